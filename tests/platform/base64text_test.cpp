@@ -1,5 +1,6 @@
 #include "platform/base64text.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 TEST(Base64Text, BreaksLinesAt76WithCrLfAndRoundTrips) {

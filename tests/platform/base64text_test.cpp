@@ -19,6 +19,6 @@ TEST(Base64Text, BreaksLinesAt76WithCrLfAndRoundTrips) {
 
 TEST(Base64Text, RejectsBadText) {
     EXPECT_THROW(DecodeBase64Lines("ab$c"), EBase64Error);
-    EXPECT_THROW(DecodeBase64Lines("abc"), EBase64Error);
+    EXPECT_THROW(DecodeBase64Lines("ab=cdefg"), EBase64Error);
     EXPECT_TRUE(DecodeBase64Lines("").isEmpty());
 }

@@ -1,0 +1,41 @@
+#pragma once
+// A catalogue for tests: owns whatever entries a test adds and installs itself as
+// the world model's catalogue for its lifetime.
+#include "world/armorauxitem.h"
+#include "world/armoritem.h"
+#include "world/cataloguelookup.h"
+#include "world/spellitem.h"
+#include "world/weaponitem.h"
+
+#include <memory>
+#include <vector>
+
+class TFakeCatalogue : public TCatalogueLookup {
+public:
+    TFakeCatalogue();
+    ~TFakeCatalogue() override;
+
+    std::vector<std::unique_ptr<TWeaponItem>> WeaponList;
+    std::vector<std::unique_ptr<TArmorItem>> ArmorList;
+    std::vector<std::unique_ptr<TArmorAuxItem>> AuxArmorList;
+    std::vector<std::unique_ptr<TSpellItem>> SpellList;
+
+    TWeaponItem* AddWeapon(const QString& Title, TItemSource Source = itemSourceCommon);
+    TArmorItem* AddArmor(const QString& Title, TItemSource Source = itemSourceCommon);
+    TArmorAuxItem* AddAuxArmor(const QString& Title, TItemSource Source = itemSourceCommon);
+    TSpellItem* AddSpell(const QString& Title);
+
+    std::vector<TWeaponItem*> CommonWeapons() const override { return Pointers(WeaponList); }
+    std::vector<TArmorItem*> CommonArmor() const override { return Pointers(ArmorList); }
+    std::vector<TArmorAuxItem*> CommonAuxArmor() const override { return Pointers(AuxArmorList); }
+    std::vector<TSpellItem*> CommonSpells() const override { return Pointers(SpellList); }
+
+private:
+    template <typename T>
+    static std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>>& List) {
+        std::vector<T*> result;
+        for (const auto& entry : List) result.push_back(entry.get());
+        return result;
+    }
+    TCatalogueLookup* FPrevious;
+};

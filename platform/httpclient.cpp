@@ -1,0 +1,169 @@
+#include "platform/httpclient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void EnsureCurlInitialised() {
+    // curl_global_init is not thread-safe itself; once per process, before any
+    // worker makes its first handle.
+    static std::once_flag Once;
+    std::call_once(Once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw EHttpError("HTTP client: libcurl could not be initialised");
+    });
+}
+
+struct TTransfer {
+    THttpResponse* Response = nullptr;
+    std::size_t MaxBytes = 0;
+    bool OverCap = false;
+};
+
+size_t WriteBody(char* Data, size_t Size, size_t Count, void* UserData) {
+    auto* Transfer = static_cast<TTransfer*>(UserData);
+    const size_t Bytes = Size * Count;
+    if (Transfer->MaxBytes != 0 && Transfer->Response->Body.size() + Bytes > Transfer->MaxBytes) {
+        Transfer->OverCap = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    Transfer->Response->Body.append(Data, Bytes);
+    return Bytes;
+}
+
+// Keeps the reason phrase of the last status line (after redirects, the final one).
+size_t ReadHeader(char* Data, size_t Size, size_t Count, void* UserData) {
+    auto* Transfer = static_cast<TTransfer*>(UserData);
+    const size_t Bytes = Size * Count;
+    std::string Line(Data, Bytes);
+    if (Line.rfind("HTTP/", 0) == 0) {
+        while (!Line.empty() && (Line.back() == '\r' || Line.back() == '\n'))
+            Line.pop_back();
+        // "HTTP/1.1 401 Unauthorized": the reason follows the second blank.
+        const auto First = Line.find(' ');
+        const auto Second = First == std::string::npos ? First : Line.find(' ', First + 1);
+        Transfer->Response->StatusText = Second == std::string::npos ? std::string() : Line.substr(Second + 1);
+    }
+    return Bytes;
+}
+
+struct TCurlDeleter {
+    void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
+};
+struct TSlistDeleter {
+    void operator()(curl_slist* List) const { curl_slist_free_all(List); }
+};
+
+}  // namespace
+
+THttpResponse HttpPerform(const THttpRequest& Request) {
+    EnsureCurlInitialised();
+    std::unique_ptr<CURL, TCurlDeleter> Handle(curl_easy_init());
+    if (!Handle)
+        throw EHttpError("HTTP client: no libcurl handle");
+
+    std::unique_ptr<curl_slist, TSlistDeleter> Headers;
+    auto AddHeader = [&Headers](const std::string& Line) {
+        curl_slist* Extended = curl_slist_append(Headers.get(), Line.c_str());
+        if (!Extended)
+            throw EHttpError("HTTP client: out of memory for headers");
+        (void)Headers.release();  // the extended list starts with the old nodes
+        Headers.reset(Extended);
+    };
+    for (const auto& [Name, Value] : Request.Headers)
+        AddHeader(Name + ": " + Value);
+
+    THttpResponse Response;
+    TTransfer Transfer{&Response, Request.MaxReplyBytes, false};
+    char ErrorText[CURL_ERROR_SIZE] = {};
+
+    CURL* H = Handle.get();
+    curl_easy_setopt(H, CURLOPT_URL, Request.Url.c_str());
+    // Only the web's two schemes: a URL from a reply must not reach files or
+    // other protocols libcurl happens to speak.
+    curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, Request.FollowRedirects ? 1L : 0L);
+    curl_easy_setopt(H, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM in threads
+    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Request.ConnectTimeout.count()));
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(Request.Timeout.count()));
+    curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
+    curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(H, CURLOPT_WRITEDATA, &Transfer);
+    curl_easy_setopt(H, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(H, CURLOPT_HEADERDATA, &Transfer);
+    if (Request.MaxReplyBytes != 0)
+        curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxReplyBytes));
+    if (Request.Method == THttpRequest::TMethod::Post) {
+        curl_easy_setopt(H, CURLOPT_POST, 1L);
+        // No "Expect: 100-continue" round trip before larger bodies.
+        AddHeader("Expect:");
+        curl_easy_setopt(H, CURLOPT_POSTFIELDS, Request.Body.data());
+        curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Request.Body.size()));
+    } else {
+        curl_easy_setopt(H, CURLOPT_HTTPGET, 1L);
+    }
+
+    if (Headers)
+        curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
+
+    const CURLcode Code = curl_easy_perform(H);
+    if (Code != CURLE_OK) {
+        if (Transfer.OverCap || Code == CURLE_FILESIZE_EXCEEDED)
+            throw EHttpError("HTTP reply larger than " + std::to_string(Request.MaxReplyBytes) + " bytes");
+        const std::string Detail = ErrorText[0] ? std::string(ErrorText) : std::string(curl_easy_strerror(Code));
+        throw EHttpError("HTTP request failed: " + Detail);
+    }
+    curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Response.Status);
+    return Response;
+}
+
+THttpResponse HttpPostJson(const std::string& Url, const std::string& Body, THttpHeaders Headers,
+                           std::chrono::milliseconds Timeout) {
+    THttpRequest Request;
+    Request.Method = THttpRequest::TMethod::Post;
+    Request.Url = Url;
+    Request.Headers = std::move(Headers);
+    Request.Headers.emplace_back("Content-Type", "application/json");
+    Request.Body = Body;
+    Request.ConnectTimeout = Timeout;
+    Request.Timeout = Timeout;
+    return HttpPerform(Request);
+}
+
+THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout, std::size_t MaxReplyBytes) {
+    THttpRequest Request;
+    Request.Url = Url;
+    Request.ConnectTimeout = Timeout;
+    Request.Timeout = Timeout;
+    Request.MaxReplyBytes = MaxReplyBytes;
+    Request.FollowRedirects = true;
+    return HttpPerform(Request);
+}
+
+QString ModelBaseUrl() {
+    QString Url = qEnvironmentVariable("OPENAI_BASE_URL").trimmed();
+    if (Url.isEmpty())
+        Url = QStringLiteral("https://api.openai.com/v1");
+    while (Url.endsWith(QLatin1Char('/')))
+        Url.chop(1);
+    return Url;
+}
+
+THttpResponse PostModelJson(const QString& Path, const std::string& Body, const QString& Key,
+                            std::chrono::milliseconds ConnectTimeout, std::chrono::milliseconds Timeout) {
+    THttpRequest Request;
+    Request.Method = THttpRequest::TMethod::Post;
+    Request.Url = (ModelBaseUrl() + Path).toStdString();
+    Request.Headers = {{"Authorization", "Bearer " + Key.toStdString()},
+                       {"Content-Type", "application/json"}};
+    Request.Body = Body;
+    Request.ConnectTimeout = ConnectTimeout;
+    Request.Timeout = Timeout;
+    Request.MaxReplyBytes = cMaxModelReplyBytes;
+    return HttpPerform(Request);
+}

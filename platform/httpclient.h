@@ -1,0 +1,69 @@
+#pragma once
+// Blocking HTTP over libcurl: one easy handle per request, made and freed inside
+// the call, so any thread may send requests at the same time. Callers run it in
+// worker threads; only a few settings-page commands wait for it on the UI thread.
+//
+// A request that gets an answer returns it whatever its status; a request that
+// gets none (no connection, time-out, a body cut off, a reply over its size cap)
+// raises EHttpError with libcurl's description.
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class EHttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct THttpRequest {
+    enum class TMethod { Get, Post };
+    TMethod Method = TMethod::Get;
+    std::string Url;
+    THttpHeaders Headers;
+    std::string Body;  // sent as is with a POST
+    std::chrono::milliseconds ConnectTimeout{30000};
+    // Whole transfer, connection included; 0 waits without end.
+    std::chrono::milliseconds Timeout{30000};
+    // Largest reply body accepted; 0 for no cap.
+    std::size_t MaxReplyBytes = 0;
+    // Redirects are followed only when asked for, and only to http or https.
+    bool FollowRedirects = false;
+};
+
+struct THttpResponse {
+    long Status = 0;
+    std::string StatusText;  // reason phrase of the status line ("Unauthorized")
+    std::string Body;
+
+    bool IsSuccess() const { return Status >= 200 && Status <= 299; }
+    QString BodyText() const { return QString::fromUtf8(Body.data(), static_cast<qsizetype>(Body.size())); }
+};
+
+// Sends the request and waits for the whole reply.
+THttpResponse HttpPerform(const THttpRequest& Request);
+
+THttpResponse HttpPostJson(const std::string& Url, const std::string& Body, THttpHeaders Headers,
+                           std::chrono::milliseconds Timeout);
+THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout,
+                      std::size_t MaxReplyBytes);
+
+// The model service's base URL without a trailing slash: the environment
+// variable OPENAI_BASE_URL when set and not blank, else the public endpoint.
+QString ModelBaseUrl();
+
+// The largest reply the model service may send us; its text is untrusted and
+// a runaway answer must not eat the memory.
+inline constexpr std::size_t cMaxModelReplyBytes = 64 * 1024 * 1024;
+
+// POSTs a JSON body to ModelBaseUrl() + Path ("/chat/completions") with the key
+// as a bearer token. The key is sent in the Authorization header of this request
+// and nowhere else; it is never written to a log or an error text.
+THttpResponse PostModelJson(const QString& Path, const std::string& Body, const QString& Key,
+                            std::chrono::milliseconds ConnectTimeout, std::chrono::milliseconds Timeout);

@@ -1,0 +1,89 @@
+#include "platform/httpclient.h"
+#include "tests/support/fakeopenai.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+TEST(HttpClient, PostReturnsStatusReasonAndBodyWhateverTheStatus) {
+    TFakeOpenAiServer Server;
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("hello"));
+    Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided"));
+
+    const THttpResponse Ok = HttpPostJson(Server.BaseUrl() + "/x", R"({"a":1})", {{"X-Test", "1"}}, 5s);
+    EXPECT_TRUE(Ok.IsSuccess());
+    EXPECT_EQ(Ok.StatusText, "OK");
+    EXPECT_NE(Ok.Body.find("hello"), std::string::npos);
+    const TRecordedRequest Sent = Server.LastRequest();
+    EXPECT_EQ(Sent.Method, "POST");
+    EXPECT_EQ(Sent.Body, R"({"a":1})");
+    EXPECT_EQ(Sent.Header("X-Test"), "1");
+    EXPECT_EQ(Sent.Header("Content-Type"), "application/json");
+
+    const THttpResponse Denied = HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s);
+    EXPECT_FALSE(Denied.IsSuccess());
+    EXPECT_EQ(Denied.Status, 401);
+    EXPECT_EQ(Denied.StatusText, "Unauthorized");
+    EXPECT_NE(Denied.Body.find("Incorrect API key provided"), std::string::npos);
+}
+
+TEST(HttpClient, TransportFailuresRaise) {
+    TFakeOpenAiServer Server;
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("late").WithDelay(3s));
+    Server.ReplyNext(TFakeOpenAiServer::ChatText(std::string(4000, 'y')).Truncated());
+
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 300ms), EHttpError);
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, 2s);
+    EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s), EHttpError);
+    try {
+        HttpPostJson(TFakeOpenAiServer::RefusedBaseUrl() + "/x", "{}", {}, 5s);
+        FAIL() << "a refused connection must raise";
+    } catch (const EHttpError& Error) {
+        EXPECT_NE(std::string(Error.what()).find("Failed to connect"), std::string::npos) << Error.what();
+    }
+}
+
+TEST(HttpClient, DownloadSizeCapAndSchemes) {
+    TFakeOpenAiServer Server;
+    const std::string Url = Server.ServeBytes("/files/big.png", std::string(10000, 'p'));
+    EXPECT_EQ(HttpGet(Url, 5s, 10000).Body.size(), 10000u);
+    try {
+        HttpGet(Url, 5s, 9999);
+        FAIL() << "a reply over the cap must raise";
+    } catch (const EHttpError& Error) {
+        EXPECT_NE(std::string(Error.what()).find("larger than 9999"), std::string::npos) << Error.what();
+    }
+    // A URL out of a reply must not reach the local files.
+    EXPECT_THROW(HttpGet("file:///etc/hostname", 5s, 0), EHttpError);
+}
+
+TEST(HttpClient, ModelBaseUrlFollowsEnvironment) {
+    {
+        TScopedBaseUrl Scoped("");
+        EXPECT_EQ(ModelBaseUrl(), "https://api.openai.com/v1");
+    }
+    {
+        TScopedBaseUrl Scoped(" http://127.0.0.1:9/v1/ ");
+        EXPECT_EQ(ModelBaseUrl(), "http://127.0.0.1:9/v1");
+    }
+}
+
+TEST(HttpClient, ModelRequestCarriesKeyOnlyAsBearer) {
+    TFakeOpenAiServer Server;
+    TScopedBaseUrl Scoped(Server.BaseUrl());
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("ok"));
+    const THttpResponse Reply = PostModelJson("/chat/completions", R"({"model":"m"})", "sk-secret", 5s, 5s);
+    EXPECT_TRUE(Reply.IsSuccess());
+    const TRecordedRequest Sent = Server.LastRequest();
+    EXPECT_EQ(Sent.Path, "/v1/chat/completions");
+    EXPECT_EQ(Sent.Header("Authorization"), "Bearer sk-secret");
+    EXPECT_TRUE(Sent.Query.empty());
+    EXPECT_EQ(Sent.Body.find("sk-secret"), std::string::npos);
+    int Mentions = 0;
+    for (const auto& [Name, Value] : Sent.Headers)
+        Mentions += Value.find("sk-secret") != std::string::npos;
+    EXPECT_EQ(Mentions, 1);
+}

@@ -1,6 +1,182 @@
 #include "storage/datamodule.h"
 
+#include "storage/schema.h"
+#include "storage/sqlrow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <QtDebug>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <stdexcept>
+
 TdmData* dmData = nullptr;
 
-TdmData::TdmData() = default;
+namespace {
+
+const QString cDBIDFile = QStringLiteral("DBID.txt");
+
+struct TModelSetting {
+    const char* Key;
+    const char* Default;
+    QString TdmData::*Field;
+};
+
+const TModelSetting cModelSettings[] = {
+    {"Creative GTP Model", "gpt-4.1", &TdmData::cstrGPTCreativeModel},
+    {"Low Cost GTP Model", "gpt-5-nano", &TdmData::cstrGPTCheaperModel},
+    {"Chat GTP Model", "gpt-4.1", &TdmData::cstrGTPChatModel},
+    {"Thinking GTP Model", "gpt-5-mini", &TdmData::cstrGPTThinkingModel},
+    {"Image Model", "dall-e-3", &TdmData::cstrGPTImageModel},
+};
+
+std::runtime_error FileError(const QString& AMessage) {
+    return std::runtime_error(AMessage.toStdString());
+}
+
+} // namespace
+
+TdmData::TdmData(const QString& AProgramFolder) : FProgramFolder(AProgramFolder) {
+    DataModuleCreate();
+}
+
 TdmData::~TdmData() = default;
+
+void TdmData::DataModuleCreate() {
+    ChatKey.clear();
+    FDBName = QStringLiteral("TorvelAdventure");
+    NPCArtPrompt = {};
+    MonsterArtPrompt = {};
+    PartyArtPrompt = {};
+}
+
+QString TdmData::ProgramFolder() const {
+    return FProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FProgramFolder;
+}
+
+QString TdmData::DatabaseFileName() const {
+    return QDir(FDataFolder).filePath(FDBName + QStringLiteral(".db"));
+}
+
+SQLite::Database& TdmData::Connection() {
+    if (!FDatabase)
+        throw std::logic_error("The database is not open");
+    return *FDatabase;
+}
+
+bool TdmData::LoadData(const TSettingsReader* ASettings) {
+    std::lock_guard lock(FLock);
+    FDataFolder = QDir(ProgramFolder()).filePath(QStringLiteral("Data"));
+    if (!QDir().mkpath(FDataFolder))
+        throw FileError(QStringLiteral("Cannot create the data folder %1").arg(FDataFolder));
+    EnsureInstallationID();
+
+    FLastLoadError.clear();
+    try {
+        OpenDatabase();
+        if (GetDBVersion() < cCurrentDBVersion)
+            CreateAndSeedDatabase();
+        // The auxiliary armour and the monster templates are loaded by the main
+        // window's start-up right after this.
+        LoadArtPrompts();
+    } catch (const std::exception& e) {
+        FLastLoadError = QString::fromUtf8(e.what());
+        qWarning() << "Loading the data failed:" << FLastLoadError;
+        return false;
+    }
+    ReadModelNames(ASettings);
+    return true;
+}
+
+void TdmData::EnsureInstallationID() {
+    const QString path = QDir(FDataFolder).filePath(cDBIDFile);
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw FileError(QStringLiteral("Cannot read %1").arg(path));
+        FInstallationID = QString::fromUtf8(file.readLine()).trimmed();
+        file.close();
+        if (!FInstallationID.isEmpty())
+            return;
+    }
+    FInstallationID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        || file.write(FInstallationID.toLatin1() + '\n') < 0 || !file.flush())
+        throw FileError(QStringLiteral("Cannot write %1").arg(path));
+}
+
+void TdmData::OpenDatabase() {
+    FDatabase.reset();
+    FDatabase = std::make_unique<SQLite::Database>(
+        QFile::encodeName(DatabaseFileName()).toStdString(),
+        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // Every commit reaches the disk before the call returns.
+    FDatabase->exec("PRAGMA journal_mode = WAL");
+    FDatabase->exec("PRAGMA synchronous = FULL");
+    FDatabase->setBusyTimeout(5000);
+}
+
+int TdmData::GetDBVersion() {
+    std::lock_guard lock(FLock);
+    SQLite::Database& db = Connection();
+    SQLite::Statement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    BindText(exists, 1, QString::fromLatin1(VersionTable().Name));
+    if (!exists.executeStep()) {
+        // No version row yet: it is written only when the seeding has finished.
+        db.exec(CreateTableStatement(VersionTable()).toStdString());
+        return 0;
+    }
+    SQLite::Statement version(db, "SELECT Version FROM DBVersion ORDER BY ID LIMIT 1");
+    return version.executeStep() ? version.getColumn(0).getInt() : 0;
+}
+
+void TdmData::CreateTables() {
+    std::lock_guard lock(FLock);
+    SQLite::Database& db = Connection();
+    db.exec(CreateTableStatement(VersionTable()).toStdString());
+    for (const TTableDef& table : DataTables())
+        db.exec(CreateTableStatement(table).toStdString());
+}
+
+void TdmData::SetDBVersion(int AVersion) {
+    std::lock_guard lock(FLock);
+    SQLite::Database& db = Connection();
+    SQLite::Statement update(db, "UPDATE DBVersion SET Version = ? WHERE ID = (SELECT MIN(ID) FROM DBVersion)");
+    update.bind(1, AVersion);
+    if (update.exec() == 0) {
+        SQLite::Statement insert(db, "INSERT INTO DBVersion (Version) VALUES (?)");
+        insert.bind(1, AVersion);
+        insert.exec();
+    }
+}
+
+// Schema, seed rows and version row commit together, the version row last: a
+// start that fails half-way leaves no version row, so the next start seeds
+// again from the beginning instead of living with half a catalogue.
+void TdmData::CreateAndSeedDatabase() {
+    SQLite::Transaction transaction(Connection());
+    CreateTables();
+    SeedDatabase();
+    SetDBVersion(cCurrentDBVersion);
+    transaction.commit();
+}
+
+void TdmData::SeedStep(const QString& AName, const std::function<void()>& AWork) {
+    AWork();
+    if (OnSeedStep)
+        OnSeedStep(AName);
+}
+
+void TdmData::ReadModelNames(const TSettingsReader* ASettings) {
+    for (const TModelSetting& s : cModelSettings) {
+        const QString fallback = QString::fromLatin1(s.Default);
+        this->*s.Field = ASettings
+            ? ASettings->ReadString(QStringLiteral("AI"), QString::fromLatin1(s.Key), fallback)
+            : fallback;
+    }
+}

@@ -1,0 +1,75 @@
+#include "storage/sqlrow.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <stdexcept>
+
+void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText) {
+    AStatement.bind(AIndex, AText.toStdString());
+}
+
+void BindValue(SQLite::Statement& AStatement, int AIndex, const std::variant<int, bool, QString>& AValue) {
+    if (const int* i = std::get_if<int>(&AValue))
+        AStatement.bind(AIndex, *i);
+    else if (const bool* b = std::get_if<bool>(&AValue))
+        AStatement.bind(AIndex, *b ? 1 : 0);
+    else
+        BindText(AStatement, AIndex, std::get<QString>(AValue));
+}
+
+int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable) {
+    SQLite::Statement insert(ADatabase, std::string("INSERT INTO \"") + ATable + "\" DEFAULT VALUES RETURNING ID");
+    insert.executeStep();
+    return insert.getColumn(0).getInt();
+}
+
+void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
+               const std::vector<TFieldValue>& AFields) {
+    if (AFields.empty())
+        return;
+    std::string sql = std::string("UPDATE \"") + ATable + "\" SET ";
+    for (size_t i = 0; i < AFields.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += std::string("\"") + AFields[i].Column + "\" = ?";
+    }
+    sql += " WHERE ID = ?";
+    SQLite::Statement update(ADatabase, sql);
+    int index = 1;
+    for (const TFieldValue& f : AFields)
+        BindValue(update, index++, f.Value);
+    update.bind(index, AID);
+    update.exec();
+}
+
+void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
+             const std::vector<TFieldValue>& AFields) {
+    if (AID == -1)
+        AID = InsertEmptyRow(ADatabase, ATable);
+    UpdateRow(ADatabase, ATable, AID, AFields);
+}
+
+TRowReader::TRowReader(SQLite::Statement& AStatement) : FStatement(AStatement) {
+    for (int i = 0; i < AStatement.getColumnCount(); ++i)
+        FIndex.insert(QString::fromUtf8(AStatement.getColumnName(i)).toLower(), i);
+}
+
+int TRowReader::IndexOf(const char* AColumn) const {
+    int i = FIndex.value(QString::fromLatin1(AColumn).toLower(), -1);
+    if (i < 0)
+        throw std::runtime_error(std::string("The row has no column ") + AColumn);
+    return i;
+}
+
+int TRowReader::Int(const char* AColumn) const {
+    return FStatement.getColumn(IndexOf(AColumn)).getInt();
+}
+
+bool TRowReader::Bool(const char* AColumn) const {
+    return Int(AColumn) != 0;
+}
+
+QString TRowReader::Text(const char* AColumn) const {
+    return QString::fromUtf8(FStatement.getColumn(IndexOf(AColumn)).getText());
+}

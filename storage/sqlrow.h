@@ -1,0 +1,49 @@
+#pragma once
+// Small tools every store of the data module uses to read and write one row.
+// Table and column names are the program's own constants; every value is bound.
+#include <QString>
+#include <QHash>
+#include <variant>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+}
+
+// One column of a row write: the column's name and the value it takes.
+struct TFieldValue {
+    const char* Column;
+    std::variant<int, bool, QString> Value;
+};
+
+// Binds a value to a statement parameter (1-based); text goes in as UTF-8.
+void BindValue(SQLite::Statement& AStatement, int AIndex, const std::variant<int, bool, QString>& AValue);
+void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText);
+
+// Inserts an empty row and returns the identity the engine gave it.
+int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable);
+
+// Sets the given columns of the row whose ID is AID; no row with that ID writes nothing.
+void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
+               const std::vector<TFieldValue>& AFields);
+
+// The save scheme of every catalogue: an object with ID -1 first gets a new, empty
+// row whose identity becomes its ID; then the row is filled.
+void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
+             const std::vector<TFieldValue>& AFields);
+
+// Reads the current row of a SELECT by column name, letter case ignored. A NULL
+// reads as 0, false or empty text; a column the row lacks raises an error.
+class TRowReader {
+public:
+    explicit TRowReader(SQLite::Statement& AStatement);
+    int Int(const char* AColumn) const;
+    bool Bool(const char* AColumn) const;
+    QString Text(const char* AColumn) const;
+
+private:
+    int IndexOf(const char* AColumn) const;
+    SQLite::Statement& FStatement;
+    QHash<QString, int> FIndex;
+};

@@ -1,0 +1,224 @@
+#include "storagefixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString FirstLine(const QString& APath) {
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+// Every table with its columns in the order the program creates them.
+const std::pair<const char*, const char*> cExpectedTables[] = {
+    {"DBVersion", "ID,Version"},
+    {"Adventures",
+     "ID,Title,Password,Description,MapDescription,EndMessage,MapTiles,MapWidth,MapHeight,MapX,MapY,"
+     "WildernessPrompt,Advesary,Completed,LocationID,DescriptionFromAI,AdventureJSON,BuildSuccess,"
+     "LastBuildStep,RawJSON"},
+    {"QuestItems", "ID,CampaignID,Completed,MainQuest,QuestID,Image,Title,Notes,JSONAdditionalProperties"},
+    {"Weapons",
+     "ID,Title,Description,DamageMin,DamageMax,TwoHanded,WeaponSource,Charges,MinStrength,CanCast,"
+     "HitModifier,ACModifier,ModifierType,GPMin,GPMax,HitEffect,MeleeWeapon,Image,JSONAdditionalProperties"},
+    {"Armor",
+     "ID,Title,Description,AC,GPMin,GPMax,MinStrength,AllowRangeAttack,ArmorSource,Image,"
+     "JSONAdditionalProperties"},
+    {"AuxArmor",
+     "ID,Title,Description,AC,GPMin,GPMax,ArmorSource,MinStrength,AllowRangeAttack,Image,"
+     "JSONAdditionalProperties"},
+    {"Spells",
+     "ID,Title,Description,DamageMin,DamageMax,SpellType,GPMin,GPMax,Rounds,Level,MP,MinIntelligence,"
+     "JSONAdditionalProperties"},
+    {"Party",
+     "ID,Title,PartyOrder,Description,PrimarySkill,SecondarySkill,ClassName,IsFemale,Poisoned,HP,HPMax,"
+     "INT,DEX,STR,MP,AdvPoints,MPMax,Icon1,Icon2,Icon3,Image,JSONAdditionalProperties"},
+    {"PartyItems", "ID,CharID,WeaponID,ArmorID,AuxArmorID,SpellID,Charges,Other,JSONAdditionalProperties"},
+    {"NPCS",
+     "ID,CreatorID,Title,ClassName,Description,Category,MeleeWeapon,MeleeDamageMin,MeleeDamageMax,"
+     "RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,DEXMin,DEXMax,"
+     "STRMin,STRMax,Rarity,GoldMin,GoldMax,AC,CanBePartyMember,StoreType,LocationType,PrimarySkill,"
+     "SecondarySkill,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
+    {"Monsters",
+     "ID,CreatorID,Title,Description,Category,SubCategory,InWilderness,EngagesInConversation,InDungeons,"
+     "MinLevel,PursuitMode,TerrainPreference,AbushPredator,Poisonous,MeleeWeapon,MeleeDamageMin,"
+     "MeleeDamageMax,RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,"
+     "DEXMin,DEXMax,MPMin,MPMax,PartyType,PartySubType,PartyMin,PartyMax,Rarity,GoldMin,GoldMax,AC,"
+     "Advesary,LocationType,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
+    {"MonsterCategories", "ID,Title,JSONAdditionalProperties"},
+    {"MonsterSubCategories", "ID,Title,JSONAdditionalProperties"},
+    {"ArtPrompts", "ID,Title,Prompt,JSONAdditionalProperties"},
+    {"ArtWork", "ID,Title,Image,JSONAdditionalProperties"},
+    {"Locations", "ID,Title,ForMonster,JSONAdditionalProperties"},
+    {"Prompts",
+     "ID,Title,GeneralTrait,Width,Height,Active,Level,PreferredTile,Wilderness,Monster,Character,Category,"
+     "ImageIndex,PromptTilesJSON,IncludedLinksJSON,Description,Prompt,JSONAdditionalProperties"},
+};
+
+} // namespace
+
+TEST_F(StorageTest, FirstStartCreatesFolderIdentifierAndEveryTableInColumnOrder) {
+    auto module = Start();
+    EXPECT_TRUE(QDir(DataPath("")).exists());
+
+    const QString id = FirstLine(DataPath("DBID.txt"));
+    EXPECT_EQ(id.size(), 38);
+    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
+                    .match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(module->InstallationID(), id);
+
+    SQLite::Database db = Open();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"), 17);
+    for (const auto& [table, columns] : cExpectedTables) {
+        SQLite::Statement info(db, std::string("PRAGMA table_info(\"") + table + "\")");
+        QStringList names;
+        bool idIsKey = false;
+        while (info.executeStep()) {
+            names << QString::fromUtf8(info.getColumn("name").getText());
+            if (names.size() == 1)
+                idIsKey = info.getColumn("pk").getInt() == 1;
+        }
+        EXPECT_EQ(names.join(','), QString::fromLatin1(columns)) << table;
+        EXPECT_TRUE(idIsKey) << table;
+    }
+    EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA integrity_check").getText()), "ok");
+    EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA journal_mode").getText()), "wal");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
+    EXPECT_EQ(Count("SELECT Version FROM DBVersion"), 1);
+}
+
+TEST_F(StorageTest, FirstStartWritesTheFixedSeedRowsInOrder) {
+    auto module = Start();
+    EXPECT_EQ(Texts("SELECT ID || ':' || Title || ':' || COALESCE(Image, '') FROM ArtWork ORDER BY ID"),
+              QStringList({"1:Welcome:", "2:Dungeon Cleared:", "3:Adventure Completed:",
+                           "4:Party Defeated:", "5:Create Adventure:"}));
+    EXPECT_EQ(Texts("SELECT Title || ':' || COALESCE(Prompt, '') FROM ArtPrompts ORDER BY ID"),
+              QStringList({"NPC:", "Monster:", "Party:"}));
+    EXPECT_EQ(Texts("SELECT Title || ':' || ForMonster FROM Locations ORDER BY ID"),
+              QStringList({"Tavern:0", "Guard Post:0", "Hall:0", "Forge:0", "Healer:0", "Magic:0",
+                           "Lair:1", "Path:1", "Provisions:0", "Tinkerer:0"}));
+    EXPECT_EQ(Texts("SELECT Title FROM MonsterCategories ORDER BY ID"),
+              QStringList({"Humanoid", "Goblinoid", "Undead", "Monster", "Animal", "Elemental", "Giant"}));
+    EXPECT_EQ(Texts("SELECT ID || ':' || Title FROM MonsterSubCategories ORDER BY ID"),
+              QStringList({"1:Leader", "2:Minion"}));
+    // Text comparisons in SQL ignore letter case.
+    EXPECT_EQ(Texts("SELECT Title FROM ArtWork WHERE Title = 'welcome'"), QStringList({"Welcome"}));
+}
+
+TEST_F(StorageTest, ArtPromptsHoldTheBuiltInTextsWhileTheTableStaysEmpty) {
+    auto module = Start();
+    EXPECT_EQ(module->NPCArtPrompt.ID, 1);
+    EXPECT_EQ(module->MonsterArtPrompt.Title, "Monster");
+    EXPECT_TRUE(module->NPCArtPrompt.Prompt.startsWith("A high-fantasy character illustration in a dynamic"));
+    EXPECT_TRUE(module->MonsterArtPrompt.Prompt.contains("The advesary should be depicted"));
+    EXPECT_TRUE(module->PartyArtPrompt.Prompt.endsWith("epic nature of fantasy role-playing games."));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ArtPrompts WHERE COALESCE(Prompt, '') <> ''"), 0);
+}
+
+TEST_F(StorageTest, SecondStartKeepsTheIdentifierAndSeedsNothing) {
+    QString firstId;
+    {
+        auto module = Start();
+        firstId = module->InstallationID();
+    }
+    auto module = NewModule();
+    QStringList steps;
+    module->OnSeedStep = [&](const QString& AStep) { steps << AStep; };
+    ASSERT_TRUE(module->LoadData(&Settings));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(module->InstallationID(), firstId);
+    EXPECT_EQ(FirstLine(DataPath("DBID.txt")), firstId);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Locations"), 10);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
+}
+
+TEST_F(StorageTest, IdentifierFileWithEmptyFirstLineIsRewritten) {
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Data"));
+    QFile f(DataPath("DBID.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\n{00000000-0000-0000-0000-000000000000}\n");
+    f.close();
+    auto module = Start();
+    const QString id = FirstLine(DataPath("DBID.txt"));
+    EXPECT_EQ(id.size(), 38);
+    EXPECT_NE(id, "{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(module->InstallationID(), id);
+}
+
+TEST_F(StorageTest, SeedingBrokenHalfWayIsCompletedByTheNextStart) {
+    QStringList allSteps;
+    {
+        auto module = NewModule();
+        module->OnSeedStep = [&](const QString& AStep) { allSteps << AStep; };
+        ASSERT_TRUE(module->LoadData(&Settings));
+    }
+    ASSERT_FALSE(allSteps.isEmpty());
+    // A fresh folder; break the seeding after its middle step.
+    ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+    const QString breakAt = allSteps[(allSteps.size() - 1) / 2];
+    {
+        auto module = NewModule();
+        module->OnSeedStep = [&](const QString& AStep) {
+            if (AStep == breakAt)
+                throw std::runtime_error("disk full");
+        };
+        EXPECT_FALSE(module->LoadData(&Settings));
+        EXPECT_EQ(module->LastLoadError(), "disk full");
+        EXPECT_TRUE(module->cstrGPTImageModel.isEmpty());
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 0);
+
+    auto module = NewModule();
+    QStringList steps;
+    module->OnSeedStep = [&](const QString& AStep) { steps << AStep; };
+    ASSERT_TRUE(module->LoadData(&Settings));
+    EXPECT_EQ(steps, allSteps);
+    EXPECT_EQ(Texts("SELECT ID || ':' || Title FROM ArtWork ORDER BY ID LIMIT 1"), QStringList({"1:Welcome"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Locations"), 10);
+    EXPECT_EQ(Count("SELECT Version FROM DBVersion"), 1);
+    SQLite::Database db = Open();
+    EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA integrity_check").getText()), "ok");
+}
+
+TEST_F(StorageTest, ModelNamesComeFromSectionAIWithTheirDefaults) {
+    {
+        auto module = Start();
+        EXPECT_EQ(module->cstrGPTCreativeModel, "gpt-4.1");
+        EXPECT_EQ(module->cstrGPTCheaperModel, "gpt-5-nano");
+        EXPECT_EQ(module->cstrGTPChatModel, "gpt-4.1");
+        EXPECT_EQ(module->cstrGPTThinkingModel, "gpt-5-mini");
+        EXPECT_EQ(module->cstrGPTImageModel, "dall-e-3");
+    }
+    Settings.Values["AI/Creative GTP Model"] = "creative";
+    Settings.Values["AI/Low Cost GTP Model"] = "cheap";
+    Settings.Values["AI/Chat GTP Model"] = "chat";
+    Settings.Values["AI/Thinking GTP Model"] = "thinking";
+    Settings.Values["AI/Image Model"] = "image";
+    Settings.Values["Other/Image Model"] = "wrong section";
+    auto module = Start();
+    EXPECT_EQ(QStringList({module->cstrGPTCreativeModel, module->cstrGPTCheaperModel, module->cstrGTPChatModel,
+                           module->cstrGPTThinkingModel, module->cstrGPTImageModel}),
+              QStringList({"creative", "cheap", "chat", "thinking", "image"}));
+}
+
+TEST_F(StorageTest, UnreadableDatabaseGivesFalseAndLeavesModelNamesEmpty) {
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Data"));
+    QFile f(DataPath("TorvelAdventure.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    auto module = NewModule();
+    EXPECT_FALSE(module->LoadData(&Settings));
+    EXPECT_FALSE(module->LastLoadError().isEmpty());
+    EXPECT_TRUE(module->cstrGPTCreativeModel.isEmpty());
+}
+
+TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
+    QFile blocker(QDir(Folder.path()).filePath("Data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto module = NewModule();
+    EXPECT_THROW(module->LoadData(&Settings), std::runtime_error);
+}

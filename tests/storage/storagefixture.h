@@ -1,0 +1,57 @@
+#pragma once
+// A data module on a temporary program folder, and a plain look into its database.
+#include "storage/datamodule.h"
+
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TMapSettings : public TSettingsReader {
+public:
+    QMap<QString, QString> Values; // "Section/Key" -> value
+    QString ReadString(const QString& ASection, const QString& AIdent,
+                       const QString& ADefault) const override {
+        return Values.value(ASection + '/' + AIdent, ADefault);
+    }
+};
+
+class StorageTest : public ::testing::Test {
+protected:
+    QTemporaryDir Folder;
+    TMapSettings Settings;
+
+    std::unique_ptr<TdmData> NewModule() { return std::make_unique<TdmData>(Folder.path()); }
+
+    // A started module, as the main window's start-up leaves it.
+    std::unique_ptr<TdmData> Start() {
+        auto module = NewModule();
+        EXPECT_TRUE(module->LoadData(&Settings)) << module->LastLoadError().toStdString();
+        return module;
+    }
+
+    QString DataPath(const QString& AName) const { return QDir(Folder.path()).filePath("Data/" + AName); }
+
+    // A second connection of our own, so checks never go through the module under test.
+    SQLite::Database Open() const {
+        return SQLite::Database(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READONLY);
+    }
+
+    int Count(const char* ASql) const {
+        SQLite::Database db = Open();
+        return db.execAndGet(ASql).getInt();
+    }
+
+    QStringList Texts(const char* ASql) const {
+        SQLite::Database db = Open();
+        SQLite::Statement q(db, ASql);
+        QStringList result;
+        while (q.executeStep())
+            result << QString::fromUtf8(q.getColumn(0).getText());
+        return result;
+    }
+};

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 void LayOutBook(QTextDocument& Document, const QString& Markdown) {
     Document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 11));
@@ -23,6 +25,18 @@ void LayOutBook(QTextDocument& Document, const QString& Markdown) {
             cursor.setBlockFormat(format);
         }
         first = false;
+    }
+    // Markdown tables come out with double ruled cells; a single thin rule and
+    // some padding read better on paper.
+    for (QTextFrame* frame : Document.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setBorderCollapse(true);
+            format.setBorder(0.5);
+            format.setCellSpacing(0);
+            format.setCellPadding(3);
+            table->setFormat(format);
+        }
     }
 }
 

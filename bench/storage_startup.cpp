@@ -11,13 +11,7 @@
 
 namespace {
 
-class TNoSettings : public TSettingsReader {
-public:
-    QString ReadString(const QString&, const QString&, const QString& ADefault) const override { return ADefault; }
-};
-
 void FirstStart(benchmark::State& state) {
-    TNoSettings settings;
     // Folders are made and removed outside the measured time.
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     for (auto _ : state) {
@@ -25,22 +19,21 @@ void FirstStart(benchmark::State& state) {
         folders.push_back(std::make_unique<QTemporaryDir>());
         state.ResumeTiming();
         TdmData module(folders.back()->path());
-        if (!module.LoadData(&settings))
+        if (!module.LoadData(nullptr))
             state.SkipWithError(module.LastLoadError().toStdString().c_str());
     }
 }
 
 void SecondStart(benchmark::State& state) {
-    TNoSettings settings;
     QTemporaryDir folder;
     {
         TdmData first(folder.path());
-        if (!first.LoadData(&settings))
+        if (!first.LoadData(nullptr))
             state.SkipWithError(first.LastLoadError().toStdString().c_str());
     }
     for (auto _ : state) {
         TdmData module(folder.path());
-        if (!module.LoadData(&settings))
+        if (!module.LoadData(nullptr))
             state.SkipWithError(module.LastLoadError().toStdString().c_str());
     }
 }

@@ -2,22 +2,21 @@
 // A catalogue held in memory by the data module. Characters and chests hold
 // catalogue objects by reference, so emptying the list (before a reload) keeps
 // every object alive until the process ends.
-#include <QList>
 #include <memory>
 #include <vector>
 
 template <class T>
 class TCatalogueList {
 public:
-    const QList<T*>& Items() const { return FItems; }
-    int Count() const { return FItems.size(); }
+    const std::vector<T*>& Items() const { return FItems; }
+    int Count() const { return static_cast<int>(FItems.size()); }
 
     void Clear() { FItems.clear(); }
 
     T* Add(std::unique_ptr<T> AItem) {
         T* item = AItem.get();
         FOwned.push_back(std::move(AItem));
-        FItems.append(item);
+        FItems.push_back(item);
         return item;
     }
 
@@ -31,6 +30,6 @@ public:
     }
 
 private:
-    QList<T*> FItems;
+    std::vector<T*> FItems;
     std::vector<std::unique_ptr<T>> FOwned;
 };

@@ -2,6 +2,11 @@
 
 #include "storage/schema.h"
 #include "storage/sqlrow.h"
+#include "platform/inifile.h"
+#include "world/armorauxitem.h"
+#include "world/armoritem.h"
+#include "world/spellitem.h"
+#include "world/weaponitem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +46,11 @@ std::runtime_error FileError(const QString& AMessage) {
 
 } // namespace
 
+void InstallDataModule(TdmData* AModule) {
+    dmData = AModule;
+    SetCatalogue(AModule);
+}
+
 TdmData::TdmData(const QString& AProgramFolder) : FProgramFolder(AProgramFolder) {
     DataModuleCreate();
 }
@@ -49,6 +59,10 @@ TdmData::~TdmData() = default;
 
 void TdmData::DataModuleCreate() {
     ChatKey.clear();
+    FCommonWeapons.Clear();
+    FCommonArmor.Clear();
+    FCommonAuxArmor.Clear();
+    FSpells.Clear();
     FDBName = QStringLiteral("TorvelAdventure");
     NPCArtPrompt = {};
     MonsterArtPrompt = {};
@@ -69,7 +83,7 @@ SQLite::Database& TdmData::Connection() {
     return *FDatabase;
 }
 
-bool TdmData::LoadData(const TSettingsReader* ASettings) {
+bool TdmData::LoadData(const TIniFile* ASettings) {
     std::lock_guard lock(FLock);
     FDataFolder = QDir(ProgramFolder()).filePath(QStringLiteral("Data"));
     if (!QDir().mkpath(FDataFolder))
@@ -83,6 +97,9 @@ bool TdmData::LoadData(const TSettingsReader* ASettings) {
             CreateAndSeedDatabase();
         // The auxiliary armour and the monster templates are loaded by the main
         // window's start-up right after this.
+        LoadCommonWeapons();
+        LoadCommonArmor();
+        LoadSpells();
         LoadArtPrompts();
     } catch (const std::exception& e) {
         FLastLoadError = QString::fromUtf8(e.what());
@@ -172,7 +189,7 @@ void TdmData::SeedStep(const QString& AName, const std::function<void()>& AWork)
         OnSeedStep(AName);
 }
 
-void TdmData::ReadModelNames(const TSettingsReader* ASettings) {
+void TdmData::ReadModelNames(const TIniFile* ASettings) {
     for (const TModelSetting& s : cModelSettings) {
         const QString fallback = QString::fromLatin1(s.Default);
         this->*s.Field = ASettings

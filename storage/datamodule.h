@@ -4,6 +4,7 @@
 // key in memory and the model names from the settings file.
 #include "storage/artprompt.h"
 #include "storage/cataloguelist.h"
+#include "world/cataloguelookup.h"
 
 #include <QString>
 #include <functional>
@@ -13,16 +14,11 @@
 namespace SQLite {
 class Database;
 }
+class TIniFile;
 
-// What the data module reads of the settings file the main window holds open.
-class TSettingsReader {
-public:
-    virtual ~TSettingsReader() = default;
-    virtual QString ReadString(const QString& ASection, const QString& AIdent,
-                               const QString& ADefault) const = 0;
-};
-
-class TdmData {
+// The title lookups of the world model (exact, case-sensitive titles) come from
+// TCatalogueLookup and work on the lists below.
+class TdmData : public TCatalogueLookup {
 public:
     // AProgramFolder holds Data/ and the settings; empty means the executable's folder.
     explicit TdmData(const QString& AProgramFolder = QString());
@@ -36,7 +32,8 @@ public:
     // Start-up: data folder, installation ID, database (created and seeded when
     // new), catalogues, then the model names. False when the database part
     // failed; a failure with the data folder or "DBID.txt" raises instead.
-    bool LoadData(const TSettingsReader* ASettings);
+    // ASettings is the settings file the main window holds open (nil: defaults).
+    bool LoadData(const TIniFile* ASettings);
 
     // The user's OpenAI API key; set by the main window's start-up.
     QString ChatKey;
@@ -75,8 +72,27 @@ public:
     void SetDBVersion(int AVersion);
     void InsertArtWorkandPrompts();
 
-    // Catalogue loads called by LoadData.
+    // The catalogues, in catalogue order.
+    std::vector<TWeaponItem*> CommonWeapons() const override { return FCommonWeapons.Items(); }
+    std::vector<TArmorItem*> CommonArmor() const override { return FCommonArmor.Items(); }
+    std::vector<TArmorAuxItem*> CommonAuxArmor() const override { return FCommonAuxArmor.Items(); }
+    std::vector<TSpellItem*> CommonSpells() const override { return FSpells.Items(); }
+
+    // Catalogue stores: a load empties its list (the objects stay alive) and reads
+    // the table; a save writes one object's row, giving a new object (ID -1) its
+    // identity, and leaves the list alone; nil objects are ignored.
+    void LoadCommonWeapons();
+    void LoadCommonArmor();
+    void LoadCommonAuxArmor();
+    void LoadSpells();
     void LoadArtPrompts();
+    void SaveWeapon(TWeaponItem* AWeapon);
+    void SaveArmor(TArmorItem* AArmor);
+    void SaveAuxArmor(TArmorAuxItem* AArmor);
+    void SaveSpell(TSpellItem* ASpell);
+    void DeleteWeapon(TWeaponItem* AWeapon);
+    void DeleteArmor(TArmorItem* AArmor);
+    void DeleteAuxArmor(TArmorAuxItem* AArmor);
 
     // Called after each step of the first-run seeding with the step's name;
     // tests throw from it to break the seeding half-way.
@@ -88,7 +104,7 @@ private:
     void CreateAndSeedDatabase();
     void SeedDatabase();
     void SeedStep(const QString& AName, const std::function<void()>& AWork);
-    void ReadModelNames(const TSettingsReader* ASettings);
+    void ReadModelNames(const TIniFile* ASettings);
 
     std::recursive_mutex FLock;
     std::unique_ptr<SQLite::Database> FDatabase;
@@ -97,7 +113,15 @@ private:
     QString FDBName;
     QString FInstallationID;
     QString FLastLoadError;
+
+    TCatalogueList<TWeaponItem> FCommonWeapons;
+    TCatalogueList<TArmorItem> FCommonArmor;
+    TCatalogueList<TArmorAuxItem> FCommonAuxArmor;
+    TCatalogueList<TSpellItem> FSpells;
 };
 
 // Created at program start right after the main window; lives until exit.
 extern TdmData* dmData;
+
+// Makes AModule the global dmData and the world model's catalogue source.
+void InstallDataModule(TdmData* AModule);

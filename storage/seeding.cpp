@@ -1,6 +1,10 @@
 // The rows a new database starts with.
 #include "storage/datamodule.h"
 #include "storage/sqlrow.h"
+#include "world/armorauxitem.h"
+#include "world/armoritem.h"
+#include "world/spellitem.h"
+#include "world/weaponitem.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -22,6 +26,15 @@ const char* const cMonsterCategories[] = {"Humanoid", "Goblinoid", "Undead", "Mo
                                           "Animal", "Elemental", "Giant"};
 const char* const cMonsterSubCategories[] = {"Leader", "Minion"};
 
+// Builds the built-in entries into a throw-away list and saves each as a new row.
+template <class T, class Build, class Save>
+void SeedCatalogue(Build ABuild, Save ASave) {
+    std::vector<std::unique_ptr<T>> entries;
+    ABuild(entries);
+    for (const std::unique_ptr<T>& entry : entries)
+        ASave(entry.get());
+}
+
 template <size_t N>
 void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* const (&ATitles)[N]) {
     SQLite::Statement insert(ADatabase, std::string("INSERT INTO \"") + ATable + "\" (Title) VALUES (?)");
@@ -36,6 +49,21 @@ void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* c
 
 void TdmData::SeedDatabase() {
     // Built-in catalogues in the order their identities are handed out.
+    SeedStep(QStringLiteral("Weapons"), [this] {
+        SeedCatalogue<TWeaponItem>(&TWeaponItem::BuildStandardWeapons, [this](TWeaponItem* w) { SaveWeapon(w); });
+    });
+    SeedStep(QStringLiteral("Armor"), [this] {
+        SeedCatalogue<TArmorItem>(&TArmorItem::BuildStandardArmor, [this](TArmorItem* a) { SaveArmor(a); });
+    });
+    SeedStep(QStringLiteral("AuxArmor"), [this] {
+        SeedCatalogue<TArmorAuxItem>(&TArmorAuxItem::BuildStandardAuxArmor,
+                                     [this](TArmorAuxItem* a) { SaveAuxArmor(a); });
+    });
+    // The monster templates come here, before the NPC templates, once they have a store.
+    // The NPC templates come here, before the spells, once they have a store.
+    SeedStep(QStringLiteral("Spells"), [this] {
+        SeedCatalogue<TSpellItem>(&TSpellItem::BuildStandardSpells, [this](TSpellItem* s) { SaveSpell(s); });
+    });
     SeedStep(QStringLiteral("InsertArtWorkandPrompts"), [this] { InsertArtWorkandPrompts(); });
 }
 

@@ -191,12 +191,12 @@ TEST_F(StorageTest, ModelNamesComeFromSectionAIWithTheirDefaults) {
         EXPECT_EQ(module->cstrGPTThinkingModel, "gpt-5-mini");
         EXPECT_EQ(module->cstrGPTImageModel, "dall-e-3");
     }
-    Settings.Values["AI/Creative GTP Model"] = "creative";
-    Settings.Values["AI/Low Cost GTP Model"] = "cheap";
-    Settings.Values["AI/Chat GTP Model"] = "chat";
-    Settings.Values["AI/Thinking GTP Model"] = "thinking";
-    Settings.Values["AI/Image Model"] = "image";
-    Settings.Values["Other/Image Model"] = "wrong section";
+    Settings.WriteString("Other", "Image Model", "wrong section");
+    Settings.WriteString("AI", "Creative GTP Model", "creative");
+    Settings.WriteString("AI", "Low Cost GTP Model", "cheap");
+    Settings.WriteString("AI", "Chat GTP Model", "chat");
+    Settings.WriteString("AI", "Thinking GTP Model", "thinking");
+    Settings.WriteString("AI", "Image Model", "image");
     auto module = Start();
     EXPECT_EQ(QStringList({module->cstrGPTCreativeModel, module->cstrGPTCheaperModel, module->cstrGTPChatModel,
                            module->cstrGPTThinkingModel, module->cstrGPTImageModel}),

@@ -1,9 +1,9 @@
 #pragma once
 // A data module on a temporary program folder, and a plain look into its database.
+#include "platform/inifile.h"
 #include "storage/datamodule.h"
 
 #include <QDir>
-#include <QMap>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -11,19 +11,10 @@
 
 #include <memory>
 
-class TMapSettings : public TSettingsReader {
-public:
-    QMap<QString, QString> Values; // "Section/Key" -> value
-    QString ReadString(const QString& ASection, const QString& AIdent,
-                       const QString& ADefault) const override {
-        return Values.value(ASection + '/' + AIdent, ADefault);
-    }
-};
-
 class StorageTest : public ::testing::Test {
 protected:
     QTemporaryDir Folder;
-    TMapSettings Settings;
+    TIniFile Settings{QDir(Folder.path()).filePath("Adventures.ini")};
 
     std::unique_ptr<TdmData> NewModule() { return std::make_unique<TdmData>(Folder.path()); }
 

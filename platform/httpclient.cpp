@@ -85,7 +85,9 @@ THttpResponse HttpPerform(const THttpRequest& Request) {
     // Only the web's two schemes: a URL from a reply must not reach files or
     // other protocols libcurl happens to speak.
     curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never leaves TLS once the request started with it.
+    const bool Secure = Request.Url.rfind("https:", 0) == 0;
+    curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, Secure ? "https" : "http,https");
     curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, Request.FollowRedirects ? 1L : 0L);
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM in threads

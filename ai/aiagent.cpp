@@ -18,8 +18,6 @@
 #include <chrono>
 #include <mutex>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 const QString cDefaultSystemText =
@@ -28,9 +26,6 @@ const QString cPictureRole = QStringLiteral(
     "You create image descriptions.  If the prompt suggests a photo realistic image to generate say so.");
 const QString cNoDetails = QStringLiteral("No additional details.");
 
-constexpr auto cChatConnectTimeout = 400000ms;
-constexpr auto cChatReplyTimeout = 400000ms;
-constexpr auto cPictureTimeout = 90000ms;
 // A generated picture is a few megabytes; anything far beyond is not one.
 constexpr std::size_t cMaxPictureBytes = 32 * 1024 * 1024;
 
@@ -181,8 +176,8 @@ void TAiAgent::SubmitPrompt() {
     FPostdata = QString::fromStdString(PostBody);
 
     const THttpResponse Reply =
-        PostModelJson(QStringLiteral("/chat/completions"), PostBody, Settings.Key, cChatConnectTimeout,
-                      cChatConnectTimeout + cChatReplyTimeout);
+        PostModelJson(QStringLiteral("/chat/completions"), PostBody, Settings.Key, FChatTimeout,
+                      2 * FChatTimeout);
     const QString ReplyText = Reply.BodyText();
     if (!Reply.IsSuccess()) {
         FResponse = cChatError;
@@ -311,7 +306,7 @@ void TAiAgent::DrawPicture() {
     FPostdata = QString::fromStdString(PostBody);
 
     const THttpResponse Reply = PostModelJson(QStringLiteral("/images/generations"), PostBody, Settings.Key,
-                                              cPictureTimeout, cPictureTimeout + cPictureTimeout);
+                                              FPictureTimeout, 2 * FPictureTimeout);
     if (!Reply.IsSuccess()) {
         FResponse = cPictureError;
         FError = QStringLiteral("HTTP %1 %2: %3")
@@ -340,7 +335,7 @@ void TAiAgent::DrawPicture() {
         if (!IsAllowedPictureUrl(Url))
             throw EAiAgentError("Refused to download image from a non-HTTPS address.");
         // The picture's address is outside the service: no key goes with it.
-        const THttpResponse Download = HttpGet(Url.toStdString(), cPictureTimeout, cMaxPictureBytes);
+        const THttpResponse Download = HttpGet(Url.toStdString(), FPictureTimeout, cMaxPictureBytes);
         if (!Download.IsSuccess())
             throw EAiAgentError(QStringLiteral("Failed to download image. HTTP %1 %2")
                                     .arg(Download.Status)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,12 @@ public:
     QStringList& StartingData() { return FStartingData; }
     const QString& PictureImage() const { return FPictureImage; }
 
+    // How long a request may take: chat requests wait up to 400 s for the
+    // connection and as long again for the reply, pictures 90 s for each.
+    // Tests shorten them to see a time-out happen.
+    void SetChatTimeout(std::chrono::milliseconds Value) { FChatTimeout = Value; }
+    void SetPictureTimeout(std::chrono::milliseconds Value) { FPictureTimeout = Value; }
+
     // The last request body built, and the function block it carried.
     const QString& PostData() const { return FPostdata; }
     const QString& Functions() const { return FFunctions; }
@@ -125,4 +132,6 @@ private:
     QList<TCallBackItem> FCallBacks;
     QString FQuestion;
     bool FSupressFunctions = false;
+    std::chrono::milliseconds FChatTimeout{400000};
+    std::chrono::milliseconds FPictureTimeout{90000};
 };

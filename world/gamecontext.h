@@ -3,10 +3,34 @@
 // sounds). The main window implements it; tests install a fake. The world model
 // never reaches up to the main window directly.
 #include <QString>
+#include <vector>
+
+class TParty;
+
+// What the character rules read of one quest of the open adventure.
+struct TQuestFacts {
+    int ID = -1;
+    int IDOfNPCGivingTheQuest = -1;
+    int MonsterToDefeatID = -1;
+    int PersonToGetID = -1;
+    bool EndsGame = false;
+    bool IsSlayQuest = false;
+};
 
 class TGameContext {
 public:
     virtual ~TGameContext() = default;
+
+    // The player's party; nullptr before one exists.
+    virtual TParty* MyParty() { return nullptr; }
+    // A line for the play-screen log.
+    virtual void LogMessage(const QString& Text) {}
+    // Plays one of the game's sound effects by name.
+    virtual void PlaySoundItem(const QString& Name, bool Loop) {}
+    // The quests of the open adventure, in order; empty with no adventure open.
+    virtual std::vector<TQuestFacts> ActiveQuests() { return {}; }
+    // The party already holds the quest's item.
+    virtual bool QuestItemAlreadyReceived(int QuestID) { return false; }
 };
 
 // The context in force; never null (a silent default stands in until one is set).

@@ -161,11 +161,8 @@ public:
     virtual bool WillEngageInConversation(QString& AInitialResponse);
 
     // --- combat and field actions (log texts are returned for the caller to show)
-    virtual QString AttackMonster(TMonster* AMonster);
-    virtual QString RangeAttackMonster(TMonster* AMonster);
     virtual void PrepForBatttle();
     virtual QString Cast(TBaseCharacter* ACharacter, TSpellItem* ASpell);
-    virtual QString CastOnMonster(TMonster* AMonster, TSpellItem* ASpell);
     virtual bool CanCast() const;
     virtual bool HasRangeAttack() const;
     bool UnLockChest(TContainerOfInventory* AChest);

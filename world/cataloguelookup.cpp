@@ -2,6 +2,7 @@
 
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
+#include "world/basecharacter.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -45,6 +46,9 @@ TArmorAuxItem* TCatalogueLookup::GetAuxArmorByTitle(const QString& ATitle) const
 }
 TSpellItem* TCatalogueLookup::GetSpellByTitle(const QString& ATitle) const {
     return FirstTitled(CommonSpells(), ATitle);
+}
+TBaseCharacter* TCatalogueLookup::GetCharacterTemplateByTitle(const QString& ATitle) const {
+    return FirstTitled(Characters(), ATitle);
 }
 std::vector<TWeaponItem*> TCatalogueLookup::WeaponsTitled(const QString& ATitle) const {
     return AllTitled(CommonWeapons(), ATitle);

@@ -4,6 +4,7 @@
 // and implements the list accessors; tests install a small fake. Every lookup rule
 // is written once here, over those lists, so the data module and the fakes cannot
 // disagree on it.
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -12,6 +13,7 @@ class TArmorItem;
 class TArmorAuxItem;
 class TSpellItem;
 class TMonster;
+class TBaseCharacter;
 
 class TCatalogueLookup {
 public:
@@ -24,6 +26,15 @@ public:
     virtual std::vector<TArmorAuxItem*> CommonAuxArmor() const { return {}; }
     virtual std::vector<TSpellItem*> CommonSpells() const { return {}; }
     virtual std::vector<TMonster*> Monsters() const { return {}; }
+    // The NPC templates.
+    virtual std::vector<TBaseCharacter*> Characters() const { return {}; }
+
+    // Pictures of the data module's picture lists: the citizen at that index (a
+    // null image when there is none) and the two pictures shown while something is
+    // hit by a blow or by magic.
+    virtual QImage CitizenImage(int Index) const { return QImage(); }
+    virtual QImage AttackImage() const { return QImage(); }
+    virtual QImage AttackMagicImage() const { return QImage(); }
 
     // The first entry whose title equals ATitle exactly (letter case counts); nil
     // for an empty title or no match.
@@ -31,6 +42,7 @@ public:
     TArmorItem* GetArmorByTitle(const QString& ATitle) const;
     TArmorAuxItem* GetAuxArmorByTitle(const QString& ATitle) const;
     TSpellItem* GetSpellByTitle(const QString& ATitle) const;
+    TBaseCharacter* GetCharacterTemplateByTitle(const QString& ATitle) const;
     // Every entry whose title equals ATitle exactly, in catalogue order: stored
     // forms name entries by title, and two entries of one title are both meant.
     std::vector<TWeaponItem*> WeaponsTitled(const QString& ATitle) const;

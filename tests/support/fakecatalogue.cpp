@@ -32,3 +32,15 @@ TArmorAuxItem* TFakeCatalogue::AddAuxArmor(const QString& Title, TItemSource Sou
 }
 
 TSpellItem* TFakeCatalogue::AddSpell(const QString& Title) { return Add(SpellList, Title); }
+
+TBaseCharacter& TFakeCatalogue::AddCharacterTemplate(const QString& Title) {
+    CharacterList.push_back(std::make_unique<TBaseCharacter>(true));
+    CharacterList.back()->Title = Title;
+    return *CharacterList.back();
+}
+
+QImage TFakeCatalogue::Tagged(unsigned Colour) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Colour);
+    return image;
+}

@@ -3,6 +3,7 @@
 // the world model's catalogue for its lifetime.
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
+#include "world/basecharacter.h"
 #include "world/cataloguelookup.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
@@ -19,16 +20,25 @@ public:
     std::vector<std::unique_ptr<TArmorItem>> ArmorList;
     std::vector<std::unique_ptr<TArmorAuxItem>> AuxArmorList;
     std::vector<std::unique_ptr<TSpellItem>> SpellList;
+    std::vector<std::unique_ptr<TBaseCharacter>> CharacterList;
 
     TWeaponItem* AddWeapon(const QString& Title, TItemSource Source = itemSourceCommon);
     TArmorItem* AddArmor(const QString& Title, TItemSource Source = itemSourceCommon);
     TArmorAuxItem* AddAuxArmor(const QString& Title, TItemSource Source = itemSourceCommon);
     TSpellItem* AddSpell(const QString& Title);
+    TBaseCharacter& AddCharacterTemplate(const QString& Title);
 
     std::vector<TWeaponItem*> CommonWeapons() const override { return Pointers(WeaponList); }
     std::vector<TArmorItem*> CommonArmor() const override { return Pointers(ArmorList); }
     std::vector<TArmorAuxItem*> CommonAuxArmor() const override { return Pointers(AuxArmorList); }
     std::vector<TSpellItem*> CommonSpells() const override { return Pointers(SpellList); }
+    std::vector<TBaseCharacter*> Characters() const override { return Pointers(CharacterList); }
+
+    // Small pictures told apart by colour: a citizen's colour is its index.
+    static QImage Tagged(unsigned Colour);
+    QImage CitizenImage(int Index) const override { return Tagged(static_cast<unsigned>(Index)); }
+    QImage AttackImage() const override { return Tagged(0xA77AC4); }
+    QImage AttackMagicImage() const override { return Tagged(0x3A61C0); }
 
 private:
     template <typename T>

@@ -1,0 +1,35 @@
+#pragma once
+// A game context for tests: records the log and the sounds, holds a player's
+// party when a test makes one, answers the quest questions from plain lists, and
+// installs itself for its lifetime.
+#include "world/gamecontext.h"
+#include "world/party.h"
+
+#include <QStringList>
+#include <memory>
+#include <set>
+#include <vector>
+
+class TFakeGameContext : public TGameContext {
+public:
+    TFakeGameContext();
+    ~TFakeGameContext() override;
+
+    std::unique_ptr<TParty> Party;
+    QStringList Log;
+    QStringList Sounds;
+    std::vector<TQuestFacts> Quests;
+    std::set<int> ReceivedQuests;
+
+    // Makes (or replaces) the player's party.
+    TParty& MakeParty();
+
+    TParty* MyParty() override { return Party.get(); }
+    void LogMessage(const QString& Text) override { Log.append(Text); }
+    void PlaySoundItem(const QString& Name, bool) override { Sounds.append(Name); }
+    std::vector<TQuestFacts> ActiveQuests() override { return Quests; }
+    bool QuestItemAlreadyReceived(int QuestID) override { return ReceivedQuests.count(QuestID) > 0; }
+
+private:
+    TGameContext* FPrevious;
+};

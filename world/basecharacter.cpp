@@ -275,30 +275,31 @@ bool TBaseCharacter::OnReceiveInventory(std::unique_ptr<TInventoryItem>& AInvent
     }
 }
 
-bool TBaseCharacter::OnReceiveWeapon(TWeaponItem* AWeapon, TContainerOfInventory* PartyChest) {
-    if (!AWeapon || HoldsID(Possesions->Weapons, AWeapon->ID))
+namespace {
+// A character wears one piece of a kind at a time: the one worn goes to the chest,
+// never into thin air, so without a chest the new piece is refused.
+template <typename T>
+bool WearSingle(std::vector<T*>& Worn, T* Piece, std::vector<T*>* ChestList) {
+    if (!Piece || HoldsID(Worn, Piece->ID))
         return false;
-    if (!Possesions->Weapons.empty()) {
-        // One weapon at a time: the old one goes to the chest, never into thin air.
-        if (!PartyChest)
+    if (!Worn.empty()) {
+        if (!ChestList)
             return false;
-        PartyChest->Weapons.push_back(Possesions->Weapons.front());
-        Possesions->Weapons.erase(Possesions->Weapons.begin());
+        ChestList->push_back(Worn.front());
+        Worn.erase(Worn.begin());
     }
-    Possesions->Weapons.push_back(AWeapon);
+    Worn.push_back(Piece);
     return true;
+}
+} // namespace
+
+bool TBaseCharacter::OnReceiveWeapon(TWeaponItem* AWeapon, TContainerOfInventory* PartyChest) {
+    return WearSingle(Possesions->Weapons, AWeapon, PartyChest ? &PartyChest->Weapons : nullptr);
 }
 
 bool TBaseCharacter::OnReceiveArmor(TArmorItem* Armor, TContainerOfInventory* PartyChest) {
-    if (!Armor || HoldsID(Possesions->Armor, Armor->ID))
+    if (!WearSingle(Possesions->Armor, Armor, PartyChest ? &PartyChest->Armor : nullptr))
         return false;
-    if (!Possesions->Armor.empty()) {
-        if (!PartyChest)
-            return false;
-        PartyChest->Armor.push_back(Possesions->Armor.front());
-        Possesions->Armor.erase(Possesions->Armor.begin());
-    }
-    Possesions->Armor.push_back(Armor);
     ArmourClass = CalculateArmourClass();
     return true;
 }

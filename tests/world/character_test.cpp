@@ -1,5 +1,5 @@
 // Characters: derived values, building from templates, receiving, quests, talking.
-#include "platform/random.h"
+#include "tests/support/scriptedrandom.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/basecharacter.h"
@@ -11,13 +11,8 @@
 
 namespace {
 
-class CharacterTest : public ::testing::Test {
+class CharacterTest : public TScriptedRandomTest {
 protected:
-    void SetUp() override { TRandomService::Instance().ClearScript(); }
-    void TearDown() override {
-        EXPECT_FALSE(TRandomService::Instance().HasScript()) << "a scripted roll was not used";
-        TRandomService::Instance().ClearScript();
-    }
 
     TFakeCatalogue Catalogue;
     TFakeGameContext Context;
@@ -164,7 +159,7 @@ TEST_F(CharacterTest, BuildingRollsInTheFixedOrder) {
     smith.TempermentTraits = "Gruff\r\nCheerful\nShy\rProud";
 
     // female roll, hit points, dexterity, strength, intelligence, temperament line
-    TRandomService::Instance().Script({35, 9, 8, 15, 6, 3});
+    Script({35, 9, 8, 15, 6, 3});
     TBaseCharacter character;
     character.Description = "Already described.";
     character.BuildOutCharacterByTemplateTitle("Smith");
@@ -199,7 +194,7 @@ TEST_F(CharacterTest, MagicPointsFollowTheCastingSkill) {
         source.IntMax = 13;
         source.PrimarySkill = c.Primary;
         source.SecondarySkill = c.Secondary;
-        TRandomService::Instance().Script({50, 1, 4, 4, c.Intelligence});
+        Script({50, 1, 4, 4, c.Intelligence});
         TBaseCharacter character;
         character.BuildOutCharacter(&source);
         EXPECT_EQ(character.MagicPoints, c.Magic);
@@ -237,7 +232,7 @@ TEST_F(CharacterTest, AKnownTemperamentIsKept) {
     TBaseCharacter source;
     source.Title = "Bard";
     source.TempermentTraits = "Merry\nSad";
-    TRandomService::Instance().Script({90, 1, 4, 4, 4});
+    Script({90, 1, 4, 4, 4});
     TBaseCharacter character;
     character.Temperment = "Sly";
     character.BuildOutCharacter(&source);

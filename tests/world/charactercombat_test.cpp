@@ -1,5 +1,5 @@
 // What a character does itself: spells, lock picking and blasting.
-#include "platform/random.h"
+#include "tests/support/scriptedrandom.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/basecharacter.h"
@@ -11,10 +11,10 @@
 
 namespace {
 
-class CharacterActionTest : public ::testing::Test {
+class CharacterActionTest : public TScriptedRandomTest {
 protected:
     void SetUp() override {
-        TRandomService::Instance().ClearScript();
+        TScriptedRandomTest::SetUp();
         Hero.Title = "Ana";
         Hero.HitPoints = 20;
         Hero.MaxHitPoints = 20;
@@ -22,10 +22,6 @@ protected:
         Hero.Strength = 10;
         Hero.Intelligence = 10;
         Hero.MagicPoints = 30;
-    }
-    void TearDown() override {
-        EXPECT_FALSE(TRandomService::Instance().HasScript()) << "a scripted roll was not used";
-        TRandomService::Instance().ClearScript();
     }
 
     TInventoryItem* AddStack(TInventoryType Type, int Count) {
@@ -73,7 +69,7 @@ TEST_F(CharacterActionTest, UnlockChance) {
         TContainerOfInventory chest(true);
         chest.Locked = true;
 
-        TRandomService::Instance().Script({c.Chance, c.Chance + 1});
+        Script({c.Chance, c.Chance + 1});
         EXPECT_TRUE(thief.UnLockChest(&chest)) << c.Name;
         EXPECT_FALSE(thief.UnLockChest(&chest)) << c.Name;
         EXPECT_EQ(party.Chest->InventoryItems[1]->HitPoints, std::max(0, c.Picks - 2)) << c.Name;
@@ -89,19 +85,19 @@ TEST_F(CharacterActionTest, BlowingUpAnObstacle) {
 
     TInventoryItem* powder = AddStack(itPowder, 3);
     Hero.PrimarySkill = sklTinkering;
-    TRandomService::Instance().Script({75});
+    Script({75});
     EXPECT_TRUE(Hero.BlowUpObstacle(log));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(powder->HitPoints, 2);
 
-    TRandomService::Instance().Script({76, 0});
+    Script({76, 0});
     EXPECT_FALSE(Hero.BlowUpObstacle(log));
     EXPECT_EQ(log, "Attempt failed.");
     EXPECT_EQ(Hero.HitPoints, 20);
     EXPECT_TRUE(Context.Sounds.isEmpty());
 
     Hero.HitPoints = 8;
-    TRandomService::Instance().Script({76, 8});
+    Script({76, 8});
     EXPECT_FALSE(Hero.BlowUpObstacle(log));
     EXPECT_EQ(log, "Attempt failed. Ana sustained damge of 8 HP. Player perished.");
     EXPECT_EQ(Context.Sounds, QStringList{"meleemiss"});
@@ -120,13 +116,13 @@ TEST_F(CharacterActionTest, SpellOnACharacter) {
 
     EXPECT_EQ(Hero.Cast(&target, nullptr), "Missed attack on Bo");
     // Cast 10 + 0 against resist 10 + 2: the spell does its least.
-    TRandomService::Instance().Script({10, 10});
+    Script({10, 10});
     EXPECT_EQ(Hero.Cast(&target, bolt), "Lightnig Bolt cast on Bo damage 8");
     EXPECT_EQ(target.HitPoints, 12);
     EXPECT_TRUE(target.HasBeenHitByMagic);
     EXPECT_EQ(Hero.MagicPoints, 21);
     // A tie goes to the caster: a full roll.
-    TRandomService::Instance().Script({12, 10, 14});
+    Script({12, 10, 14});
     EXPECT_EQ(Hero.Cast(&target, bolt), "Lightnig Bolt cast on Bo damage 14 Bo has perished.");
     EXPECT_EQ(Hero.MagicPoints, 12);
 

@@ -1,5 +1,5 @@
 // Parties: membership and ownership, and the party-wide poison rules.
-#include "platform/random.h"
+#include "tests/support/scriptedrandom.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
@@ -9,13 +9,8 @@
 
 namespace {
 
-class PartyTest : public ::testing::Test {
+class PartyTest : public TScriptedRandomTest {
 protected:
-    void SetUp() override { TRandomService::Instance().ClearScript(); }
-    void TearDown() override {
-        EXPECT_FALSE(TRandomService::Instance().HasScript()) << "a scripted roll was not used";
-        TRandomService::Instance().ClearScript();
-    }
 
     // Members titled A, B, C... with the given hit points and poison.
     std::vector<TBaseCharacter*> Fill(std::initializer_list<std::pair<int, bool>> Members) {
@@ -76,7 +71,7 @@ TEST_F(PartyTest, CurePoison) {
     EXPECT_EQ(log, "Rested.");
 
     // One roll per poisoned living member: A fails at 21, D is cured at 20.
-    TRandomService::Instance().Script({21, 20});
+    Script({21, 20});
     Party.CurePoison(log, 20);
     EXPECT_EQ(log, "Rested. D cured");
     EXPECT_TRUE(members[0]->Poisoned);
@@ -90,14 +85,14 @@ TEST_F(PartyTest, CurePoison) {
 TEST_F(PartyTest, SwampPoisonsTheUnpoisonedAndLogsOnce) {
     auto members = Fill({{5, false}, {5, true}, {0, false}, {5, false}});
     // Rolls for A, C and D (B is poisoned already).
-    TRandomService::Instance().Script({20, 1, 21});
+    Script({20, 1, 21});
     Party.CheckForSwampPoison();
     EXPECT_TRUE(members[0]->Poisoned);
     EXPECT_TRUE(members[2]->Poisoned) << "the dead may be poisoned";
     EXPECT_FALSE(members[3]->Poisoned);
     EXPECT_EQ(Context.Log, QStringList{"Posioned!"});
 
-    TRandomService::Instance().Script({21});
+    Script({21});
     Party.CheckForSwampPoison();
     EXPECT_EQ(Context.Log.size(), 1);
 }
@@ -106,7 +101,7 @@ TEST_F(PartyTest, PoisonDamage) {
     auto members = Fill({{5, true}, {3, true}, {0, true}, {6, false}, {9, true}});
     QString log;
     // Rolls for A, B and E: 0 leaves A alone, 4 ends B, 2 hurts E.
-    TRandomService::Instance().Script({0, 4, 2});
+    Script({0, 4, 2});
     Party.ApplyPoison(log);
     EXPECT_EQ(log, " B poison damage: 4 Perished. E poison damage: 2");
     EXPECT_EQ(members[0]->HitPoints, 5);

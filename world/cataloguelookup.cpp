@@ -3,6 +3,7 @@
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/basecharacter.h"
+#include "world/monster.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -61,6 +62,21 @@ std::vector<TArmorAuxItem*> TCatalogueLookup::AuxArmorTitled(const QString& ATit
 }
 std::vector<TSpellItem*> TCatalogueLookup::SpellsTitled(const QString& ATitle) const {
     return AllTitled(CommonSpells(), ATitle);
+}
+
+TMonster* TCatalogueLookup::GetMonsterByTitle(const QString& Title) const {
+    QString wanted = Title.toLower();
+    for (TMonster* monster : Monsters())
+        if (monster && monster->Title.toLower() == wanted)
+            return monster;
+    return nullptr;
+}
+
+TMonster* TCatalogueLookup::GetTemplateMonsterByID(int ID) const {
+    for (TMonster* monster : Monsters())
+        if (monster && monster->ID == ID)
+            return monster;
+    return nullptr;
 }
 
 TCatalogueLookup* Catalogue() {

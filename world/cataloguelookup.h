@@ -29,10 +29,11 @@ public:
     // The NPC templates.
     virtual std::vector<TBaseCharacter*> Characters() const { return {}; }
 
-    // Pictures of the data module's picture lists: the citizen at that index (a
-    // null image when there is none) and the two pictures shown while something is
-    // hit by a blow or by magic.
+    // Pictures of the data module's picture lists: the citizen or monster picture
+    // at that index (a null image when there is none) and the two pictures shown
+    // while something is hit by a blow or by magic.
     virtual QImage CitizenImage(int Index) const { return QImage(); }
+    virtual QImage MonsterImage(int Index) const { return QImage(); }
     virtual QImage AttackImage() const { return QImage(); }
     virtual QImage AttackMagicImage() const { return QImage(); }
 
@@ -49,6 +50,9 @@ public:
     std::vector<TArmorItem*> ArmorTitled(const QString& ATitle) const;
     std::vector<TArmorAuxItem*> AuxArmorTitled(const QString& ATitle) const;
     std::vector<TSpellItem*> SpellsTitled(const QString& ATitle) const;
+    // Monster templates: by title with letter case ignored, and by ID.
+    TMonster* GetMonsterByTitle(const QString& Title) const;
+    TMonster* GetTemplateMonsterByID(int ID) const;
 };
 
 // The catalogues in force; never null (empty catalogues stand in until the data

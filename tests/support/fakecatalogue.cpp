@@ -1,5 +1,7 @@
 #include "tests/support/fakecatalogue.h"
 
+#include <algorithm>
+
 TFakeCatalogue::TFakeCatalogue() : FPrevious(Catalogue()) { SetCatalogue(this); }
 
 TFakeCatalogue::~TFakeCatalogue() { SetCatalogue(FPrevious); }
@@ -39,8 +41,28 @@ TBaseCharacter& TFakeCatalogue::AddCharacterTemplate(const QString& Title) {
     return *CharacterList.back();
 }
 
+TMonster* TFakeCatalogue::AddMonster(std::unique_ptr<TMonster> Monster) {
+    if (Monster->ID == -1) {
+        int next = 1;
+        for (const auto& entry : MonsterList) next = std::max(next, entry->ID + 1);
+        Monster->ID = next;
+    }
+    MonsterList.push_back(std::move(Monster));
+    return MonsterList.back().get();
+}
+
+void TFakeCatalogue::AddStandardMonsters() {
+    std::vector<std::unique_ptr<TMonster>> built;
+    TMonster::BuildStandardMonsters(built);
+    for (auto& monster : built) AddMonster(std::move(monster));
+}
+
 QImage TFakeCatalogue::Tagged(unsigned Colour) {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Colour);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(0xFF000000u | Colour);
     return image;
+}
+
+QImage TFakeCatalogue::MonsterImage(int Index) const {
+    return HasMonsterPictures ? Tagged(static_cast<unsigned>(Index)) : QImage();
 }

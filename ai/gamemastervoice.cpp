@@ -1,6 +1,7 @@
 #include "ai/gamemastervoice.h"
 
 #include "ai/speechplayer.h"
+#include "ai/uithread.h"
 #include "ai/voicehost.h"
 #include "platform/httpclient.h"
 #include "platform/jsonwriter.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QThreadPool>
 #include <nlohmann/json.hpp>
 
@@ -35,11 +35,6 @@ QString FailureText(const std::exception& Error) {
 }
 
 QString CreativeModel() { return dmData ? dmData->cstrGPTCreativeModel : QString(); }
-
-bool OnUiThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
 
 QString SceneRequest(const QString& Key, const QString& Model, const QString& Text) {
     TJsonTextWriter json(true);
@@ -248,10 +243,7 @@ bool TGameMasterVoice::SpeakNPCAndWait(const TNPC& NPC, const QString& DialogueL
         Stop();
         generation = ++FShared->Generation;
     };
-    if (OnUiThread())
-        checks();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), checks, Qt::BlockingQueuedConnection);
+    RunOnUiThread(checks);
     if (generation == 0)
         return false;
 

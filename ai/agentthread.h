@@ -1,0 +1,37 @@
+#pragma once
+// One prompt of any agent, asked off the UI thread, with an optional spoken
+// answer and an end handler on the UI thread (guide, deeds into rumours,
+// knowledge updates, icon editor).
+#include "ai/npc.h"
+#include "ai/workerthread.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class TAiAgent;
+
+class TAgentThread : public TWorkerThread {
+public:
+    explicit TAgentThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+
+    // The agent, with Prompt and everything else set by the caller; not owned.
+    // Without one the thread ends at once.
+    TAiAgent* AIAGent = nullptr;
+    // Speaker of the answer when GMVoice is set; the voice is not owned.
+    TNPC NPC;
+    TNpcSpeaker* GMVoice = nullptr;
+
+    // The end handler reads the agent's Response ("CHAT ERROR" with the reason
+    // in Error when the request failed). With an Owner, the handler is dropped
+    // once the owner has been destroyed.
+    void SetOnEndExecute(QObject* Owner, std::function<void()> Handler);
+
+protected:
+    void run() override;
+
+private:
+    std::function<void()> FOnEndExecute;
+    QPointer<QObject> FOwner;
+    bool FHasOwner = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One question of the conversation window, asked off the UI thread.
+#include "ai/workerthread.h"
+
+#include <QPointer>
+#include <QString>
+
+class TAiAgent;
+
+// True when Text, trimmed, begins with "[" or "{" and is one complete JSON value.
+bool IsValidJSON(const QString& Text);
+
+class TChatThread : public TWorkerThread {
+public:
+    explicit TChatThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+
+    // The agent to ask; not owned. Without one the thread asks a fresh agent of
+    // its own (no history, no functions). Until the completion has run the agent
+    // belongs to this thread.
+    TAiAgent* ChatAgent = nullptr;
+    QString PostData;  // the question
+    // The window that gets the answer (a TChatResponseReceiver); a window closed
+    // meanwhile gets nothing.
+    QPointer<QObject> ChatForm;
+
+    QString Response() const { return FResponse; }
+    QString Error() const { return FError; }
+
+protected:
+    void run() override;
+
+private:
+    QString FResponse;
+    QString FError;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// One picture made off the UI thread for the conversation window or the
+// portrait window.
+#include "ai/workerthread.h"
+
+#include <QPointer>
+#include <QString>
+
+// The picture prompt without apostrophes, double quotes, backslashes and line breaks.
+QString CleanImagePrompt(const QString& Text);
+
+class TImageThread : public TWorkerThread {
+public:
+    explicit TImageThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+
+    QString PostData;  // the picture prompt
+    // The window that gets the picture (a TPictureReceiver); a window closed
+    // meanwhile gets nothing.
+    QPointer<QObject> ChatForm;
+
+    QString Data() const { return FData; }  // Base64 PNG text, empty when none was made
+    QString Hint() const { return FHint; }  // the prompt as sent
+    QString Error() const { return FError; }
+
+protected:
+    void run() override;
+
+private:
+    QString FData;
+    QString FHint;
+    QString FError;
+};

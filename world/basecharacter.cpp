@@ -1,6 +1,7 @@
 #include "world/basecharacter.h"
 
 #include "platform/attributes.h"
+#include "platform/picturetext.h"
 #include "platform/random.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
@@ -160,6 +161,13 @@ QImage TBaseCharacter::GetNextImage(bool RespectCharacterIndex) {
     if (!RespectCharacterIndex)
         ++FCurrentImageIndex;
     return frame;
+}
+
+void TBaseCharacter::SaveImage(const QImage& pngimage) { PersonalImageBytes = PNGToBase64(pngimage); }
+
+void TBaseCharacter::GetImage(QImage& pngimage) const {
+    if (!PersonalImageBytes.isEmpty())
+        pngimage = Base64ToPNG(PersonalImageBytes);
 }
 
 // --- role

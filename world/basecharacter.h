@@ -133,6 +133,10 @@ public:
     // --- pictures
     // The picture to draw now; a null image when the character has no frames.
     QImage GetNextImage(bool RespectCharacterIndex);
+    // The portrait as PNG picture text, and back: GetImage leaves pngimage as it was
+    // while the character has no portrait (a bad portrait text raises EBase64Error).
+    void SaveImage(const QImage& pngimage);
+    void GetImage(QImage& pngimage) const;
 
     // --- role
     virtual QString GetRole(bool IncludeStoreDescription);

@@ -5,6 +5,7 @@
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/party.h"
+#include "platform/base64text.h"
 #include "world/spellitem.h"
 
 #include <gtest/gtest.h>
@@ -577,6 +578,30 @@ TEST_F(CharacterTest, TalkRules) {
         EXPECT_EQ(character.WillEngageInConversation(opening), c.Talks) << c.Name;
         EXPECT_EQ(opening, c.Opening) << c.Name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharacterPortrait, TravelsAsPngText) {
+    TBaseCharacter character;
+    QImage kept(3, 3, QImage::Format_RGB32);
+    kept.fill(0x123456);
+    QImage picture = kept;
+    character.GetImage(picture);
+    EXPECT_EQ(picture, kept) << "no portrait leaves the picture alone";
+
+    QImage portrait(5, 4, QImage::Format_ARGB32);
+    portrait.fill(0x80FF0000);
+    character.SaveImage(portrait);
+    EXPECT_TRUE(character.PersonalImageBytes.startsWith("iVBORw0KGgo")) << "PNG file bytes";
+    character.GetImage(picture);
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), portrait);
+
+    character.PersonalImageBytes = "bm90IGEgcGljdHVyZQ==";
+    EXPECT_THROW(character.GetImage(picture), EBase64Error);
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), portrait);
 }
 
 } // namespace

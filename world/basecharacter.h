@@ -165,8 +165,13 @@ public:
     virtual bool WillEngageInConversation(QString& AInitialResponse);
 
     // --- combat and field actions (log texts are returned for the caller to show)
+    virtual QString AttackMonster(TMonster* AMonster);
+    // AMonster may be nil (nothing in range).
+    virtual QString RangeAttackMonster(TMonster* AMonster);
     virtual void PrepForBatttle();
+    // The caller checks the caster's magic points and intelligence first.
     virtual QString Cast(TBaseCharacter* ACharacter, TSpellItem* ASpell);
+    virtual QString CastOnMonster(TMonster* AMonster, TSpellItem* ASpell);
     virtual bool CanCast() const;
     virtual bool HasRangeAttack() const;
     bool UnLockChest(TContainerOfInventory* AChest);

@@ -72,6 +72,10 @@ TMonster* TCatalogueLookup::GetMonsterByTitle(const QString& Title) const {
     return nullptr;
 }
 
+TMonster* TCatalogueLookup::GetMonsterTemplateByTitle(const QString& ATitle) const {
+    return FirstTitled(Monsters(), ATitle);
+}
+
 TMonster* TCatalogueLookup::GetTemplateMonsterByID(int ID) const {
     for (TMonster* monster : Monsters())
         if (monster && monster->ID == ID)

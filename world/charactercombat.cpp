@@ -8,6 +8,7 @@
 #include "world/container.h"
 #include "world/gamecontext.h"
 #include "world/inventoryitem.h"
+#include "world/monster.h"
 #include "world/party.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
@@ -16,12 +17,54 @@
 
 namespace {
 
+// A hungry party fights worse, whichever side the acting character is on.
+int FoodPenalty() {
+    TParty* party = GameContext()->MyParty();
+    if (!party)
+        return 0;
+    switch (party->FoodStatus) {
+    case fsMalnourished: return 1;
+    case fsStarving: return 2;
+    default: return 0;
+    }
+}
+
 void PlaySound(const char* Name) { GameContext()->PlaySoundItem(QString::fromLatin1(Name), false); }
+
+int WeaponModifier(const TBaseCharacter& Character, const TWeaponItem& Weapon) {
+    switch (Weapon.ModifierType) {
+    case weapModifierDexterity: return AttributeModifier(Character.Dexterity);
+    case weapModifierIntelligence: return AttributeModifier(Character.Intelligence);
+    default: return AttributeModifier(Character.Strength);
+    }
+}
+
+// Damage of a weapon blow: the weapon's roll plus the dexterity or strength bonus,
+// never below 0.
+int WeaponDamage(const TBaseCharacter& Character, const TWeaponItem& Weapon) {
+    int bonus = Weapon.ModifierType == weapModifierDexterity ? AttributeModifier(Character.Dexterity)
+                                                              : AttributeModifier(Character.Strength);
+    return std::max(0, Roll(Weapon.MinDamage, Weapon.MaxDamage) + bonus);
+}
+
+int SkillBonus(const TBaseCharacter& Character, TSkillSet Skill) {
+    if (Character.PrimarySkill == Skill) return 2;
+    if (Character.SecondarySkill == Skill) return 1;
+    return 0;
+}
 
 int TinkeringBonus(const TBaseCharacter& Character) {
     if (Character.PrimarySkill == sklTinkering) return 30;
     if (Character.SecondarySkill == sklTinkering) return 15;
     return 0;
+}
+
+// The defence roll of a monster, which also wears its stun down by 5.
+bool MonsterIsHit(const TBaseCharacter& Character, TMonster& Monster, int AttackTotal) {
+    int defence = Roll(1, 10) + Monster.AC - Monster.StunModifier;
+    if (Monster.StunModifier > 0)
+        Monster.StunModifier = std::max(0, Monster.StunModifier - 5);
+    return AttackTotal > defence || (AttackTotal == defence && Character.Dexterity >= Monster.Dexterity);
 }
 
 QString PerishedText(const QString& Title, int HitPoints) {
@@ -48,6 +91,129 @@ bool UseFromStack(TInventoryType Type) {
 }
 
 } // namespace
+
+QString TBaseCharacter::AttackMonster(TMonster* AMonster) {
+    if (HitPoints <= 0 || !AMonster)
+        return QString();
+    TMonster& monster = *AMonster;
+    QString text = Title + " attacks " + monster.Title + " with ";
+    TWeaponItem* weapon = Weapon();
+    bool melee = weapon && weapon->MeleeWeapon;
+    int bonus = 0;
+    if (melee) {
+        text += weapon->Title;
+        bonus = WeaponModifier(*this, *weapon) + weapon->HitModifier;
+        if (weapon->HitEffect == weapHitEffectStun)
+            bonus += 1;
+    } else {
+        text += "hand to hand combat.";
+    }
+    const int food = FoodPenalty();
+    bonus -= food;
+    bonus += SkillBonus(*this, sklHandToHand);
+    TArmorItem* armour = BodyArmour();
+    int armourPenalty = armour && armour->MinStrength > Strength ? 2 : 0;
+    int attack = Roll(1, 30) + bonus - armourPenalty;
+    int damage = 0;
+    if (MonsterIsHit(*this, monster, attack)) {
+        PlaySound("meleehit");
+        damage = (melee ? WeaponDamage(*this, *weapon) : 1) - food;
+    } else {
+        PlaySound("meleemiss");
+    }
+    if (damage > 0) {
+        monster.HitPoints -= damage;
+        text += " damage " + QString::number(damage);
+        monster.HasBeenHit = true;
+        monster.CurrentFrameIndex = 0;
+        // A hard blow of a stunning weapon stuns (the weapon need not be a melee one).
+        if (weapon && weapon->HitEffect == weapHitEffectStun && damage > weapon->MaxDamage / 2.0) {
+            PlaySound("stun");
+            monster.Stun();
+            text += " Stunned.";
+        }
+    } else {
+        text += " missed. ";
+    }
+    return text + PerishedText(monster.Title, monster.HitPoints);
+}
+
+QString TBaseCharacter::RangeAttackMonster(TMonster* AMonster) {
+    if (HitPoints <= 0)
+        return QString();
+    if (!AMonster)
+        return QStringLiteral("Nothing in range. ");
+    TMonster& monster = *AMonster;
+    QString text = Title + " attacks " + monster.Title + " with ";
+    TWeaponItem* weapon = Weapon();
+    if (!weapon)
+        return text + " miss - no range weapon.";
+    text += weapon->Title;
+    const int food = FoodPenalty();
+    int bonus = WeaponModifier(*this, *weapon) + weapon->HitModifier - food;
+    if (weapon->Charges <= 0)
+        return text + "No more rounds. ";
+    bonus += SkillBonus(*this, skRangeWeapons);
+    int armourPenalty = 0;
+    if (TArmorItem* armour = BodyArmour()) {
+        armourPenalty = armour->MinStrength > Strength ? 2 : 0;
+        if (!armour->AllowRangeAttack)
+            return text + " armor prevents range attacks.";
+    }
+    int attack = Roll(1, 30) + bonus - armourPenalty;
+    int damage = 0;
+    if (MonsterIsHit(*this, monster, attack)) {
+        PlaySound(weapon->CanCast ? "magicattack" : "rangehit");
+        damage = WeaponDamage(*this, *weapon) - food;
+    } else {
+        PlaySound("rangemiss");
+    }
+    if (damage > 0) {
+        monster.HitPoints -= damage;
+        text += " damage " + QString::number(damage);
+        if (weapon->CanCast)
+            monster.HasBeenHitByMagic = true;
+        else
+            monster.HasBeenHit = true;
+        monster.CurrentFrameIndex = 0;
+    } else {
+        text += " missed. ";
+    }
+    text += PerishedText(monster.Title, monster.HitPoints);
+    // The charges belong to the catalogue weapon, so every holder spends them together.
+    --weapon->Charges;
+    return text;
+}
+
+QString TBaseCharacter::CastOnMonster(TMonster* AMonster, TSpellItem* ASpell) {
+    if (HitPoints <= 0 || !AMonster)
+        return QString();
+    TMonster& monster = *AMonster;
+    if (!ASpell)
+        return "Missed attack on " + monster.Title;
+    QString text = ASpell->Title + " cast on " + monster.Title;
+    int castBonus = std::max(0, AttributeModifier(Intelligence));
+    int armourPenalty = 0;
+    if (TArmorItem* armour = BodyArmour()) {
+        armourPenalty = armour->MinStrength > Strength ? 2 : 0;
+        if (!armour->AllowRangeAttack)
+            return QStringLiteral("Armor prevets casting.");
+    }
+    int resistBonus = std::max(0, AttributeModifier(monster.Dexterity));
+    castBonus -= FoodPenalty();
+    int cast = Roll(1, 20) + castBonus - armourPenalty;
+    int resist = Roll(1, 20) + resistBonus;
+    int damage = SpellDamage(*ASpell, cast, resist);
+    text += " damage " + QString::number(damage);
+    monster.HitPoints -= damage;
+    if (damage > 0) {
+        monster.HasBeenHitByMagic = true;
+        monster.CurrentFrameIndex = 0;
+    }
+    text += PerishedText(monster.Title, monster.HitPoints);
+    MagicPoints -= ASpell->MagicPoints;
+    return text;
+}
 
 QString TBaseCharacter::Cast(TBaseCharacter* ACharacter, TSpellItem* ASpell) {
     if (HitPoints <= 0 || !ACharacter)

@@ -91,6 +91,12 @@ public:
     // companions.
     void BuildParty(std::vector<std::unique_ptr<TMonster>>* AList);
 
+    // One action against the member of the player's party with that ID; the
+    // result is the battle-log text. The party and its food status come from the
+    // game context: a hungry party fights worse, so its monsters do better.
+    QString Attack(int ACharacterID);
+    QString AttackAtRange(int ACharacterID);
+    QString Cast(int ACharacterID);
     // A charmed monster strikes another monster of its group.
     QString CharmAttack(TMonster* AOtherMonster);
     bool CanCast() const { return RangeCount > 0; }
@@ -110,4 +116,8 @@ public:
     // Empties the list and fills it with the built-in templates. Their frames come
     // from the monster picture list of the catalogue; without one they stay empty.
     static void BuildStandardMonsters(std::vector<std::unique_ptr<TMonster>>& AList);
+
+private:
+    // The melee and range attacks differ only in their figures.
+    QString StrikePartyMember(int ACharacterID, bool AtRange);
 };

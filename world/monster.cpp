@@ -74,13 +74,10 @@ void TMonster::BuildOutByID(int AMonsterID) {
 }
 
 void TMonster::BuildOutByTemplateTitle(const QString& ATemplateTitle) {
-    int id = -1;
-    for (TMonster* entry : Catalogue()->Monsters())
-        if (entry && entry->Title == ATemplateTitle) {
-            id = entry->ID;
-            break;
-        }
-    BuildOutByID(id);
+    // With no such template the ID -1 is used, which finds only a template not yet
+    // stored.
+    TMonster* source = Catalogue()->GetMonsterTemplateByTitle(ATemplateTitle);
+    BuildOutByID(source ? source->ID : -1);
 }
 
 void TMonster::BuildParty(std::vector<std::unique_ptr<TMonster>>* AList) {

@@ -2,7 +2,7 @@
 // One prompt of any agent, asked off the UI thread, with an optional spoken
 // answer and an end handler on the UI thread (guide, deeds into rumours,
 // knowledge updates, icon editor).
-#include "ai/npc.h"
+#include "ai/gamemastervoice.h"
 #include "ai/workerthread.h"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ public:
     TAiAgent* AIAGent = nullptr;
     // Speaker of the answer when GMVoice is set; the voice is not owned.
     TNPC NPC;
-    TNpcSpeaker* GMVoice = nullptr;
+    TGameMasterVoice* GMVoice = nullptr;
 
     // The end handler reads the agent's Response ("CHAT ERROR" with the reason
     // in Error when the request failed). With an Owner, the handler is dropped

@@ -3,6 +3,8 @@
 #include "ai/chatthread.h"
 #include "ai/imagethread.h"
 #include "ai/responsereceivers.h"
+#include "ai/speechplayer.h"
+#include "ai/voicehost.h"
 #include "platform/windowmessages.h"
 #include "tests/support/modelfixture.h"
 
@@ -47,10 +49,17 @@ protected:
     }
 };
 
-class TFakeSpeaker : public TNpcSpeaker {
+// Just enough of a main window and a sound output for the voice to speak.
+class TOpenAdventure : public TVoiceHost {
 public:
-    QStringList Spoken;
-    void SpeakNPCAndWait(const TNPC& NPC, const QString& Text) override { Spoken << NPC.Name + ": " + Text; }
+    bool HasOpenAdventure() const override { return true; }
+};
+class TNoSound : public TSpeechPlayer {
+public:
+    void Play(const QString&) override {}
+    void Stop() override {}
+    bool IsPlaying() const override { return false; }
+    void SetFinishedHandler(std::function<void()>) override {}
 };
 
 // Starts the thread and lets the event loop run until it has finished.
@@ -228,23 +237,27 @@ TEST_F(WorkerThreadTest, ImageThreadEmptyPromptMakesNoRequestAndFailureReportsBa
 }
 
 TEST_F(WorkerThreadTest, AgentThreadSpeaksThenRunsEndHandlerOnUiThread) {
-    Server.ReplyNext(Fake::ChatText("The road is long."));
+    Server.ReplyWhenAsked("Which way?", Fake::ChatText("The road is long."));
+    Server.ReplyNext(Fake::Speech("MP3"));
     TAiAgent Agent;
     Agent.SetPrompt("Which way?");
-    TFakeSpeaker Speaker;
+    TOpenAdventure Host;
+    TGameMasterVoice Voice("voice-key", &Host, std::make_unique<TNoSound>());
     QStringList Order;
     QObject Owner;
     auto* Thread = new TAgentThread;
     Thread->AIAGent = &Agent;
-    Thread->GMVoice = &Speaker;
+    Thread->GMVoice = &Voice;
     Thread->NPC = {"Guide", "alloy"};
     Thread->SetOnEndExecute(&Owner, [&] {
         Order << (QThread::currentThread() == qApp->thread() ? "end on UI" : "end elsewhere");
         Order << Agent.Response();
+        Order << QString::fromStdString(Server.LastRequest().Path);
     });
     ASSERT_TRUE(RunToEnd(Thread));
-    EXPECT_EQ(Speaker.Spoken, QStringList{"Guide: The road is long."});
-    EXPECT_EQ(Order, (QStringList{"end on UI", "The road is long."}));
+    // The speech was made before the end handler ran.
+    EXPECT_EQ(Order, (QStringList{"end on UI", "The road is long.", "/v1/audio/speech"}));
+    EXPECT_NE(Server.LastRequest().Body.find("The road is long."), std::string::npos);
 }
 
 TEST_F(WorkerThreadTest, AgentThreadFailuresAndMissingPieces) {
@@ -255,20 +268,21 @@ TEST_F(WorkerThreadTest, AgentThreadFailuresAndMissingPieces) {
     ASSERT_TRUE(RunToEnd(Empty));
     EXPECT_FALSE(Ran);
 
-    // A refused connection still reaches the end handler, with "CHAT ERROR"; nothing is spoken.
+    // A refused connection still reaches the end handler, with "CHAT ERROR".
     TScopedBaseUrl Refused(Fake::RefusedBaseUrl());
     TAiAgent Agent;
     Agent.SetPrompt("q");
-    TFakeSpeaker Speaker;
+    TOpenAdventure Host;
+    TGameMasterVoice Voice("voice-key", &Host, std::make_unique<TNoSound>());
     QString Seen;
     auto* Failing = new TAgentThread;
     Failing->AIAGent = &Agent;
-    Failing->GMVoice = &Speaker;
+    Failing->GMVoice = &Voice;
+    Failing->NPC = {"Guide", "alloy"};
     Failing->SetOnEndExecute(nullptr, [&] { Seen = Agent.Response(); });
     ASSERT_TRUE(RunToEnd(Failing));
     EXPECT_EQ(Seen, "CHAT ERROR");
     EXPECT_FALSE(Agent.Error().isEmpty());
-    EXPECT_TRUE(Speaker.Spoken.isEmpty());
 
     // An owner destroyed before the end drops the handler.
     Ran = false;

@@ -13,7 +13,7 @@ class TAiAgent;
 
 class TAgentThread : public TWorkerThread {
 public:
-    explicit TAgentThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+    TAgentThread() = default;
 
     // The agent, with Prompt and everything else set by the caller; not owned.
     // Without one the thread ends at once.

@@ -12,7 +12,7 @@ bool IsValidJSON(const QString& Text);
 
 class TChatThread : public TWorkerThread {
 public:
-    explicit TChatThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+    TChatThread() = default;
 
     // The agent to ask; not owned. Without one the thread asks a fresh agent of
     // its own (no history, no functions). Until the completion has run the agent

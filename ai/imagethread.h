@@ -11,7 +11,7 @@ QString CleanImagePrompt(const QString& Text);
 
 class TImageThread : public TWorkerThread {
 public:
-    explicit TImageThread(QObject* Parent = nullptr) : TWorkerThread(Parent) {}
+    TImageThread() = default;
 
     QString PostData;  // the picture prompt
     // The window that gets the picture (a TPictureReceiver); a window closed

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-TWorkerThread::TWorkerThread(QObject* Parent) : QThread(Parent) {
+TWorkerThread::TWorkerThread() {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 

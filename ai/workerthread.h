@@ -6,8 +6,9 @@
 // ever.
 //
 // A worker frees itself once it has finished (callers keep a QPointer to it if
-// they want to look at it); the UI thread must never block waiting for a worker,
-// because the worker's completion needs the UI thread.
+// they want to look at it), so it has no parent that could destroy it while it
+// runs. The UI thread must never block waiting for a worker, because the
+// worker's completion needs the UI thread.
 #include <QThread>
 
 #include <exception>
@@ -15,7 +16,7 @@
 
 class TWorkerThread : public QThread {
 public:
-    explicit TWorkerThread(QObject* Parent = nullptr);
+    TWorkerThread();
 
 protected:
     // Runs Completion on the UI thread and waits for it. What goes wrong inside

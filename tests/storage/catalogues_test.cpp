@@ -5,6 +5,8 @@
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
+#include <thread>
+
 namespace {
 
 // Every stored fact of a catalogue entry, so two entries compare as a whole.
@@ -158,4 +160,26 @@ TEST_F(StorageTest, SeedingBrokenAfterTheArmourLeavesNoHalfCatalogueBehind) {
     auto module = Start();
     ExpectCatalogueIsBuiltIn(module->CommonWeapons(), &TWeaponItem::BuildStandardWeapons, "weapons");
     ExpectCatalogueIsBuiltIn(module->CommonArmor(), &TArmorItem::BuildStandardArmor, "armour");
+}
+
+TEST_F(StorageTest, SavesFromSeveralThreadsEachGetTheirOwnRow) {
+    auto module = Start();
+    constexpr int cThreads = 4, cEach = 25;
+    std::vector<std::unique_ptr<TWeaponItem>> weapons;
+    for (int i = 0; i < cThreads * cEach; ++i) {
+        weapons.push_back(std::make_unique<TWeaponItem>());
+        weapons.back()->Title = QStringLiteral("Blade %1").arg(i);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < cThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < cEach; ++i)
+                module->SaveWeapon(weapons[t * cEach + i].get());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    module->LoadCommonWeapons();
+    ASSERT_EQ(module->CommonWeapons().size(), 9u + cThreads * cEach);
+    for (const auto& w : weapons)
+        EXPECT_EQ(module->GetWeaponByTitle(w->Title)->ID, w->ID);
 }

@@ -3,6 +3,7 @@
 #include "storage/datamodule.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
+#include "world/basecharacter.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -62,6 +63,42 @@ const TTableBindings<TSpellItem>& SpellColumns() {
         IntColumn<S>("Level", &S::Level),
         IntColumn<S>("MP", &S::MagicPoints),
         IntColumn<S>("MinIntelligence", &S::MinIntelligence),
+    };
+    return columns;
+}
+
+// NPC templates. CreatorID, Category, Rarity and Image are created and left empty.
+const TTableBindings<TBaseCharacter>& CharacterColumns() {
+    using C = TBaseCharacter;
+    static const TTableBindings<C> columns{
+        TextColumn<C>("Title", &C::Title),
+        TextColumn<C>("ClassName", &C::ClassName),
+        TextColumn<C>("Description", &C::Description),
+        TextColumn<C>("MeleeWeapon", &C::MeleeAttack),
+        IntColumn<C>("MeleeDamageMin", &C::MeleeMinDamage),
+        IntColumn<C>("MeleeDamageMax", &C::MeleeMaxDamage),
+        TextColumn<C>("RangeWeapon", &C::RangeAttack),
+        IntColumn<C>("RangeDamageMin", &C::RangeMinDamage),
+        IntColumn<C>("RangeDamageMax", &C::RangeMaxDamage),
+        IntColumn<C>("RangeCount", &C::RangeCount),
+        IntColumn<C>("HPMin", &C::HPMin),
+        IntColumn<C>("HPMax", &C::HPMax),
+        IntColumn<C>("INTMin", &C::IntMin),
+        IntColumn<C>("INTMax", &C::IntMax),
+        IntColumn<C>("DEXMin", &C::DexMin),
+        IntColumn<C>("DEXMax", &C::DexMax),
+        IntColumn<C>("STRMin", &C::StrMin),
+        IntColumn<C>("STRMax", &C::StrMax),
+        IntColumn<C>("GoldMin", &C::GoldMin),
+        IntColumn<C>("GoldMax", &C::GoldMax),
+        IntColumn<C>("AC", &C::ArmourClass),
+        BoolColumn<C>("CanBePartyMember", &C::CanBePartyMember),
+        EnumColumn<C>("StoreType", &C::StoreType),
+        TextColumn<C>("LocationType", &C::LocationType),
+        EnumColumn<C>("PrimarySkill", &C::PrimarySkill),
+        EnumColumn<C>("SecondarySkill", &C::SecondarySkill),
+        TextColumn<C>("VisualDescription", &C::VisualDescription),
+        TextColumn<C>("Traits", &C::TempermentTraits),
     };
     return columns;
 }
@@ -183,4 +220,32 @@ void TdmData::DeleteAuxArmor(TArmorAuxItem* AArmor) {
         return;
     std::lock_guard lock(Lock());
     DeleteRow(Connection(), "AuxArmor", AArmor->ID);
+}
+
+void TdmData::LoadCharacters() {
+    std::lock_guard lock(Lock());
+    LoadBoundRows<TBaseCharacter>(Connection(), "SELECT * FROM NPCS ORDER BY Title, ID", FCharacters,
+                                  CharacterColumns(),
+                                  [] { return std::make_unique<TBaseCharacter>(true); });
+}
+
+void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {
+    std::lock_guard lock(Lock());
+    SaveBoundRow(Connection(), "NPCS", ACharacter, CharacterColumns());
+}
+
+// A template not yet stored (ID -1) has no row to delete.
+void TdmData::DeleteCharacter(TBaseCharacter* ACharacter) {
+    if (!ACharacter || ACharacter->ID < 0)
+        return;
+    std::lock_guard lock(Lock());
+    DeleteRow(Connection(), "NPCS", ACharacter->ID);
+}
+
+TBaseCharacter* TdmData::GetCharacterByTitle(const QString& ATitle) const {
+    return GetCharacterTemplateByTitle(ATitle);
+}
+
+TBaseCharacter* TdmData::GetTemplateCharacterByID(int AID) const {
+    return FCharacters.FindFirst([AID](const TBaseCharacter& c) { return c.ID == AID; });
 }

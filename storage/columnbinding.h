@@ -56,18 +56,24 @@ void SaveBoundRow(SQLite::Database& ADatabase, const char* ATable, T* AObject, c
     SaveRow(ADatabase, ATable, AObject->ID, fields);
 }
 
-// Empties AList (its objects stay alive) and appends one new object per row of ASelect.
+// Empties AList (its objects stay alive) and appends one new object per row of
+// ASelect, made by AMake (the default constructor without one); AAfterRow reads
+// what the bindings do not cover.
 template <class T, class B>
 void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueList<T>& AList,
-                   const TTableBindings<B>& ABindings) {
+                   const TTableBindings<B>& ABindings,
+                   const std::function<std::unique_ptr<T>()>& AMake = nullptr,
+                   const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {
     AList.Clear();
     SQLite::Statement select(ADatabase, ASelect);
     TRowReader row(select);
     while (select.executeStep()) {
-        auto object = std::make_unique<T>();
+        std::unique_ptr<T> object = AMake ? AMake() : std::make_unique<T>();
         object->ID = row.Int("ID");
         for (const TColumnBinding<B>& b : ABindings)
             b.Set(*object, row);
+        if (AAfterRow)
+            AAfterRow(*object, row);
         AList.Add(std::move(object));
     }
 }

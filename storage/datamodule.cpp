@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
+#include "world/basecharacter.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -63,6 +64,7 @@ void TdmData::DataModuleCreate() {
     FCommonArmor.Clear();
     FCommonAuxArmor.Clear();
     FSpells.Clear();
+    FCharacters.Clear();
     FDBName = QStringLiteral("TorvelAdventure");
     NPCArtPrompt = {};
     MonsterArtPrompt = {};
@@ -100,6 +102,7 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
         LoadCommonWeapons();
         LoadCommonArmor();
         LoadSpells();
+        LoadCharacters();
         LoadArtPrompts();
     } catch (const std::exception& e) {
         FLastLoadError = QString::fromUtf8(e.what());

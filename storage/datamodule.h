@@ -77,6 +77,12 @@ public:
     std::vector<TArmorItem*> CommonArmor() const override { return FCommonArmor.Items(); }
     std::vector<TArmorAuxItem*> CommonAuxArmor() const override { return FCommonAuxArmor.Items(); }
     std::vector<TSpellItem*> CommonSpells() const override { return FSpells.Items(); }
+    std::vector<TBaseCharacter*> Characters() const override { return FCharacters.Items(); }
+
+    // NPC templates: the first by exact title (letter case counts; nil for an
+    // empty title) and by ID.
+    TBaseCharacter* GetCharacterByTitle(const QString& ATitle) const;
+    TBaseCharacter* GetTemplateCharacterByID(int AID) const;
 
     // Catalogue stores: a load empties its list (the objects stay alive) and reads
     // the table; a save writes one object's row, giving a new object (ID -1) its
@@ -85,14 +91,17 @@ public:
     void LoadCommonArmor();
     void LoadCommonAuxArmor();
     void LoadSpells();
+    void LoadCharacters(); // ordered by title, letter case ignored; equal titles in row order
     void LoadArtPrompts();
     void SaveWeapon(TWeaponItem* AWeapon);
     void SaveArmor(TArmorItem* AArmor);
     void SaveAuxArmor(TArmorAuxItem* AArmor);
     void SaveSpell(TSpellItem* ASpell);
+    void SaveCharacter(TBaseCharacter* ACharacter);
     void DeleteWeapon(TWeaponItem* AWeapon);
     void DeleteArmor(TArmorItem* AArmor);
     void DeleteAuxArmor(TArmorAuxItem* AArmor);
+    void DeleteCharacter(TBaseCharacter* ACharacter);
 
     // Called after each step of the first-run seeding with the step's name;
     // tests throw from it to break the seeding half-way.
@@ -118,6 +127,7 @@ private:
     TCatalogueList<TArmorItem> FCommonArmor;
     TCatalogueList<TArmorAuxItem> FCommonAuxArmor;
     TCatalogueList<TSpellItem> FSpells;
+    TCatalogueList<TBaseCharacter> FCharacters;
 };
 
 // Created at program start right after the main window; lives until exit.

@@ -3,6 +3,7 @@
 #include "storage/sqlrow.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
+#include "world/basecharacter.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -60,7 +61,10 @@ void TdmData::SeedDatabase() {
                                      [this](TArmorAuxItem* a) { SaveAuxArmor(a); });
     });
     // The monster templates come here, before the NPC templates, once they have a store.
-    // The NPC templates come here, before the spells, once they have a store.
+    SeedStep(QStringLiteral("NPCS"), [this] {
+        SeedCatalogue<TBaseCharacter>(&TBaseCharacter::BuildStandardCharacters,
+                                      [this](TBaseCharacter* c) { SaveCharacter(c); });
+    });
     SeedStep(QStringLiteral("Spells"), [this] {
         SeedCatalogue<TSpellItem>(&TSpellItem::BuildStandardSpells, [this](TSpellItem* s) { SaveSpell(s); });
     });

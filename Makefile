@@ -3,6 +3,9 @@
 # make bench builds and runs the benchmarks
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Let ccache reuse objects across clones of the tree in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps configure build run test bench clean
 

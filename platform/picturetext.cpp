@@ -6,6 +6,10 @@
 
 namespace {
 QString PictureToText(const QImage& Picture, const char* Format) {
+    // An empty frame (a character may hold one) has no file form; empty text is what
+    // every reader takes as "no picture", so saving it must not fail.
+    if (Picture.isNull())
+        return QString();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+// A null picture gives empty text.
 QString BitmapToBase64(const QImage& Bitmap);
 QString PNGToBase64(const QImage& Image);
 // Both raise EBase64Error when the text is not Base64 or its bytes are not a

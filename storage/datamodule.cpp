@@ -6,6 +6,7 @@
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/basecharacter.h"
+#include "world/monster.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -65,6 +66,7 @@ void TdmData::DataModuleCreate() {
     FCommonAuxArmor.Clear();
     FSpells.Clear();
     FCharacters.Clear();
+    FMonsters.Clear();
     FDBName = QStringLiteral("TorvelAdventure");
     NPCArtPrompt = {};
     MonsterArtPrompt = {};

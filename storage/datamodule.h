@@ -78,6 +78,7 @@ public:
     std::vector<TArmorAuxItem*> CommonAuxArmor() const override { return FCommonAuxArmor.Items(); }
     std::vector<TSpellItem*> CommonSpells() const override { return FSpells.Items(); }
     std::vector<TBaseCharacter*> Characters() const override { return FCharacters.Items(); }
+    std::vector<TMonster*> Monsters() const override { return FMonsters.Items(); }
 
     // NPC templates: the first by exact title (letter case counts; nil for an
     // empty title) and by ID.
@@ -92,16 +93,19 @@ public:
     void LoadCommonAuxArmor();
     void LoadSpells();
     void LoadCharacters(); // ordered by title, letter case ignored; equal titles in row order
+    void LoadMonsters();   // ordered by title, then by MinLevel
     void LoadArtPrompts();
     void SaveWeapon(TWeaponItem* AWeapon);
     void SaveArmor(TArmorItem* AArmor);
     void SaveAuxArmor(TArmorAuxItem* AArmor);
     void SaveSpell(TSpellItem* ASpell);
     void SaveCharacter(TBaseCharacter* ACharacter);
+    void SaveMonster(TMonster* AMonster);
     void DeleteWeapon(TWeaponItem* AWeapon);
     void DeleteArmor(TArmorItem* AArmor);
     void DeleteAuxArmor(TArmorAuxItem* AArmor);
     void DeleteCharacter(TBaseCharacter* ACharacter);
+    void DeleteMonster(TMonster* AMonster);
 
     // Called after each step of the first-run seeding with the step's name;
     // tests throw from it to break the seeding half-way.
@@ -128,6 +132,7 @@ private:
     TCatalogueList<TArmorAuxItem> FCommonAuxArmor;
     TCatalogueList<TSpellItem> FSpells;
     TCatalogueList<TBaseCharacter> FCharacters;
+    TCatalogueList<TMonster> FMonsters;
 };
 
 // Created at program start right after the main window; lives until exit.

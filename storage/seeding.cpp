@@ -4,6 +4,7 @@
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/basecharacter.h"
+#include "world/monster.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
 
@@ -60,7 +61,9 @@ void TdmData::SeedDatabase() {
         SeedCatalogue<TArmorAuxItem>(&TArmorAuxItem::BuildStandardAuxArmor,
                                      [this](TArmorAuxItem* a) { SaveAuxArmor(a); });
     });
-    // The monster templates come here, before the NPC templates, once they have a store.
+    SeedStep(QStringLiteral("Monsters"), [this] {
+        SeedCatalogue<TMonster>(&TMonster::BuildStandardMonsters, [this](TMonster* m) { SaveMonster(m); });
+    });
     SeedStep(QStringLiteral("NPCS"), [this] {
         SeedCatalogue<TBaseCharacter>(&TBaseCharacter::BuildStandardCharacters,
                                       [this](TBaseCharacter* c) { SaveCharacter(c); });

@@ -1,6 +1,7 @@
 // Loads of the catalogues the data module holds in memory.
 #include "storage/columnbinding.h"
 #include "storage/datamodule.h"
+#include "storage/promptitem.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "platform/picturetext.h"
@@ -147,6 +148,30 @@ const TTableBindings<TMonster>& MonsterColumns() {
         TextColumn<M>("LocationType", &M::LocationType),
         TextColumn<M>("VisualDescription", &M::VisualDescription),
         TextColumn<M>("Image", &M::Image),
+    };
+    return columns;
+}
+
+// Location prompt templates. ImageIndex is created and left empty; Lighting and
+// Icon live in memory only.
+const TTableBindings<TPromptItem>& PromptColumns() {
+    using P = TPromptItem;
+    static const TTableBindings<P> columns{
+        TextColumn<P>("Title", &P::Title),
+        TextColumn<P>("Prompt", &P::Prompt),
+        TextColumn<P>("Category", &P::Category),
+        TextColumn<P>("Wilderness", &P::Wilderness),
+        TextColumn<P>("Monster", &P::Monster),
+        TextColumn<P>("Character", &P::Character),
+        IntColumn<P>("Width", &P::Width),
+        IntColumn<P>("Height", &P::Height),
+        IntColumn<P>("Level", &P::Level),
+        BoolColumn<P>("Active", &P::Active),
+        TextColumn<P>("PromptTilesJSON", &P::IncludedTiles),
+        IntColumn<P>("PreferredTile", &P::PreferredTile),
+        TextColumn<P>("IncludedLinksJSON", &P::IncludedLinks),
+        TextColumn<P>("GeneralTrait", &P::Trait),
+        TextColumn<P>("Description", &P::Description),
     };
     return columns;
 }
@@ -345,4 +370,27 @@ TBaseCharacter* TdmData::GetCharacterByTitle(const QString& ATitle) const {
 
 TBaseCharacter* TdmData::GetTemplateCharacterByID(int AID) const {
     return FCharacters.FindFirst([AID](const TBaseCharacter& c) { return c.ID == AID; });
+}
+
+void TdmData::LoadPrompts() {
+    std::lock_guard lock(Lock());
+    LoadBoundRows(Connection(), "SELECT * FROM Prompts", FPromptItems, PromptColumns());
+}
+
+void TdmData::SavePrompt(TPromptItem* APrompt) {
+    std::lock_guard lock(Lock());
+    SaveBoundRow(Connection(), "Prompts", APrompt, PromptColumns());
+}
+
+void TdmData::DeletePrompt(TPromptItem* APrompt) {
+    if (!APrompt || APrompt->ID < 0)
+        return;
+    std::lock_guard lock(Lock());
+    DeleteRow(Connection(), "Prompts", APrompt->ID);
+}
+
+TPromptItem* TdmData::GetPromptByID(int AID) const {
+    if (AID == -1)
+        return nullptr;
+    return FPromptItems.FindFirst([AID](const TPromptItem& p) { return p.ID == AID; });
 }

@@ -1,5 +1,6 @@
 #include "storage/datamodule.h"
 
+#include "storage/promptitem.h"
 #include "storage/schema.h"
 #include "storage/sqlrow.h"
 #include "platform/inifile.h"
@@ -67,6 +68,7 @@ void TdmData::DataModuleCreate() {
     FSpells.Clear();
     FCharacters.Clear();
     FMonsters.Clear();
+    FPromptItems.Clear();
     FDBName = QStringLiteral("TorvelAdventure");
     NPCArtPrompt = {};
     MonsterArtPrompt = {};
@@ -105,6 +107,7 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
         LoadCommonArmor();
         LoadSpells();
         LoadCharacters();
+        LoadPrompts();
         LoadArtPrompts();
     } catch (const std::exception& e) {
         FLastLoadError = QString::fromUtf8(e.what());

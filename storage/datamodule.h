@@ -15,6 +15,7 @@ namespace SQLite {
 class Database;
 }
 class TIniFile;
+class TPromptItem;
 
 // The title lookups of the world model (exact, case-sensitive titles) come from
 // TCatalogueLookup and work on the lists below.
@@ -85,6 +86,11 @@ public:
     TBaseCharacter* GetCharacterByTitle(const QString& ATitle) const;
     TBaseCharacter* GetTemplateCharacterByID(int AID) const;
 
+    // The location prompt templates, in stored order.
+    const std::vector<TPromptItem*>& PromptItems() const { return FPromptItems.Items(); }
+    // Nil for ID -1 (a template without a row) or no match.
+    TPromptItem* GetPromptByID(int AID) const;
+
     // Catalogue stores: a load empties its list (the objects stay alive) and reads
     // the table; a save writes one object's row, giving a new object (ID -1) its
     // identity, and leaves the list alone; nil objects are ignored.
@@ -94,6 +100,7 @@ public:
     void LoadSpells();
     void LoadCharacters(); // ordered by title, letter case ignored; equal titles in row order
     void LoadMonsters();   // ordered by title, then by MinLevel
+    void LoadPrompts();
     void LoadArtPrompts();
     void SaveWeapon(TWeaponItem* AWeapon);
     void SaveArmor(TArmorItem* AArmor);
@@ -101,11 +108,13 @@ public:
     void SaveSpell(TSpellItem* ASpell);
     void SaveCharacter(TBaseCharacter* ACharacter);
     void SaveMonster(TMonster* AMonster);
+    void SavePrompt(TPromptItem* APrompt);
     void DeleteWeapon(TWeaponItem* AWeapon);
     void DeleteArmor(TArmorItem* AArmor);
     void DeleteAuxArmor(TArmorAuxItem* AArmor);
     void DeleteCharacter(TBaseCharacter* ACharacter);
     void DeleteMonster(TMonster* AMonster);
+    void DeletePrompt(TPromptItem* APrompt);
 
     // Called after each step of the first-run seeding with the step's name;
     // tests throw from it to break the seeding half-way.
@@ -133,6 +142,7 @@ private:
     TCatalogueList<TSpellItem> FSpells;
     TCatalogueList<TBaseCharacter> FCharacters;
     TCatalogueList<TMonster> FMonsters;
+    TCatalogueList<TPromptItem> FPromptItems;
 };
 
 // Created at program start right after the main window; lives until exit.

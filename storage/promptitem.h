@@ -1,0 +1,27 @@
+#pragma once
+// A stored recipe for having the model build a place: the kind of place, the map
+// size, the tiles offered, the preferred surrounding tile, the prompt text and
+// links to the templates of the places it contains.
+#include <QString>
+
+class TPromptItem {
+public:
+    int ID = -1; // -1 while the template has no row
+    int Width = 25;
+    int Height = 25;
+    int Level = 0;
+    int PreferredTile = -1; // tile code of the preferred surrounding tile; -1: none
+    QString Category;
+    QString Trait;
+    QString Monster;
+    QString Character;
+    QString Wilderness;
+    QString Title;
+    QString Description;
+    QString Prompt;
+    bool Active = true;
+    QString IncludedTiles; // JSON: the tiles offered to the model
+    QString IncludedLinks; // JSON: the templates of the places contained
+    int Lighting = 0;      // held in memory only
+    int Icon = 0;          // held in memory only
+};

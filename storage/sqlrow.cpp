@@ -50,6 +50,12 @@ void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
     UpdateRow(ADatabase, ATable, AID, AFields);
 }
 
+void DeleteRowByID(SQLite::Database& ADatabase, const char* ATable, int AID) {
+    SQLite::Statement del(ADatabase, std::string("DELETE FROM \"") + ATable + "\" WHERE ID = ?");
+    del.bind(1, AID);
+    del.exec();
+}
+
 TRowReader::TRowReader(SQLite::Statement& AStatement) : FStatement(AStatement) {
     for (int i = 0; i < AStatement.getColumnCount(); ++i)
         FIndex.insert(QString::fromUtf8(AStatement.getColumnName(i)).toLower(), i);

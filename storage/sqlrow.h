@@ -33,6 +33,9 @@ void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
 void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
              const std::vector<TFieldValue>& AFields);
 
+// Deletes the row whose ID is AID (none when no row has it).
+void DeleteRowByID(SQLite::Database& ADatabase, const char* ATable, int AID);
+
 // Reads the current row of a SELECT by column name, letter case ignored. A NULL
 // reads as 0, false or empty text; a column the row lacks raises an error.
 class TRowReader {

@@ -1,0 +1,169 @@
+// The NPC and monster templates, with their animation pictures.
+#include "platform/picturetext.h"
+#include "storage/columnbinding.h"
+#include "storage/datamodule.h"
+#include "world/basecharacter.h"
+#include "world/monster.h"
+
+namespace {
+
+// NPC templates. CreatorID, Category, Rarity and Image are created and left empty.
+const TTableBindings<TBaseCharacter>& CharacterColumns() {
+    using C = TBaseCharacter;
+    static const TTableBindings<C> columns{
+        TextColumn<C>("Title", &C::Title),
+        TextColumn<C>("ClassName", &C::ClassName),
+        TextColumn<C>("Description", &C::Description),
+        TextColumn<C>("MeleeWeapon", &C::MeleeAttack),
+        IntColumn<C>("MeleeDamageMin", &C::MeleeMinDamage),
+        IntColumn<C>("MeleeDamageMax", &C::MeleeMaxDamage),
+        TextColumn<C>("RangeWeapon", &C::RangeAttack),
+        IntColumn<C>("RangeDamageMin", &C::RangeMinDamage),
+        IntColumn<C>("RangeDamageMax", &C::RangeMaxDamage),
+        IntColumn<C>("RangeCount", &C::RangeCount),
+        IntColumn<C>("HPMin", &C::HPMin),
+        IntColumn<C>("HPMax", &C::HPMax),
+        IntColumn<C>("INTMin", &C::IntMin),
+        IntColumn<C>("INTMax", &C::IntMax),
+        IntColumn<C>("DEXMin", &C::DexMin),
+        IntColumn<C>("DEXMax", &C::DexMax),
+        IntColumn<C>("STRMin", &C::StrMin),
+        IntColumn<C>("STRMax", &C::StrMax),
+        IntColumn<C>("GoldMin", &C::GoldMin),
+        IntColumn<C>("GoldMax", &C::GoldMax),
+        IntColumn<C>("AC", &C::ArmourClass),
+        BoolColumn<C>("CanBePartyMember", &C::CanBePartyMember),
+        EnumColumn<C>("StoreType", &C::StoreType),
+        TextColumn<C>("LocationType", &C::LocationType),
+        EnumColumn<C>("PrimarySkill", &C::PrimarySkill),
+        EnumColumn<C>("SecondarySkill", &C::SecondarySkill),
+        TextColumn<C>("VisualDescription", &C::VisualDescription),
+        TextColumn<C>("Traits", &C::TempermentTraits),
+    };
+    return columns;
+}
+
+// Monster templates. CreatorID, MPMin, MPMax and Traits are created and left
+// empty; a template's strength range is not stored.
+const TTableBindings<TMonster>& MonsterColumns() {
+    using M = TMonster;
+    static const TTableBindings<M> columns{
+        TextColumn<M>("Title", &M::Title),
+        TextColumn<M>("Description", &M::Description),
+        TextColumn<M>("Category", &M::MonsterType),
+        TextColumn<M>("SubCategory", &M::MonsterSubType),
+        BoolColumn<M>("InWilderness", &M::InWilderness),
+        BoolColumn<M>("EngagesInConversation", &M::WillEngageInCoversation),
+        BoolColumn<M>("InDungeons", &M::InDungeons),
+        IntColumn<M>("MinLevel", &M::MinLevel),
+        EnumColumn<M>("PursuitMode", &M::PurSuitMode),
+        EnumColumn<M>("TerrainPreference", &M::WildernessPreferance),
+        BoolColumn<M>("AbushPredator", &M::Ambushes),
+        BoolColumn<M>("Poisonous", &M::Poisonous),
+        TextColumn<M>("MeleeWeapon", &M::MeleeAttack),
+        IntColumn<M>("MeleeDamageMin", &M::MeleeMinDamage),
+        IntColumn<M>("MeleeDamageMax", &M::MeleeMaxDamage),
+        TextColumn<M>("RangeWeapon", &M::RangeAttack),
+        IntColumn<M>("RangeDamageMin", &M::RangeMinDamage),
+        IntColumn<M>("RangeDamageMax", &M::RangeMaxDamage),
+        IntColumn<M>("RangeCount", &M::RangeCount),
+        IntColumn<M>("HPMin", &M::HPMin),
+        IntColumn<M>("HPMax", &M::HPMax),
+        IntColumn<M>("INTMin", &M::IntMin),
+        IntColumn<M>("INTMax", &M::IntMax),
+        IntColumn<M>("DEXMin", &M::DexMin),
+        IntColumn<M>("DEXMax", &M::DexMax),
+        TextColumn<M>("PartyType", &M::PartyType),
+        TextColumn<M>("PartySubType", &M::PartySubType),
+        IntColumn<M>("PartyMin", &M::PartyMin),
+        IntColumn<M>("PartyMax", &M::PartyMax),
+        EnumColumn<M>("Rarity", &M::Rarity),
+        IntColumn<M>("GoldMin", &M::GoldMin),
+        IntColumn<M>("GoldMax", &M::GoldMax),
+        IntColumn<M>("AC", &M::AC),
+        BoolColumn<M>("Advesary", &M::IsAdvesary),
+        TextColumn<M>("LocationType", &M::LocationType),
+        TextColumn<M>("VisualDescription", &M::VisualDescription),
+        TextColumn<M>("Image", &M::Image),
+    };
+    return columns;
+}
+
+// The first three animation pictures of a template travel as bitmap text in
+// Icon1 to Icon3. A template with fewer pictures leaves the other columns as
+// they were, and a missing (null) picture is not written.
+const char* const cIconColumns[] = {"Icon1", "Icon2", "Icon3"};
+
+template <class T>
+void WriteFrames(SQLite::Database& ADatabase, const char* ATable, const T& ATemplate) {
+    std::vector<TFieldValue> icons;
+    for (int i = 0; i < 3 && i < ATemplate.Frames.size(); ++i)
+        if (!ATemplate.Frames[i].isNull())
+            icons.push_back({cIconColumns[i], BitmapToBase64(ATemplate.Frames[i])});
+    UpdateRow(ADatabase, ATable, ATemplate.ID, icons);
+}
+
+template <class T>
+void ReadFrames(T& ATemplate, const TRowReader& ARow) {
+    for (const char* column : cIconColumns) {
+        const QString text = ARow.Text(column);
+        if (!text.isEmpty())
+            ATemplate.Frames.append(Base64ToBitmap(text));
+    }
+}
+
+} // namespace
+
+void TdmData::LoadCharacters() {
+    std::lock_guard lock(Lock());
+    LoadBoundRows<TBaseCharacter>(Connection(), "SELECT * FROM NPCS ORDER BY Title, ID", FCharacters,
+                                  CharacterColumns(),
+                                  [] { return std::make_unique<TBaseCharacter>(true); },
+                                  &ReadFrames<TBaseCharacter>);
+}
+
+void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {
+    if (!ACharacter)
+        return;
+    std::lock_guard lock(Lock());
+    SaveBoundRow(Connection(), "NPCS", ACharacter, CharacterColumns());
+    WriteFrames(Connection(), "NPCS", *ACharacter);
+}
+
+void TdmData::LoadMonsters() {
+    std::lock_guard lock(Lock());
+    LoadBoundRows<TMonster>(Connection(), "SELECT * FROM Monsters ORDER BY Title, MinLevel, ID", FMonsters,
+                            MonsterColumns(), nullptr, &ReadFrames<TMonster>);
+}
+
+void TdmData::SaveMonster(TMonster* AMonster) {
+    if (!AMonster)
+        return;
+    std::lock_guard lock(Lock());
+    SaveBoundRow(Connection(), "Monsters", AMonster, MonsterColumns());
+    WriteFrames(Connection(), "Monsters", *AMonster);
+}
+
+// A template not yet stored (ID -1) has no row to delete.
+void TdmData::DeleteMonster(TMonster* AMonster) {
+    if (!AMonster || AMonster->ID < 0)
+        return;
+    std::lock_guard lock(Lock());
+    DeleteRowByID(Connection(), "Monsters", AMonster->ID);
+}
+
+// A template not yet stored (ID -1) has no row to delete.
+void TdmData::DeleteCharacter(TBaseCharacter* ACharacter) {
+    if (!ACharacter || ACharacter->ID < 0)
+        return;
+    std::lock_guard lock(Lock());
+    DeleteRowByID(Connection(), "NPCS", ACharacter->ID);
+}
+
+TBaseCharacter* TdmData::GetCharacterByTitle(const QString& ATitle) const {
+    return GetCharacterTemplateByTitle(ATitle);
+}
+
+TBaseCharacter* TdmData::GetTemplateCharacterByID(int AID) const {
+    return FCharacters.FindFirst([AID](const TBaseCharacter& c) { return c.ID == AID; });
+}

@@ -4,6 +4,8 @@
 // and implements the list accessors; tests install a small fake. Every lookup rule
 // is written once here, over those lists, so the data module and the fakes cannot
 // disagree on it.
+#include "platform/types.h"
+
 #include <QImage>
 #include <QString>
 #include <vector>
@@ -36,6 +38,10 @@ public:
     virtual QImage MonsterImage(int Index) const { return QImage(); }
     virtual QImage AttackImage() const { return QImage(); }
     virtual QImage AttackMagicImage() const { return QImage(); }
+    // The shared picture of a tile kind, which map cells refer to (deep water has
+    // one of its own, not the water's); null when there is none. The object must
+    // live as long as the catalogue.
+    virtual const QImage* TileImage(TTerrainType ATerrain) const { return nullptr; }
 
     // The first entry whose title equals ATitle exactly (letter case counts); nil
     // for an empty title or no match.

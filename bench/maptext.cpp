@@ -1,0 +1,37 @@
+// Throughput of map text: a 200 by 200 wilderness map text read into a grid and
+// written back to text, per round trip; bytes are those of the map text.
+#include "platform/random.h"
+#include "world/outdoormap.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString MakeMapText(int Width, int Height) {
+    TRandomService::Instance().Seed(200);
+    TTileGrid grid;
+    grid.SetSize(Width, Height);
+    for (int x = 0; x < Width; ++x)
+        for (int y = 0; y < Height; ++y)
+            grid.TheMap[x][y].TerrainType = static_cast<TTerrainType>(Random(TerrainTypeCount));
+    return grid.MapToString();
+}
+
+void MapTextRoundTrip(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const QString text = MakeMapText(size, size);
+    for (auto _ : state) {
+        TOutDoorMap map;
+        map.ReadMapText(text, size, size, WildernessKeepsTile);
+        QString written = map.MapToString();
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+} // namespace
+
+BENCHMARK(MapTextRoundTrip)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -16,6 +16,8 @@ class TArmorItem;
 class TArmorAuxItem;
 class TSpellItem;
 class TMonster;
+class TJsonTokenReader;
+class TJsonTextWriter;
 
 // Ordinals are stored in the database and in JSON: never reorder.
 enum TSkillSet : int {
@@ -119,6 +121,18 @@ public:
     virtual void BuildOutCharacter(const TBaseCharacter* ATemplateCharacter);
     // Empties AList and appends the 20 built-in NPC templates.
     static void BuildStandardCharacters(std::vector<std::unique_ptr<TBaseCharacter>>& AList);
+
+    // --- JSON forms. The writers write members only: the caller opens and closes
+    // the object. The readers are called with the reader standing on the object's
+    // opening brace and read through its closing brace; weapon and armour titles
+    // resolve to the catalogue entries of that exact title.
+    // The instance form: a character in play.
+    virtual void SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveForExport) const;
+    virtual void LoadFromJSON(TJsonTokenReader& Reader);
+    // The template form: an NPC template (ranges, attacks, skills, shop, pictures).
+    virtual void SaveTemplateToJSON(TJsonTextWriter& Writer) const;
+    // Also takes a reader at the start of a document (a template file).
+    virtual void LoadTemplateFromJSON(TJsonTokenReader& Reader);
 
     // --- derived values
     int GetLevel() const;

@@ -6,6 +6,8 @@
 #include <vector>
 
 class TParty;
+class TAdventure;
+class TBaseCharacter;
 
 // What the character rules read of one quest of the open adventure.
 struct TQuestFacts {
@@ -27,6 +29,19 @@ public:
     virtual void LogMessage(const QString& Text) {}
     // Plays one of the game's sound effects by name.
     virtual void PlaySoundItem(const QString& Name, bool Loop) {}
+    // The open adventure; nullptr when none is open.
+    virtual TAdventure* ActiveAdventure() { return nullptr; }
+    // The original members the player left behind in places; nullptr before one
+    // exists.
+    virtual TParty* MyDroppedOffParty() { return nullptr; }
+    // The play screen's party panel shows this member (nullptr: none left). Called
+    // on the UI thread.
+    virtual void ShowPartyMember(TBaseCharacter* Character) {}
+    // The event manager's rumour text of the party's deeds; HasEventManager is
+    // false until the main window has one, and the deeds then go nowhere.
+    virtual bool HasEventManager() { return false; }
+    virtual QString Deeds() { return QString(); }
+    virtual void SetDeeds(const QString& Deeds) {}
     // The quests of the open adventure, in order; empty with no adventure open.
     virtual std::vector<TQuestFacts> ActiveQuests() { return {}; }
     // The party already holds the quest's item.

@@ -84,3 +84,15 @@ bool TakeJsonOrdinal(TJsonTokenReader& Reader, TEnum& Target) {
     Target = static_cast<TEnum>(value);
     return true;
 }
+
+// The same for an ordinal read from outside: a value the enumeration does not have
+// (0 to Count - 1) is passed over rather than kept as a value no rule knows.
+template <typename TEnum>
+bool TakeJsonOrdinalInRange(TJsonTokenReader& Reader, TEnum& Target, int Count) {
+    if (Reader.TokenType() != TJsonToken::Integer)
+        return false;
+    std::int64_t value = Reader.IntegerValue();
+    if (value >= 0 && value < Count)
+        Target = static_cast<TEnum>(value);
+    return true;
+}

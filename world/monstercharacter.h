@@ -12,6 +12,12 @@ public:
     // is empty or names no template (then nothing changes).
     bool BuildMonster();
     bool WillEngageInConversation(QString& AInitialResponse) override;
+    // The monster character's own instance and template forms (no store, room,
+    // party or skill keys; "boss" is read, never written).
+    void SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveForExport) const override;
+    void LoadFromJSON(TJsonTokenReader& Reader) override;
+    void SaveTemplateToJSON(TJsonTextWriter& Writer) const override;
+    void LoadTemplateFromJSON(TJsonTokenReader& Reader) override;
     // Title + "(" + TemplateTitle + ")"; the argument plays no part.
     QString GetRole(bool IncludeStoreDescription) override;
 };

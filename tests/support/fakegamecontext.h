@@ -20,6 +20,14 @@ public:
     QStringList Sounds;
     std::vector<TQuestFacts> Quests;
     std::set<int> ReceivedQuests;
+    // The open adventure, when a test opens one (not owned).
+    TAdventure* Adventure = nullptr;
+    std::unique_ptr<TParty> DroppedOffParty;
+    // The event manager's deeds: absent until a test switches it on.
+    bool EventManager = false;
+    QString DeedsText;
+    // Every member the party panel was asked to show, in order.
+    std::vector<TBaseCharacter*> ShownMembers;
 
     // Makes (or replaces) the player's party.
     TParty& MakeParty();
@@ -27,6 +35,12 @@ public:
     TParty* MyParty() override { return Party.get(); }
     void LogMessage(const QString& Text) override { Log.append(Text); }
     void PlaySoundItem(const QString& Name, bool) override { Sounds.append(Name); }
+    TAdventure* ActiveAdventure() override { return Adventure; }
+    TParty* MyDroppedOffParty() override { return DroppedOffParty.get(); }
+    void ShowPartyMember(TBaseCharacter* Character) override { ShownMembers.push_back(Character); }
+    bool HasEventManager() override { return EventManager; }
+    QString Deeds() override { return DeedsText; }
+    void SetDeeds(const QString& Deeds) override { DeedsText = Deeds; }
     std::vector<TQuestFacts> ActiveQuests() override { return Quests; }
     bool QuestItemAlreadyReceived(int QuestID) override { return ReceivedQuests.count(QuestID) > 0; }
 

@@ -1,0 +1,185 @@
+#include "world/adventure.h"
+
+#include "platform/random.h"
+#include "world/container.h"
+#include "world/gamecontext.h"
+#include "world/inventoryitem.h"
+#include "world/party.h"
+
+TAdventure::TAdventure() = default;
+TAdventure::~TAdventure() = default;
+
+void TAdventure::ForEachCharacter(const std::function<bool(TBaseCharacter*)>& Visit) const {
+    for (const auto& location : Locations)
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* character : party->Characters())
+                if (!Visit(character))
+                    return;
+}
+
+// --- IDs
+
+int TAdventure::GetNextID() const {
+    int result = -1;
+    ForEachCharacter([&result](TBaseCharacter* Character) {
+        if (Character->ID >= result)
+            result = Character->ID + 1;
+        return true;
+    });
+    return result;
+}
+
+void TAdventure::GiveCharactersIDs() {
+    int counter = 0;
+    ForEachCharacter([&counter](TBaseCharacter* Character) {
+        if (Character->ID >= 0 && Character->ID + 1 > counter)
+            counter = Character->ID + 1;
+        return true;
+    });
+    ForEachCharacter([&counter](TBaseCharacter* Character) {
+        if (Character->ID == -1)
+            Character->ID = ++counter;
+        return true;
+    });
+}
+
+bool TAdventure::CheckForIDCollision(int CharID) const { return GetCharacterByID(CharID) != nullptr; }
+
+// --- lookups
+
+TBaseCharacter* TAdventure::GetCharacterByID(int ID) const {
+    TBaseCharacter* found = nullptr;
+    ForEachCharacter([&](TBaseCharacter* Character) {
+        if (Character->ID == ID)
+            found = Character;
+        return found == nullptr;
+    });
+    return found;
+}
+
+namespace {
+TInventoryItem* ItemIn(const TContainerOfInventory& Container, int ID) {
+    for (const auto& item : Container.InventoryItems)
+        if (item->ID == ID)
+            return item.get();
+    return nullptr;
+}
+} // namespace
+
+TInventoryItem* TAdventure::GetItemByID(int ID) const {
+    TInventoryItem* found = nullptr;
+    ForEachCharacter([&](TBaseCharacter* Character) {
+        found = ItemIn(*Character->Possesions, ID);
+        return found == nullptr;
+    });
+    if (found)
+        return found;
+    for (const auto& location : Locations)
+        for (const auto& chest : location->Chests)
+            if (TInventoryItem* item = ItemIn(*chest, ID))
+                return item;
+    // Only a finished adventure is played, and only then may a quest item already
+    // be in the player's hands.
+    TParty* party = GameContext()->MyParty();
+    if (!WasBuilt || !party || party->Characters().empty())
+        return nullptr;
+    if (TInventoryItem* item = ItemIn(*party->Chest, ID))
+        return item;
+    for (TBaseCharacter* member : party->Characters())
+        if (TInventoryItem* item = ItemIn(*member->Possesions, ID))
+            return item;
+    return nullptr;
+}
+
+TLocation* TAdventure::GetLocationByID(int AID) const {
+    for (const auto& location : Locations)
+        if (location->ID == AID)
+            return location.get();
+    return nullptr;
+}
+
+TLocation* TAdventure::GetLocationAtXY(int X, int Y) const {
+    for (const auto& location : Locations)
+        if (location->XPos == X && location->YPos == Y)
+            return location.get();
+    return nullptr;
+}
+
+TLocation* TAdventure::GetWildernessMap() const {
+    for (const auto& location : Locations)
+        if (location->LocationType == ltWilderness)
+            return location.get();
+    return nullptr;
+}
+
+int TAdventure::GetTownIndex(const TLocation* ATown) const {
+    int count = 0;
+    for (const auto& location : Locations) {
+        if (location->LocationType != ltTown)
+            continue;
+        ++count;
+        if (location.get() == ATown)
+            break;
+    }
+    return count;
+}
+
+int TAdventure::GetLocationCount(TLocationType ALocationType) const {
+    int count = 0;
+    for (const auto& location : Locations)
+        if (location->LocationType == ALocationType)
+            ++count;
+    return count;
+}
+
+int TAdventure::GetStoreCount(TStoreType AStoreType) const {
+    int count = 0;
+    for (const auto& location : Locations)
+        if (location->LocationType == ltTown)
+            for (const auto& party : location->Parties)
+                for (const TBaseCharacter* character : party->Characters())
+                    if (character->StoreType == AStoreType)
+                        ++count;
+    return count;
+}
+
+TQuestItem* TAdventure::GetQuestItemByItemID(int ItemID) const {
+    for (const auto& quest : QuestItems)
+        if (quest->QuestItemID == ItemID)
+            return quest.get();
+    return nullptr;
+}
+
+// --- wilderness
+
+void TAdventure::HideCharacter(TBaseCharacter* AMonster) const {
+    if (!AMonster || AMonster->X < 0 || AMonster->Y < 0)
+        return;
+    const TLocation* wilderness = GetWildernessMap();
+    if (!wilderness)
+        return;
+    const QStringList codes = wilderness->MapCodes();
+    const int W = wilderness->MapWidth, H = wilderness->MapHeight;
+    const int count = static_cast<int>(codes.size());
+    auto isForest = [&](int X, int Y) {
+        int k = Y * W + X;
+        return k >= 0 && k < count && codes[k] == QLatin1String("1");
+    };
+    for (int draw = 0; draw < 100; ++draw) {
+        int x = Random(W), y = Random(H);
+        if (!isForest(x, y))
+            continue;
+        int forests = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int nx = x + dx, ny = y + dy;
+                if ((dx || dy) && nx >= 0 && ny >= 0 && nx < W && ny < H && isForest(nx, ny))
+                    ++forests;
+            }
+        if (forests > 3) {
+            AMonster->X = x;
+            AMonster->Y = y;
+            return;
+        }
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// One campaign: its texts and endings, the party's start and last position, its
+// locations (with their inhabitants, chests and maps) and its quests. The adventure
+// owns its locations and quests.
+#include "world/baselocation.h"
+#include "world/basecharacter.h"
+#include "world/location.h"
+#include "world/questitem.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TInventoryItem;
+class TParty;
+
+class TAdventure : public TBaseLocation {
+public:
+    TAdventure();
+    ~TAdventure() override;
+    TAdventure(const TAdventure&) = delete;
+    TAdventure& operator=(const TAdventure&) = delete;
+
+    // The database row; -1 until first saved.
+    int ID = -1;
+    // The last completed step of the build pipeline; the builder resumes after it.
+    int LastBuildStep = 0;
+    // The build finished; also lets GetItemByID search the player's party.
+    bool WasBuilt = false;
+    QString Title;
+    QString Description;
+    QString EndMessage;
+    QString DefeatedMessage;
+    // Base64 PNG pictures.
+    QString EndImage;
+    QString DefeatedImage;
+    // A dungeon crawl needs no end game.
+    bool DungeonCrawl = false;
+    int LastPosX = -1;
+    int LastPosY = -1;
+    // The party's starting tile on the wilderness; negative: none set.
+    int StartX = -1;
+    int StartY = -1;
+    int LastLocation = -1;
+    std::vector<std::unique_ptr<TLocation>> Locations;
+    // Adventure-level parties, created empty.
+    std::vector<std::unique_ptr<TParty>> Parties;
+    // The model's campaign description made during creation.
+    QString DescriptionFromAI;
+    // The JSON text as last written for storage.
+    QString AdventureJSON;
+    bool Completed = false;
+    // The opening has been narrated.
+    bool Described = false;
+    QString WildernessPrompt;
+    QString AdvesaryPrompt;
+    // Empty: none.
+    QString Password;
+    std::vector<std::unique_ptr<TQuestItem>> QuestItems;
+
+    // --- the character walk: every character of every party of every location,
+    // in list order (the player's party is not part of it). Stops when Visit
+    // returns false.
+    void ForEachCharacter(const std::function<bool(TBaseCharacter*)>& Visit) const;
+
+    // --- IDs
+    // One more than the greatest character ID; 0 when every character has -1, -1
+    // when there are no characters.
+    int GetNextID() const;
+    // Numbers the characters still at -1. The first number given skips one past
+    // the greatest in use, as stored adventures have always been numbered.
+    void GiveCharactersIDs();
+    bool CheckForIDCollision(int CharID) const;
+
+    // --- lookups (nil, or the neutral value, when nothing matches)
+    TBaseCharacter* GetCharacterByID(int ID) const;
+    TInventoryItem* GetItemByID(int ID) const;
+    TLocation* GetLocationByID(int AID) const;
+    TLocation* GetLocationAtXY(int X, int Y) const;
+    TLocation* GetWildernessMap() const;
+    int GetTownIndex(const TLocation* ATown) const;
+    int GetLocationCount(TLocationType ALocationType) const;
+    int GetStoreCount(TStoreType AStoreType) const;
+    TQuestItem* GetQuestItemByItemID(int ItemID) const;
+
+    // --- wilderness
+    // Moves the character to a random forest tile deep in the wilderness forest;
+    // it stays put when 100 draws find none.
+    void HideCharacter(TBaseCharacter* AMonster) const;
+
+    // --- JSON
+    // Storage: (true, false); export: (false, true); guide and current-adventure
+    // file: (false, false).
+    QString SaveToJSON(bool SaveImages, bool SaveForExport) const;
+    QString GetGuideJSON() const { return SaveToJSON(false, false); }
+    // FixErrors: adversaries whose template cannot be built become "Ghost"s.
+    // ApplyPlayState: the deeds, the food status, the characters in custody and
+    // the party members left in places reach the running game. Only a stored
+    // adventure or an imported file carries play state; a model reply is read on a
+    // worker thread and must never write the player's party or the event manager.
+    // Malformed text raises EJsonError; what was read before the fault stays.
+    void LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState);
+};

@@ -1,0 +1,132 @@
+// The adventure's JSON form: the stored, exported and guide texts, and the
+// model's campaign JSON read through the same reader.
+#include "platform/jsontokens.h"
+#include "platform/jsonwriter.h"
+#include "world/adventure.h"
+#include "world/gamecontext.h"
+#include "world/jsonfields.h"
+#include "world/party.h"
+
+QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
+    TJsonTextWriter writer;
+    TParty* myParty = GameContext()->MyParty();
+    writer.WriteStartObject();
+    writer.Write(QStringLiteral("title"), Title);
+    writer.Write(QStringLiteral("description"), Description);
+    writer.Write(QStringLiteral("ending"), EndMessage);
+    writer.Write(QStringLiteral("ending for defeat"), DefeatedMessage);
+    writer.Write(QStringLiteral("startx"), StartX);
+    writer.Write(QStringLiteral("starty"), StartY);
+    // The play state stays out of an exported file: whoever opens it starts afresh.
+    if (!SaveForExport && GameContext()->HasEventManager())
+        writer.Write(QStringLiteral("deeds"), GameContext()->Deeds());
+    if (!SaveForExport)
+        writer.Write(QStringLiteral("described"), Described);
+    if (DungeonCrawl)
+        writer.Write(QStringLiteral("dungeon crawl"), true);
+    if (!EndImage.isEmpty())
+        writer.Write(QStringLiteral("ending image"), EndImage);
+    if (!DefeatedImage.isEmpty())
+        writer.Write(QStringLiteral("defeated image"), DefeatedImage);
+    if (!SaveForExport)
+        writer.Write(QStringLiteral("food status"), static_cast<int>(myParty ? myParty->FoodStatus : fsWellFeed));
+    writer.WritePropertyName(QStringLiteral("locations"));
+    writer.WriteStartArray();
+    for (const auto& location : Locations)
+        location->SaveToJSON(writer, SaveImages, SaveForExport);
+    writer.WriteEndArray();
+    writer.WritePropertyName(QStringLiteral("quests"));
+    writer.WriteStartArray();
+    for (const auto& quest : QuestItems) {
+        writer.WriteStartObject();
+        quest->SaveToJSON(writer);
+        writer.WriteEndObject();
+    }
+    writer.WriteEndArray();
+    if (!SaveForExport) {
+        writer.WritePropertyName(QStringLiteral("characters in custody"));
+        writer.WriteStartArray();
+        if (myParty)
+            for (const TBaseCharacter* member : myParty->Characters())
+                if (member->InCustody) {
+                    writer.WriteStartObject();
+                    member->SaveToJSON(writer, true, false);
+                    writer.WriteEndObject();
+                }
+        writer.WriteEndArray();
+    }
+    writer.WriteEndObject();
+    return writer.Text();
+}
+
+void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState) {
+    TJsonTokenReader reader(JSON);
+    if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
+        return;
+    TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
+    auto readObjects = [&reader](auto&& ReadOne) {
+        if (reader.TokenType() != TJsonToken::StartArray)
+            return false;
+        ReadJsonElements(reader, [&] {
+            if (reader.TokenType() != TJsonToken::StartObject)
+                return false;
+            ReadOne();
+            return true;
+        });
+        return true;
+    };
+    ReadJsonMembers(reader, [&](const QString& Name) {
+        if (Name == QLatin1String("title")) return TakeJsonString(reader, Title);
+        if (Name == QLatin1String("description")) return TakeJsonString(reader, Description);
+        if (Name == QLatin1String("ending")) return TakeJsonString(reader, EndMessage);
+        if (Name == QLatin1String("ending for defeat")) return TakeJsonString(reader, DefeatedMessage);
+        if (Name == QLatin1String("ending image")) return TakeJsonString(reader, EndImage);
+        if (Name == QLatin1String("defeated image")) return TakeJsonString(reader, DefeatedImage);
+        if (Name == QLatin1String("startx")) return TakeJsonInt(reader, StartX);
+        if (Name == QLatin1String("starty")) return TakeJsonInt(reader, StartY);
+        if (Name == QLatin1String("dungeon crawl")) return TakeJsonBool(reader, DungeonCrawl);
+        if (Name == QLatin1String("described")) return TakeJsonBool(reader, Described);
+        if (Name == QLatin1String("deeds")) {
+            QString deeds;
+            if (!TakeJsonString(reader, deeds))
+                return false;
+            if (ApplyPlayState && GameContext()->HasEventManager())
+                GameContext()->SetDeeds(deeds);
+            return true;
+        }
+        if (Name == QLatin1String("food status")) {
+            if (!myParty)
+                return false;
+            return TakeJsonOrdinalInRange(reader, myParty->FoodStatus, static_cast<int>(fsStarving) + 1);
+        }
+        if (Name == QLatin1String("locations")) {
+            if (reader.TokenType() == TJsonToken::StartArray)
+                Locations.clear();
+            return readObjects([&] {
+                auto location = std::make_unique<TLocation>();
+                location->LoadFromJSON(reader, FixErrors, ApplyPlayState);
+                Locations.push_back(std::move(location));
+            });
+        }
+        if (Name == QLatin1String("quests")) {
+            if (reader.TokenType() == TJsonToken::StartArray)
+                QuestItems.clear();
+            return readObjects([&] {
+                auto quest = std::make_unique<TQuestItem>(this);
+                quest->LoadFromJSON(reader);
+                QuestItems.push_back(std::move(quest));
+            });
+        }
+        if (Name == QLatin1String("characters in custody")) {
+            if (!myParty)
+                return false;
+            return readObjects([&] {
+                auto member = std::make_unique<TBaseCharacter>(true);
+                member->LoadFromJSON(reader);
+                member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);
+                myParty->Add(std::move(member));
+            });
+        }
+        return false;
+    });
+}

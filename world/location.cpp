@@ -1,0 +1,533 @@
+#include "world/location.h"
+
+#include "platform/jsontokens.h"
+#include "platform/jsonwriter.h"
+#include "platform/random.h"
+#include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/cataloguelookup.h"
+#include "world/container.h"
+#include "world/gamecontext.h"
+#include "world/jsonfields.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+TLocation::TLocation() = default;
+TLocation::~TLocation() = default;
+
+void TLocation::SetTitle(const QString& Value) {
+    if (CanEdit || FTitle.isEmpty())
+        FTitle = Value;
+}
+
+void TLocation::SetDescription(const QString& Value) {
+    if (CanEdit || FDescription.isEmpty())
+        FDescription = Value;
+}
+
+QStringList TLocation::MapCodes() const {
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    return MapTiles.split(separators, Qt::SkipEmptyParts);
+}
+
+TBaseCharacter* TLocation::AddCharacter(std::unique_ptr<TBaseCharacter> ACharacter) {
+    if (!ACharacter)
+        return nullptr;
+    auto party = std::make_unique<TParty>();
+    TBaseCharacter* member = party->Add(std::move(ACharacter));
+    Parties.push_back(std::move(party));
+    return member;
+}
+
+// --- JSON
+
+void TLocation::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveForExport) const {
+    Writer.WriteStartObject();
+    Writer.Write(QStringLiteral("ID"), ID);
+    Writer.Write(QStringLiteral("Title"), FTitle);
+    Writer.Write(QStringLiteral("Lighting"), Lighting);
+    Writer.Write(QStringLiteral("Description"), FDescription);
+    Writer.Write(QStringLiteral("Location Type"), static_cast<int>(LocationType));
+    Writer.Write(QStringLiteral("Locked"), IsSealed);
+    Writer.Write(QStringLiteral("Level Used"), LevelUsed);
+    // An exported adventure is played as it stands: the receiver must not stock
+    // or build its places again.
+    Writer.Write(QStringLiteral("Stocked"), SaveForExport || Stocked);
+    Writer.Write(QStringLiteral("Built"), SaveForExport || Built);
+    if (!SaveForExport)
+        Writer.Write(QStringLiteral("Described"), Described);
+    Writer.Write(QStringLiteral("Monster Preference"), static_cast<int>(MonsterPreference));
+    Writer.Write(QStringLiteral("Map Width"), MapWidth);
+    Writer.Write(QStringLiteral("Map Height"), MapHeight);
+    Writer.Write(QStringLiteral("Map Tiles"), MapTiles);
+    Writer.Write(QStringLiteral("x"), XPos);
+    Writer.Write(QStringLiteral("y"), YPos);
+    Writer.Write(QStringLiteral("Downstairs ID"), DownStairsID);
+    Writer.Write(QStringLiteral("Upstairs ID"), UpStairsID);
+    Writer.Write(QStringLiteral("chestcount"), static_cast<int>(Chests.size()));
+    Writer.WritePropertyName(QStringLiteral("chests"));
+    Writer.WriteStartArray();
+    for (const auto& chest : Chests) {
+        Writer.WriteStartObject();
+        chest->SaveToJSON(Writer);
+        Writer.WriteEndObject();
+    }
+    Writer.WriteEndArray();
+    Writer.Write(QStringLiteral("markercount"), static_cast<int>(VisualMarkers.size()));
+    Writer.WritePropertyName(QStringLiteral("visual markers"));
+    Writer.WriteStartArray();
+    for (const auto& marker : VisualMarkers) {
+        Writer.WriteStartObject();
+        marker->SaveToJSON(Writer);
+        Writer.WriteEndObject();
+    }
+    Writer.WriteEndArray();
+    Writer.WritePropertyName(QStringLiteral("NPCs"));
+    Writer.WriteStartArray();
+    for (const auto& party : Parties)
+        for (const TBaseCharacter* character : party->Characters())
+            if (!dynamic_cast<const TMonsterCharacter*>(character)) {
+                Writer.WriteStartObject();
+                character->SaveToJSON(Writer, SaveImages, SaveForExport);
+                Writer.WriteEndObject();
+            }
+    Writer.WriteEndArray();
+    Writer.WritePropertyName(QStringLiteral("Adversaries"));
+    Writer.WriteStartArray();
+    for (const auto& party : Parties)
+        for (const TBaseCharacter* character : party->Characters())
+            if (dynamic_cast<const TMonsterCharacter*>(character)) {
+                Writer.WriteStartObject();
+                character->SaveToJSON(Writer, SaveImages, false);
+                Writer.WriteEndObject();
+            }
+    Writer.WriteEndArray();
+    Writer.WriteEndObject();
+}
+
+void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState) {
+    Parties.clear();
+    auto readObjects = [&Reader](auto&& ReadOne) {
+        if (Reader.TokenType() != TJsonToken::StartArray)
+            return false;
+        ReadJsonElements(Reader, [&] {
+            if (Reader.TokenType() != TJsonToken::StartObject)
+                return false;
+            ReadOne();
+            return true;
+        });
+        return true;
+    };
+    ReadJsonMembers(Reader, [&](const QString& Name) {
+        if (Name == QLatin1String("id")) return TakeJsonInt(Reader, ID);
+        if (Name == QLatin1String("monster preference"))
+            return TakeJsonOrdinalInRange(Reader, MonsterPreference, static_cast<int>(wpSnow) + 1);
+        if (Name == QLatin1String("location type"))
+            return TakeJsonOrdinalInRange(Reader, LocationType, LocationTypeCount);
+        if (Name == QLatin1String("x")) return TakeJsonInt(Reader, XPos);
+        if (Name == QLatin1String("y")) return TakeJsonInt(Reader, YPos);
+        if (Name == QLatin1String("downstairs id")) return TakeJsonInt(Reader, DownStairsID);
+        if (Name == QLatin1String("upstairs id")) return TakeJsonInt(Reader, UpStairsID);
+        if (Name == QLatin1String("map width")) return TakeJsonInt(Reader, MapWidth);
+        if (Name == QLatin1String("map height")) return TakeJsonInt(Reader, MapHeight);
+        if (Name == QLatin1String("level used")) return TakeJsonInt(Reader, LevelUsed);
+        if (Name == QLatin1String("lighting")) return TakeJsonInt(Reader, Lighting);
+        if (Name == QLatin1String("description") || Name == QLatin1String("title")) {
+            QString text;
+            if (!TakeJsonString(Reader, text))
+                return false;
+            if (Name == QLatin1String("title"))
+                SetTitle(text);
+            else
+                SetDescription(text);
+            return true;
+        }
+        if (Name == QLatin1String("map tiles")) return TakeJsonString(Reader, MapTiles);
+        if (Name == QLatin1String("locked")) return TakeJsonBool(Reader, IsSealed);
+        if (Name == QLatin1String("stocked")) return TakeJsonBool(Reader, Stocked);
+        if (Name == QLatin1String("described")) return TakeJsonBool(Reader, Described);
+        if (Name == QLatin1String("built")) return TakeJsonBool(Reader, Built);
+        if (Name == QLatin1String("chests")) {
+            if (Reader.TokenType() == TJsonToken::StartArray)
+                Chests.clear();
+            return readObjects([&] {
+                auto chest = std::make_unique<TContainerOfInventory>(false);
+                chest->TreasureChest = true;
+                chest->LoadFromJSON(Reader);
+                chest->LocationID = ID;
+                Chests.push_back(std::move(chest));
+            });
+        }
+        if (Name == QLatin1String("visual markers")) {
+            if (Reader.TokenType() == TJsonToken::StartArray)
+                VisualMarkers.clear();
+            return readObjects([&] {
+                auto marker = std::make_unique<TVisualMarker>();
+                marker->LoadFromJSON(Reader);
+                marker->LocationID = ID;
+                VisualMarkers.push_back(std::move(marker));
+            });
+        }
+        if (Name == QLatin1String("npcs"))
+            return readObjects([&] { ReadNPC(Reader, ApplyPlayState); });
+        if (Name == QLatin1String("adversaries"))
+            return readObjects([&] {
+                auto monster = std::make_unique<TMonsterCharacter>();
+                monster->LoadFromJSON(Reader);
+                if (!monster->BuildMonster() && FixErrors) {
+                    monster->TemplateTitle = QStringLiteral("Ghost");
+                    monster->BuildMonster();
+                }
+                if (monster->TemplateTitle.isEmpty())
+                    return;
+                monster->LocationID = ID;
+                monster->CampaignID = CampaignID;
+                AddCharacter(std::move(monster));
+            });
+        return false;
+    });
+}
+
+void TLocation::ReadNPC(TJsonTokenReader& Reader, bool ApplyPlayState) {
+    auto character = std::make_unique<TBaseCharacter>(true);
+    character->LoadFromJSON(Reader);
+    if (!character->TemplateTitle.isEmpty())
+        character->BuildOutCharacterByTemplateTitle(character->TemplateTitle);
+    character->LocationID = ID;
+    character->CampaignID = CampaignID;
+    if (!character->IsOriginalPartyMember) {
+        AddCharacter(std::move(character));
+        return;
+    }
+    // The copy stands for a member of the player's party who was left here: the
+    // member itself comes back to this place, and the copy is dropped.
+    auto party = std::make_unique<TParty>();
+    TParty* target = party.get();
+    Parties.push_back(std::move(party));
+    TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
+    if (!myParty)
+        return;
+    TParty* droppedOff = GameContext()->MyDroppedOffParty();
+    std::vector<TBaseCharacter*> matches;
+    for (TBaseCharacter* member : myParty->Characters())
+        if (member->Title == character->Title)
+            matches.push_back(member);
+    for (TBaseCharacter* member : matches) {
+        member->X = character->X;
+        member->Y = character->Y;
+        member->IsOriginalPartyMember = true;
+        member->LocationID = ID;
+        member->CampaignID = CampaignID;
+        std::unique_ptr<TBaseCharacter> owned = myParty->Remove(member);
+        // The dropped-off party lives for the whole run, the location only as long
+        // as its adventure: the longer-lived one keeps the member.
+        if (droppedOff && owned) {
+            target->AddReference(member);
+            droppedOff->Add(std::move(owned));
+        } else {
+            if (owned)
+                target->Add(std::move(owned));
+            else
+                target->AddReference(member);
+            if (droppedOff)
+                droppedOff->AddReference(member);
+        }
+        const auto& left = myParty->Characters();
+        GameContext()->ShowPartyMember(left.empty() ? nullptr : left.front());
+    }
+}
+
+// --- lookups
+
+TVisualMarker* TLocation::GetMarkerAt(int X, int Y) const {
+    for (const auto& marker : VisualMarkers)
+        if (marker->X == X && marker->Y == Y)
+            return marker.get();
+    return nullptr;
+}
+
+TBaseCharacter* TLocation::GetCharacterAtCoordinates(int X, int Y) const {
+    for (const auto& party : Parties)
+        for (TBaseCharacter* character : party->Characters())
+            if (character->X == X && character->Y == Y)
+                return character;
+    return nullptr;
+}
+
+// --- tile finders
+
+namespace {
+// A code is classed by its first character, so "1" also takes 10 to 19.
+bool CountsAs(const QString& Code, const char* Digits) {
+    if (Code.isEmpty())
+        return false;
+    for (const char* digit = Digits; *digit; ++digit)
+        if (Code.front() == QLatin1Char(*digit))
+            return true;
+    return false;
+}
+
+// The first tile in map order whose code counts as one of Digits; (1, 1) when none.
+void FirstTileCounting(const QStringList& Codes, int W, const char* Digits, int& X, int& Y) {
+    for (int k = 0; k < Codes.size(); ++k)
+        if (CountsAs(Codes[k], Digits)) {
+            X = k % W;
+            Y = k / W;
+            return;
+        }
+    X = 1;
+    Y = 1;
+}
+
+void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& Y) {
+    Location.GetHiddenChestLocation(X, Y);
+    if (X != 1 && Y != 1)
+        return;
+    const int W = Location.MapWidth, H = Location.MapHeight;
+    if (W < 4 || H < 4) {
+        X = W - 1;
+        Y = H - 1;
+        return;
+    }
+    const QStringList codes = Location.MapCodes();
+    const int qw = W / 4, qh = H / 4;
+    for (int draw = 0; draw < 51 && !codes.isEmpty(); ++draw) {
+        int k = Random(static_cast<int>(codes.size()));
+        int col = k % W, row = k / W;
+        if (CountsAs(codes[k], Digits) && (col < qw || col >= W - qw) && (row < qh || row >= H - qh)) {
+            X = col;
+            Y = row;
+            return;
+        }
+    }
+    FirstTileCounting(codes, W, Digits, X, Y);
+}
+} // namespace
+
+void TLocation::GetTownLocation(int& X, int& Y) const {
+    X = 0;
+    Y = 0;
+    const int W = MapWidth, H = MapHeight;
+    const QStringList codes = MapCodes();
+    if (W <= 0 || H <= 0 || codes.isEmpty())
+        return;
+    const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
+    const int half = std::min(W - 1, H - 1) / 2;
+    for (int round = 0; round < 1000; ++round) {
+        // Paths are preferred: up to three draws look for one.
+        int k = 0;
+        for (int draw = 0; draw < 3; ++draw) {
+            k = Random(static_cast<int>(codes.size()));
+            if (CountsAs(codes[k], "8"))
+                break;
+        }
+        int col = k % W, row = k / W;
+        if (!CountsAs(codes[k], "801"))
+            continue;
+        if (std::max(std::abs(col - cx), std::abs(row - cy)) > half)
+            continue;
+        if (GetCharacterAtCoordinates(col, row))
+            continue;
+        X = col;
+        Y = row;
+        return;
+    }
+}
+
+void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
+    const int W = MapWidth, H = MapHeight;
+    if (W < 4 || H < 4) {
+        X = W - 1;
+        Y = H - 1;
+        return;
+    }
+    const QStringList codes = MapCodes();
+    const int count = static_cast<int>(codes.size());
+    for (int draw = 0; draw < 101 && count > 0; ++draw) {
+        int k = Random(count);
+        if (!CountsAs(codes[k], "1"))
+            continue;
+        int col = k % W, row = k / W, wooded = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int nx = col + dx, ny = row + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= W || ny >= H)
+                    continue;
+                int n = ny * W + nx;
+                if (n < count && CountsAs(codes[n], "12"))
+                    ++wooded;
+            }
+        if (wooded >= 5) {
+            X = col;
+            Y = row;
+            return;
+        }
+    }
+    FirstTileCounting(codes, W, "1", X, Y);
+}
+
+void TLocation::GetOutDoorLocation(int& X, int& Y) const { CornerLocation(*this, "01", X, Y); }
+
+void TLocation::GetChestLocation(int& X, int& Y) const { CornerLocation(*this, "801", X, Y); }
+
+// --- moving and adding
+
+namespace {
+TLocation* OpenAdventureLocation(int LocationID) {
+    TAdventure* adventure = GameContext()->ActiveAdventure();
+    return adventure ? adventure->GetLocationByID(LocationID) : nullptr;
+}
+} // namespace
+
+bool TLocation::MoveCharacter(TBaseCharacter* ACharacter, int X, int Y) {
+    if (!ACharacter)
+        return false;
+    std::unique_ptr<TBaseCharacter> owned;
+    // The old party is looked for even when the character claims this location,
+    // so a character never stands in two parties of one place.
+    if (TLocation* source = OpenAdventureLocation(ACharacter->LocationID)) {
+        auto& parties = source->Parties;
+        auto found = std::find_if(parties.begin(), parties.end(), [ACharacter](const auto& Party) {
+            return !Party->Characters().empty() && Party->Characters().front() == ACharacter;
+        });
+        if (found != parties.end()) {
+            owned = (*found)->Remove(ACharacter);
+            parties.erase(found);
+        }
+    }
+    ACharacter->LocationID = ID;
+    ACharacter->X = X;
+    ACharacter->Y = Y;
+    auto party = std::make_unique<TParty>();
+    if (TAdventure* adventure = GameContext()->ActiveAdventure())
+        party->CampaignID = adventure->ID;
+    if (owned)
+        party->Add(std::move(owned));
+    else
+        party->AddReference(ACharacter);
+    Parties.push_back(std::move(party));
+    return true;
+}
+
+bool TLocation::MoveChest(TContainerOfInventory* AChest, int X, int Y) {
+    if (!AChest)
+        return false;
+    auto holds = [AChest](const auto& Entry) { return Entry.get() == AChest; };
+    std::unique_ptr<TContainerOfInventory> owned;
+    if (std::none_of(Chests.begin(), Chests.end(), holds)) {
+        TLocation* source = OpenAdventureLocation(AChest->LocationID);
+        if (!source)
+            return false;
+        auto found = std::find_if(source->Chests.begin(), source->Chests.end(), holds);
+        if (found == source->Chests.end())
+            return false;
+        owned = std::move(*found);
+        source->Chests.erase(found);
+    }
+    AChest->LocationID = ID;
+    AChest->X = X;
+    AChest->Y = Y;
+    if (owned)
+        Chests.push_back(std::move(owned));
+    return true;
+}
+
+void TLocation::AddChest(std::unique_ptr<TContainerOfInventory> AChest, TBaseLocation* Adventure) {
+    if (!AChest)
+        return;
+    GetChestLocation(AChest->X, AChest->Y);
+    auto* adventure = dynamic_cast<TAdventure*>(Adventure);
+    TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr;
+    if (wilderness)
+        wilderness->Chests.push_back(std::move(AChest));
+}
+
+void TLocation::AddParty(TParty* AParty, TBaseLocation* Adventure) {
+    if (!AParty)
+        return;
+    auto* adventure = dynamic_cast<TAdventure*>(Adventure);
+    const std::vector<TBaseCharacter*> members = AParty->Characters();
+    for (TBaseCharacter* character : members) {
+        character->BuildOutCharacter(nullptr);
+        if (adventure)
+            adventure->HideCharacter(character);
+        character->LocationID = ID;
+        std::unique_ptr<TBaseCharacter> owned = AParty->Remove(character);
+        auto party = std::make_unique<TParty>();
+        if (owned)
+            party->Add(std::move(owned));
+        else
+            party->AddReference(character);
+        Parties.push_back(std::move(party));
+    }
+}
+
+void TLocation::ReLocateTheBull() {
+    if (LocationType != ltTown)
+        return;
+    int x = 0, y = 0;
+    GetOutDoorLocation(x, y);
+    const TBaseCharacter* bull = Catalogue()->GetCharacterTemplateByTitle(QStringLiteral("Bull"));
+    if (!bull)
+        return;
+    auto cow = std::make_unique<TBaseCharacter>(true);
+    cow->BuildOutCharacter(bull);
+    cow->Title = QStringLiteral("Cow");
+    cow->X = x;
+    cow->Y = y;
+    if (TAdventure* adventure = GameContext()->ActiveAdventure())
+        cow->ID = adventure->GetNextID();
+    AddCharacter(std::move(cow));
+}
+
+namespace {
+bool IsDungeon(const TLocation& Location) {
+    return Location.LocationType == ltDungeon || Location.LocationType == ltDungeonFloor;
+}
+
+bool ClearedOnItsOwn(const TLocation& Location) {
+    for (const auto& party : Location.Parties) {
+        if (party->Characters().empty())
+            continue;
+        const auto* monster = dynamic_cast<const TMonsterCharacter*>(party->Characters().front());
+        if (monster && monster->HitPoints > 0)
+            return false;
+    }
+    return true;
+}
+
+// Judged: true/false once known; a floor still being judged is absent from the
+// map but present in Visiting, and counts as cleared so linked floors end the walk.
+bool StackCleared(const TLocation& Location, TAdventure* Adventure, std::map<int, bool>& Judged,
+                  std::vector<const TLocation*>& Visiting) {
+    if (auto known = Judged.find(Location.ID); known != Judged.end())
+        return known->second;
+    if (std::find(Visiting.begin(), Visiting.end(), &Location) != Visiting.end())
+        return true;
+    Visiting.push_back(&Location);
+    bool cleared = ClearedOnItsOwn(Location);
+    for (int linked : {Location.DownStairsID, Location.UpStairsID}) {
+        if (!cleared || linked < 0 || !Adventure)
+            continue;
+        const TLocation* floor = Adventure->GetLocationByID(linked);
+        if (floor && IsDungeon(*floor))
+            cleared = StackCleared(*floor, Adventure, Judged, Visiting);
+    }
+    Visiting.pop_back();
+    Judged[Location.ID] = cleared;
+    return cleared;
+}
+} // namespace
+
+bool TLocation::DungeonCleared() const {
+    if (!IsDungeon(*this))
+        return true;
+    std::map<int, bool> judged;
+    std::vector<const TLocation*> visiting;
+    return StackCleared(*this, GameContext()->ActiveAdventure(), judged, visiting);
+}

@@ -64,17 +64,6 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
     if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
         return;
     TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
-    auto readObjects = [&reader](auto&& ReadOne) {
-        if (reader.TokenType() != TJsonToken::StartArray)
-            return false;
-        ReadJsonElements(reader, [&] {
-            if (reader.TokenType() != TJsonToken::StartObject)
-                return false;
-            ReadOne();
-            return true;
-        });
-        return true;
-    };
     ReadJsonMembers(reader, [&](const QString& Name) {
         if (Name == QLatin1String("title")) return TakeJsonString(reader, Title);
         if (Name == QLatin1String("description")) return TakeJsonString(reader, Description);
@@ -102,7 +91,7 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         if (Name == QLatin1String("locations")) {
             if (reader.TokenType() == TJsonToken::StartArray)
                 Locations.clear();
-            return readObjects([&] {
+            return ReadJsonObjects(reader, [&] {
                 auto location = std::make_unique<TLocation>();
                 location->LoadFromJSON(reader, FixErrors, ApplyPlayState);
                 Locations.push_back(std::move(location));
@@ -111,7 +100,7 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         if (Name == QLatin1String("quests")) {
             if (reader.TokenType() == TJsonToken::StartArray)
                 QuestItems.clear();
-            return readObjects([&] {
+            return ReadJsonObjects(reader, [&] {
                 auto quest = std::make_unique<TQuestItem>(this);
                 quest->LoadFromJSON(reader);
                 QuestItems.push_back(std::move(quest));
@@ -120,7 +109,7 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         if (Name == QLatin1String("characters in custody")) {
             if (!myParty)
                 return false;
-            return readObjects([&] {
+            return ReadJsonObjects(reader, [&] {
                 auto member = std::make_unique<TBaseCharacter>(true);
                 member->LoadFromJSON(reader);
                 member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);

@@ -41,6 +41,21 @@ void WritePossessions(TJsonTextWriter& Writer, const TContainerOfInventory& Poss
     WriteTitles(Writer, "aux armor", Possesions.AuxArmor);
 }
 
+// Keys from "Max HP" to "Personal Image", shared by both instance forms.
+void WriteStatistics(TJsonTextWriter& Writer, const TBaseCharacter& C, bool SaveImages) {
+    Writer.Write(QStringLiteral("Max HP"), C.MaxHitPoints);
+    Writer.Write(QStringLiteral("HP"), C.HitPoints);
+    Writer.Write(QStringLiteral("MP"), C.MagicPoints);
+    Writer.Write(QStringLiteral("Max MP"), C.MaxMagicPoints);
+    Writer.Write(QStringLiteral("AC"), C.ArmourClass);
+    Writer.Write(QStringLiteral("Dexterity"), C.Dexterity);
+    Writer.Write(QStringLiteral("Strength"), C.Strength);
+    Writer.Write(QStringLiteral("Intelligence"), C.Intelligence);
+    Writer.Write(QStringLiteral("Alignment"), static_cast<int>(C.Alignment));
+    if (SaveImages)
+        Writer.Write(QStringLiteral("Personal Image"), C.PersonalImageBytes);
+}
+
 // Every string of the array names catalogue entries, each of that exact title
 // appended; the array is read to its end.
 template <typename TEntry, typename TLookup>
@@ -224,17 +239,7 @@ void TBaseCharacter::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool S
     Writer.Write(QStringLiteral("Female"), IsFemale);
     Writer.Write(QStringLiteral("In Custody"), InCustody);
     Writer.Write(QStringLiteral("Original Party Member"), IsOriginalPartyMember);
-    Writer.Write(QStringLiteral("Max HP"), MaxHitPoints);
-    Writer.Write(QStringLiteral("HP"), HitPoints);
-    Writer.Write(QStringLiteral("MP"), MagicPoints);
-    Writer.Write(QStringLiteral("Max MP"), MaxMagicPoints);
-    Writer.Write(QStringLiteral("AC"), ArmourClass);
-    Writer.Write(QStringLiteral("Dexterity"), Dexterity);
-    Writer.Write(QStringLiteral("Strength"), Strength);
-    Writer.Write(QStringLiteral("Intelligence"), Intelligence);
-    Writer.Write(QStringLiteral("Alignment"), static_cast<int>(Alignment));
-    if (SaveImages)
-        Writer.Write(QStringLiteral("Personal Image"), PersonalImageBytes);
+    WriteStatistics(Writer, *this, SaveImages);
     Writer.Write(QStringLiteral("Proficiency"), FProficiency);
     WritePossessions(Writer, *Possesions);
 }
@@ -301,17 +306,7 @@ void TMonsterCharacter::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, boo
     if (!CampaignKnowledge.isEmpty())
         Writer.Write(QStringLiteral("Campaign Knowledge"), CampaignKnowledge);
     Writer.Write(QStringLiteral("Location Type"), LocationType);
-    Writer.Write(QStringLiteral("Max HP"), MaxHitPoints);
-    Writer.Write(QStringLiteral("HP"), HitPoints);
-    Writer.Write(QStringLiteral("MP"), MagicPoints);
-    Writer.Write(QStringLiteral("Max MP"), MaxMagicPoints);
-    Writer.Write(QStringLiteral("AC"), ArmourClass);
-    Writer.Write(QStringLiteral("Dexterity"), Dexterity);
-    Writer.Write(QStringLiteral("Strength"), Strength);
-    Writer.Write(QStringLiteral("Intelligence"), Intelligence);
-    Writer.Write(QStringLiteral("Alignment"), static_cast<int>(Alignment));
-    if (SaveImages)
-        Writer.Write(QStringLiteral("Personal Image"), PersonalImageBytes);
+    WriteStatistics(Writer, *this, SaveImages);
     WritePossessions(Writer, *Possesions);
 }
 

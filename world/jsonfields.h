@@ -43,6 +43,22 @@ void ReadJsonElements(TJsonTokenReader& Reader, THandler&& Handle) {
     }
 }
 
+// For a value that is an array: ReadOne() is called with the reader on the opening
+// brace of each object element (it reads through the closing brace); other
+// elements are skipped whole. False when the value is not an array.
+template <typename TReadOne>
+bool ReadJsonObjects(TJsonTokenReader& Reader, TReadOne&& ReadOne) {
+    if (Reader.TokenType() != TJsonToken::StartArray)
+        return false;
+    ReadJsonElements(Reader, [&] {
+        if (Reader.TokenType() != TJsonToken::StartObject)
+            return false;
+        ReadOne();
+        return true;
+    });
+    return true;
+}
+
 // Each takes the current value into Target only when its token is of the expected
 // kind; the result says whether it did.
 inline bool TakeJsonInt(TJsonTokenReader& Reader, int& Target) {

@@ -112,17 +112,6 @@ void TLocation::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveFo
 
 void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState) {
     Parties.clear();
-    auto readObjects = [&Reader](auto&& ReadOne) {
-        if (Reader.TokenType() != TJsonToken::StartArray)
-            return false;
-        ReadJsonElements(Reader, [&] {
-            if (Reader.TokenType() != TJsonToken::StartObject)
-                return false;
-            ReadOne();
-            return true;
-        });
-        return true;
-    };
     ReadJsonMembers(Reader, [&](const QString& Name) {
         if (Name == QLatin1String("id")) return TakeJsonInt(Reader, ID);
         if (Name == QLatin1String("monster preference"))
@@ -155,7 +144,7 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
         if (Name == QLatin1String("chests")) {
             if (Reader.TokenType() == TJsonToken::StartArray)
                 Chests.clear();
-            return readObjects([&] {
+            return ReadJsonObjects(Reader, [&] {
                 auto chest = std::make_unique<TContainerOfInventory>(false);
                 chest->TreasureChest = true;
                 chest->LoadFromJSON(Reader);
@@ -166,7 +155,7 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
         if (Name == QLatin1String("visual markers")) {
             if (Reader.TokenType() == TJsonToken::StartArray)
                 VisualMarkers.clear();
-            return readObjects([&] {
+            return ReadJsonObjects(Reader, [&] {
                 auto marker = std::make_unique<TVisualMarker>();
                 marker->LoadFromJSON(Reader);
                 marker->LocationID = ID;
@@ -174,9 +163,9 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
             });
         }
         if (Name == QLatin1String("npcs"))
-            return readObjects([&] { ReadNPC(Reader, ApplyPlayState); });
+            return ReadJsonObjects(Reader, [&] { ReadNPC(Reader, ApplyPlayState); });
         if (Name == QLatin1String("adversaries"))
-            return readObjects([&] {
+            return ReadJsonObjects(Reader, [&] {
                 auto monster = std::make_unique<TMonsterCharacter>();
                 monster->LoadFromJSON(Reader);
                 if (!monster->BuildMonster() && FixErrors) {

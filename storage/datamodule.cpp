@@ -54,7 +54,8 @@ void InstallDataModule(TdmData* AModule) {
     SetCatalogue(AModule);
 }
 
-TdmData::TdmData(const QString& AProgramFolder) : FProgramFolder(AProgramFolder) {
+TdmData::TdmData(const QString& AProgramFolder)
+    : FPictures(std::make_unique<TTilePictures>()), FProgramFolder(AProgramFolder) {
     DataModuleCreate();
 }
 
@@ -62,6 +63,7 @@ TdmData::~TdmData() = default;
 
 void TdmData::DataModuleCreate() {
     ChatKey.clear();
+    FPictures->LoadTileImages();
     FCommonWeapons.Clear();
     FCommonArmor.Clear();
     FCommonAuxArmor.Clear();

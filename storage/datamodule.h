@@ -4,6 +4,7 @@
 // key in memory and the model names from the settings file.
 #include "storage/artprompt.h"
 #include "storage/cataloguelist.h"
+#include "storage/tilepictures.h"
 #include "world/cataloguelookup.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ public:
     TdmData(const TdmData&) = delete;
     TdmData& operator=(const TdmData&) = delete;
 
-    // Puts the module into its created state: no key, empty catalogues, empty art prompts.
+    // Puts the module into its created state: no key, shared tile pictures copied
+    // out of the picture lists, empty catalogues, empty art prompts.
     void DataModuleCreate();
 
     // Start-up: data folder, installation ID, database (created and seeded when
@@ -50,6 +52,18 @@ public:
     TArtPromptItem NPCArtPrompt;
     TArtPromptItem MonsterArtPrompt;
     TArtPromptItem PartyArtPrompt;
+
+    // The built-in 32 by 32 pictures and the shared tile pictures made from them.
+    const TTilePictures& Pictures() const { return *FPictures; }
+    const QList<QImage>& imlTerrain() const { return FPictures->imlTerrain; }
+    const QList<QImage>& imlCitizens() const { return FPictures->imlCitizens; }
+    const QList<QImage>& ilMonsters() const { return FPictures->ilMonsters; }
+    const QList<QImage>& ilBattle() const { return FPictures->ilBattle; }
+    const QImage& GetImageTerrain(TTerrainType ATerrain) const { return FPictures->GetImageTerrain(ATerrain); }
+    QImage CitizenImage(int AIndex) const override { return FPictures->CitizenImage(AIndex); }
+    QImage MonsterImage(int AIndex) const override { return FPictures->MonsterImage(AIndex); }
+    QImage AttackImage() const override { return FPictures->AttackImage; }
+    QImage AttackMagicImage() const override { return FPictures->AttackMagicImage; }
 
     // Every database operation runs under this lock: the builder threads of
     // campaign creation save while the UI thread works.
@@ -129,6 +143,7 @@ private:
     void ReadModelNames(const TIniFile* ASettings);
 
     std::recursive_mutex FLock;
+    std::unique_ptr<TTilePictures> FPictures;
     std::unique_ptr<SQLite::Database> FDatabase;
     QString FProgramFolder;
     QString FDataFolder;
@@ -148,5 +163,7 @@ private:
 // Created at program start right after the main window; lives until exit.
 extern TdmData* dmData;
 
-// Makes AModule the global dmData and the world model's catalogue source.
+// Makes AModule the global dmData and the world model's catalogue source. Done
+// before LoadData, so that the built-in templates seeded on a first start take
+// their pictures from the module's picture lists.
 void InstallDataModule(TdmData* AModule);

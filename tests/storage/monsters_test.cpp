@@ -112,3 +112,42 @@ TEST_F(StorageTest, IconTextThatIsNoPictureFailsTheLoadKeepingWhatWasRead) {
     EXPECT_ANY_THROW(module->LoadMonsters());
     EXPECT_LT(module->Monsters().size(), 26u);
 }
+
+TEST_F(StorageTest, InstalledModuleSeedsTheTemplatesWithItsOwnPictures) {
+    auto module = NewModule();
+    TdmData* previousModule = dmData;
+    TCatalogueLookup* previousCatalogue = Catalogue();
+    InstallDataModule(module.get());
+    const bool loaded = module->LoadData(&Settings);
+    dmData = previousModule;
+    SetCatalogue(previousCatalogue);
+    ASSERT_TRUE(loaded) << module->LastLoadError().toStdString();
+
+    EXPECT_EQ(module->imlTerrain().size(), TTilePictures::TerrainCount);
+    EXPECT_EQ(&module->GetImageTerrain(ttForest), &module->Pictures().ForestImage);
+    EXPECT_EQ(module->AttackImage(), module->ilBattle()[0]);
+
+    std::vector<std::unique_ptr<TMonster>> builtIn;
+    {
+        TdmData* saved = dmData;
+        InstallDataModule(module.get());
+        TMonster::BuildStandardMonsters(builtIn);
+        dmData = saved;
+        SetCatalogue(previousCatalogue);
+    }
+    module->LoadMonsters();
+    int withPictures = 0;
+    for (size_t i = 0; i < builtIn.size(); ++i) {
+        TMonster* stored = module->GetTemplateMonsterByID(int(i) + 1);
+        ASSERT_NE(stored, nullptr);
+        const int expected = std::min<int>(3, builtIn[i]->Frames.size());
+        ASSERT_EQ(stored->Frames.size(), expected) << stored->Title.toStdString();
+        // Bitmap text keeps the colours; transparency does not survive it.
+        for (int f = 0; f < expected; ++f)
+            EXPECT_EQ(stored->Frames[f].convertToFormat(QImage::Format_RGB32),
+                      builtIn[i]->Frames[f].convertToFormat(QImage::Format_RGB32));
+        withPictures += expected > 0;
+    }
+    EXPECT_GT(withPictures, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM NPCS WHERE COALESCE(Icon1, '') = ''"), 0);
+}

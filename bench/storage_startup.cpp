@@ -1,8 +1,9 @@
-// Time of the data module's start-up: a first start (database created and
-// seeded) and a second start on the same folder (open and load only).
+// Time of the data module's part of program start: a first start (database
+// created and seeded) and a second start on the same folder (open and load
+// only). Each start runs what the main window's start-up asks of the module:
+// LoadData, then the auxiliary armour and the monster templates.
 #include "storage/datamodule.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,22 @@
 
 namespace {
 
+// As at program start, the module is installed first, so the templates seeded
+// take their pictures from it.
+bool StartModule(const QString& AFolder, benchmark::State& state) {
+    TdmData module(AFolder);
+    InstallDataModule(&module);
+    const bool ok = module.LoadData(nullptr);
+    if (ok) {
+        module.LoadCommonAuxArmor();
+        module.LoadMonsters();
+    } else {
+        state.SkipWithError(module.LastLoadError().toStdString().c_str());
+    }
+    InstallDataModule(nullptr);
+    return ok;
+}
+
 void FirstStart(benchmark::State& state) {
     // Folders are made and removed outside the measured time.
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
@@ -18,24 +35,18 @@ void FirstStart(benchmark::State& state) {
         state.PauseTiming();
         folders.push_back(std::make_unique<QTemporaryDir>());
         state.ResumeTiming();
-        TdmData module(folders.back()->path());
-        if (!module.LoadData(nullptr))
-            state.SkipWithError(module.LastLoadError().toStdString().c_str());
+        if (!StartModule(folders.back()->path(), state))
+            break;
     }
 }
 
 void SecondStart(benchmark::State& state) {
     QTemporaryDir folder;
-    {
-        TdmData first(folder.path());
-        if (!first.LoadData(nullptr))
-            state.SkipWithError(first.LastLoadError().toStdString().c_str());
-    }
-    for (auto _ : state) {
-        TdmData module(folder.path());
-        if (!module.LoadData(nullptr))
-            state.SkipWithError(module.LastLoadError().toStdString().c_str());
-    }
+    if (!StartModule(folder.path(), state))
+        return;
+    for (auto _ : state)
+        if (!StartModule(folder.path(), state))
+            break;
 }
 
 } // namespace

@@ -222,3 +222,29 @@ TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
     auto module = NewModule();
     EXPECT_THROW(module->LoadData(&Settings), std::runtime_error);
 }
+
+TEST_F(StorageTest, DatabaseWithoutVersionTableIsCompletedAndSeededAgain) {
+    Start();
+    {
+        SQLite::Database db(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE DBVersion");
+        db.exec("DROP TABLE Spells");
+    }
+    auto module = Start();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Spells"), 15);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Weapons"), 18); // seed rows added to the rows already there
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
+    EXPECT_EQ(module->CommonSpells().size(), 15u);
+}
+
+TEST_F(StorageTest, TableDroppedUnderAVersionedDatabaseIsNotCreatedAgain) {
+    Start();
+    {
+        SQLite::Database db(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE Spells");
+    }
+    auto module = NewModule();
+    EXPECT_FALSE(module->LoadData(&Settings));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Spells'"), 0);
+    EXPECT_EQ(module->CommonWeapons().size(), 9u); // loaded before the failure, and kept
+}

@@ -1,14 +1,37 @@
-#include <QApplication>
-#include <QMainWindow>
-
+// The program entry: the run-time, the main window (its start-up runs before
+// the data module exists), the data module, the rest of start-up, the message
+// loop; then both are released in the reverse order.
+#include "app/apptheme.h"
+#include "app/mainform.h"
 #include "play/pdfviewer.h"
+#include "storage/datamodule.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TorvelAdventures"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ApplyDarkTheme(app);
     InstallPdfViewer();
-    QMainWindow window;
-    window.setWindowTitle("    Torvel Adventures");
-    window.resize(1400, 900);
-    window.show();
-    return app.exec();
+    try {
+        auto mainWindow = std::make_unique<TfrmMain>();
+        auto data = std::make_unique<TdmData>(mainWindow->AppFolder);
+        InstallDataModule(data.get());
+        mainWindow->Init();
+        mainWindow->show();
+        const int result = app.exec();
+        mainWindow.reset();
+        InstallDataModule(nullptr);
+        return result;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Torvel Adventures stopped: %s\n", e.what());
+        QMessageBox::critical(nullptr, QStringLiteral("Torvel Adventures"), QString::fromUtf8(e.what()));
+        return 1;
+    }
 }

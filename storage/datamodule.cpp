@@ -199,6 +199,13 @@ void TdmData::SeedStep(const QString& AName, const std::function<void()>& AWork)
         OnSeedStep(AName);
 }
 
+void TdmData::WriteModelNames(TIniFile* ASettings) const {
+    if (!ASettings)
+        return;
+    for (const TModelSetting& s : cModelSettings)
+        ASettings->WriteString(QStringLiteral("AI"), QString::fromLatin1(s.Key), this->*s.Field);
+}
+
 void TdmData::ReadModelNames(const TIniFile* ASettings) {
     for (const TModelSetting& s : cModelSettings) {
         const QString fallback = QString::fromLatin1(s.Default);

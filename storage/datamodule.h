@@ -130,6 +130,15 @@ public:
     void DeleteMonster(TMonster* AMonster);
     void DeletePrompt(TPromptItem* APrompt);
 
+    // Writes the five model names back to section "AI" of the settings file.
+    void WriteModelNames(TIniFile* ASettings) const;
+
+    // Art work pictures by title ("Welcome", "Create Adventure", ...): the stored
+    // Base64 PNG text, empty when there is none or no such row.
+    QString GetArtWork(const QString& ATitle);
+    // Sets the picture of the row titled ATitle; an empty text clears it.
+    void SaveArtWork(const QString& ATitle, const QString& ABits);
+
     // Called after each step of the first-run seeding with the step's name;
     // tests throw from it to break the seeding half-way.
     std::function<void(const QString& AStep)> OnSeedStep;

@@ -1,0 +1,156 @@
+#include "app/configurationform.h"
+
+#include "app/configureaiform.h"
+#include "app/mainform.h"
+#include "app/programsettings.h"
+#include "app/userprompts.h"
+#include "platform/secretstore.h"
+#include "storage/datamodule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+TfrmConfiguration::TfrmConfiguration(TfrmMain& Main, QWidget* Parent) : QWidget(Parent), FMain(Main) {
+    setObjectName(QStringLiteral("frmConfiguration"));
+    setWindowTitle(QStringLiteral("Configure"));
+
+    edtKey = new QLineEdit;
+    edtKey->setEchoMode(QLineEdit::Password);
+    edtKey->setMinimumWidth(420);
+    edtKey->setObjectName(QStringLiteral("edtKey"));
+    lblKeyState = new QLabel;
+    lblKeyState->setStyleSheet(QStringLiteral("color: #808080"));
+
+    auto* note = new QLabel(QStringLiteral(
+        "You need create an API Key from Open AI.  This is used in the campaign creation and conversations with "
+        "non-player characters using the 4o models.  Open AI will bill you for the use of this API separately from "
+        "this application."));
+    note->setWordWrap(true);
+    auto* warningIcon = new QLabel;
+    warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto* warning = new QLabel(QStringLiteral(
+        "Generating games, talking to characters and generating images will use your API credits.  Make sure you "
+        "monitor your API usage.  We recommend you place caps on the API."));
+    warning->setWordWrap(true);
+    auto* warningRow = new QHBoxLayout;
+    warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
+    warningRow->addWidget(warning, 1);
+
+    cbGenerateImages = new QCheckBox(QStringLiteral("Auto Generate NPC Images"));
+    cbLoop = new QCheckBox(QStringLiteral("Background Sound"));
+    cbSoundEffects = new QCheckBox(QStringLiteral("Sound Effects"));
+    cbHighlightPlayer = new QCheckBox(QStringLiteral("Highlight Player In Battle"));
+    cbRepairBuildings = new QCheckBox(QStringLiteral("Repair Buildings"));
+    cmbGMVoice = new QComboBox;
+    cmbGMVoice->setEditable(true);  // an emptied box means "None"
+    cmbGMVoice->setInsertPolicy(QComboBox::NoInsert);
+    cmbGMVoice->addItems(GMVoiceNames());
+
+    btnApply = new QPushButton(QStringLiteral("Apply"));
+    btnAI = new QPushButton(QStringLiteral("Configure Models"));
+    lblVersion = new QLabel(QStringLiteral("Version ") + QApplication::applicationVersion());
+    lblVersion->setStyleSheet(QStringLiteral("color: #808080"));
+
+    auto* box = new QWidget;
+    box->setMaximumWidth(640);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(new QLabel(QStringLiteral("Open AI API Key:")));
+    layout->addWidget(edtKey);
+    layout->addWidget(lblKeyState);
+    layout->addWidget(note);
+    layout->addLayout(warningRow);
+    layout->addSpacing(8);
+    for (QCheckBox* c : {cbGenerateImages, cbLoop, cbSoundEffects, cbHighlightPlayer, cbRepairBuildings})
+        layout->addWidget(c);
+    auto* voice = new QFormLayout;
+    voice->addRow(QStringLiteral("GM Voice"), cmbGMVoice);
+    layout->addLayout(voice);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnApply);
+    buttons->addWidget(btnAI);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addWidget(lblVersion);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    outer->addWidget(box, 0, Qt::AlignHCenter);
+    outer->addStretch(2);
+
+    connect(btnApply, &QPushButton::clicked, this, &TfrmConfiguration::btnApplyClick);
+    connect(btnAI, &QPushButton::clicked, this, &TfrmConfiguration::btnAIClick);
+}
+
+void TfrmConfiguration::Init() {
+    edtKey->clear();
+    bool hasKey = false;
+    if (dmData) {
+        std::lock_guard guard(dmData->Lock());
+        hasKey = !dmData->ChatKey.isEmpty();
+    }
+    edtKey->setPlaceholderText(hasKey ? QStringLiteral("A key is stored; type a new one to replace it") : QString());
+    lblKeyState->setText(hasKey ? QStringLiteral("A key is stored.") : QStringLiteral("No key is stored."));
+    cbGenerateImages->setChecked(FMain.AuGenerateImages);
+    cbLoop->setChecked(FMain.SoundLoops);
+    cbSoundEffects->setChecked(FMain.SoundEffects);
+    cbHighlightPlayer->setChecked(FMain.HighLightBattlePlayer);
+    cbRepairBuildings->setChecked(FMain.RepairBuildings);
+    cmbGMVoice->setCurrentText(FMain.GMVoice);
+}
+
+void TfrmConfiguration::btnApplyClick() {
+    // A pasted key often brings a line break or blanks along; a key has none.
+    const QString typed = edtKey->text().trimmed();
+    edtKey->clear();
+    QString key;
+    if (dmData) {
+        std::lock_guard guard(dmData->Lock());
+        if (!typed.isEmpty())
+            dmData->ChatKey = typed;
+        key = dmData->ChatKey;
+    }
+    FMain.SoundLoops = cbLoop->isChecked();
+    FMain.SoundEffects = cbSoundEffects->isChecked();
+    FMain.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
+    FMain.RepairBuildings = cbRepairBuildings->isChecked();
+
+    TIniFile& ini = *FMain.IniFile;
+    // With no key in memory (none stored, or one sealed for another user) the
+    // stored text is left as it is rather than erased.
+    if (!key.isEmpty()) {
+        try {
+            WriteApiKey(ini, FMain.SecretStore(), key);
+        } catch (const ESecretStoreError&) {
+            FMain.ShowAppMessage(QStringLiteral(
+                "The API key could not be stored protected, so it was not saved.  It is used until the program "
+                "closes."));
+        }
+    }
+    FMain.AuGenerateImages = cbGenerateImages->isChecked();
+    cAutoGenerateImages.Write(ini, FMain.AuGenerateImages);
+    cRepairBuildings.Write(ini, FMain.RepairBuildings);
+    cSoundLoops.Write(ini, FMain.SoundLoops);
+    cSoundEffects.Write(ini, FMain.SoundEffects);
+    WriteGMVoice(ini, FMain.GMVoice);
+    FMain.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
+    cHighlightBattlePlayer.Write(ini, FMain.HighLightBattlePlayer);
+    FMain.ShowWelcomeScreen();
+}
+
+void TfrmConfiguration::btnAIClick() {
+    if (!dmData)
+        return;
+    TfrmConfigureAI dialog(*dmData, *FMain.IniFile, &FMain);
+    dialog.Init();
+    UserPrompts().ExecModal(dialog);
+}

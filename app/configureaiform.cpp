@@ -1,0 +1,82 @@
+#include "app/configureaiform.h"
+
+#include "platform/labelmarkup.h"
+#include "storage/datamodule.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace {
+
+QComboBox* ModelBox(const QStringList& Suggestions) {
+    auto* box = new QComboBox;
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(Suggestions);
+    box->setMinimumWidth(220);
+    return box;
+}
+
+QLabel* Note(const QString& Markup) {
+    auto* label = new QLabel(LabelMarkupToHtml(Markup));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TfrmConfigureAI::TfrmConfigureAI(TdmData& Data, TIniFile& Settings, QWidget* Parent)
+    : QDialog(Parent), FData(Data), FSettings(Settings) {
+    setObjectName(QStringLiteral("frmConfigureAI"));
+    setWindowTitle(QStringLiteral("AI Configuration"));
+    const QStringList general{QStringLiteral("gpt-4.1"), QStringLiteral("gpt-5-mini"), QStringLiteral("gpt-5"),
+                              QStringLiteral("o4-mini")};
+    edtCreativeModel = ModelBox(general);
+    edtThinkingModel = ModelBox(general);
+    edtLowCostModel = ModelBox({QStringLiteral("gpt-5-nano"), QStringLiteral("gpt-4.1-nano")});
+    edtImageModel =
+        ModelBox({QStringLiteral("dall-e-3"), QStringLiteral("gpt-image-1"), QStringLiteral("gpt-image-1-mini")});
+    btnApply = new QPushButton(QStringLiteral("Apply"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Creative Model:"), edtCreativeModel);
+    form->addRow(QStringLiteral("Logical Model:"), edtThinkingModel);
+    form->addRow(QStringLiteral("Low Cost Model:"), edtLowCostModel);
+    form->addRow(QStringLiteral("Image Model:"), edtImageModel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Note(QStringLiteral(
+        "[COLOR=#808080]You need an active Open AI API Key to use models.  Models can vary by API tier level. Tier 1 "
+        "API or greater required.  Please consult Open AI documentation for details.[/COLOR]")));
+    layout->addLayout(form);
+    layout->addWidget(Note(QStringLiteral("[COLOR=#808080]Creative model is used for dialog with characters.[/COLOR]")));
+    layout->addWidget(Note(QStringLiteral("[COLOR=#808080]Logical model is buildings and adventure design.[/COLOR]")));
+    layout->addWidget(btnApply, 0, Qt::AlignRight);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmConfigureAI::btnApplyClick);
+}
+
+void TfrmConfigureAI::Init() {
+    std::lock_guard guard(FData.Lock());
+    edtCreativeModel->setCurrentText(FData.cstrGPTCreativeModel);
+    edtThinkingModel->setCurrentText(FData.cstrGPTThinkingModel);
+    edtLowCostModel->setCurrentText(FData.cstrGPTCheaperModel);
+    edtImageModel->setCurrentText(FData.cstrGPTImageModel);
+}
+
+void TfrmConfigureAI::btnApplyClick() {
+    {
+        // Worker threads read the names under the module's lock.
+        std::lock_guard guard(FData.Lock());
+        FData.cstrGPTCreativeModel = edtCreativeModel->currentText();
+        FData.cstrGPTThinkingModel = edtThinkingModel->currentText();
+        FData.cstrGPTCheaperModel = edtLowCostModel->currentText();
+        FData.cstrGPTImageModel = edtImageModel->currentText();
+    }
+    FData.WriteModelNames(&FSettings);
+    accept();
+}

@@ -1,0 +1,406 @@
+#include "app/mainform.h"
+
+#include "ai/aiagent.h"
+#include "app/chattestform.h"
+#include "app/configurationform.h"
+#include "app/pendingservices.h"
+#include "app/programsettings.h"
+#include "app/userprompts.h"
+#include "app/welcomeform.h"
+#include "platform/inifile.h"
+#include "platform/secretstore.h"
+#include "play/mapform.h"
+#include "storage/datamodule.h"
+#include "world/basecharacter.h"
+#include "world/party.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+QString WithTrailingSlash(const QString& Folder) {
+    QString f = QDir::cleanPath(QDir(Folder).absolutePath());
+    return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QMainWindow(nullptr) {
+    AppFolder = WithTrailingSlash(AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
+    FSecretStore = ASecretFolder.isEmpty() ? std::make_unique<TSecretStore>()
+                                           : std::make_unique<TSecretStore>(ASecretFolder);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+    if (GameContext() == this)
+        SetGameContext(nullptr);
+    if (TAiAgent::MessageWindow() == this)
+        TAiAgent::SetMessageWindow(nullptr);
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+// Runs before the data module exists, so nothing here touches dmData.
+void TfrmMain::FormCreate() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(cMainCaption);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    // 1. Engines (idle stand-ins until the engines are built).
+    ExportForm = nullptr;
+    OutDoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("OutDoor"));
+    IndoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("Indoor"));
+    BattleEngine = std::make_unique<TIdleEngine>(QStringLiteral("Battle"));
+
+    // 2. The play screen, its conversation dock hidden.
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setAutoFillBackground(true);
+    QPalette black = pnlMain->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pnlMain->setPalette(black);
+    auto* mainLayout = new QVBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(pnlMain);
+    MapForm = new TfrmMapForm(pnlMain);
+    mainLayout->addWidget(MapForm);
+    MapForm->docChat->hide();
+
+    // 3. The welcome page on the play screen.
+    FWelcomeForm = new TfrmWelcome(MapForm);
+    MapForm->HostPage(FWelcomeForm);
+    connect(FWelcomeForm->btnNew, &QPushButton::clicked, this, &TfrmMain::CreateAdventure);
+    connect(FWelcomeForm->btnOpen, &QPushButton::clicked, this, &TfrmMain::OpenLastAdventure);
+    connect(FWelcomeForm->btnOptions, &QPushButton::clicked, this, &TfrmMain::ShowConfiguration);
+
+    // 4. The settings file.
+    IniFile = std::make_unique<TIniFile>(AppFolder + cSettingsFileName);
+
+    // 5. The conversation window's place in the (hidden) dock.
+    ChatForm = MapForm->docChat->widget();
+    ChatForm->show();
+
+    // 6, 7. Layout and display options.
+    MapForm->imgCharacter->setFixedHeight(cPortraitHeight.Read(*IniFile));
+    AuGenerateImages = cAutoGenerateImages.Read(*IniFile);
+    HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
+
+    // 8. The hidden pages.
+    FConfigurationform = new TfrmConfiguration(*this, MapForm);
+    MapForm->HostPage(FConfigurationform);
+    FMonstersForm = AddPendingPage(QStringLiteral("Monsters"));
+    FCharactersForm = AddPendingPage(QStringLiteral("Characters"));
+    FWeaponsForm = AddPendingPage(QStringLiteral("Weapons"));
+    FPromptEditor = AddPendingPage(QStringLiteral("Prompts"));
+    FArtWorkForm = AddPendingPage(QStringLiteral("Art Work"));
+
+    // 9. No adventure; the one party object of the run.
+    ActiveAdventure = nullptr;
+    FMyParty = std::make_unique<TParty>();
+    NextLocation = nullptr;
+
+    BuildMenus();
+    BuildNavigationBar();
+    BuildStatusBar();
+
+    // 10. The play screen with the welcome page on it.
+    MapForm->show();
+    ShowWelcomeScreen();
+
+    // 11. Window size.
+    resize(cWindowWidth.Read(*IniFile), cWindowHeight.Read(*IniFile));
+
+    frmMain = this;
+    SetGameContext(this);
+    TAiAgent::SetMessageWindow(this);
+}
+
+void TfrmMain::Init() {
+    LastPlayLoop.clear();
+    if (!dmData)
+        return;
+    {
+        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear);
+        std::lock_guard guard(dmData->Lock());
+        dmData->ChatKey = key;
+    }
+    try {
+        if (!dmData->LoadData(IniFile.get()))
+            qWarning() << "Data module start-up:" << dmData->LastLoadError();
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The game data could not be opened: ") + QString::fromUtf8(e.what()));
+    }
+    if (dmData->IsOpen()) {
+        try {
+            dmData->LoadCommonWeapons();
+            dmData->LoadCommonArmor();
+            dmData->LoadCommonAuxArmor();
+            // The monster templates are loaded here once they have a store.
+            dmData->LoadSpells();
+            FWelcomeForm->Init(dmData->GetArtWork(QStringLiteral("Welcome")));
+        } catch (const std::exception& e) {
+            qWarning() << "Loading the catalogues:" << e.what();
+        }
+    }
+    MyDroppedOffParty = std::make_unique<TParty>();
+    // The saved party is loaded into MyParty here once the party has a store.
+    PartyLevel = CalculatePartyLevel();
+    MapForm->show();
+
+    RepairBuildings = cRepairBuildings.Read(*IniFile);
+    SoundLoops = cSoundLoops.Read(*IniFile);
+    SoundEffects = cSoundEffects.Read(*IniFile);
+    GMVoice = ReadGMVoice(*IniFile);
+    AICommandsBattle = cAICommandsBattles.Read(*IniFile);
+    // The shared game-master voice is made here, with dmData->ChatKey, once it exists.
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+    if (!FClosed) {
+        FClosed = true;
+        PauseEngines();
+    }
+    QMainWindow::closeEvent(Event);
+}
+
+void TfrmMain::FormDestroy() {
+    if (isMaximized() || isFullScreen())
+        return;
+    try {
+        cWindowWidth.Write(*IniFile, width());
+        cWindowHeight.Write(*IniFile, height());
+    } catch (const std::exception& e) {
+        qWarning() << "Saving the window size:" << e.what();
+    }
+}
+
+TParty* TfrmMain::MyParty() { return FMyParty.get(); }
+
+void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString); }
+
+void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
+
+void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
+
+void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) {
+    // The party sheet draws one member once it is built; until then nothing to draw.
+    Q_UNUSED(ACharacter);
+}
+
+void TfrmMain::UpdateParty() {
+    // The party sheet (names of the living members) until its full form comes.
+    MapForm->cmbCharacter->clear();
+    for (const TBaseCharacter* member : FMyParty->Characters())
+        if (member->HitPoints > 0)
+            MapForm->cmbCharacter->addItem(member->Title);
+}
+
+void TfrmMain::RefreshQuestNotes() {
+    // Quest notes are listed once the adventures have their store.
+}
+
+int TfrmMain::CalculatePartyLevel() {
+    // Walk a copy: removing a member must not skip the one after it.
+    const std::vector<TBaseCharacter*> members = FMyParty->Characters();
+    if (members.empty())
+        return 0;
+    int sum = 0;
+    for (TBaseCharacter* member : members) {
+        if (member->HitPoints > 0) {
+            member->ArmourClass = member->CalculateArmourClass();
+            sum += member->GetLevel();
+        } else {
+            FMyParty->Remove(member);
+        }
+    }
+    const size_t left = FMyParty->Characters().size();
+    if (left == 0)
+        return 0;
+    // Halves go to the even neighbour under the default rounding mode.
+    return static_cast<int>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(left)));
+}
+
+void TfrmMain::PauseEngines() {
+    OutDoorEngine->Pause();
+    IndoorEngine->Pause();
+    BattleEngine->Pause();
+}
+
+void TfrmMain::ShowWelcomeScreen() {
+    FConfigurationform->hide();
+    MapForm->ShowPage(FWelcomeForm);
+}
+
+void TfrmMain::HideSideForms() {
+    for (QWidget* page : {static_cast<QWidget*>(FConfigurationform), static_cast<QWidget*>(FMonstersForm),
+                          static_cast<QWidget*>(FCharactersForm), static_cast<QWidget*>(FWeaponsForm),
+                          static_cast<QWidget*>(FPromptEditor), static_cast<QWidget*>(FArtWorkForm)})
+        page->hide();
+}
+
+void TfrmMain::ShowConfiguration() {
+    HideSideForms();
+    FConfigurationform->Init();
+    MapForm->ShowPage(FConfigurationform);
+}
+
+void TfrmMain::ShowHostedPage(THostedPage* Page) {
+    HideSideForms();
+    Page->Init();
+    MapForm->ShowPage(Page);
+}
+
+void TfrmMain::CreateAdventure() {
+    QString key;
+    if (dmData) {
+        std::lock_guard guard(dmData->Lock());
+        key = dmData->ChatKey;
+    }
+    if (key.isEmpty()) {
+        ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
+        return;
+    }
+    // The new-adventure dialog of the creation tools opens here once it is built.
+    ShowAppMessage(QStringLiteral("Creating adventures is not part of this version yet."));
+}
+
+void TfrmMain::OpenLastAdventure() {
+    // Until adventures have their store there is never a stored one to open.
+    ShowAppMessage(QStringLiteral("You need to create an adventure first."));
+}
+
+void TfrmMain::ValidateChat() {
+    TfrmChatTest dialog(this);
+    UserPrompts().ExecModal(dialog);
+}
+
+QLabel* TfrmMain::StatusPanel(int Index) const { return FStatusPanels.value(Index); }
+
+THostedPage* TfrmMain::AddPendingPage(const QString& Title) {
+    auto* page = new TPendingPage(Title, MapForm);
+    MapForm->HostPage(page);
+    page->hide();
+    return page;
+}
+
+void TfrmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    auto pending = [](QMenu* menu, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setEnabled(false);  // comes with the adventure commands
+        return action;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    pending(file, QStringLiteral("Save"));
+    pending(file, QStringLiteral("Save Party"))->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
+    pending(file, QStringLiteral("Import Adventure"));
+    pending(file, QStringLiteral("Edit Adventure"));
+    file->addSeparator();
+    pending(file, QStringLiteral("Edit Party"));
+
+    QMenu* inventory = bar->addMenu(QStringLiteral("Inventory"));
+    pending(inventory, QStringLiteral("Transfer Inventory"));
+    pending(inventory, QStringLiteral("Apply Adventure Points"));
+    pending(inventory, QStringLiteral("Give  / Take Away Gold"))->setToolTip(QStringLiteral("Give or Remove  Gold"));
+
+    QMenu* system = bar->addMenu(QStringLiteral("System"));
+    QAction* validate = system->addAction(QStringLiteral("Validate Chat"));
+    validate->setObjectName(QStringLiteral("actValidateChat"));
+    connect(validate, &QAction::triggered, this, &TfrmMain::ValidateChat);
+    pending(system, QStringLiteral("Check for Errors"));
+    pending(system, QStringLiteral("Save Layout"));
+
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    const std::pair<const char*, QDockWidget*> panels[] = {{"Party", MapForm->docPanelParty},
+                                                           {"Description", MapForm->docLocationDescription},
+                                                           {"Adventures", MapForm->docPanelAdventures},
+                                                           {"Log", MapForm->docPanelLog}};
+    for (const auto& [caption, dock] : panels) {
+        QDockWidget* panel = dock;
+        connect(view->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, [panel] {
+            panel->show();
+            panel->raise();
+        });
+    }
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    pending(help, QStringLiteral("Book of Play"));
+    pending(help, QStringLiteral("Book of Lore"));
+    pending(help, QStringLiteral("Game Master"));
+}
+
+void TfrmMain::BuildNavigationBar() {
+    nbMain = new QToolBar(QStringLiteral("Home"), this);
+    nbMain->setObjectName(QStringLiteral("nbMain"));
+    nbMain->setMovable(false);
+    nbMain->setFloatable(false);
+    nbMain->setOrientation(Qt::Vertical);
+    nbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::LeftToolBarArea, nbMain);
+
+    // Collapsed to the hamburger button until opened.
+    QAction* hamburger = nbMain->addAction(QStringLiteral("\u2630"));
+    hamburger->setToolTip(QStringLiteral("Home"));
+    QList<QAction*> links;
+    auto link = [&](const QString& caption, const QString& hint, auto handler) {
+        QAction* action = nbMain->addAction(caption);
+        action->setToolTip(hint);
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, handler);
+        links << action;
+    };
+    link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {
+        HideSideForms();
+        if (ActiveAdventure)
+            MapForm->ShowMap();
+        else
+            ShowWelcomeScreen();
+    });
+    link(QStringLiteral("Art Work"), QStringLiteral("Art Work"), [this] { ShowHostedPage(FArtWorkForm); });
+    link(QStringLiteral("Prompts"), QStringLiteral("Prompts"), [this] { ShowHostedPage(FPromptEditor); });
+    link(QStringLiteral("Weapons"), QStringLiteral("Weapons"), [this] { ShowHostedPage(FWeaponsForm); });
+    link(QStringLiteral("Characters"), QStringLiteral("Non-Player Characters"),
+         [this] { ShowHostedPage(FCharactersForm); });
+    link(QStringLiteral("Monsters"), QStringLiteral("Monsters"), [this] { ShowHostedPage(FMonstersForm); });
+    link(QStringLiteral("Configure"), QStringLiteral("Configure"), [this] { ShowConfiguration(); });
+    nbMain->setFixedWidth(38);
+    connect(hamburger, &QAction::triggered, this, [this, links] {
+        const bool open = !links.first()->isVisible();
+        for (QAction* a : links)
+            a->setVisible(open);
+        nbMain->setFixedWidth(open ? 150 : 38);
+    });
+}
+
+void TfrmMain::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbMain"));
+    for (int width : {175, 100, 175, 175, 175}) {
+        auto* panel = new QLabel;
+        panel->setMinimumWidth(width);
+        bar->addWidget(panel);
+        FStatusPanels << panel;
+    }
+    FStatusPanels[0]->setText(QStringLiteral("Open an adventure to start..."));
+}

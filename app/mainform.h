@@ -1,0 +1,138 @@
+#pragma once
+// The main window and the game context of the whole process (global frmMain):
+// it holds the party, the open adventure, the play engines, the current map
+// mode, the settings file and the hosted pages, and offers the small services
+// (messages, log lines, party refresh, party level) the other parts call.
+#include "world/gamecontext.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QToolBar;
+class TAdventure;
+class TBaseCharacter;
+class TIniFile;
+class TLocation;
+class TMonster;
+class TMonsterCharacter;
+class TParty;
+class TPlayEngineSeam;
+class TSecretStore;
+class THostedPage;
+class TfrmConfiguration;
+class TfrmExportMap;
+class TfrmMapForm;
+class TfrmWelcome;
+
+// Which engine is current. Stored values: never reorder.
+enum TMapMode : int { mmOutDoor = 0, mmInDoor = 1, mmBattle = 2 };
+
+inline const QString cMainCaption = QStringLiteral("    Torvel Adventures");
+inline const QString cSettingsFileName = QStringLiteral("Adventures.ini");
+
+class TfrmMain : public QMainWindow, public TGameContext {
+    Q_OBJECT
+public:
+    // AAppFolder: the program folder (empty: the executable's folder); tests pass
+    // a temporary one. ASecretFolder: where the per-user key file that seals the
+    // API key lives (empty: the user's configuration folder).
+    explicit TfrmMain(const QString& AAppFolder = QString(), const QString& ASecretFolder = QString());
+    // Writes the window size, unless maximised.
+    ~TfrmMain() override;
+
+    // The rest of start-up, once the data module exists: key, data, catalogues,
+    // welcome picture, party, options.
+    void Init();
+
+    // Game context.
+    TParty* MyParty() override;
+    void LogMessage(const QString& AString) override;
+
+    // Services to the rest of the game (UI thread only).
+    void ShowAppMessage(const QString& AString);
+    void LogBattleMessage(const QString& AString);
+    void ShowBattleCharacter(TBaseCharacter* ACharacter);
+    void UpdateParty();
+    void RefreshQuestNotes();
+    // The mean level of the living members, halves to even; removes the dead.
+    int CalculatePartyLevel();
+    void PauseEngines();
+
+    // Pages and commands.
+    void ShowWelcomeScreen();
+    void ShowConfiguration();
+    void HideSideForms();
+    void CreateAdventure();
+    void OpenLastAdventure();
+    // System menu "Validate Chat": the key test window, modal.
+    void ValidateChat();
+
+    const TSecretStore& SecretStore() const { return *FSecretStore; }
+    TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }
+    TfrmConfiguration* ConfigurationForm() const { return FConfigurationform; }
+    QLabel* StatusPanel(int Index) const;
+    // The [API] Key was found in the clear at start-up and is sealed at the next Apply.
+    bool KeyStoredInClear() const { return FKeyStoredInClear; }
+
+    // Game context members.
+    TMapMode MapMode = mmOutDoor;
+    QString AppFolder;  // with a trailing '/'
+    std::unique_ptr<TPlayEngineSeam> OutDoorEngine;
+    std::unique_ptr<TPlayEngineSeam> IndoorEngine;
+    std::unique_ptr<TPlayEngineSeam> BattleEngine;
+    TfrmMapForm* MapForm = nullptr;
+    // The open adventure or nil. The adventure commands that set it come with
+    // the adventures themselves.
+    TAdventure* ActiveAdventure = nullptr;
+    // The conversation window's place in the chat dock (the window comes later).
+    QWidget* ChatForm = nullptr;
+    std::unique_ptr<TParty> MyDroppedOffParty;
+    std::unique_ptr<TIniFile> IniFile;
+    bool AuGenerateImages = true;
+    int PartyLevel = 0;
+    bool SoundLoops = true;
+    bool SoundEffects = true;
+    bool RepairBuildings = false;
+    QString GMVoice = QStringLiteral("None");
+    TfrmExportMap* ExportForm = nullptr;
+    QString LastPlayLoop;
+    bool AICommandsBattle = false;
+    TLocation* NextLocation = nullptr;
+    TMonsterCharacter* BattleMonster = nullptr;
+    bool HighLightBattlePlayer = true;
+
+protected:
+    // Pauses the engines and stops speech.
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void BuildMenus();
+    void BuildNavigationBar();
+    void BuildStatusBar();
+    THostedPage* AddPendingPage(const QString& Title);
+    void ShowHostedPage(THostedPage* Page);
+
+    std::unique_ptr<TSecretStore> FSecretStore;
+    std::unique_ptr<TParty> FMyParty;
+    QWidget* pnlMain = nullptr;
+    QToolBar* nbMain = nullptr;
+    QList<QLabel*> FStatusPanels;
+    TfrmWelcome* FWelcomeForm = nullptr;
+    TfrmConfiguration* FConfigurationform = nullptr;
+    THostedPage* FMonstersForm = nullptr;
+    THostedPage* FCharactersForm = nullptr;
+    THostedPage* FWeaponsForm = nullptr;
+    THostedPage* FPromptEditor = nullptr;
+    THostedPage* FArtWorkForm = nullptr;
+    bool FKeyStoredInClear = false;
+    bool FClosed = false;
+};
+
+// Created at program start, before the data module; lives until exit.
+extern TfrmMain* frmMain;

@@ -1,0 +1,53 @@
+#pragma once
+// Stand-ins for the parts of the game the main window owns but that are not
+// built yet: the three play engines and the hosted pages of the campaign
+// creation and editing tools. Each keeps the shape the main window drives, so
+// start-up, the pages and closing run as they will once the real ones replace
+// them here.
+#include <QString>
+#include <QWidget>
+
+// What the main window drives of a play engine today. The wilderness, indoor
+// and battle engines implement it when they come.
+class TPlayEngineSeam {
+public:
+    virtual ~TPlayEngineSeam() = default;
+    // Stops the engine's timer; no other effect.
+    virtual void Pause() = 0;
+    virtual bool Paused() const = 0;
+};
+
+// An engine slot with no engine in it: always paused, never ticks.
+class TIdleEngine : public TPlayEngineSeam {
+public:
+    explicit TIdleEngine(QString Name) : FName(std::move(Name)) {}
+    void Pause() override { ++FPauseCount; }
+    bool Paused() const override { return true; }
+    const QString& Name() const { return FName; }
+    int PauseCount() const { return FPauseCount; }
+
+private:
+    QString FName;
+    int FPauseCount = 0;
+};
+
+// A page the main window hosts on the play screen and refreshes before showing.
+class THostedPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Refreshes the page from the data module before it is shown.
+    virtual void Init() {}
+};
+
+// The place of an editor page of the creation tools that is not built yet: it
+// says so plainly instead of showing an empty screen.
+class TPendingPage : public THostedPage {
+    Q_OBJECT
+public:
+    TPendingPage(const QString& Title, QWidget* Parent = nullptr);
+    const QString& Title() const { return FTitle; }
+
+private:
+    QString FTitle;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The play screen: dockable panels around the map (party, description, chat,
+// quests, log). The main window hosts its pages (welcome, configuration,
+// editors) in the map's place, so the panels stay around them.
+//
+// What is here is what start-up and the log need; the party sheet, the quest
+// notes and spell casting grow on it.
+#include <QMainWindow>
+
+class QComboBox;
+class QDockWidget;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTreeWidget;
+class TBaseCharacter;
+
+class TfrmMapForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMapForm(QWidget* Parent = nullptr);
+
+    // Adds a line to the log: newest on top, the Log panel brought to the front.
+    void LogMessage(const QString& AString);
+    QString LogText() const;
+
+    // Hosted pages take the map's place; ShowMap brings the map back.
+    void HostPage(QWidget* Page);
+    void ShowPage(QWidget* Page);
+    void ShowMap();
+    QWidget* CurrentPage() const;
+
+    QDockWidget* docPanelParty = nullptr;
+    QDockWidget* docLocationDescription = nullptr;
+    QDockWidget* docChat = nullptr;
+    QDockWidget* docPanelAdventures = nullptr;
+    QDockWidget* docPanelLog = nullptr;
+
+    QComboBox* cmbCharacter = nullptr;
+    QLabel* imgCharacter = nullptr;
+    QLabel* lblGold = nullptr;
+    QLabel* lblRations = nullptr;
+    QLabel* lblWeight = nullptr;
+    QLabel* lblPoisoned = nullptr;
+    QLabel* lblLocationDescription = nullptr;
+    QLabel* imgMain = nullptr;
+    QGroupBox* grpMap = nullptr;
+    QLabel* GameScreen = nullptr;
+    QTreeWidget* lvNotes = nullptr;
+    QPlainTextEdit* memLog = nullptr;
+
+private:
+    QDockWidget* MakeDock(const QString& Caption, const QString& Name, QWidget* Content);
+
+    QStackedWidget* FPages = nullptr;
+    QWidget* FMapPage = nullptr;
+};

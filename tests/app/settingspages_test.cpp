@@ -1,0 +1,199 @@
+// The configuration page, the model dialog and "Validate Chat".
+#include "app/chattestform.h"
+#include "app/configurationform.h"
+#include "app/configureaiform.h"
+#include "app/programsettings.h"
+#include "app/welcomeform.h"
+#include "platform/secretstore.h"
+#include "play/mapform.h"
+#include "tests/app/appfixture.h"
+#include "tests/support/fakeopenai.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+const QString cTypedKey = QStringLiteral("sk-typed-key-0123456789");
+const QString cClearKey = QStringLiteral("sk-clear-key-9876543210");
+} // namespace
+
+class ConfigurationTest : public AppTest {
+protected:
+    TfrmConfiguration& Page() { return *Main->ConfigurationForm(); }
+    void OpenPage() {
+        Main->ShowConfiguration();
+        ASSERT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(&Page()));
+    }
+    QString StoredKeyText() { return Main->IniFile->ReadString("API", "Key", QString()); }
+};
+
+TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {
+    Start();
+    OpenPage();
+    EXPECT_TRUE(Page().edtKey->text().isEmpty());
+    EXPECT_EQ(Page().edtKey->echoMode(), QLineEdit::Password);
+    Page().edtKey->setText(QStringLiteral("  ") + cTypedKey + QStringLiteral("\n"));
+    Page().btnApply->click();
+
+    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_TRUE(Page().edtKey->text().isEmpty());
+    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
+    EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
+    EXPECT_FALSE(ReadIni().contains(cTypedKey.toUtf8()));
+    EXPECT_FALSE(ReadIni().contains("sk-"));
+
+    Stop();
+    Start();
+    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_FALSE(Main->KeyStoredInClear());
+}
+
+TEST_F(ConfigurationTest, AKeyFoundInTheClearIsUsedAndSealedAtTheNextApply) {
+    WriteIni(("[API]\nKey=" + cClearKey + "\n").toUtf8());
+    Start();
+    EXPECT_EQ(Data->ChatKey, cClearKey);
+    EXPECT_TRUE(Main->KeyStoredInClear());
+    OpenPage();
+    EXPECT_TRUE(Page().edtKey->text().isEmpty());  // never shown
+    Page().btnApply->click();                      // box left empty: the key is kept
+    EXPECT_EQ(Data->ChatKey, cClearKey);
+    EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
+    bool wasSealed = false;
+    EXPECT_EQ(TSecretStore(SecretFolder.path()).UnsealSecret(StoredKeyText(), wasSealed), cClearKey);
+    EXPECT_TRUE(wasSealed);
+}
+
+TEST_F(ConfigurationTest, AKeySealedForSomeoneElseIsNeitherUsedNorErased) {
+    const QString foreign = TSecretStore(Folder.path() + QStringLiteral("/other")).SealSecret(cClearKey);
+    WriteIni(("[API]\nKey=" + foreign + "\n").toUtf8());
+    Start();
+    EXPECT_TRUE(Data->ChatKey.isEmpty());
+    OpenPage();
+    Page().btnApply->click();
+    EXPECT_EQ(StoredKeyText(), foreign);
+}
+
+TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
+    Start();
+    OpenPage();
+    EXPECT_TRUE(Page().cbGenerateImages->isChecked());
+    EXPECT_EQ(Page().cmbGMVoice->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(Page().cmbGMVoice->count(), 11);
+    Page().cbGenerateImages->setChecked(false);
+    Page().cbLoop->setChecked(false);
+    Page().cbSoundEffects->setChecked(false);
+    Page().cbHighlightPlayer->setChecked(false);
+    Page().cbRepairBuildings->setChecked(true);
+    Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
+    Page().btnApply->click();
+
+    EXPECT_FALSE(Main->AuGenerateImages);
+    EXPECT_FALSE(Main->SoundLoops);
+    EXPECT_FALSE(Main->SoundEffects);
+    EXPECT_FALSE(Main->HighLightBattlePlayer);
+    EXPECT_TRUE(Main->RepairBuildings);
+    EXPECT_EQ(Main->GMVoice, QStringLiteral("Nova"));
+    TIniFile& ini = *Main->IniFile;
+    EXPECT_EQ(ini.ReadString("Options", "AutoGenerateImages", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString("Options", "HighlightBattlePlayer", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString("Options", "RepairBuildings", ""), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString("Sound", "Loops", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString("Sound", "Effects", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("Nova"));
+    EXPECT_FALSE(ini.ValueExists("API", "Key"));  // no key yet: nothing to store
+    EXPECT_FALSE(ini.ValueExists("Options", "AICommandsBattles"));
+
+    OpenPage();  // the page shows what is in force
+    EXPECT_FALSE(Page().cbLoop->isChecked());
+    EXPECT_TRUE(Page().cbRepairBuildings->isChecked());
+    EXPECT_EQ(Page().cmbGMVoice->currentText(), QStringLiteral("Nova"));
+    Page().cmbGMVoice->setCurrentText(QString());  // an emptied voice box means silence
+    Page().btnApply->click();
+    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));
+    EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
+}
+
+TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
+    Start();
+    OpenPage();
+    Prompts.OnDialog = [](QDialog& Dialog) {
+        auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("AI Configuration"));
+        EXPECT_EQ(form.edtCreativeModel->currentText(), QStringLiteral("gpt-4.1"));
+        EXPECT_EQ(form.edtLowCostModel->currentText(), QStringLiteral("gpt-5-nano"));
+        form.edtCreativeModel->setCurrentText(QStringLiteral("my-own-model"));
+        form.edtImageModel->setCurrentText(QStringLiteral("gpt-image-1"));
+        form.btnApply->click();
+        return form.result();
+    };
+    Page().btnAI->click();
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_EQ(Data->cstrGPTCreativeModel, QStringLiteral("my-own-model"));
+    EXPECT_EQ(Data->cstrGPTImageModel, QStringLiteral("gpt-image-1"));
+    TIniFile& ini = *Main->IniFile;
+    EXPECT_EQ(ini.ReadString("AI", "Creative GTP Model", ""), QStringLiteral("my-own-model"));
+    EXPECT_EQ(ini.ReadString("AI", "Low Cost GTP Model", ""), QStringLiteral("gpt-5-nano"));
+    EXPECT_EQ(ini.ReadString("AI", "Chat GTP Model", ""), QStringLiteral("gpt-4.1"));
+    EXPECT_EQ(ini.ReadString("AI", "Thinking GTP Model", ""), QStringLiteral("gpt-5-mini"));
+    EXPECT_EQ(ini.ReadString("AI", "Image Model", ""), QStringLiteral("gpt-image-1"));
+}
+
+class ValidateChatTest : public AppTest {
+protected:
+    TFakeOpenAiServer Server;
+    TScopedBaseUrl BaseUrl{Server.BaseUrl()};
+
+    // Runs System > Validate Chat, pressing Test once; the label's text after it.
+    QString RunTest() {
+        QString shown;
+        Prompts.OnDialog = [&](QDialog& Dialog) {
+            auto& form = dynamic_cast<TfrmChatTest&>(Dialog);
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Chat Test"));
+            EXPECT_EQ(form.lblResponse->text(),
+                      QStringLiteral("Click the test button to validate your Open AI API license."));
+            form.btnTest->click();
+            shown = form.lblResponse->text();
+            return int(QDialog::Rejected);
+        };
+        QAction* action = Main->menuBar()->findChild<QAction*>(QStringLiteral("actValidateChat"));
+        EXPECT_NE(action, nullptr);
+        if (action)
+            action->trigger();
+        return shown;
+    }
+};
+
+TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {
+    WriteIni(("[API]\nKey=" + cClearKey + "\n").toUtf8());
+    Start();
+    Server.ReplyWhenAsked("Hi", TFakeOpenAiServer::ChatText("Hello, adventurer!"));
+    EXPECT_EQ(RunTest(), QStringLiteral("Hello, adventurer!"));
+    ASSERT_EQ(Server.RequestCount(), 1u);
+    const TRecordedRequest request = Server.LastRequest();
+    EXPECT_EQ(request.Header("Authorization"), "Bearer " + cClearKey.toStdString());
+    EXPECT_EQ(request.Json()["model"], "gpt-5-nano");  // the low-cost model
+    EXPECT_EQ(request.LastUserMessage(), "Hi");
+}
+
+TEST_F(ValidateChatTest, ARejectedKeyShowsChatError) {
+    WriteIni("[API]\nKey=sk-wrong\n");
+    Start();
+    Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided"));
+    EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR"));
+}
+
+TEST_F(ValidateChatTest, NoConnectionIsReportedAndTheWindowStaysUsable) {
+    Start();
+    TScopedBaseUrl refused(TFakeOpenAiServer::RefusedBaseUrl());
+    EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR"));
+}
+
+TEST_F(ValidateChatTest, AReplyWithoutTextShowsTheAgentsError) {
+    Start();
+    Server.ReplyNext(TFakeOpenAiServer::ChatWithoutContent());
+    EXPECT_TRUE(RunTest().startsWith(QStringLiteral("ERROR:")));
+}

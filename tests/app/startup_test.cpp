@@ -1,0 +1,181 @@
+// Start-up in an empty program folder, the settings read at start-up and what
+// closing writes.
+#include "app/apptheme.h"
+#include "app/configurationform.h"
+#include "app/pendingservices.h"
+#include "app/welcomeform.h"
+#include "play/mapform.h"
+#include "tests/app/appfixture.h"
+#include "world/basecharacter.h"
+#include "world/party.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
+    ApplyDarkTheme(*qApp);  // as the program entry does, before the window
+    Start();
+    EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("Data/TorvelAdventure.db"))));
+    EXPECT_TRUE(Data->IsOpen());
+    EXPECT_EQ(frmMain, Main.get());
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("    Torvel Adventures"));
+    EXPECT_EQ(Main->size(), QSize(1400, 900));
+    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored on a first run
+    EXPECT_FALSE(Main->MapForm->docChat->isVisibleTo(Main.get()));
+    EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
+    EXPECT_EQ(Main->ActiveAdventure, nullptr);
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    ASSERT_NE(Main->MyParty(), nullptr);
+    EXPECT_TRUE(Main->MyParty()->Characters().empty());
+    EXPECT_EQ(Main->PartyLevel, 0);
+    EXPECT_FALSE(Data->CommonWeapons().empty());
+    EXPECT_FALSE(Data->CommonSpells().empty());
+    // Nothing is written at start-up: no key, no settings file.
+    EXPECT_FALSE(QFile::exists(IniPath()));
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+
+    Main->show();
+    const QImage shot = Main->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(1400, 900));
+    shot.save(QStringLiteral("/tmp/torvel_welcome.png"));
+}
+
+TEST_F(AppTest, MissingSettingsGiveTheDefaults) {
+    Start();
+    EXPECT_TRUE(Main->AuGenerateImages);
+    EXPECT_TRUE(Main->HighLightBattlePlayer);
+    EXPECT_FALSE(Main->RepairBuildings);
+    EXPECT_TRUE(Main->SoundLoops);
+    EXPECT_TRUE(Main->SoundEffects);
+    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));
+    EXPECT_FALSE(Main->AICommandsBattle);
+    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 46);
+    EXPECT_TRUE(Data->ChatKey.isEmpty());
+    EXPECT_EQ(Data->cstrGPTCheaperModel, QStringLiteral("gpt-5-nano"));
+}
+
+TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
+    WriteIni("[Options]\r\nAutoGenerateImages=0\r\nHighlightBattlePlayer=abc\r\nWidth=1000\r\nHeight=700\r\n"
+             "RepairBuildings=1\r\nAICommandsBattles=5\r\n"
+             "[Sound]\r\nLoops=abc\r\nEffects=0\r\nGMVoice=\r\n[Layout]\r\nimgHeight=120\r\n"
+             "[AI]\r\nLow Cost GTP Model=tiny-model\r\n");
+    Start();
+    EXPECT_FALSE(Main->AuGenerateImages);
+    EXPECT_TRUE(Main->HighLightBattlePlayer);  // not a number: the default
+    EXPECT_EQ(Main->size(), QSize(1000, 700));
+    EXPECT_TRUE(Main->RepairBuildings);
+    EXPECT_TRUE(Main->AICommandsBattle);  // any integer but 0 is true
+    EXPECT_TRUE(Main->SoundLoops);        // not a number: the default
+    EXPECT_FALSE(Main->SoundEffects);
+    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));  // present but empty
+    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 120);
+    EXPECT_EQ(Data->cstrGPTCheaperModel, QStringLiteral("tiny-model"));
+}
+
+TEST_F(AppTest, ClosingWritesOnlyTheWindowSize) {
+    const QByteArray before = "; kept as it is\n[Options]\nWidth=1000\nHeight=700\nRepairBuildings=1\n"
+                              "[Sound]\nGMVoice=Nova\n";
+    WriteIni(before);
+    Start();
+    Main->show();
+    Main->resize(1234, 811);
+    ASSERT_EQ(Main->size(), QSize(1234, 811));
+    EXPECT_EQ(ReadIni(), before);  // nothing written while running
+    Stop();
+    QByteArray expected = before;
+    expected.replace("Width=1000", "Width=1234").replace("Height=700", "Height=811");
+    EXPECT_EQ(ReadIni().toStdString(), expected.toStdString());
+}
+
+TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSize) {
+    const QByteArray before = "[Options]\r\nWidth=1000\r\nHeight=700\r\n";
+    WriteIni(before);
+    Start();
+    Main->showMaximized();
+    Stop();
+    EXPECT_EQ(ReadIni(), before);
+}
+
+TEST_F(AppTest, ClosingPausesTheEngines) {
+    Start();
+    Main->show();
+    Main->close();
+    for (TPlayEngineSeam* engine : {Main->OutDoorEngine.get(), Main->IndoorEngine.get(), Main->BattleEngine.get()})
+        EXPECT_EQ(static_cast<TIdleEngine*>(engine)->PauseCount(), 1);
+}
+
+TEST_F(AppTest, TheStoredWelcomePictureIsShown) {
+    Start();
+    QImage picture(55, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    Data->SaveArtWork(QStringLiteral("Welcome"), QString::fromLatin1(png.toBase64()));
+    Stop();
+
+    Start();  // the same program folder: the stored picture is found at start-up
+    EXPECT_TRUE(Main->WelcomeForm()->HasPicture());
+    Main->WelcomeForm()->Init(QStringLiteral("not a picture"));
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());
+}
+
+TEST_F(AppTest, WelcomeButtonsReachTheirCommands) {
+    Start();
+    Main->WelcomeForm()->btnNew->click();
+    Main->WelcomeForm()->btnOpen->click();
+    EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("Please enter your OpenAI API Key first using the options."),
+                                             QStringLiteral("You need to create an adventure first.")}));
+    Main->WelcomeForm()->btnOptions->click();
+    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->ConfigurationForm()));
+}
+
+TEST_F(AppTest, LogLinesGoOnTopWithoutSizeAndBoldTags) {
+    Start();
+    Main->LogMessage(QStringLiteral("[B]First[/B]"));
+    Main->LogBattleMessage(QStringLiteral("[SIZE=11]Second[/SIZE] [COLOR=#808080]grey[/COLOR]"));
+    EXPECT_EQ(Main->MapForm->LogText(), QStringLiteral("Second [COLOR=#808080]grey[/COLOR]\nFirst"));
+}
+
+namespace {
+std::unique_ptr<TBaseCharacter> Member(const char* Title, int Strength, int HitPoints) {
+    auto c = std::make_unique<TBaseCharacter>();
+    c->Title = QString::fromLatin1(Title);
+    c->Strength = Strength;
+    c->Dexterity = 10;
+    c->Intelligence = 10;
+    c->HitPoints = HitPoints;
+    return c;
+}
+} // namespace
+
+TEST_F(AppTest, PartyLevelIsTheRoundedMeanOfTheLivingAndDropsTheDead) {
+    Start();
+    TParty& party = *Main->MyParty();
+    // Levels 2 and 3 (strength 14 and 16): 2.5 rounds to the even 2.
+    party.Add(Member("Dead one", 18, 0));
+    party.Add(Member("Dead two", 18, -3));
+    party.Add(Member("Aldo", 14, 5));
+    party.Add(Member("Bera", 16, 5));
+    EXPECT_EQ(Main->CalculatePartyLevel(), 2);
+    ASSERT_EQ(party.Characters().size(), 2u);
+    EXPECT_EQ(party.Characters()[0]->Title, QStringLiteral("Aldo"));
+    EXPECT_EQ(party.Characters()[1]->Title, QStringLiteral("Bera"));
+    EXPECT_EQ(party.Characters()[0]->ArmourClass, party.Characters()[0]->CalculateArmourClass());
+
+    party.Add(Member("Cato", 16, 5));  // 2, 3, 3: 2.67 rounds to 3
+    EXPECT_EQ(Main->CalculatePartyLevel(), 3);
+
+    for (TBaseCharacter* c : party.Characters())
+        c->HitPoints = 0;
+    EXPECT_EQ(Main->CalculatePartyLevel(), 0);
+    EXPECT_TRUE(party.Characters().empty());
+}

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
 #include "ai/aiagent.h"
+#include "ai/gamemastervoice.h"
+#include "ai/voicehost.h"
 #include "app/chattestform.h"
 #include "app/configurationform.h"
 #include "app/pendingservices.h"
@@ -10,8 +12,11 @@
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 #include "play/mapform.h"
+#include "play/mediaspeechplayer.h"
 #include "storage/datamodule.h"
+#include "world/adventure.h"
 #include "world/basecharacter.h"
+#include "world/questitem.h"
 #include "world/party.h"
 
 #include <QCloseEvent>
@@ -40,6 +45,22 @@ QString WithTrailingSlash(const QString& Folder) {
     return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
 }
 
+// What the narration voice reads of the main window.
+class TMainVoiceHost : public TVoiceHost {
+public:
+    explicit TMainVoiceHost(TfrmMain& Main) : FMain(Main) {}
+    bool HasOpenAdventure() const override { return FMain.ActiveAdventure != nullptr; }
+    bool IsAdventureCompleted() const override { return FMain.ActiveAdventure && FMain.ActiveAdventure->Completed; }
+    QString GMVoice() const override { return FMain.GMVoice; }
+    void SetActivityIndicator(bool On) override { FMain.MapForm->SetActivityIndicator(On); }
+    void PlaySoundItem(const QString& Name, bool Loop) override { FMain.PlaySoundItem(Name, Loop); }
+    QString LastPlayLoop() const override { return FMain.LastPlayLoop; }
+    void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
+
+private:
+    TfrmMain& FMain;
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QMainWindow(nullptr) {
@@ -51,6 +72,7 @@ TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QM
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
+    GameMasterVoice.reset();  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
     if (TAiAgent::MessageWindow() == this)
@@ -156,7 +178,7 @@ void TfrmMain::Init() {
             dmData->LoadCommonWeapons();
             dmData->LoadCommonArmor();
             dmData->LoadCommonAuxArmor();
-            // The monster templates are loaded here once they have a store.
+            dmData->LoadMonsters();
             dmData->LoadSpells();
             FWelcomeForm->Init(dmData->GetArtWork(QStringLiteral("Welcome")));
         } catch (const std::exception& e) {
@@ -173,13 +195,22 @@ void TfrmMain::Init() {
     SoundEffects = cSoundEffects.Read(*IniFile);
     GMVoice = ReadGMVoice(*IniFile);
     AICommandsBattle = cAICommandsBattles.Read(*IniFile);
-    // The shared game-master voice is made here, with dmData->ChatKey, once it exists.
+
+    QString key;
+    {
+        std::lock_guard guard(dmData->Lock());
+        key = dmData->ChatKey;
+    }
+    FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
+    GameMasterVoice = MakeGameMasterVoice(key, FVoiceHost.get());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
     if (!FClosed) {
         FClosed = true;
         PauseEngines();
+        if (GameMasterVoice)
+            GameMasterVoice->Stop();
     }
     QMainWindow::closeEvent(Event);
 }
@@ -198,6 +229,23 @@ void TfrmMain::FormDestroy() {
 TParty* TfrmMain::MyParty() { return FMyParty.get(); }
 
 void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString); }
+
+std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
+    std::vector<TQuestFacts> quests;
+    if (!ActiveAdventure)
+        return quests;
+    for (const auto& quest : ActiveAdventure->QuestItems) {
+        TQuestFacts facts;
+        facts.ID = quest->ID;
+        facts.IDOfNPCGivingTheQuest = quest->IDOfNPCGivingTheQuest;
+        facts.MonsterToDefeatID = quest->MonsterToDefeatID;
+        facts.PersonToGetID = quest->PersonToGetID;
+        facts.EndsGame = quest->EndsGame;
+        facts.IsSlayQuest = quest->QuestType == qtSlay;
+        quests.push_back(facts);
+    }
+    return quests;
+}
 
 void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 

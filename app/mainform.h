@@ -27,6 +27,8 @@ class TfrmConfiguration;
 class TfrmExportMap;
 class TfrmMapForm;
 class TfrmWelcome;
+class TGameMasterVoice;
+class TVoiceHost;
 
 // Which engine is current. Stored values: never reorder.
 enum TMapMode : int { mmOutDoor = 0, mmInDoor = 1, mmBattle = 2 };
@@ -51,6 +53,7 @@ public:
     // Game context.
     TParty* MyParty() override;
     void LogMessage(const QString& AString) override;
+    std::vector<TQuestFacts> ActiveQuests() override;
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
@@ -79,6 +82,8 @@ public:
     bool KeyStoredInClear() const { return FKeyStoredInClear; }
 
     // Game context members.
+    // The shared narration voice, made at the end of Init with the key of that moment.
+    std::unique_ptr<TGameMasterVoice> GameMasterVoice;
     TMapMode MapMode = mmOutDoor;
     QString AppFolder;  // with a trailing '/'
     std::unique_ptr<TPlayEngineSeam> OutDoorEngine;
@@ -119,6 +124,7 @@ private:
     void ShowHostedPage(THostedPage* Page);
 
     std::unique_ptr<TSecretStore> FSecretStore;
+    std::unique_ptr<TVoiceHost> FVoiceHost;
     std::unique_ptr<TParty> FMyParty;
     QWidget* pnlMain = nullptr;
     QToolBar* nbMain = nullptr;

@@ -1,6 +1,7 @@
 #include "app/welcomeform.h"
 
 #include "platform/base64text.h"
+#include "platform/picturetext.h"
 #include "platform/labelmarkup.h"
 
 #include <QGroupBox>
@@ -83,7 +84,7 @@ void TfrmWelcome::Init(const QString& PictureText) {
     QImage picture;
     if (!PictureText.trimmed().isEmpty()) {
         try {
-            picture = QImage::fromData(DecodeBase64Lines(PictureText), "PNG");
+            picture = Base64ToPNG(PictureText);
         } catch (const EBase64Error&) {
             picture = QImage();
         }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -40,6 +41,12 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     GameScreen->setFocusPolicy(Qt::StrongFocus);
     groupLayout->addWidget(GameScreen, 0, Qt::AlignCenter);
     mapLayout->addWidget(grpMap);
+    actIWait = new QProgressBar;
+    actIWait->setTextVisible(false);
+    actIWait->setFixedHeight(6);
+    actIWait->setRange(0, 1);
+    actIWait->setVisible(false);
+    mapLayout->addWidget(actIWait);
     FPages = new QStackedWidget;
     FPages->setAutoFillBackground(true);
     QPalette black = FPages->palette();
@@ -123,6 +130,11 @@ void TfrmMapForm::LogMessage(const QString& AString) {
     cursor.insertText(memLog->document()->isEmpty() ? text : text + QLatin1Char('\n'));
     docPanelLog->raise();
     GameScreen->setFocus();
+}
+
+void TfrmMapForm::SetActivityIndicator(bool On) {
+    actIWait->setRange(0, On ? 0 : 1);  // an empty range runs the busy animation
+    actIWait->setVisible(On);
 }
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }

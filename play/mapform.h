@@ -12,6 +12,7 @@ class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QStackedWidget;
 class QTreeWidget;
 class TBaseCharacter;
@@ -24,6 +25,8 @@ public:
     // Adds a line to the log: newest on top, the Log panel brought to the front.
     void LogMessage(const QString& AString);
     QString LogText() const;
+    // The activity indicator under the map (speech being prepared).
+    void SetActivityIndicator(bool On);
 
     // Hosted pages take the map's place; ShowMap brings the map back.
     void HostPage(QWidget* Page);
@@ -47,6 +50,7 @@ public:
     QLabel* imgMain = nullptr;
     QGroupBox* grpMap = nullptr;
     QLabel* GameScreen = nullptr;
+    QProgressBar* actIWait = nullptr;
     QTreeWidget* lvNotes = nullptr;
     QPlainTextEdit* memLog = nullptr;
 

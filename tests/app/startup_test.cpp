@@ -6,7 +6,9 @@
 #include "app/welcomeform.h"
 #include "play/mapform.h"
 #include "tests/app/appfixture.h"
+#include "world/adventure.h"
 #include "world/basecharacter.h"
+#include "world/questitem.h"
 #include "world/party.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     ASSERT_NE(Main->MyParty(), nullptr);
     EXPECT_TRUE(Main->MyParty()->Characters().empty());
     EXPECT_EQ(Main->PartyLevel, 0);
+    EXPECT_NE(Main->GameMasterVoice, nullptr);
+    EXPECT_FALSE(Data->Monsters().empty());
     EXPECT_FALSE(Data->CommonWeapons().empty());
     EXPECT_FALSE(Data->CommonSpells().empty());
     // Nothing is written at start-up: no key, no settings file.
@@ -178,4 +182,26 @@ TEST_F(AppTest, PartyLevelIsTheRoundedMeanOfTheLivingAndDropsTheDead) {
         c->HitPoints = 0;
     EXPECT_EQ(Main->CalculatePartyLevel(), 0);
     EXPECT_TRUE(party.Characters().empty());
+}
+
+TEST_F(AppTest, TheOpenAdventuresQuestsReachTheWorldModel) {
+    Start();
+    EXPECT_TRUE(GameContext()->ActiveQuests().empty());  // no adventure open
+    TAdventure adventure;
+    auto quest = std::make_unique<TQuestItem>(&adventure);
+    quest->ID = 7;
+    quest->IDOfNPCGivingTheQuest = 3;
+    quest->MonsterToDefeatID = 9;
+    quest->EndsGame = true;
+    quest->QuestType = qtSlay;
+    adventure.QuestItems.push_back(std::move(quest));
+    Main->ActiveAdventure = &adventure;
+    const std::vector<TQuestFacts> quests = GameContext()->ActiveQuests();
+    Main->ActiveAdventure = nullptr;
+    ASSERT_EQ(quests.size(), 1u);
+    EXPECT_EQ(quests[0].ID, 7);
+    EXPECT_EQ(quests[0].IDOfNPCGivingTheQuest, 3);
+    EXPECT_EQ(quests[0].MonsterToDefeatID, 9);
+    EXPECT_TRUE(quests[0].EndsGame);
+    EXPECT_TRUE(quests[0].IsSlayQuest);
 }

@@ -58,11 +58,13 @@ TfrmConfiguration::TfrmConfiguration(TfrmMain& Main, QWidget* Parent) : QWidget(
 
     btnApply = new QPushButton(QStringLiteral("Apply"));
     btnAI = new QPushButton(QStringLiteral("Configure Models"));
-    lblVersion = new QLabel(QStringLiteral("Version ") + QApplication::applicationVersion());
+    lblVersion = new QLabel(QApplication::applicationVersion().isEmpty()
+                                ? QString()
+                                : QStringLiteral("Version ") + QApplication::applicationVersion());
     lblVersion->setStyleSheet(QStringLiteral("color: #808080"));
 
     auto* box = new QWidget;
-    box->setMaximumWidth(640);
+    box->setFixedWidth(640);  // word-wrapped notes need a known width to get their height
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new QLabel(QStringLiteral("Open AI API Key:")));
     layout->addWidget(edtKey);
@@ -82,9 +84,15 @@ TfrmConfiguration::TfrmConfiguration(TfrmMain& Main, QWidget* Parent) : QWidget(
     layout->addLayout(buttons);
     layout->addWidget(lblVersion);
 
+    // Wrapped notes take the height their width needs only without an alignment
+    // on the box, so stretches centre it instead.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box);
+    row->addStretch(1);
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
-    outer->addWidget(box, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(2);
 
     connect(btnApply, &QPushButton::clicked, this, &TfrmConfiguration::btnApplyClick);

@@ -59,12 +59,24 @@ private:
     bool FStarted = false;
 };
 
-// The whole number an item stands for; raises for anything else (an empty item,
-// letters, a number too large for 32 bits).
+bool IsWholeNumber(const QString& AItem) {
+    int start = (AItem.startsWith(QLatin1Char('-')) || AItem.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    if (start >= AItem.size())
+        return false;
+    for (int i = start; i < AItem.size(); ++i)
+        if (AItem[i] < QLatin1Char('0') || AItem[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The whole number an item stands for (a number too large for 32 bits gives -1);
+// raises for anything else (an empty item, letters, a fraction).
 int ItemToInteger(const QChar* AStart, const QChar* AStop, int AIndex) {
     const QString item(AStart, static_cast<int>(AStop - AStart));
     bool ok = false;
     const int value = item.toInt(&ok);
+    if (!ok && IsWholeNumber(item))
+        return -1;  // too large for a tile code either way: it reads as grass
     if (!ok)
         throw EMapTextError(QStringLiteral("Map text item %1 ('%2') is not a whole number")
                                 .arg(AIndex)
@@ -159,14 +171,4 @@ QString TTileGrid::MapToString() const {
                 text.append(QLatin1Char(static_cast<char>('0' + code)));
         }
     return text;
-}
-
-std::vector<QString> SplitMapText(const QString& AText) {
-    std::vector<QString> result;
-    TMapTextItems items(AText);
-    const QChar* start = nullptr;
-    const QChar* stop = nullptr;
-    while (items.Next(start, stop))
-        result.emplace_back(start, static_cast<int>(stop - start));
-    return result;
 }

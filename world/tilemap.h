@@ -59,8 +59,3 @@ public:
     // A blank and the decimal code of every cell, row by row from the top.
     QString MapToString() const;
 };
-
-// The codes of map text, one per item, split at commas and white space (how the
-// wilderness operations of the adventure read map text). Items are kept as text;
-// an empty item between two commas stays an empty string.
-std::vector<QString> SplitMapText(const QString& AText);

@@ -79,6 +79,7 @@ TEST_F(TileMapTest, TilesAGridDoesNotKeepAndUnknownCodesBecomeGrass) {
         {IndoorKeepsTile, "7", ttWall},       {IndoorKeepsTile, "14", ttDownLadder},
         {IndoorKeepsTile, "20", ttGrass},     {WildernessKeepsTile, "-1", ttGrass},
         {WildernessKeepsTile, "255", ttGrass}, {WildernessKeepsTile, "2147483647", ttGrass},
+        {WildernessKeepsTile, "99999999999", ttGrass},
     };
     for (const Case& c : cases) {
         TTileGrid grid;
@@ -118,7 +119,7 @@ TEST_F(TileMapTest, ReadingAgainKeepsCellsTheShortTextDoesNotReach) {
 }
 
 TEST_F(TileMapTest, ItemThatIsNotAWholeNumberRaisesAfterTheCellsBeforeIt) {
-    for (const char* text : {" 1 2 x 3", "1,2,,3", " 1 2 3.5 3", " 1 2 99999999999 3"}) {
+    for (const char* text : {" 1 2 x 3", "1,2,,3", " 1 2 3.5 3", " 1 2 - 3"}) {
         TTileGrid grid;
         EXPECT_THROW(grid.ReadMapText(QString::fromLatin1(text), 2, 2, WildernessKeepsTile), EMapTextError)
             << text;
@@ -135,12 +136,6 @@ TEST_F(TileMapTest, EmptyOrNegativeSizeGivesAnEmptyGrid) {
         EXPECT_EQ(grid.MapToString(), QString());
         EXPECT_EQ(grid.MapSize, QPoint(std::max(size.x(), 0), std::max(size.y(), 0)));
     }
-}
-
-TEST_F(TileMapTest, SplitMapTextKeepsEmptyItemsBetweenCommas) {
-    EXPECT_EQ(SplitMapText(" 1 2  3"), (std::vector<QString>{"1", "2", "3"}));
-    EXPECT_EQ(SplitMapText("1, 2,,3"), (std::vector<QString>{"1", "2", "", "3"}));
-    EXPECT_TRUE(SplitMapText("  ").empty());
 }
 
 class BattleMapTest : public TScriptedRandomTest {

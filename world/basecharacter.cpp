@@ -384,8 +384,10 @@ bool TBaseCharacter::HastQuestsToGrant() const {
     return false;
 }
 
-bool TBaseCharacter::GameEndsWhenKilled() const {
-    for (const TQuestFacts& quest : GameContext()->ActiveQuests())
+bool TBaseCharacter::GameEndsWhenKilled() const { return GameEndsWhenKilled(GameContext()->ActiveQuests()); }
+
+bool TBaseCharacter::GameEndsWhenKilled(const std::vector<TQuestFacts>& Quests) const {
+    for (const TQuestFacts& quest : Quests)
         if (quest.MonsterToDefeatID == ID && quest.EndsGame && quest.IsSlayQuest)
             return true;
     return false;

@@ -18,6 +18,7 @@ class TSpellItem;
 class TMonster;
 class TJsonTokenReader;
 class TJsonTextWriter;
+struct TQuestFacts;
 
 // Ordinals are stored in the database and in JSON: never reorder.
 enum TSkillSet : int {
@@ -172,7 +173,10 @@ public:
     // --- quests and talking
     bool HasQuestItems() const;
     bool HastQuestsToGrant() const;
+    // Against the quests of the adventure open in the main window, or of the
+    // adventure given (one being built is not open yet).
     bool GameEndsWhenKilled() const;
+    bool GameEndsWhenKilled(const std::vector<TQuestFacts>& Quests) const;
     bool GetWillJoinParty() const;
     void SetWillJoinParty(bool Value) { IsOriginalPartyMember = Value; }
     // AInitialResponse: the line the character says when approached.

@@ -1,6 +1,7 @@
 // Throughput of map text: a 200 by 200 wilderness map text read into a grid and
 // written back to text, per round trip; bytes are those of the map text.
 #include "platform/random.h"
+#include "world/location.h"
 #include "world/outdoormap.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +20,14 @@ QString MakeMapText(int Width, int Height) {
 
 void MapTextRoundTrip(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    const QString text = MakeMapText(size, size);
+    TLocation wilderness;
+    wilderness.MapWidth = size;
+    wilderness.MapHeight = size;
+    wilderness.MapTiles = MakeMapText(size, size);
+    const QString& text = wilderness.MapTiles;
     for (auto _ : state) {
         TOutDoorMap map;
-        map.ReadMapText(text, size, size, WildernessKeepsTile);
+        map.BuildMapFromLocation(&wilderness);
         QString written = map.MapToString();
         benchmark::DoNotOptimize(written.data());
     }

@@ -4,10 +4,12 @@
 // owns its locations and quests.
 #include "world/baselocation.h"
 #include "world/basecharacter.h"
+#include "world/gamecontext.h"
 #include "world/location.h"
 #include "world/questitem.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,6 +90,37 @@ public:
     // Moves the character to a random forest tile deep in the wilderness forest;
     // it stays put when 100 draws find none.
     void HideCharacter(TBaseCharacter* AMonster) const;
+    // Fills the wilderness location from the model's map reply (its "map" rows),
+    // keeping at most the given number of tiles of each place kind; an excess
+    // place takes the terrain written just before it. Nothing happens for an empty
+    // text or without a wilderness. Malformed JSON raises EJsonError.
+    void FixAndPatchMapTiles(const QString& JSONString, int MaxCastleCount, int MaxTownCount,
+                             int MaxDungeonCount, int MaxShrineCount, int MaxRuneCount);
+    // The most frequent non-grass code among the eight neighbours of (X, Y) in the
+    // wilderness map codes MapList; -1 when none counts or there is no wilderness.
+    // On a tie the lowest code wins.
+    int MostFrequentNeighbor(int X, int Y, const QStringList& MapList) const;
+
+    // --- validation and seals
+    // The quests as the character rules read them.
+    std::vector<TQuestFacts> QuestFacts() const;
+    // Lists the adventure's faults; the result is the last message, empty when
+    // there is none. With AList every message is appended to it and every check
+    // runs; without it (nullptr) the checks of quests and monster IDs stop at their
+    // first fault. The flags tell whether a character or monster template title is
+    // unknown to the catalogue. End-game characters are judged by this
+    // adventure's own quests, so an adventure not yet open validates correctly.
+    QString ValidateAdventure(bool& TemplateCharError, bool& TemplateMonsterError, QStringList* AList) const;
+    // The item is a seal or key of that place: its title, stripped of the words of
+    // seals and keys, and the place's title contain one another.
+    static bool ValidateSeal(const TInventoryItem* AItem, const TLocation* ADungeonLocation);
+    // The first location holding a seal (not a mere key) of the place: in its
+    // chests or its parties' chests.
+    TLocation* FindSealForDungeon(const TLocation* ADungeon) const;
+    // A sealed place whose seal exists nowhere, or a dungeon holding its own seal.
+    // With PerformFix a seal held by its own dungeon moves to the first chest of
+    // the first other dungeon. The fault found, or an empty text.
+    QString FixBadSeals(bool PerformFix);
 
     // --- JSON
     // Storage: (true, false); export: (false, true); guide and current-adventure
@@ -101,4 +134,7 @@ public:
     // worker thread and must never write the player's party or the event manager.
     // Malformed text raises EJsonError; what was read before the fault stays.
     void LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState);
+
+private:
+    static QString MissingQuestGiverMessage(const TQuestItem& AQuest);
 };

@@ -1,6 +1,9 @@
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/scriptedrandom.h"
 #include "world/battlemap.h"
+#include "world/indoorplace.h"
+#include "world/location.h"
+#include "world/outdoormap.h"
 #include "world/tilemap.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +208,46 @@ TEST_F(BattleMapTest, OtherTerrainGivesOpenGrass) {
     TBattleMap field;
     field.GenerateMap(ttWater, ttPath, ttWall);
     EXPECT_EQ(field.MapToString(), QString(" 0").repeated(144));
+}
+
+TEST_F(TileMapTest, GridsBuiltFromALocation) {
+    TLocation location;
+    location.MapWidth = 2;
+    location.MapHeight = 2;
+    location.MapTiles = "4,7\n11 1";
+    location.JSON = "{\"map\":[]}";
+
+    TOutDoorMap wilderness;
+    wilderness.BuildMapFromLocation(&location);
+    EXPECT_EQ(wilderness.MapToString(), QStringLiteral(" 4 0 0 1"));
+    EXPECT_EQ(wilderness.JSON, location.JSON);
+
+    TInDoorPlace place;
+    place.BuildMapFromLocation(&location);
+    EXPECT_EQ(place.MapToString(), QStringLiteral(" 0 7 0 1"));
+    EXPECT_TRUE(place.JSON.isEmpty());
+
+    wilderness.BuildMapFromLocation(nullptr);
+    place.BuildMapFromLocation(nullptr);
+    EXPECT_EQ(place.MapSize, QPoint(2, 2));
+}
+
+TEST_F(TileMapTest, WildernessWithoutSizeGetsTwentyFiveIndoorGetsNothing) {
+    TLocation location;
+    location.MapWidth = 0;
+    location.MapHeight = 3;
+    location.MapTiles = " 1 1 1";
+    TInDoorPlace place;
+    place.BuildMapFromLocation(&location);
+    EXPECT_EQ(place.MapSize, QPoint(0, 3));
+    EXPECT_EQ(place.MapToString(), QString());
+    EXPECT_EQ(location.MapWidth, 0);
+
+    TOutDoorMap wilderness;
+    wilderness.BuildMapFromLocation(&location);
+    EXPECT_EQ(location.MapWidth, 25);
+    EXPECT_EQ(location.MapHeight, 3);
+    EXPECT_EQ(wilderness.MapSize, QPoint(25, 3));
+    EXPECT_EQ(wilderness.TheMap[2][0].TerrainType, ttForest);
+    EXPECT_EQ(wilderness.TheMap[3][0].TerrainType, ttGrass);
 }

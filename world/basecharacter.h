@@ -153,8 +153,20 @@ public:
     void SaveImage(const QImage& pngimage);
     void GetImage(QImage& pngimage) const;
 
-    // --- role
+    // --- role and the texts the model is given about the character. The
+    // conversation texts are appended, one line per entry, to the starting data
+    // of the model client that holds the conversation (nothing when it is null);
+    // they read the party, the open adventure and the place the party is in
+    // through the game context.
+    // A store keeper without a store title gets the default one for good.
     virtual QString GetRole(bool IncludeStoreDescription);
+    QString GetImageDescription();
+    void GetBackDrop(QStringList* StartingData);
+    // What the character knows of the people and places within RevealRadius
+    // wilderness tiles.
+    void GetLocationDetails(QStringList* StartingData, int RevealRadius);
+    // Appends the rules block; returns an empty text.
+    QString GetPostBackDrop(QStringList* AStringList);
 
     // --- receiving. Each returns True when the character took the object. The
     // general item is taken over (the pointer is emptied) only on True; weapons,

@@ -8,6 +8,7 @@
 class TParty;
 class TAdventure;
 class TBaseCharacter;
+class TLocation;
 
 // What the character rules read of one quest of the open adventure.
 struct TQuestFacts {
@@ -42,6 +43,9 @@ public:
     virtual bool HasEventManager() { return false; }
     virtual QString Deeds() { return QString(); }
     virtual void SetDeeds(const QString& Deeds) {}
+    // The location the party is in; nullptr in the wilderness between places
+    // and with no adventure open.
+    virtual TLocation* NextLocation() { return nullptr; }
     // The quests of the open adventure, in order; empty with no adventure open.
     virtual std::vector<TQuestFacts> ActiveQuests() { return {}; }
     // The party already holds the quest's item.

@@ -28,6 +28,8 @@ public:
     QString DeedsText;
     // Every member the party panel was asked to show, in order.
     std::vector<TBaseCharacter*> ShownMembers;
+    // The place the party is in (not owned).
+    TLocation* Location = nullptr;
 
     // Makes (or replaces) the player's party.
     TParty& MakeParty();
@@ -41,6 +43,7 @@ public:
     bool HasEventManager() override { return EventManager; }
     QString Deeds() override { return DeedsText; }
     void SetDeeds(const QString& Deeds) override { DeedsText = Deeds; }
+    TLocation* NextLocation() override { return Location; }
     std::vector<TQuestFacts> ActiveQuests() override { return Quests; }
     bool QuestItemAlreadyReceived(int QuestID) override { return ReceivedQuests.count(QuestID) > 0; }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <cstdio>
 #include <exception>
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
         auto data = std::make_unique<TdmData>(mainWindow->AppFolder);
         InstallDataModule(data.get());
         mainWindow->Init();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = mainWindow->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            mainWindow->move(frame.topLeft());
+        }
         mainWindow->show();
         const int result = app.exec();
         mainWindow.reset();

@@ -5,6 +5,7 @@
 #include "ai/voicehost.h"
 #include "app/chattestform.h"
 #include "app/configurationform.h"
+#include "app/layoutfile.h"
 #include "app/pendingservices.h"
 #include "app/programsettings.h"
 #include "app/userprompts.h"
@@ -343,6 +344,19 @@ void TfrmMain::ValidateChat() {
     UserPrompts().ExecModal(dialog);
 }
 
+void TfrmMain::SaveLayout() {
+    if (!ActiveAdventure) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    try {
+        SaveDockLayout(*MapForm, AppFolder + cLayoutFileName);
+        cPortraitHeight.Write(*IniFile, MapForm->imgCharacter->height());
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The layout could not be saved: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 QLabel* TfrmMain::StatusPanel(int Index) const { return FStatusPanels.value(Index); }
 
 THostedPage* TfrmMain::AddPendingPage(const QString& Title) {
@@ -377,7 +391,9 @@ void TfrmMain::BuildMenus() {
     validate->setObjectName(QStringLiteral("actValidateChat"));
     connect(validate, &QAction::triggered, this, &TfrmMain::ValidateChat);
     pending(system, QStringLiteral("Check for Errors"));
-    pending(system, QStringLiteral("Save Layout"));
+    QAction* saveLayout = system->addAction(QStringLiteral("Save Layout"));
+    saveLayout->setObjectName(QStringLiteral("actSaveLayout"));
+    connect(saveLayout, &QAction::triggered, this, &TfrmMain::SaveLayout);
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     const std::pair<const char*, QDockWidget*> panels[] = {{"Party", MapForm->docPanelParty},

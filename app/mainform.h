@@ -73,6 +73,9 @@ public:
     void OpenLastAdventure();
     // System menu "Validate Chat": the key test window, modal.
     void ValidateChat();
+    // System menu "Save Layout": the play screen's panels to AdventuresLayout.ini
+    // and the portrait height to the settings, while an adventure is open.
+    void SaveLayout();
 
     const TSecretStore& SecretStore() const { return *FSecretStore; }
     TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }

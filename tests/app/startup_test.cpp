@@ -4,6 +4,7 @@
 #include "app/configurationform.h"
 #include "app/pendingservices.h"
 #include "app/welcomeform.h"
+#include "platform/inifile.h"
 #include "play/mapform.h"
 #include "tests/app/appfixture.h"
 #include "world/adventure.h"
@@ -204,4 +205,22 @@ TEST_F(AppTest, TheOpenAdventuresQuestsReachTheWorldModel) {
     EXPECT_EQ(quests[0].MonsterToDefeatID, 9);
     EXPECT_TRUE(quests[0].EndsGame);
     EXPECT_TRUE(quests[0].IsSlayQuest);
+}
+
+TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) {
+    Start();
+    Main->SaveLayout();
+    EXPECT_EQ(Prompts.Messages, QStringList{QStringLiteral("Please load an adventure first.")});
+    EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("AdventuresLayout.ini"))));
+
+    TAdventure adventure;
+    Main->ActiveAdventure = &adventure;
+    Main->MapForm->imgCharacter->setFixedHeight(90);
+    Main->SaveLayout();
+    Main->ActiveAdventure = nullptr;
+    EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("AdventuresLayout.ini"))));
+    EXPECT_EQ(Main->IniFile->ReadInteger("Layout", "imgHeight", 0), 90);
+    Stop();
+    Start();
+    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 90);
 }

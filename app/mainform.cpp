@@ -2,6 +2,7 @@
 
 #include "ai/aiagent.h"
 #include "ai/gamemastervoice.h"
+#include "ai/gmeventmanager.h"
 #include "ai/voicehost.h"
 #include "app/chattestform.h"
 #include "app/configurationform.h"
@@ -50,8 +51,8 @@ QString WithTrailingSlash(const QString& Folder) {
 class TMainVoiceHost : public TVoiceHost {
 public:
     explicit TMainVoiceHost(TfrmMain& Main) : FMain(Main) {}
-    bool HasOpenAdventure() const override { return FMain.ActiveAdventure != nullptr; }
-    bool IsAdventureCompleted() const override { return FMain.ActiveAdventure && FMain.ActiveAdventure->Completed; }
+    bool HasOpenAdventure() const override { return FMain.ActiveAdventure() != nullptr; }
+    bool IsAdventureCompleted() const override { return FMain.ActiveAdventure() && FMain.ActiveAdventure()->Completed; }
     QString GMVoice() const override { return FMain.GMVoice; }
     void SetActivityIndicator(bool On) override { FMain.MapForm->SetActivityIndicator(On); }
     void PlaySoundItem(const QString& Name, bool Loop) override { FMain.PlaySoundItem(Name, Loop); }
@@ -92,6 +93,7 @@ void TfrmMain::FormCreate() {
 
     // 1. Engines (idle stand-ins until the engines are built).
     ExportForm = nullptr;
+    GameEvents = std::make_unique<TGMEventManager>();
     OutDoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("OutDoor"));
     IndoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("Indoor"));
     BattleEngine = std::make_unique<TIdleEngine>(QStringLiteral("Battle"));
@@ -139,9 +141,9 @@ void TfrmMain::FormCreate() {
     FArtWorkForm = AddPendingPage(QStringLiteral("Art Work"));
 
     // 9. No adventure; the one party object of the run.
-    ActiveAdventure = nullptr;
+    FActiveAdventure = nullptr;
     FMyParty = std::make_unique<TParty>();
-    NextLocation = nullptr;
+    FNextLocation = nullptr;
 
     BuildMenus();
     BuildNavigationBar();
@@ -186,7 +188,7 @@ void TfrmMain::Init() {
             qWarning() << "Loading the catalogues:" << e.what();
         }
     }
-    MyDroppedOffParty = std::make_unique<TParty>();
+    FMyDroppedOffParty = std::make_unique<TParty>();
     // The saved party is loaded into MyParty here once the party has a store.
     PartyLevel = CalculatePartyLevel();
     MapForm->show();
@@ -233,9 +235,9 @@ void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString)
 
 std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
     std::vector<TQuestFacts> quests;
-    if (!ActiveAdventure)
+    if (!FActiveAdventure)
         return quests;
-    for (const auto& quest : ActiveAdventure->QuestItems) {
+    for (const auto& quest : FActiveAdventure->QuestItems) {
         TQuestFacts facts;
         facts.ID = quest->ID;
         facts.IDOfNPCGivingTheQuest = quest->IDOfNPCGivingTheQuest;
@@ -246,6 +248,15 @@ std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
         quests.push_back(facts);
     }
     return quests;
+}
+
+void TfrmMain::ShowPartyMember(TBaseCharacter* Character) { ShowBattleCharacter(Character); }
+
+QString TfrmMain::Deeds() { return GameEvents ? GameEvents->Deeds : QString(); }
+
+void TfrmMain::SetDeeds(const QString& ADeeds) {
+    if (GameEvents)
+        GameEvents->Deeds = ADeeds;
 }
 
 void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
@@ -345,7 +356,7 @@ void TfrmMain::ValidateChat() {
 }
 
 void TfrmMain::SaveLayout() {
-    if (!ActiveAdventure) {
+    if (!FActiveAdventure) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
@@ -436,7 +447,7 @@ void TfrmMain::BuildNavigationBar() {
     };
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {
         HideSideForms();
-        if (ActiveAdventure)
+        if (FActiveAdventure)
             MapForm->ShowMap();
         else
             ShowWelcomeScreen();

@@ -28,6 +28,7 @@ class TfrmExportMap;
 class TfrmMapForm;
 class TfrmWelcome;
 class TGameMasterVoice;
+class TGMEventManager;
 class TVoiceHost;
 
 // Which engine is current. Stored values: never reorder.
@@ -54,6 +55,19 @@ public:
     TParty* MyParty() override;
     void LogMessage(const QString& AString) override;
     std::vector<TQuestFacts> ActiveQuests() override;
+    // The open adventure or nil. Set by the adventure commands (open, create,
+    // import) and cleared when opening or importing fails.
+    TAdventure* ActiveAdventure() override { return FActiveAdventure; }
+    void SetActiveAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }
+    // The location being entered, or the current indoor location; nil in the wilderness.
+    TLocation* NextLocation() override { return FNextLocation; }
+    void SetNextLocation(TLocation* Location) { FNextLocation = Location; }
+    // Original party members that an opened location holds.
+    TParty* MyDroppedOffParty() override { return FMyDroppedOffParty.get(); }
+    void ShowPartyMember(TBaseCharacter* Character) override;
+    bool HasEventManager() override { return GameEvents != nullptr; }
+    QString Deeds() override;
+    void SetDeeds(const QString& ADeeds) override;
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
@@ -87,18 +101,16 @@ public:
     // Game context members.
     // The shared narration voice, made at the end of Init with the key of that moment.
     std::unique_ptr<TGameMasterVoice> GameMasterVoice;
+    // The party's deeds and the rumours the model makes of them.
+    std::unique_ptr<TGMEventManager> GameEvents;
     TMapMode MapMode = mmOutDoor;
     QString AppFolder;  // with a trailing '/'
     std::unique_ptr<TPlayEngineSeam> OutDoorEngine;
     std::unique_ptr<TPlayEngineSeam> IndoorEngine;
     std::unique_ptr<TPlayEngineSeam> BattleEngine;
     TfrmMapForm* MapForm = nullptr;
-    // The open adventure or nil. The adventure commands that set it come with
-    // the adventures themselves.
-    TAdventure* ActiveAdventure = nullptr;
     // The conversation window's place in the chat dock (the window comes later).
     QWidget* ChatForm = nullptr;
-    std::unique_ptr<TParty> MyDroppedOffParty;
     std::unique_ptr<TIniFile> IniFile;
     bool AuGenerateImages = true;
     int PartyLevel = 0;
@@ -109,7 +121,6 @@ public:
     TfrmExportMap* ExportForm = nullptr;
     QString LastPlayLoop;
     bool AICommandsBattle = false;
-    TLocation* NextLocation = nullptr;
     TMonsterCharacter* BattleMonster = nullptr;
     bool HighLightBattlePlayer = true;
 
@@ -129,6 +140,9 @@ private:
     std::unique_ptr<TSecretStore> FSecretStore;
     std::unique_ptr<TVoiceHost> FVoiceHost;
     std::unique_ptr<TParty> FMyParty;
+    std::unique_ptr<TParty> FMyDroppedOffParty;
+    TAdventure* FActiveAdventure = nullptr;
+    TLocation* FNextLocation = nullptr;
     QWidget* pnlMain = nullptr;
     QToolBar* nbMain = nullptr;
     QList<QLabel*> FStatusPanels;

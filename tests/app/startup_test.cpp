@@ -2,6 +2,7 @@
 // closing writes.
 #include "app/apptheme.h"
 #include "app/configurationform.h"
+#include "ai/gmeventmanager.h"
 #include "app/pendingservices.h"
 #include "app/welcomeform.h"
 #include "platform/inifile.h"
@@ -33,7 +34,10 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored on a first run
     EXPECT_FALSE(Main->MapForm->docChat->isVisibleTo(Main.get()));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
-    EXPECT_EQ(Main->ActiveAdventure, nullptr);
+    EXPECT_EQ(Main->ActiveAdventure(), nullptr);
+    EXPECT_NE(Main->GameEvents, nullptr);
+    EXPECT_NE(Main->MyDroppedOffParty(), nullptr);
+    EXPECT_EQ(GameContext()->MyDroppedOffParty(), Main->MyDroppedOffParty());
     EXPECT_EQ(Main->MapMode, mmOutDoor);
     ASSERT_NE(Main->MyParty(), nullptr);
     EXPECT_TRUE(Main->MyParty()->Characters().empty());
@@ -185,7 +189,7 @@ TEST_F(AppTest, PartyLevelIsTheRoundedMeanOfTheLivingAndDropsTheDead) {
     EXPECT_TRUE(party.Characters().empty());
 }
 
-TEST_F(AppTest, TheOpenAdventuresQuestsReachTheWorldModel) {
+TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
     Start();
     EXPECT_TRUE(GameContext()->ActiveQuests().empty());  // no adventure open
     TAdventure adventure;
@@ -196,9 +200,12 @@ TEST_F(AppTest, TheOpenAdventuresQuestsReachTheWorldModel) {
     quest->EndsGame = true;
     quest->QuestType = qtSlay;
     adventure.QuestItems.push_back(std::move(quest));
-    Main->ActiveAdventure = &adventure;
+    Main->SetActiveAdventure(&adventure);
+    EXPECT_EQ(GameContext()->ActiveAdventure(), &adventure);
+    GameContext()->SetDeeds(QStringLiteral("The party slew a troll."));
+    EXPECT_EQ(Main->GameEvents->Deeds, QStringLiteral("The party slew a troll."));
     const std::vector<TQuestFacts> quests = GameContext()->ActiveQuests();
-    Main->ActiveAdventure = nullptr;
+    Main->SetActiveAdventure(nullptr);
     ASSERT_EQ(quests.size(), 1u);
     EXPECT_EQ(quests[0].ID, 7);
     EXPECT_EQ(quests[0].IDOfNPCGivingTheQuest, 3);
@@ -214,10 +221,10 @@ TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) 
     EXPECT_FALSE(QFile::exists(ProgramFile(QStringLiteral("AdventuresLayout.ini"))));
 
     TAdventure adventure;
-    Main->ActiveAdventure = &adventure;
+    Main->SetActiveAdventure(&adventure);
     Main->MapForm->imgCharacter->setFixedHeight(90);
     Main->SaveLayout();
-    Main->ActiveAdventure = nullptr;
+    Main->SetActiveAdventure(nullptr);
     EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("AdventuresLayout.ini"))));
     EXPECT_EQ(Main->IniFile->ReadInteger("Layout", "imgHeight", 0), 90);
     Stop();

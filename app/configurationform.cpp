@@ -107,7 +107,12 @@ void TfrmConfiguration::Init() {
         hasKey = !dmData->ChatKey.isEmpty();
     }
     edtKey->setPlaceholderText(hasKey ? QStringLiteral("A key is stored; type a new one to replace it") : QString());
-    lblKeyState->setText(hasKey ? QStringLiteral("A key is stored.") : QStringLiteral("No key is stored."));
+    if (hasKey)
+        lblKeyState->setText(QStringLiteral("A key is stored."));
+    else if (FMain.KeyUnreadable())
+        lblKeyState->setText(QStringLiteral("The stored key cannot be read on this account.  Please enter it again."));
+    else
+        lblKeyState->setText(QStringLiteral("No key is stored."));
     cbGenerateImages->setChecked(FMain.AuGenerateImages);
     cbLoop->setChecked(FMain.SoundLoops);
     cbSoundEffects->setChecked(FMain.SoundEffects);

@@ -166,7 +166,7 @@ void TfrmMain::Init() {
     if (!dmData)
         return;
     {
-        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear);
+        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
         std::lock_guard guard(dmData->Lock());
         dmData->ChatKey = key;
     }

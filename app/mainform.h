@@ -97,6 +97,9 @@ public:
     QLabel* StatusPanel(int Index) const;
     // The [API] Key was found in the clear at start-up and is sealed at the next Apply.
     bool KeyStoredInClear() const { return FKeyStoredInClear; }
+    // The stored [API] Key is sealed but does not open here (another user's, or
+    // the key file was lost); the player has to enter the key again.
+    bool KeyUnreadable() const { return FKeyUnreadable; }
 
     // Game context members.
     // The shared narration voice, made at the end of Init with the key of that moment.
@@ -154,6 +157,7 @@ private:
     THostedPage* FPromptEditor = nullptr;
     THostedPage* FArtWorkForm = nullptr;
     bool FKeyStoredInClear = false;
+    bool FKeyUnreadable = false;
     bool FClosed = false;
 };
 

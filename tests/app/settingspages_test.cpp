@@ -72,7 +72,9 @@ TEST_F(ConfigurationTest, AKeySealedForSomeoneElseIsNeitherUsedNorErased) {
     WriteIni(("[API]\nKey=" + foreign + "\n").toUtf8());
     Start();
     EXPECT_TRUE(Data->ChatKey.isEmpty());
+    EXPECT_TRUE(Main->KeyUnreadable());
     OpenPage();
+    EXPECT_TRUE(Page().lblKeyState->text().contains(QStringLiteral("enter it again")));
     Page().btnApply->click();
     EXPECT_EQ(StoredKeyText(), foreign);
 }
@@ -177,6 +179,16 @@ TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {
     EXPECT_EQ(request.Header("Authorization"), "Bearer " + cClearKey.toStdString());
     EXPECT_EQ(request.Json()["model"], "gpt-5-nano");  // the low-cost model
     EXPECT_EQ(request.LastUserMessage(), "Hi");
+}
+
+TEST_F(ValidateChatTest, AKeyAppliedOnTheSettingsPageIsUsedAtOnce) {
+    Start();
+    Main->ShowConfiguration();
+    Main->ConfigurationForm()->edtKey->setText(cTypedKey);
+    Main->ConfigurationForm()->btnApply->click();
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("Welcome back."));
+    EXPECT_EQ(RunTest(), QStringLiteral("Welcome back."));
+    EXPECT_EQ(Server.LastRequest().Header("Authorization"), "Bearer " + cTypedKey.toStdString());
 }
 
 TEST_F(ValidateChatTest, ARejectedKeyShowsChatError) {

@@ -234,20 +234,7 @@ TParty* TfrmMain::MyParty() { return FMyParty.get(); }
 void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString); }
 
 std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
-    std::vector<TQuestFacts> quests;
-    if (!FActiveAdventure)
-        return quests;
-    for (const auto& quest : FActiveAdventure->QuestItems) {
-        TQuestFacts facts;
-        facts.ID = quest->ID;
-        facts.IDOfNPCGivingTheQuest = quest->IDOfNPCGivingTheQuest;
-        facts.MonsterToDefeatID = quest->MonsterToDefeatID;
-        facts.PersonToGetID = quest->PersonToGetID;
-        facts.EndsGame = quest->EndsGame;
-        facts.IsSlayQuest = quest->QuestType == qtSlay;
-        quests.push_back(facts);
-    }
-    return quests;
+    return FActiveAdventure ? FActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
 }
 
 void TfrmMain::ShowPartyMember(TBaseCharacter* Character) { ShowBattleCharacter(Character); }

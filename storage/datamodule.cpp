@@ -77,6 +77,14 @@ void TdmData::DataModuleCreate() {
     PartyArtPrompt = {};
 }
 
+const QImage* TdmData::TileImage(TTerrainType ATerrain) const {
+    switch (ATerrain) {
+    case ttDeepWater: return &FPictures->DeepWaterImage;
+    case ttAlter: return &FPictures->AlterImage;
+    default: return &FPictures->GetImageTerrain(ATerrain);
+    }
+}
+
 QString TdmData::ProgramFolder() const {
     return FProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FProgramFolder;
 }

@@ -64,6 +64,9 @@ public:
     QImage MonsterImage(int AIndex) const override { return FPictures->MonsterImage(AIndex); }
     QImage AttackImage() const override { return FPictures->AttackImage; }
     QImage AttackMagicImage() const override { return FPictures->AttackMagicImage; }
+    // Map cells refer to these objects; deep water and the altar have pictures of
+    // their own rather than the grass the terrain lookup gives them.
+    const QImage* TileImage(TTerrainType ATerrain) const override;
 
     // Every database operation runs under this lock: the builder threads of
     // campaign creation save while the UI thread works.

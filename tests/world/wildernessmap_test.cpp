@@ -3,6 +3,7 @@
 #include "platform/jsontokens.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
+#include "tests/support/scriptedrandom.h"
 #include "world/adventure.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,44 @@ TEST_F(WildernessMapTest, MapDimensionsCountRowsAndTheFirstRowsCodes) {
         EXPECT_EQ(width, c.Width) << c.Reply;
         EXPECT_EQ(height, c.Height) << c.Reply;
     }
+}
+
+class HideCharacterTest : public TScriptedRandomTest {
+protected:
+    HideCharacterTest() {
+        Adventure.Locations.push_back(std::make_unique<TLocation>());
+        Wilderness = Adventure.Locations.back().get();
+        Wilderness->LocationType = ltWilderness;
+        Wilderness->MapWidth = 5;
+        Wilderness->MapHeight = 5;
+        // A 3 by 3 wood in the upper left corner of open grass.
+        Wilderness->MapTiles = "1 1 1 0 0  1 1 1 0 0  1 1 1 0 0  0 0 0 0 0  0 0 0 0 0";
+        Bandit.X = 4;
+        Bandit.Y = 3;
+    }
+    TFakeGameContext Context;
+    TAdventure Adventure;
+    TLocation* Wilderness;
+    TBaseCharacter Bandit{true};
+};
+
+TEST_F(HideCharacterTest, TakesTheFirstDrawnForestWithMoreThanThreeWoodedNeighbours) {
+    // (2, 2) has three wooded neighbours, (4, 4) is grass, (2, 1) has five.
+    Script({2, 2, 4, 4, 2, 1});
+    Adventure.HideCharacter(&Bandit);
+    EXPECT_EQ(QPoint(Bandit.X, Bandit.Y), QPoint(2, 1));
+}
+
+TEST_F(HideCharacterTest, StaysWhereItIsWithoutADeepForestOrAPlace) {
+    TRandomService::Instance().Seed(3);
+    Wilderness->MapTiles = QString(" 0").repeated(25);
+    Adventure.HideCharacter(&Bandit);
+    EXPECT_EQ(QPoint(Bandit.X, Bandit.Y), QPoint(4, 3));
+
+    Bandit.X = -1;  // a character off the map is left alone
+    Adventure.HideCharacter(&Bandit);
+    Adventure.HideCharacter(nullptr);
+    EXPECT_EQ(Bandit.X, -1);
 }
 
 } // namespace

@@ -250,18 +250,9 @@ void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 
 void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
 
-void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) {
-    // The party sheet draws one member once it is built; until then nothing to draw.
-    Q_UNUSED(ACharacter);
-}
+void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { MapForm->UpdateCharacter(ACharacter); }
 
-void TfrmMain::UpdateParty() {
-    // The party sheet (names of the living members) until its full form comes.
-    MapForm->cmbCharacter->clear();
-    for (const TBaseCharacter* member : FMyParty->Characters())
-        if (member->HitPoints > 0)
-            MapForm->cmbCharacter->addItem(member->Title);
-}
+void TfrmMain::UpdateParty() { MapForm->UpdateParty(FMyParty.get()); }
 
 void TfrmMain::RefreshQuestNotes() {
     // Quest notes are listed once the adventures have their store.

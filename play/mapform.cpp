@@ -1,6 +1,8 @@
 #include "play/mapform.h"
 
 #include "platform/labelmarkup.h"
+#include "world/basecharacter.h"
+#include "world/party.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -138,6 +140,31 @@ void TfrmMapForm::SetActivityIndicator(bool On) {
 }
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }
+
+void TfrmMapForm::UpdateParty(const TParty* Party) {
+    FInUpdate = true;
+    cmbCharacter->clear();
+    TBaseCharacter* first = nullptr;
+    if (Party)
+        for (TBaseCharacter* member : Party->Characters())
+            if (member->HitPoints > 0) {
+                cmbCharacter->addItem(member->Title);
+                if (!first)
+                    first = member;
+            }
+    FInUpdate = false;
+    UpdateCharacter(first);
+}
+
+void TfrmMapForm::UpdateCharacter(TBaseCharacter* ACharacter) {
+    FSelectedCharacter = ACharacter;
+    FInUpdate = true;
+    if (!ACharacter || ACharacter->HitPoints == 0)
+        cmbCharacter->setCurrentIndex(-1);
+    else
+        cmbCharacter->setCurrentText(ACharacter->Title);
+    FInUpdate = false;
+}
 
 void TfrmMapForm::HostPage(QWidget* Page) {
     if (FPages->indexOf(Page) < 0)

@@ -16,6 +16,7 @@ class QProgressBar;
 class QStackedWidget;
 class QTreeWidget;
 class TBaseCharacter;
+class TParty;
 
 class TfrmMapForm : public QMainWindow {
     Q_OBJECT
@@ -27,6 +28,12 @@ public:
     QString LogText() const;
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
+
+    // The party panel: the living members' names, and the member shown. The full
+    // party sheet (properties, portrait, spells, status labels) grows here.
+    void UpdateParty(const TParty* Party);
+    void UpdateCharacter(TBaseCharacter* ACharacter);
+    TBaseCharacter* SelectedCharacter() const { return FSelectedCharacter; }
 
     // Hosted pages take the map's place; ShowMap brings the map back.
     void HostPage(QWidget* Page);
@@ -57,6 +64,8 @@ public:
 private:
     QDockWidget* MakeDock(const QString& Caption, const QString& Name, QWidget* Content);
 
+    TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned
+    bool FInUpdate = false;
     QStackedWidget* FPages = nullptr;
     QWidget* FMapPage = nullptr;
 };

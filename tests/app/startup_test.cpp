@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QImage>
@@ -230,4 +231,21 @@ TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) 
     Stop();
     Start();
     EXPECT_EQ(Main->MapForm->imgCharacter->height(), 90);
+}
+
+TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
+    Start();
+    TParty& party = *Main->MyParty();
+    party.Add(Member("Aldo", 14, 5));
+    party.Add(Member("Fallen", 14, 0));
+    TBaseCharacter* bera = party.Add(Member("Bera", 16, 5));
+    Main->UpdateParty();
+    ASSERT_EQ(Main->MapForm->cmbCharacter->count(), 2);
+    EXPECT_EQ(Main->MapForm->cmbCharacter->itemText(1), QStringLiteral("Bera"));
+    EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Aldo"));
+    GameContext()->ShowPartyMember(bera);
+    EXPECT_EQ(Main->MapForm->SelectedCharacter(), bera);
+    EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Bera"));
+    Main->ShowBattleCharacter(nullptr);
+    EXPECT_TRUE(Main->MapForm->cmbCharacter->currentText().isEmpty());
 }

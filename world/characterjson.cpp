@@ -5,7 +5,6 @@
 #include "platform/jsonwriter.h"
 #include "platform/picturetext.h"
 #include "world/basecharacter.h"
-#include "world/cataloguelookup.h"
 #include "world/container.h"
 #include "world/jsonfields.h"
 #include "world/monstercharacter.h"
@@ -13,32 +12,10 @@
 namespace {
 const QString kEmpty;
 
-void WriteTitles(TJsonTextWriter& Writer, const char* Key, const auto& Entries) {
-    if (Entries.empty())
-        return;
-    Writer.WritePropertyName(QString::fromLatin1(Key));
-    Writer.WriteStartArray();
-    for (const auto* entry : Entries)
-        Writer.WriteValue(entry->Title);
-    Writer.WriteEndArray();
-}
-
 // Keys from "inventorycount" to "aux armor", shared by both instance forms.
 void WritePossessions(TJsonTextWriter& Writer, const TContainerOfInventory& Possesions) {
     Writer.Write(QStringLiteral("inventorycount"), static_cast<int>(Possesions.InventoryItems.size()));
-    if (!Possesions.InventoryItems.empty()) {
-        Writer.WritePropertyName(QStringLiteral("inventory"));
-        Writer.WriteStartArray();
-        for (const auto& item : Possesions.InventoryItems) {
-            Writer.WriteStartObject();
-            item->SaveToJSON(Writer);
-            Writer.WriteEndObject();
-        }
-        Writer.WriteEndArray();
-    }
-    WriteTitles(Writer, "weapons", Possesions.Weapons);
-    WriteTitles(Writer, "armor", Possesions.Armor);
-    WriteTitles(Writer, "aux armor", Possesions.AuxArmor);
+    Possesions.SaveContentsToJSON(Writer, true);
 }
 
 // Keys from "Max HP" to "Personal Image", shared by both instance forms.
@@ -54,52 +31,6 @@ void WriteStatistics(TJsonTextWriter& Writer, const TBaseCharacter& C, bool Save
     Writer.Write(QStringLiteral("Alignment"), static_cast<int>(C.Alignment));
     if (SaveImages)
         Writer.Write(QStringLiteral("Personal Image"), C.PersonalImageBytes);
-}
-
-// Every string of the array names catalogue entries, each of that exact title
-// appended; the array is read to its end.
-template <typename TEntry, typename TLookup>
-void ReadTitles(TJsonTokenReader& Reader, std::vector<TEntry*>& Target, TLookup Lookup) {
-    Target.clear();
-    ReadJsonElements(Reader, [&] {
-        if (Reader.TokenType() != TJsonToken::String)
-            return false;
-        for (TEntry* entry : (Catalogue()->*Lookup)(Reader.StringValue()))
-            Target.push_back(entry);
-        return true;
-    });
-}
-
-// The four possession arrays; false for any other key or a value that is not an
-// array.
-bool ReadPossessions(TJsonTokenReader& Reader, const QString& Name, TContainerOfInventory& Possesions) {
-    if (Reader.TokenType() != TJsonToken::StartArray)
-        return false;
-    if (Name == QLatin1String("inventory")) {
-        Possesions.InventoryItems.clear();
-        ReadJsonElements(Reader, [&] {
-            if (Reader.TokenType() != TJsonToken::StartObject)
-                return false;
-            auto item = std::make_unique<TInventoryItem>();
-            item->LoadFromJSON(Reader);
-            Possesions.InventoryItems.push_back(std::move(item));
-            return true;
-        });
-        return true;
-    }
-    if (Name == QLatin1String("weapons")) {
-        ReadTitles(Reader, Possesions.Weapons, &TCatalogueLookup::WeaponsTitled);
-        return true;
-    }
-    if (Name == QLatin1String("armor")) {
-        ReadTitles(Reader, Possesions.Armor, &TCatalogueLookup::ArmorTitled);
-        return true;
-    }
-    if (Name == QLatin1String("aux armor")) {
-        ReadTitles(Reader, Possesions.AuxArmor, &TCatalogueLookup::AuxArmorTitled);
-        return true;
-    }
-    return false;
 }
 
 // Keys the two instance readers share.
@@ -129,7 +60,7 @@ bool ReadCommonInstanceKey(TJsonTokenReader& Reader, const QString& Name, TBaseC
     if (Name == QLatin1String("alignment")) return TakeJsonOrdinal(Reader, C.Alignment);
     // Read and ignored: the list itself says how many items there are.
     if (Name == QLatin1String("inventorycount")) return Reader.TokenType() == TJsonToken::Integer;
-    return ReadPossessions(Reader, Name, *C.Possesions);
+    return C.Possesions->LoadContentFromJSON(Reader, Name);
 }
 
 // Template keys both template forms share, up to "Dex Max".

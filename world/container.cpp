@@ -51,6 +51,10 @@ void TContainerOfInventory::SaveToJSON(TJsonTextWriter& Writer) const {
     Writer.Write("y", Y);
     Writer.Write("visible", IsVisible);
     Writer.Write("treasure chest", TreasureChest);
+    SaveContentsToJSON(Writer, TreasureChest);
+}
+
+void TContainerOfInventory::SaveContentsToJSON(TJsonTextWriter& Writer, bool WithEquipment) const {
     if (!InventoryItems.empty()) {
         Writer.WritePropertyName("inventory");
         Writer.WriteStartArray();
@@ -61,7 +65,7 @@ void TContainerOfInventory::SaveToJSON(TJsonTextWriter& Writer) const {
         }
         Writer.WriteEndArray();
     }
-    if (TreasureChest) {
+    if (WithEquipment) {
         WriteTitles(Writer, "weapons", Weapons);
         WriteTitles(Writer, "armor", Armor);
         WriteTitles(Writer, "aux armor", AuxArmor);
@@ -69,7 +73,6 @@ void TContainerOfInventory::SaveToJSON(TJsonTextWriter& Writer) const {
 }
 
 void TContainerOfInventory::LoadFromJSON(TJsonTokenReader& Reader) {
-    const TCatalogueLookup* catalogue = Catalogue();
     ReadJsonMembers(Reader, [&](const QString& name) {
         if (name == "x") return TakeJsonInt(Reader, X);
         if (name == "y") return TakeJsonInt(Reader, Y);
@@ -77,29 +80,36 @@ void TContainerOfInventory::LoadFromJSON(TJsonTokenReader& Reader) {
         if (name == "visible") return TakeJsonBool(Reader, IsVisible);
         if (name == "treasure chest") return TakeJsonBool(Reader, TreasureChest);
         if (name == "locked") return TakeJsonBool(Reader, Locked);
-        if (name == "inventory") {
-            if (Reader.TokenType() != TJsonToken::StartArray)
-                return false;
-            InventoryItems.clear();
-            ReadJsonElements(Reader, [&] {
-                if (Reader.TokenType() != TJsonToken::StartObject)
-                    return false;
-                auto item = std::make_unique<TInventoryItem>();
-                item->LoadFromJSON(Reader);
-                InventoryItems.push_back(std::move(item));
-                return true;
-            });
+        if (LoadContentFromJSON(Reader, name))
             return true;
-        }
-        if (name == "weapons")
-            return ReadTitles(Reader, Weapons, [&](const QString& t) { return catalogue->WeaponsTitled(t); });
-        if (name == "armor")
-            return ReadTitles(Reader, Armor, [&](const QString& t) { return catalogue->ArmorTitled(t); });
-        if (name == "aux armor")
-            return ReadTitles(Reader, AuxArmor, [&](const QString& t) { return catalogue->AuxArmorTitled(t); });
         // "inventorycount" of older forms and every unknown key are skipped.
         return false;
     });
+}
+
+bool TContainerOfInventory::LoadContentFromJSON(TJsonTokenReader& Reader, const QString& name) {
+    const TCatalogueLookup* catalogue = Catalogue();
+    if (name == "inventory") {
+        if (Reader.TokenType() != TJsonToken::StartArray)
+            return false;
+        InventoryItems.clear();
+        ReadJsonElements(Reader, [&] {
+            if (Reader.TokenType() != TJsonToken::StartObject)
+                return false;
+            auto item = std::make_unique<TInventoryItem>();
+            item->LoadFromJSON(Reader);
+            InventoryItems.push_back(std::move(item));
+            return true;
+        });
+        return true;
+    }
+    if (name == "weapons")
+        return ReadTitles(Reader, Weapons, [&](const QString& t) { return catalogue->WeaponsTitled(t); });
+    if (name == "armor")
+        return ReadTitles(Reader, Armor, [&](const QString& t) { return catalogue->ArmorTitled(t); });
+    if (name == "aux armor")
+        return ReadTitles(Reader, AuxArmor, [&](const QString& t) { return catalogue->AuxArmorTitled(t); });
+    return false;
 }
 
 void TContainerOfInventory::TransferContentsToAnotherChest(TContainerOfInventory* AChest) {

@@ -47,6 +47,14 @@ public:
     // Weapon and armour titles resolve to the catalogue objects by exact title.
     void LoadFromJSON(TJsonTokenReader& Reader);
 
+    // The contents as JSON members, shared with the characters' forms: "inventory"
+    // (only when there are general items), then, WithEquipment, "weapons", "armor"
+    // and "aux armor" as arrays of titles (each only when not empty).
+    void SaveContentsToJSON(TJsonTextWriter& Writer, bool WithEquipment) const;
+    // Reads one of those four members, the reader standing on its value; the list
+    // is replaced. False for any other key or a value that is not an array.
+    bool LoadContentFromJSON(TJsonTokenReader& Reader, const QString& Name);
+
     // Moves the general items, and between two treasure chests also the weapons and
     // armour, to the end of AChest's lists. Nothing happens for a null AChest.
     void TransferContentsToAnotherChest(TContainerOfInventory* AChest);

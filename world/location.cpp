@@ -11,8 +11,8 @@
 #include "world/jsonfields.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
+#include "world/tilemap.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -30,10 +30,7 @@ void TLocation::SetDescription(const QString& Value) {
         FDescription = Value;
 }
 
-QStringList TLocation::MapCodes() const {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    return MapTiles.split(separators, Qt::SkipEmptyParts);
-}
+std::vector<QString> TLocation::MapCodes() const { return SplitMapText(MapTiles); }
 
 TBaseCharacter* TLocation::AddCharacter(std::unique_ptr<TBaseCharacter> ACharacter) {
     if (!ACharacter)
@@ -262,8 +259,8 @@ bool CountsAs(const QString& Code, const char* Digits) {
 }
 
 // The first tile in map order whose code counts as one of Digits; (1, 1) when none.
-void FirstTileCounting(const QStringList& Codes, int W, const char* Digits, int& X, int& Y) {
-    for (int k = 0; k < Codes.size(); ++k)
+void FirstTileCounting(const std::vector<QString>& Codes, int W, const char* Digits, int& X, int& Y) {
+    for (int k = 0; k < static_cast<int>(Codes.size()); ++k)
         if (CountsAs(Codes[k], Digits)) {
             X = k % W;
             Y = k / W;
@@ -283,9 +280,9 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
         Y = H - 1;
         return;
     }
-    const QStringList codes = Location.MapCodes();
+    const std::vector<QString> codes = Location.MapCodes();
     const int qw = W / 4, qh = H / 4;
-    for (int draw = 0; draw < 51 && !codes.isEmpty(); ++draw) {
+    for (int draw = 0; draw < 51 && !codes.empty(); ++draw) {
         int k = Random(static_cast<int>(codes.size()));
         int col = k % W, row = k / W;
         if (CountsAs(codes[k], Digits) && (col < qw || col >= W - qw) && (row < qh || row >= H - qh)) {
@@ -302,8 +299,8 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
     X = 0;
     Y = 0;
     const int W = MapWidth, H = MapHeight;
-    const QStringList codes = MapCodes();
-    if (W <= 0 || H <= 0 || codes.isEmpty())
+    const std::vector<QString> codes = MapCodes();
+    if (W <= 0 || H <= 0 || codes.empty())
         return;
     const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
     const int half = std::min(W - 1, H - 1) / 2;
@@ -335,7 +332,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
         Y = H - 1;
         return;
     }
-    const QStringList codes = MapCodes();
+    const std::vector<QString> codes = MapCodes();
     const int count = static_cast<int>(codes.size());
     for (int draw = 0; draw < 101 && count > 0; ++draw) {
         int k = Random(count);

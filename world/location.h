@@ -73,8 +73,8 @@ public:
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& Value);
 
-    // The map text split into one code per entry.
-    QStringList MapCodes() const;
+    // The map text split into one code per entry (SplitMapText).
+    std::vector<QString> MapCodes() const;
 
     // --- JSON
     // The whole object, braces included. The export form marks the location

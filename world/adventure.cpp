@@ -158,7 +158,7 @@ void TAdventure::HideCharacter(TBaseCharacter* AMonster) const {
     const TLocation* wilderness = GetWildernessMap();
     if (!wilderness)
         return;
-    const std::vector<QString> codes = wilderness->MapCodes();
+    const QStringList codes = wilderness->MapCodes();
     const int W = wilderness->MapWidth, H = wilderness->MapHeight;
     const int count = static_cast<int>(codes.size());
     auto isForest = [&](int X, int Y) {

@@ -11,8 +11,8 @@
 #include "world/jsonfields.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
-#include "world/tilemap.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -30,7 +30,10 @@ void TLocation::SetDescription(const QString& Value) {
         FDescription = Value;
 }
 
-std::vector<QString> TLocation::MapCodes() const { return SplitMapText(MapTiles); }
+QStringList TLocation::MapCodes() const {
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    return MapTiles.split(separators, Qt::SkipEmptyParts);
+}
 
 TBaseCharacter* TLocation::AddCharacter(std::unique_ptr<TBaseCharacter> ACharacter) {
     if (!ACharacter)
@@ -259,7 +262,7 @@ bool CountsAs(const QString& Code, const char* Digits) {
 }
 
 // The first tile in map order whose code counts as one of Digits; (1, 1) when none.
-void FirstTileCounting(const std::vector<QString>& Codes, int W, const char* Digits, int& X, int& Y) {
+void FirstTileCounting(const QStringList& Codes, int W, const char* Digits, int& X, int& Y) {
     for (int k = 0; k < static_cast<int>(Codes.size()); ++k)
         if (CountsAs(Codes[k], Digits)) {
             X = k % W;
@@ -280,7 +283,7 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
         Y = H - 1;
         return;
     }
-    const std::vector<QString> codes = Location.MapCodes();
+    const QStringList codes = Location.MapCodes();
     const int qw = W / 4, qh = H / 4;
     for (int draw = 0; draw < 51 && !codes.empty(); ++draw) {
         int k = Random(static_cast<int>(codes.size()));
@@ -299,7 +302,7 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
     X = 0;
     Y = 0;
     const int W = MapWidth, H = MapHeight;
-    const std::vector<QString> codes = MapCodes();
+    const QStringList codes = MapCodes();
     if (W <= 0 || H <= 0 || codes.empty())
         return;
     const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
@@ -332,7 +335,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
         Y = H - 1;
         return;
     }
-    const std::vector<QString> codes = MapCodes();
+    const QStringList codes = MapCodes();
     const int count = static_cast<int>(codes.size());
     for (int draw = 0; draw < 101 && count > 0; ++draw) {
         int k = Random(count);

@@ -73,8 +73,9 @@ public:
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& Value);
 
-    // The map text split into one code per entry (SplitMapText).
-    std::vector<QString> MapCodes() const;
+    // The map text split into one code per entry at commas and runs of white space
+    // (an empty entry would shift every later tile, so none is kept).
+    QStringList MapCodes() const;
 
     // --- JSON
     // The whole object, braces included. The export form marks the location

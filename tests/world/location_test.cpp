@@ -74,7 +74,7 @@ TEST_F(LocationTest, NewLocationAndTheTitleRule) {
 TEST_F(LocationTest, MapCodesSplitAtCommasAndRunsOfBlanks) {
     TLocation location;
     location.MapTiles = " 1, 2  3,4\n10 ";
-    EXPECT_EQ(location.MapCodes(), std::vector<QString>({"1", "2", "3", "4", "10"}));
+    EXPECT_EQ(location.MapCodes(), QStringList({"1", "2", "3", "4", "10"}));
 }
 
 TEST_F(LocationTest, MarkersAndCharactersAreFoundByTile) {

@@ -30,8 +30,7 @@ public:
     virtual void LogMessage(const QString& Text) {}
     // Plays one of the game's sound effects by name.
     virtual void PlaySoundItem(const QString& Name, bool Loop) {}
-    // The open adventure (the main window's ActiveAdventure); nullptr when none is
-    // open.
+    // The open adventure; nullptr when none is open.
     virtual TAdventure* ActiveAdventure() { return nullptr; }
     // The original members the player left behind in places; nullptr before one
     // exists.

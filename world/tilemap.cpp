@@ -117,6 +117,9 @@ bool IndoorKeepsTile(int Code) {
 void TTileGrid::SetSize(int AWidth, int AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    if (AWidth > MaxMapSide || AHeight > MaxMapSide)
+        throw EMapTextError("map size " + std::to_string(AWidth) + " by " + std::to_string(AHeight) +
+                            " is larger than " + std::to_string(MaxMapSide) + " tiles a side");
     TheMap.resize(AWidth);
     for (auto& column : TheMap)
         column.resize(AHeight);

@@ -43,8 +43,13 @@ public:
     // X = width, Y = height.
     QPoint MapSize;
 
+    // The largest side a grid may have. Sizes come from the model's replies and
+    // from imported files; a wild value must give a clear error, not exhaust memory.
+    static constexpr int MaxMapSide = 1024;
+
     // Resizes to AWidth x AHeight (negative counts as 0); cells inside both the
     // old and the new size keep their values, new cells are grass without a picture.
+    // A side beyond MaxMapSide raises EMapTextError and leaves the grid as it was.
     void SetSize(int AWidth, int AHeight);
     // Sets one cell to a code and its picture.
     void SetCell(int X, int Y, TTerrainType ATerrain);

@@ -141,6 +141,16 @@ TEST_F(TileMapTest, EmptyOrNegativeSizeGivesAnEmptyGrid) {
     }
 }
 
+TEST_F(TileMapTest, SizeFromAReplyBeyondTheLimitRaisesAndKeepsTheGrid) {
+    TTileGrid grid;
+    grid.ReadMapText(" 1 2 3 7", 2, 2, IndoorKeepsTile);
+    const int tooLarge = TTileGrid::MaxMapSide + 1;
+    for (auto size : {QPoint(tooLarge, 2), QPoint(2, tooLarge), QPoint(2000000000, 2000000000)})
+        EXPECT_THROW(grid.ReadMapText(" 1", size.x(), size.y(), IndoorKeepsTile), EMapTextError);
+    EXPECT_EQ(grid.MapSize, QPoint(2, 2));
+    EXPECT_EQ(grid.MapToString(), QStringLiteral(" 1 2 3 7"));
+}
+
 class BattleMapTest : public TScriptedRandomTest {
 protected:
     TTileCatalogue Tiles;

@@ -1,5 +1,6 @@
 // Adventures and quests in memory: defaults, character IDs, and the lookups over
 // locations, characters, items and quests.
+#include "tests/support/adventurefixture.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/scriptedrandom.h"
 #include "world/adventure.h"
@@ -12,13 +13,7 @@ namespace {
 
 class AdventureTest : public TScriptedRandomTest {
 protected:
-    TLocation& AddLocation(int ID, TLocationType Type) {
-        Adventure.Locations.push_back(std::make_unique<TLocation>());
-        TLocation& location = *Adventure.Locations.back();
-        location.ID = ID;
-        location.LocationType = Type;
-        return location;
-    }
+    TLocation& AddLocation(int ID, TLocationType Type) { return ::AddLocation(Adventure, ID, Type); }
     // One character per ID, each in a party of its own, in the given location.
     std::vector<TBaseCharacter*> AddCharacters(TLocation& Location, std::initializer_list<int> IDs) {
         std::vector<TBaseCharacter*> added;

@@ -1,6 +1,7 @@
 // Locations: fields and defaults, the title rule, the tile finders, moving and
 // adding characters, parties and chests, and whether a dungeon is cleared.
 #include "tests/support/fakecatalogue.h"
+#include "tests/support/adventurefixture.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/scriptedrandom.h"
 #include "world/adventure.h"
@@ -24,13 +25,7 @@ QString MapText(int W, int H, int Code, std::initializer_list<std::tuple<int, in
 
 class LocationTest : public TScriptedRandomTest {
 protected:
-    TLocation& AddLocation(int ID, TLocationType Type) {
-        Adventure.Locations.push_back(std::make_unique<TLocation>());
-        TLocation& location = *Adventure.Locations.back();
-        location.ID = ID;
-        location.LocationType = Type;
-        return location;
-    }
+    TLocation& AddLocation(int ID, TLocationType Type) { return ::AddLocation(Adventure, ID, Type); }
     static TMonsterCharacter* AddMonster(TLocation& Location, int HitPoints) {
         auto monster = std::make_unique<TMonsterCharacter>();
         monster->HitPoints = HitPoints;

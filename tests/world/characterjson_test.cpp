@@ -252,6 +252,18 @@ TEST_F(CharacterJsonTest, TemplateFormMatchesTheGoldenTextAndReadsBack) {
     EXPECT_EQ(keys, 23);
     EXPECT_FALSE(monsterText.contains("Skill"));
     EXPECT_FALSE(monsterText.contains("Allow In Party"));
+
+    // Read with the reader already on the opening brace; the base keys it lacks
+    // are passed over.
+    TMonsterCharacter read;
+    TJsonTokenReader onBrace(Golden("template.json"));
+    ASSERT_TRUE(onBrace.Read());
+    read.LoadTemplateFromJSON(onBrace);
+    EXPECT_EQ(read.Title, "Blacksmith");
+    EXPECT_EQ(read.HPMax, 14);
+    EXPECT_EQ(read.PrimarySkill, sklNone);
+    EXPECT_EQ(read.StoreType, stNone);
+    EXPECT_FALSE(onBrace.Read()) << "the whole object was read";
 }
 
 TEST_F(CharacterJsonTest, TemplatePicturesAndTheAllowFlag) {

@@ -3,6 +3,7 @@
 // texts.
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
+#include "platform/random.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/adventure.h"
@@ -367,6 +368,33 @@ TEST_F(AdventureJsonTest, BrokenTextsRaiseAndKeepWhatWasRead) {
     for (int length = 0; length < stored.size(); length += 7) {
         TAdventure cut;
         EXPECT_THROW(cut.LoadFromJSON(stored.left(length), true, true), EJsonError) << length;
+    }
+}
+
+TEST_F(AdventureJsonTest, MangledTextsNeverCrash) {
+    TAdventure mine;
+    MakeMine(mine);
+    const QString stored = mine.SaveToJSON(true, false);
+    const QString noise = QStringLiteral("{}[]\",:0-1.5etrufalsn \\x");
+    TRandomService::Instance().Seed(6);
+    TFakeGameContext fresh;
+    fresh.MakeParty();
+    fresh.EventManager = true;
+    for (int round = 0; round < 300; ++round) {
+        QString text = stored;
+        for (int change = 0; change < 1 + round % 4; ++change) {
+            int at = Random(static_cast<int>(text.size()));
+            if (round % 3 == 0)
+                text.remove(at, 1 + Random(20));
+            else
+                text[at] = noise[Random(static_cast<int>(noise.size()))];
+        }
+        TAdventure adventure;
+        try {
+            adventure.LoadFromJSON(text, round % 2 == 0, true);
+            adventure.SaveToJSON(true, false);
+        } catch (const EJsonError&) {
+        }
     }
 }
 

@@ -57,3 +57,15 @@ void TdmData::LoadArtPrompts() {
         if (prompt->Prompt.isEmpty())
             prompt->Prompt = QString::fromUtf8(text);
 }
+
+// Only the texts are written; the titles are fixed by the seeding. A prompt whose
+// row was never loaded (ID 0) has nothing to update.
+void TdmData::SaveArtPrompts() {
+    std::lock_guard lock(Lock());
+    SQLite::Database& db = Connection();
+    TWriteTransaction transaction(db);
+    for (const TArtPromptItem* prompt : {&NPCArtPrompt, &MonsterArtPrompt, &PartyArtPrompt})
+        if (prompt->ID > 0)
+            UpdateRow(db, "ArtPrompts", prompt->ID, {{"Prompt", prompt->Prompt}});
+    transaction.Commit();
+}

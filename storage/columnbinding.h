@@ -44,16 +44,22 @@ TColumnBinding<T> EnumColumn(const char* AColumn, E T::*AField) {
 template <class T>
 using TTableBindings = std::vector<TColumnBinding<T>>;
 
+// The column values of AObject's row.
+template <class B>
+std::vector<TFieldValue> BoundFields(const B& AObject, const TTableBindings<B>& ABindings) {
+    std::vector<TFieldValue> fields;
+    fields.reserve(ABindings.size());
+    for (const TColumnBinding<B>& b : ABindings)
+        fields.push_back({b.Column, b.Get(AObject)});
+    return fields;
+}
+
 // Saves AObject's row (a new row first when its ID is -1); nothing for nil.
 template <class T, class B>
 void SaveBoundRow(SQLite::Database& ADatabase, const char* ATable, T* AObject, const TTableBindings<B>& ABindings) {
     if (!AObject)
         return;
-    std::vector<TFieldValue> fields;
-    fields.reserve(ABindings.size());
-    for (const TColumnBinding<B>& b : ABindings)
-        fields.push_back({b.Column, b.Get(*AObject)});
-    SaveRow(ADatabase, ATable, AObject->ID, fields);
+    SaveRow(ADatabase, ATable, AObject->ID, BoundFields<B>(*AObject, ABindings));
 }
 
 // Empties AList (its objects stay alive) and appends one new object per row of

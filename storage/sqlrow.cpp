@@ -24,10 +24,10 @@ int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable) {
     return insert.getColumn(0).getInt();
 }
 
-void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
+bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
                const std::vector<TFieldValue>& AFields) {
     if (AFields.empty())
-        return;
+        return false;
     std::string sql = std::string("UPDATE \"") + ATable + "\" SET ";
     for (size_t i = 0; i < AFields.size(); ++i) {
         if (i > 0)
@@ -40,20 +40,41 @@ void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
     for (const TFieldValue& f : AFields)
         BindValue(update, index++, f.Value);
     update.bind(index, AID);
-    update.exec();
+    return update.exec() > 0;
 }
 
-void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
+bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
              const std::vector<TFieldValue>& AFields) {
     if (AID == -1)
         AID = InsertEmptyRow(ADatabase, ATable);
-    UpdateRow(ADatabase, ATable, AID, AFields);
+    return UpdateRow(ADatabase, ATable, AID, AFields);
 }
 
 void DeleteRowByID(SQLite::Database& ADatabase, const char* ATable, int AID) {
     SQLite::Statement del(ADatabase, std::string("DELETE FROM \"") + ATable + "\" WHERE ID = ?");
     del.bind(1, AID);
     del.exec();
+}
+
+TWriteTransaction::TWriteTransaction(SQLite::Database& ADatabase) : FDatabase(ADatabase) {
+    FDatabase.exec("SAVEPOINT TorvelWrite");
+}
+
+TWriteTransaction::~TWriteTransaction() {
+    if (FDone)
+        return;
+    try {
+        FDatabase.exec("ROLLBACK TO TorvelWrite");
+        FDatabase.exec("RELEASE TorvelWrite");
+    } catch (...) {
+        // A destructor must not throw; the engine has already rolled back when
+        // the failure that brought us here ended the transaction itself.
+    }
+}
+
+void TWriteTransaction::Commit() {
+    FDatabase.exec("RELEASE TorvelWrite");
+    FDone = true;
 }
 
 TRowReader::TRowReader(SQLite::Statement& AStatement) : FStatement(AStatement) {

@@ -24,17 +24,35 @@ void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText);
 // Inserts an empty row and returns the identity the engine gave it.
 int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable);
 
-// Sets the given columns of the row whose ID is AID; no row with that ID writes nothing.
-void UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
+// Sets the given columns of the row whose ID is AID; no row with that ID writes
+// nothing. True when a row was written.
+bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
                const std::vector<TFieldValue>& AFields);
 
 // The save scheme of every catalogue: an object with ID -1 first gets a new, empty
-// row whose identity becomes its ID; then the row is filled.
-void SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
+// row whose identity becomes its ID; then the row is filled. True when a row was
+// written (false when the object's row has gone).
+bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
              const std::vector<TFieldValue>& AFields);
 
 // Deletes the row whose ID is AID (none when no row has it).
 void DeleteRowByID(SQLite::Database& ADatabase, const char* ATable, int AID);
+
+// Several writes that stand or fall together. Built on a savepoint, so it also
+// nests inside an outer transaction (the first-run seeding). Without Commit the
+// destructor rolls every write since construction back.
+class TWriteTransaction {
+public:
+    explicit TWriteTransaction(SQLite::Database& ADatabase);
+    ~TWriteTransaction();
+    TWriteTransaction(const TWriteTransaction&) = delete;
+    TWriteTransaction& operator=(const TWriteTransaction&) = delete;
+    void Commit();
+
+private:
+    SQLite::Database& FDatabase;
+    bool FDone = false;
+};
 
 // Reads the current row of a SELECT by column name, letter case ignored. A NULL
 // reads as 0, false or empty text; a column the row lacks raises an error.

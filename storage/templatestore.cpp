@@ -1,7 +1,7 @@
 // The NPC and monster templates, with their animation pictures.
-#include "platform/picturetext.h"
 #include "storage/columnbinding.h"
 #include "storage/datamodule.h"
+#include "storage/iconcolumns.h"
 #include "world/basecharacter.h"
 #include "world/monster.h"
 
@@ -89,29 +89,6 @@ const TTableBindings<TMonster>& MonsterColumns() {
     return columns;
 }
 
-// The first three animation pictures of a template travel as bitmap text in
-// Icon1 to Icon3. A template with fewer pictures leaves the other columns as
-// they were, and a missing (null) picture is not written.
-const char* const cIconColumns[] = {"Icon1", "Icon2", "Icon3"};
-
-template <class T>
-void WriteFrames(SQLite::Database& ADatabase, const char* ATable, const T& ATemplate) {
-    std::vector<TFieldValue> icons;
-    for (int i = 0; i < 3 && i < ATemplate.Frames.size(); ++i)
-        if (!ATemplate.Frames[i].isNull())
-            icons.push_back({cIconColumns[i], BitmapToBase64(ATemplate.Frames[i])});
-    UpdateRow(ADatabase, ATable, ATemplate.ID, icons);
-}
-
-template <class T>
-void ReadFrames(T& ATemplate, const TRowReader& ARow) {
-    for (const char* column : cIconColumns) {
-        const QString text = ARow.Text(column);
-        if (!text.isEmpty())
-            ATemplate.Frames.append(Base64ToBitmap(text));
-    }
-}
-
 } // namespace
 
 void TdmData::LoadCharacters() {
@@ -119,7 +96,7 @@ void TdmData::LoadCharacters() {
     LoadBoundRows<TBaseCharacter>(Connection(), "SELECT * FROM NPCS ORDER BY Title, ID", FCharacters,
                                   CharacterColumns(),
                                   [] { return std::make_unique<TBaseCharacter>(true); },
-                                  &ReadFrames<TBaseCharacter>);
+                                  &ReadIconColumns<TBaseCharacter>);
 }
 
 void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {
@@ -127,13 +104,13 @@ void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {
         return;
     std::lock_guard lock(Lock());
     SaveBoundRow(Connection(), "NPCS", ACharacter, CharacterColumns());
-    WriteFrames(Connection(), "NPCS", *ACharacter);
+    WriteIconColumns(Connection(), "NPCS", *ACharacter);
 }
 
 void TdmData::LoadMonsters() {
     std::lock_guard lock(Lock());
     LoadBoundRows<TMonster>(Connection(), "SELECT * FROM Monsters ORDER BY Title, MinLevel, ID", FMonsters,
-                            MonsterColumns(), nullptr, &ReadFrames<TMonster>);
+                            MonsterColumns(), nullptr, &ReadIconColumns<TMonster>);
 }
 
 void TdmData::SaveMonster(TMonster* AMonster) {
@@ -141,7 +118,7 @@ void TdmData::SaveMonster(TMonster* AMonster) {
         return;
     std::lock_guard lock(Lock());
     SaveBoundRow(Connection(), "Monsters", AMonster, MonsterColumns());
-    WriteFrames(Connection(), "Monsters", *AMonster);
+    WriteIconColumns(Connection(), "Monsters", *AMonster);
 }
 
 // A template not yet stored (ID -1) has no row to delete.

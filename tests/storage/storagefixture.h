@@ -32,6 +32,21 @@ protected:
         return SQLite::Database(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READONLY);
     }
 
+    // Runs a statement on a writable connection of our own; tests use it to put
+    // rows in place or to add a trigger that makes a write fail.
+    void Exec(const std::string& ASql) const {
+        SQLite::Database db(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(ASql);
+    }
+
+    // Makes every write to ATable that meets ACondition (over NEW) fail, as a full
+    // disk would part-way through an operation.
+    void FailWritesTo(const char* ATable, const char* AEvent, const char* ACondition) const {
+        Exec(std::string("CREATE TRIGGER InjectedFailure BEFORE ") + AEvent + " ON " + ATable + " WHEN " + ACondition
+             + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+    }
+    void StopFailing() const { Exec("DROP TRIGGER IF EXISTS InjectedFailure"); }
+
     int Count(const char* ASql) const {
         SQLite::Database db = Open();
         return db.execAndGet(ASql).getInt();

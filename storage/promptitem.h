@@ -3,6 +3,8 @@
 // size, the tiles offered, the preferred surrounding tile, the prompt text and
 // links to the templates of the places it contains.
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class TPromptItem {
 public:
@@ -24,4 +26,17 @@ public:
     QString IncludedLinks; // JSON: the templates of the places contained
     int Lighting = 0;      // held in memory only
     int Icon = 0;          // held in memory only
+
+    // "Grass", "Forest", "Mountain" or "Water" for tile codes 0 to 3, else "None".
+    QString GetPreferredTileByTitle() const;
+    // The legend of tile codes offered to the model, from IncludedTiles (the
+    // default legend while that is empty).
+    QString GetIncludedTiles() const;
+    // Appends the linked templates found in the data module's list, all of them or
+    // only those whose Category is exactly ACategory.
+    void GetLinkedPrompts(std::vector<TPromptItem*>* AList, const QString& ACategory) const;
+    // Description lines of a wilderness and its places, for the campaign builder.
+    void InformOnCountsAndName(QStringList* AStringList) const;
+    // Description lines of a dungeon's floors.
+    void InformOnDungeonFloorCountsAndLevels(QStringList* AStringList) const;
 };

@@ -1,0 +1,218 @@
+// The player's party between runs: one row of Party per member, and in PartyItems
+// one row per weapon, armour piece or spell a member or the chest holds, plus one
+// row with the chest's own JSON (its general items and fields).
+#include "platform/jsontokens.h"
+#include "platform/jsonwriter.h"
+#include "platform/random.h"
+#include "storage/columnbinding.h"
+#include "storage/datamodule.h"
+#include "storage/iconcolumns.h"
+#include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/party.h"
+#include "world/spellitem.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <mutex>
+
+namespace {
+
+// PartyOrder, the pictures (Icon1 to Icon3) and the equipment are written apart.
+const TTableBindings<TBaseCharacter>& PartyColumns() {
+    using C = TBaseCharacter;
+    static const TTableBindings<C> columns{
+        TextColumn<C>("Title", &C::Title),
+        TextColumn<C>("Description", &C::Description),
+        IntColumn<C>("HP", &C::HitPoints),
+        IntColumn<C>("HPMax", &C::MaxHitPoints),
+        IntColumn<C>("INT", &C::Intelligence),
+        IntColumn<C>("DEX", &C::Dexterity),
+        IntColumn<C>("STR", &C::Strength),
+        IntColumn<C>("MP", &C::MagicPoints),
+        IntColumn<C>("MPMax", &C::MaxMagicPoints),
+        BoolColumn<C>("IsFemale", &C::IsFemale),
+        BoolColumn<C>("Poisoned", &C::Poisoned),
+        IntColumn<C>("AdvPoints", &C::AdventurePoints),
+        EnumColumn<C>("PrimarySkill", &C::PrimarySkill),
+        EnumColumn<C>("SecondarySkill", &C::SecondarySkill),
+        TextColumn<C>("ClassName", &C::ClassName),
+        TextColumn<C>("Image", &C::PersonalImageBytes),
+    };
+    return columns;
+}
+
+// One PartyItems row: whose it is (-1: the chest) and the catalogue ID of the
+// one object it stands for, or the chest's JSON.
+class TPartyItemWriter {
+public:
+    explicit TPartyItemWriter(SQLite::Database& ADatabase)
+        : FInsert(ADatabase, "INSERT INTO PartyItems (CharID, WeaponID, ArmorID, AuxArmorID, SpellID, Other) "
+                             "VALUES (?, ?, ?, ?, ?, ?)") {}
+
+    enum TKind { kWeapon = 0, kArmor, kAuxArmor, kSpell };
+
+    template <class T>
+    void Objects(int ACharID, TKind AKind, const std::vector<T*>& AObjects) {
+        for (const T* object : AObjects) {
+            int ids[4] = {-1, -1, -1, -1};
+            ids[AKind] = object->ID;
+            Write(ACharID, ids, QString());
+        }
+    }
+
+    void Chest(const QString& AJson) {
+        const int ids[4] = {-1, -1, -1, -1};
+        Write(-1, ids, AJson);
+    }
+
+private:
+    void Write(int ACharID, const int (&AIDs)[4], const QString& AOther) {
+        FInsert.reset();
+        FInsert.bind(1, ACharID);
+        for (int i = 0; i < 4; ++i)
+            FInsert.bind(2 + i, AIDs[i]);
+        BindText(FInsert, 6, AOther);
+        FInsert.exec();
+    }
+
+    SQLite::Statement FInsert;
+};
+
+template <class T>
+void AppendByID(const TCatalogueList<T>& ACatalogue, int AID, std::vector<T*>& ATarget) {
+    if (AID <= 0)
+        return;
+    if (T* found = ACatalogue.FindFirst([AID](const T& o) { return o.ID == AID; }))
+        ATarget.push_back(found);
+}
+
+} // namespace
+
+void TdmData::LoadParty(TParty* AParty) {
+    if (!AParty)
+        return;
+    std::lock_guard lock(Lock());
+    SQLite::Database& db = Connection();
+    {
+        SQLite::Statement select(db, "SELECT * FROM Party WHERE HP > 0 ORDER BY PartyOrder ASC, ID");
+        TRowReader row(select);
+        while (select.executeStep()) {
+            TBaseCharacter* member = AParty->Add(std::make_unique<TBaseCharacter>(false));
+            member->ID = row.Int("ID");
+            for (const TColumnBinding<TBaseCharacter>& b : PartyColumns())
+                b.Set(*member, row);
+            ReadIconColumns(*member, row);
+            // No equipment yet: callers work the class out again after loading.
+            member->ArmourClass = member->CalculateArmourClass();
+        }
+    }
+
+    if (!AParty->Chest)
+        AParty->Chest = std::make_unique<TContainerOfInventory>(false);
+    TContainerOfInventory& chest = *AParty->Chest;
+    chest.InventoryItems.clear();
+
+    SQLite::Statement select(db, "SELECT * FROM PartyItems ORDER BY ID");
+    TRowReader row(select);
+    while (select.executeStep()) {
+        const int charID = row.Int("CharID");
+        if (charID < 1) {
+            const QString other = row.Text("Other");
+            if (!other.isEmpty()) {
+                TJsonTokenReader reader(QStringLiteral("{") + other + QStringLiteral("}"));
+                reader.Read();
+                chest.LoadFromJSON(reader);
+                continue;
+            }
+            AppendByID(FCommonWeapons, row.Int("WeaponID"), chest.Weapons);
+            AppendByID(FCommonArmor, row.Int("ArmorID"), chest.Armor);
+            AppendByID(FCommonAuxArmor, row.Int("AuxArmorID"), chest.AuxArmor);
+            continue;
+        }
+        TBaseCharacter* member = AParty->FindCharacterByID(charID);
+        if (!member)
+            continue;
+        AppendByID(FCommonWeapons, row.Int("WeaponID"), member->Possesions->Weapons);
+        AppendByID(FCommonArmor, row.Int("ArmorID"), member->Possesions->Armor);
+        AppendByID(FCommonAuxArmor, row.Int("AuxArmorID"), member->Possesions->AuxArmor);
+        AppendByID(FSpells, row.Int("SpellID"), member->Spells);
+    }
+
+    if (chest.InventoryItems.empty()) {
+        const int members = static_cast<int>(AParty->Characters().size());
+        auto gold = std::make_unique<TInventoryItem>();
+        gold->Title = QStringLiteral("Gold Coins");
+        gold->Description = QStringLiteral("Gold Coins");
+        gold->ItemType = itGold;
+        gold->GoldCoins = Roll(8, 20) * (members > 0 ? members : 4);
+        chest.InventoryItems.push_back(std::move(gold));
+    }
+}
+
+// The whole party is written in one transaction: a failure part-way leaves the
+// party stored before intact, and members that got their row in this save go
+// back to having none, so the next save inserts them again.
+void TdmData::SaveParty(TParty* AParty) {
+    if (!AParty || AParty->Characters().empty())
+        return;
+    std::lock_guard lock(Lock());
+    SQLite::Database& db = Connection();
+    std::vector<TBaseCharacter*> inserted;
+    try {
+        TWriteTransaction transaction(db);
+        int order = 0;
+        for (TBaseCharacter* member : AParty->Characters()) {
+            if (member->InCustody)
+                continue;
+            if (member->ID == -1) {
+                member->ID = InsertEmptyRow(db, "Party");
+                inserted.push_back(member);
+            }
+            std::vector<TFieldValue> fields = BoundFields(*member, PartyColumns());
+            fields.push_back({"PartyOrder", order});
+            // A member whose row has gone is not stored again.
+            if (!UpdateRow(db, "Party", member->ID, fields))
+                continue;
+            WriteIconColumns(db, "Party", *member);
+            ++order;
+        }
+
+        db.exec("DELETE FROM PartyItems");
+        TPartyItemWriter items(db);
+        // Members in custody keep their equipment rows. A member without a row
+        // (new and in custody) has none: under ID -1 they would pass for the chest's.
+        for (const TBaseCharacter* member : AParty->Characters()) {
+            if (member->ID < 1)
+                continue;
+            items.Objects(member->ID, TPartyItemWriter::kWeapon, member->Possesions->Weapons);
+            items.Objects(member->ID, TPartyItemWriter::kArmor, member->Possesions->Armor);
+            items.Objects(member->ID, TPartyItemWriter::kAuxArmor, member->Possesions->AuxArmor);
+            items.Objects(member->ID, TPartyItemWriter::kSpell, member->Spells);
+        }
+        if (const TContainerOfInventory* chest = AParty->Chest.get()) {
+            // The chest's members without the braces around them.
+            TJsonTextWriter writer;
+            chest->SaveToJSON(writer);
+            items.Chest(writer.Text());
+            items.Objects(-1, TPartyItemWriter::kWeapon, chest->Weapons);
+            items.Objects(-1, TPartyItemWriter::kArmor, chest->Armor);
+            items.Objects(-1, TPartyItemWriter::kAuxArmor, chest->AuxArmor);
+        }
+        transaction.Commit();
+    } catch (...) {
+        for (TBaseCharacter* member : inserted)
+            member->ID = -1;
+        throw;
+    }
+}
+
+void TdmData::DeleteParty() {
+    std::lock_guard lock(Lock());
+    SQLite::Database& db = Connection();
+    TWriteTransaction transaction(db);
+    db.exec("DELETE FROM Party");
+    db.exec("DELETE FROM PartyItems");
+    transaction.Commit();
+}

@@ -1,0 +1,244 @@
+#include "storagefixture.h"
+
+#include "platform/random.h"
+#include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/party.h"
+#include "world/spellitem.h"
+
+namespace {
+
+QImage Tile(QRgb AColour) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(AColour);
+    return image;
+}
+
+QRgb Colour(const QImage& AImage) { return AImage.pixel(5, 5) & 0xFFFFFF; }
+
+std::unique_ptr<TInventoryItem> Item(TInventoryType AType, const QString& ATitle, int AHitPoints, int AGold = 0) {
+    auto item = std::make_unique<TInventoryItem>();
+    item->ItemType = AType;
+    item->Title = ATitle;
+    item->HitPoints = AHitPoints;
+    item->GoldCoins = AGold;
+    return item;
+}
+
+TBaseCharacter* Member(TParty& AParty, const QString& ATitle, int AHitPoints) {
+    TBaseCharacter* member = AParty.Add(std::make_unique<TBaseCharacter>(false));
+    member->Title = ATitle;
+    member->HitPoints = AHitPoints;
+    return member;
+}
+
+// Every stored fact of a member but its equipment and pictures.
+QString Facts(const TBaseCharacter& c) {
+    return QStringList{c.Title, c.Description, c.ClassName, c.PersonalImageBytes}.join('|')
+        + QStringLiteral("|%1/%2 %3/%4 %5 %6 %7 %8 %9 %10 %11/%12")
+              .arg(c.HitPoints).arg(c.MaxHitPoints).arg(c.MagicPoints).arg(c.MaxMagicPoints)
+              .arg(c.Intelligence).arg(c.Dexterity).arg(c.Strength).arg(c.IsFemale).arg(c.Poisoned)
+              .arg(c.AdventurePoints).arg(int(c.PrimarySkill)).arg(int(c.SecondarySkill));
+}
+
+class PartyStorageTest : public StorageTest {
+protected:
+    void SetUp() override {
+        Module = Start();
+        Module->LoadCommonAuxArmor();
+        InstallDataModule(Module.get());
+    }
+    void TearDown() override { InstallDataModule(nullptr); }
+
+    std::unique_ptr<TParty> Reload() {
+        auto party = std::make_unique<TParty>();
+        Module->LoadParty(party.get());
+        return party;
+    }
+
+    TWeaponItem* Weapon(int AIndex) const { return Module->CommonWeapons().at(AIndex); }
+    TArmorItem* Armor(int AIndex) const { return Module->CommonArmor().at(AIndex); }
+    TArmorAuxItem* AuxArmor(int AIndex) const { return Module->CommonAuxArmor().at(AIndex); }
+    TSpellItem* Spell(int AIndex) const { return Module->CommonSpells().at(AIndex); }
+
+    std::unique_ptr<TdmData> Module;
+};
+
+} // namespace
+
+TEST_F(PartyStorageTest, PartyRoundTripGivesBackMembersFramesEquipmentGoldAndChest) {
+    TParty party;
+    TBaseCharacter* mage = Member(party, "Ilsa O'Dell", 7);
+    mage->Description = "Quotes ' and \"";
+    mage->ClassName = "Wizard";
+    mage->MaxHitPoints = 9; mage->MagicPoints = 4; mage->MaxMagicPoints = 11;
+    mage->Intelligence = 17; mage->Dexterity = 13; mage->Strength = 8;
+    mage->IsFemale = true; mage->Poisoned = true; mage->AdventurePoints = 250;
+    mage->PrimarySkill = sklSorcery; mage->SecondarySkill = sklTinkering;
+    mage->PersonalImageBytes = "iVBORw0KGgo=";
+    mage->Frames = {Tile(0xff0000), Tile(0x00ff00), Tile(0x0000ff), Tile(0xffffff)};
+    mage->Possesions->Weapons = {Weapon(0), Weapon(3)};
+    mage->Possesions->Armor = {Armor(1)};
+    mage->Possesions->AuxArmor = {AuxArmor(0)};
+    mage->Spells = {Spell(2), Spell(0)};
+    TBaseCharacter* fighter = Member(party, "Brom", 12);
+    fighter->Possesions->Weapons = {Weapon(0)}; // the same catalogue weapon as the mage's
+    party.Chest->InventoryItems.push_back(Item(itGold, "Gold", 0, 123));
+    party.Chest->InventoryItems.push_back(Item(itRation, "Rations", 14));
+    party.Chest->Weapons = {Weapon(5)};
+    party.Chest->AuxArmor = {AuxArmor(0)}; // auxiliary armour but no body armour
+
+    Module->SaveParty(&party);
+    EXPECT_EQ(mage->ID, 1);
+    EXPECT_EQ(fighter->ID, 2);
+    EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder FROM Party ORDER BY ID"), QStringList({"Ilsa O'Dell:0", "Brom:1"}));
+
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 2u);
+    const TBaseCharacter* mage2 = loaded->Characters()[0];
+    const TBaseCharacter* fighter2 = loaded->Characters()[1];
+    EXPECT_EQ(mage2->ID, 1);
+    EXPECT_EQ(Facts(*mage2), Facts(*mage));
+    EXPECT_EQ(Facts(*fighter2), Facts(*fighter));
+    // The first three frames only.
+    ASSERT_EQ(mage2->Frames.size(), 3);
+    EXPECT_EQ(QList<QRgb>({Colour(mage2->Frames[0]), Colour(mage2->Frames[1]), Colour(mage2->Frames[2])}),
+              QList<QRgb>({0xff0000, 0x00ff00, 0x0000ff}));
+    EXPECT_TRUE(fighter2->Frames.isEmpty());
+    // Equipment comes back as the catalogue's own objects, in list order.
+    EXPECT_EQ(mage2->Possesions->Weapons, mage->Possesions->Weapons);
+    EXPECT_EQ(mage2->Possesions->Armor, mage->Possesions->Armor);
+    EXPECT_EQ(mage2->Possesions->AuxArmor, mage->Possesions->AuxArmor);
+    EXPECT_EQ(mage2->Spells, mage->Spells);
+    EXPECT_EQ(fighter2->Possesions->Weapons.at(0), mage2->Possesions->Weapons.at(0));
+    // The chest: its general items from its JSON, its equipment from its rows.
+    const TContainerOfInventory& chest = *loaded->Chest;
+    EXPECT_FALSE(chest.TreasureChest);
+    ASSERT_EQ(chest.InventoryItems.size(), 2u);
+    EXPECT_EQ(chest.InventoryItems[0]->ItemType, itGold);
+    EXPECT_EQ(chest.InventoryItems[0]->GoldCoins, 123);
+    EXPECT_EQ(chest.InventoryItems[1]->ItemType, itRation);
+    EXPECT_EQ(chest.InventoryItems[1]->HitPoints, 14);
+    EXPECT_EQ(chest.Weapons, party.Chest->Weapons);
+    EXPECT_TRUE(chest.Armor.empty());
+    EXPECT_EQ(chest.AuxArmor, party.Chest->AuxArmor);
+    // The chest row holds the chest's members without braces.
+    const QStringList other = Texts("SELECT Other FROM PartyItems WHERE CharID = -1 AND Other <> ''");
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_TRUE(other[0].startsWith("\"unlockattemptsby\":"));
+}
+
+TEST_F(PartyStorageTest, DeadMembersStayOutAndAChestWithoutGeneralItemsGetsStartingGold) {
+    TParty party;
+    Member(party, "Alive", 1);
+    Member(party, "Dead", 0);
+    Member(party, "Also alive", 5);
+    party.Chest->Weapons = {Weapon(1)};
+    Module->SaveParty(&party);
+
+    TRandomService::Instance().Script({13});
+    auto loaded = Reload();
+    TRandomService::Instance().ClearScript();
+    ASSERT_EQ(loaded->Characters().size(), 2u);
+    EXPECT_EQ(loaded->Characters()[1]->Title, "Also alive");
+    ASSERT_EQ(loaded->Chest->InventoryItems.size(), 1u);
+    EXPECT_EQ(loaded->Chest->InventoryItems[0]->ItemType, itGold);
+    EXPECT_EQ(loaded->Chest->InventoryItems[0]->GoldCoins, 13 * 2);
+    EXPECT_EQ(loaded->Chest->Weapons, std::vector<TWeaponItem*>({Weapon(1)}));
+
+    // Nothing stored: no members and gold for four.
+    Module->DeleteParty();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Party") + Count("SELECT COUNT(*) FROM PartyItems"), 0);
+    for (int i = 0; i < 20; ++i) {
+        auto empty = Reload();
+        EXPECT_TRUE(empty->Characters().empty());
+        const int gold = empty->Chest->InventoryItems.at(0)->GoldCoins;
+        EXPECT_TRUE(gold >= 32 && gold <= 80 && gold % 4 == 0) << gold;
+    }
+}
+
+TEST_F(PartyStorageTest, MembersInCustodyKeepTheirRowsAndTheirEquipmentFindsNoMember) {
+    TParty party;
+    Member(party, "First", 5);
+    TBaseCharacter* captive = Member(party, "Captive", 5);
+    Member(party, "Third", 5);
+    Module->SaveParty(&party);
+
+    captive->InCustody = true;
+    captive->Possesions->Weapons = {Weapon(2)};
+    captive->HitPoints = 99;
+    party.Characters()[2]->Title = "Third, renamed";
+    Module->SaveParty(&party);
+    EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder || ':' || HP FROM Party ORDER BY ID"),
+              QStringList({"First:0:5", "Captive:1:5", "Third, renamed:1:5"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE CharID = 2 AND WeaponID = 3"), 1);
+
+    // A new member in custody has no row, so its equipment is not stored at all
+    // (it would otherwise pass for the chest's).
+    TBaseCharacter* stranger = Member(party, "Stranger", 5);
+    stranger->InCustody = true;
+    stranger->Possesions->Weapons = {Weapon(4)};
+    Module->SaveParty(&party);
+    EXPECT_EQ(stranger->ID, -1);
+    auto loaded = Reload();
+    EXPECT_TRUE(loaded->Chest->Weapons.empty());
+    ASSERT_EQ(loaded->Characters().size(), 3u); // the captive's old row is still loaded
+}
+
+TEST_F(PartyStorageTest, FailureInsideSaveLeavesTheStoredPartyAsItWas) {
+    TParty party;
+    TBaseCharacter* first = Member(party, "First", 5);
+    first->Possesions->Weapons = {Weapon(0)};
+    party.Chest->InventoryItems.push_back(Item(itGold, "Gold", 0, 40));
+    Module->SaveParty(&party);
+
+    first->HitPoints = 2;
+    first->Possesions->Weapons = {Weapon(6)};
+    TBaseCharacter* recruit = Member(party, "Recruit", 8);
+    party.Chest->InventoryItems[0]->GoldCoins = 7;
+    // The chest row is the last but its equipment: the members are rewritten and
+    // the old items deleted by then.
+    FailWritesTo("PartyItems", "INSERT", "NEW.Other <> ''");
+    EXPECT_THROW(Module->SaveParty(&party), std::exception);
+    EXPECT_EQ(recruit->ID, -1); // its row went with the transaction
+    StopFailing();
+
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 1u);
+    EXPECT_EQ(loaded->Characters()[0]->HitPoints, 5);
+    EXPECT_EQ(loaded->Characters()[0]->Possesions->Weapons, std::vector<TWeaponItem*>({Weapon(0)}));
+    EXPECT_EQ(loaded->Chest->InventoryItems.at(0)->GoldCoins, 40);
+
+    Module->SaveParty(&party);
+    EXPECT_EQ(recruit->ID, 2); // the identity of the rolled-back row is handed out again
+    loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 2u);
+    EXPECT_EQ(loaded->Chest->InventoryItems.at(0)->GoldCoins, 7);
+}
+
+TEST_F(PartyStorageTest, EquipmentGoneFromTheCatalogueAndBrokenChestTexts) {
+    TParty party;
+    TBaseCharacter* member = Member(party, "Holder", 5);
+    member->Possesions->Weapons = {Weapon(0), Weapon(1)};
+    member->Frames = {QImage(), Tile(0x123456)}; // the first picture is missing
+    Module->SaveParty(&party);
+    Module->DeleteWeapon(Weapon(0));
+    Module->LoadCommonWeapons();
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 1u);
+    ASSERT_EQ(loaded->Characters()[0]->Possesions->Weapons.size(), 1u);
+    EXPECT_EQ(loaded->Characters()[0]->Possesions->Weapons[0]->Title, "Short Sword");
+    ASSERT_EQ(loaded->Characters()[0]->Frames.size(), 1);
+    EXPECT_EQ(Colour(loaded->Characters()[0]->Frames[0]), 0x123456u);
+
+    Exec("UPDATE PartyItems SET Other = '\"inventory\": [' WHERE Other <> ''");
+    TParty broken;
+    EXPECT_THROW(Module->LoadParty(&broken), std::exception);
+    EXPECT_EQ(broken.Characters().size(), 1u); // the members read before the fault stay
+
+    Module->SaveParty(nullptr);
+    TParty nobody;
+    Module->SaveParty(&nobody);
+    Module->LoadParty(nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Party"), 1);
+}

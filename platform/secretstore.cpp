@@ -1,4 +1,5 @@
 #include "platform/secretstore.h"
+#include "platform/sodiumready.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,13 +30,6 @@ struct TWipedBytes {
             sodium_memzero(Bytes.data(), static_cast<size_t>(Bytes.size()));
     }
 };
-
-bool SodiumReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = sodium_init() >= 0; });
-    return ready;
-}
 
 enum class TKeyState { Ok, Missing, Bad };
 

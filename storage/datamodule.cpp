@@ -1,6 +1,8 @@
 #include "storage/datamodule.h"
 
 #include "storage/promptitem.h"
+#include "storage/questnote.h"
+#include "world/adventure.h"
 #include "storage/schema.h"
 #include "storage/sqlrow.h"
 #include "platform/inifile.h"
@@ -71,6 +73,8 @@ void TdmData::DataModuleCreate() {
     FCharacters.Clear();
     FMonsters.Clear();
     FPromptItems.Clear();
+    FAdventures.Clear();
+    FQuestNotes.Clear();
     FDBName = QStringLiteral("TorvelAdventure");
     NPCArtPrompt = {};
     MonsterArtPrompt = {};

@@ -8,6 +8,7 @@
 #include "world/cataloguelookup.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,9 @@ class Database;
 }
 class TIniFile;
 class TPromptItem;
+class TAdventure;
+class TParty;
+class TQuestNoteItem;
 
 // The title lookups of the world model (exact, case-sensitive titles) come from
 // TCatalogueLookup and work on the lists below.
@@ -133,6 +137,49 @@ public:
     void DeleteMonster(TMonster* AMonster);
     void DeletePrompt(TPromptItem* APrompt);
 
+    // Title lists of the content editors. Get replaces the list's contents (nothing
+    // for nil); Set replaces the table's rows by one row per string, in one
+    // transaction. Location kinds are read ordered by title; a Set of one kind
+    // leaves the rows of the other kind alone.
+    void GetMonsterPrimaryCategories(QStringList* AStringList);
+    void GetMonsterSecondaryCategories(QStringList* AStringList);
+    void SetMonsterPrimaryCategories(const QStringList* AStringList);
+    void SetMonsterSecondaryCategories(const QStringList* AStringList);
+    void GetLocationTypes(QStringList* AStringList, bool IsMonster);
+    void SetLocationTypes(const QStringList* AStringList, bool IsMonster);
+    // Writes the three picture prompts' texts to their loaded rows.
+    void SaveArtPrompts();
+
+    // The player's party. LoadParty appends the stored living members with their
+    // equipment (the catalogues' own objects) to an empty party and fills its
+    // chest; the chest gets starting gold when it holds no general item. SaveParty
+    // writes the members not in custody and replaces every item row, all in one
+    // transaction. The weapon, armour, auxiliary-armour and spell catalogues must
+    // be loaded first.
+    void LoadParty(TParty* AParty);
+    void SaveParty(TParty* AParty);
+    void DeleteParty();
+
+    // The stored adventure (one at a time) and its quest notes. SaveAdventure
+    // regenerates the adventure's JSON and writes its row; the password is stored
+    // as a salted hash only. LoadAdventures rebuilds the list without parsing the
+    // JSON. Both deletes empty the adventure and quest-note tables.
+    const std::vector<TAdventure*>& Adventures() const { return FAdventures.Items(); }
+    void SaveAdventure(TAdventure* AItem);
+    void LoadAdventures();
+    void DeleteAdventures();
+    void DeleteAdventure(TAdventure* AItem);
+    const std::vector<TQuestNoteItem*>& QuestNotes() const { return FQuestNotes.Items(); }
+    // Appends a note just saved, so that it counts before the next load.
+    TQuestNoteItem* AddQuestNote(std::unique_ptr<TQuestNoteItem> ANote);
+    void SaveQuestNotes(TQuestNoteItem* AQuestItem);
+    void LoadQuestNotes(); // ordered by title, letter case ignored
+    // Deletes the row only; the note stays in QuestNotes until the next load.
+    void DeleteQuestNote(TQuestNoteItem* AQuestItem);
+    // True when a note of QuestNotes (as held in memory) records the quest as
+    // received: its QuestID and Notes other than "Self Note".
+    bool QuestItemAlreadyReceived(int ID);
+
     // Writes the five model names back to section "AI" of the settings file.
     void WriteModelNames(TIniFile* ASettings) const;
 
@@ -170,6 +217,8 @@ private:
     TCatalogueList<TBaseCharacter> FCharacters;
     TCatalogueList<TMonster> FMonsters;
     TCatalogueList<TPromptItem> FPromptItems;
+    TCatalogueList<TAdventure> FAdventures;
+    TCatalogueList<TQuestNoteItem> FQuestNotes;
 };
 
 // Created at program start right after the main window; lives until exit.

@@ -57,8 +57,16 @@ public:
     bool Described = false;
     QString WildernessPrompt;
     QString AdvesaryPrompt;
-    // Empty: none.
+    // Empty: none known in memory. The clear text is set by the editor or an import
+    // and lives only in memory; the database keeps only PasswordHash.
     QString Password;
+    // The salted hash stored for the password; a stored adventure comes back with
+    // this alone. SetPassword empties it, so the next save hashes the new text.
+    QString PasswordHash;
+    void SetPassword(const QString& APassword);
+    bool HasPassword() const { return !Password.isEmpty() || !PasswordHash.isEmpty(); }
+    // True when the adventure has no password or AEntered is it.
+    bool PasswordMatches(const QString& AEntered) const;
     std::vector<std::unique_ptr<TQuestItem>> QuestItems;
 
     // --- the character walk: every character of every party of every location,

@@ -1,0 +1,96 @@
+// The large adventure of the adventure benchmark stored and loaded by the data
+// module, next to that adventure's own JSON write and read.
+//   save: SaveAdventure (which writes the JSON and then the row) against
+//         SaveToJSON alone; "ratio" is save over JSON write.
+//   load: LoadAdventures followed by the JSON read that opens the adventure,
+//         against the JSON read alone; "ratio" is the sum over JSON read.
+// Target for both: storage adds at most half again (ratio <= 1.5).
+#include "storage/datamodule.h"
+#include "tests/support/largeadventure.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+struct TStoredAdventure {
+    QTemporaryDir Folder;
+    TFakeCatalogue Catalogue;
+    TdmData Module{Folder.path()};
+    TAdventure Adventure;
+
+    bool Start(benchmark::State& State) {
+        if (!Module.LoadData(nullptr)) {
+            State.SkipWithError(Module.LastLoadError().toStdString().c_str());
+            return false;
+        }
+        AddLargeAdventureCatalogue(Catalogue);
+        FillLargeAdventure(Adventure);
+        return true;
+    }
+};
+
+void Report(benchmark::State& State, std::chrono::nanoseconds AStorage, std::chrono::nanoseconds AJson,
+            const QString& AText) {
+    State.counters["json_chars"] = static_cast<double>(AText.size());
+    if (AJson.count() == 0)
+        return;
+    State.counters["storage_ms"] = benchmark::Counter(AStorage.count() / 1e6, benchmark::Counter::kAvgIterations);
+    State.counters["json_ms"] = benchmark::Counter(AJson.count() / 1e6, benchmark::Counter::kAvgIterations);
+    State.counters["ratio"] = static_cast<double>(AStorage.count()) / static_cast<double>(AJson.count());
+}
+
+void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
+    TStoredAdventure stored;
+    if (!stored.Start(State))
+        return;
+    stored.Module.SaveAdventure(&stored.Adventure); // the row exists; each save updates it
+    std::chrono::nanoseconds save{0}, json{0};
+    for (auto _ : State) {
+        const auto t0 = TClock::now();
+        const QString text = stored.Adventure.SaveToJSON(true, false);
+        benchmark::DoNotOptimize(text.constData());
+        const auto t1 = TClock::now();
+        stored.Module.SaveAdventure(&stored.Adventure);
+        const auto t2 = TClock::now();
+        json += t1 - t0;
+        save += t2 - t1;
+    }
+    Report(State, save, json, stored.Adventure.AdventureJSON);
+}
+
+// Few iterations: each load keeps the adventures of the loads before alive, as
+// the module does for whoever still holds one.
+void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
+    TStoredAdventure stored;
+    if (!stored.Start(State))
+        return;
+    stored.Module.SaveAdventure(&stored.Adventure);
+    const QString text = stored.Adventure.AdventureJSON;
+    std::chrono::nanoseconds load{0}, json{0};
+    for (auto _ : State) {
+        const auto t0 = TClock::now();
+        TAdventure fromText;
+        fromText.LoadFromJSON(text, false, false);
+        benchmark::DoNotOptimize(fromText.Locations.data());
+        const auto t1 = TClock::now();
+        stored.Module.LoadAdventures();
+        TAdventure* opened = stored.Module.Adventures().at(0);
+        opened->LoadFromJSON(opened->AdventureJSON, false, false);
+        benchmark::DoNotOptimize(opened->Locations.data());
+        const auto t2 = TClock::now();
+        json += t1 - t0;
+        load += t2 - t1;
+    }
+    Report(State, load, json, text);
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_MAIN();

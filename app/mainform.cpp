@@ -189,7 +189,14 @@ void TfrmMain::Init() {
         }
     }
     FMyDroppedOffParty = std::make_unique<TParty>();
-    // The saved party is loaded into MyParty here once the party has a store.
+    // The catalogues are loaded by now, so the members' equipment resolves.
+    if (dmData->IsOpen()) {
+        try {
+            dmData->LoadParty(FMyParty.get());
+        } catch (const std::exception& e) {
+            qWarning() << "Loading the party:" << e.what();
+        }
+    }
     PartyLevel = CalculatePartyLevel();
     MapForm->show();
 

@@ -10,6 +10,7 @@
 #include "tests/app/appfixture.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
+#include "world/container.h"
 #include "world/questitem.h"
 #include "world/party.h"
 
@@ -248,4 +249,22 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Bera"));
     Main->ShowBattleCharacter(nullptr);
     EXPECT_TRUE(Main->MapForm->cmbCharacter->currentText().isEmpty());
+}
+
+TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
+    Start();
+    auto stored = std::make_unique<TParty>();
+    TBaseCharacter* member = stored->Add(Member("Aldo", 16, 5));
+    member->Possesions->Weapons = {Data->CommonWeapons().at(1)};
+    Data->SaveParty(stored.get());
+    Stop();
+
+    Start();  // the same program folder
+    ASSERT_EQ(Main->MyParty()->Characters().size(), 1u);
+    const TBaseCharacter* loaded = Main->MyParty()->Characters()[0];
+    EXPECT_EQ(loaded->Title, QStringLiteral("Aldo"));
+    ASSERT_EQ(loaded->Possesions->Weapons.size(), 1u);
+    EXPECT_EQ(loaded->Possesions->Weapons[0], Data->CommonWeapons().at(1));
+    EXPECT_EQ(Main->PartyLevel, loaded->GetLevel());
+    EXPECT_EQ(Main->MyParty()->Chest->InventoryItems.at(0)->ItemType, itGold);
 }

@@ -89,7 +89,10 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
     if (!AItem)
         return;
     AItem->AdventureJSON = AItem->SaveToJSON(true, false);
-    if (!AItem->Password.isEmpty() && AItem->PasswordHash.isEmpty())
+    // A password given in this run is hashed once; the check keeps a hash that
+    // no longer fits the password (set without SetPassword) from being stored.
+    if (!AItem->Password.isEmpty()
+        && (AItem->PasswordHash.isEmpty() || !VerifyPassword(AItem->PasswordHash, AItem->Password)))
         AItem->PasswordHash = HashPassword(AItem->Password);
     std::vector<TFieldValue> fields = BoundFields(*AItem, AdventureColumns());
     fields.push_back({"Password", AItem->PasswordHash});

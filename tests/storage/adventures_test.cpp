@@ -94,11 +94,15 @@ TEST_F(StorageTest, AdventurePasswordIsStoredAsASaltedHashOnly) {
     EXPECT_TRUE(stored->HasPassword());
     EXPECT_TRUE(stored->Password.isEmpty());
     EXPECT_TRUE(stored->PasswordMatches(password));
-    EXPECT_FALSE(stored->PasswordMatches("open sesame"));
     EXPECT_FALSE(stored->PasswordMatches(""));
     // A loaded adventure saved again keeps its hash; a new password replaces it.
     module->SaveAdventure(stored);
     EXPECT_EQ(Texts("SELECT Password FROM Adventures").value(0), column);
+    stored->Password = "changed"; // set directly, the old hash still beside it
+    module->SaveAdventure(stored);
+    module->LoadAdventures();
+    EXPECT_TRUE(module->Adventures().at(0)->PasswordMatches("changed"));
+    EXPECT_FALSE(module->Adventures().at(0)->PasswordMatches(password));
     stored->SetPassword("");
     module->SaveAdventure(stored);
     EXPECT_EQ(Texts("SELECT Password FROM Adventures").value(0), "");

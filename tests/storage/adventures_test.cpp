@@ -4,6 +4,8 @@
 #include "storage/questnote.h"
 #include "world/adventure.h"
 
+#include <thread>
+
 namespace {
 
 std::unique_ptr<TAdventure> SmallAdventure() {
@@ -204,4 +206,28 @@ TEST_F(StorageTest, QuestItemAlreadyReceivedLooksAtTheNotesInMemory) {
     EXPECT_FALSE(module->QuestItemAlreadyReceived(6));
     module->AddQuestNote(Note("Nothing", "", -1));
     EXPECT_FALSE(module->QuestItemAlreadyReceived(-1));
+}
+
+// A builder thread saves its adventure while the UI thread replaces lists and
+// writes notes on the same connection: each operation's transaction stays whole.
+TEST_F(StorageTest, AdventureSavesOfABuilderThreadInterleaveWithTheUIThreadsWrites) {
+    auto module = Start();
+    auto adventure = SmallAdventure();
+    std::thread builder([&] {
+        for (int step = 1; step <= 20; ++step) {
+            adventure->LastBuildStep = step;
+            module->SaveAdventure(adventure.get());
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        const QStringList kinds{QString("Cave %1").arg(i), "Tower"};
+        module->SetLocationTypes(&kinds, true);
+        TQuestNoteItem note;
+        note.Title = QString::number(i);
+        module->SaveQuestNotes(&note);
+    }
+    builder.join();
+    EXPECT_EQ(Texts("SELECT LastBuildStep FROM Adventures"), QStringList({"20"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Locations WHERE ForMonster = 1"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QuestItems"), 20);
 }

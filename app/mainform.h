@@ -68,6 +68,7 @@ public:
     bool HasEventManager() override { return GameEvents != nullptr; }
     QString Deeds() override;
     void SetDeeds(const QString& ADeeds) override;
+    int CurrentPartyLevel() override { return PartyLevel; }
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);

@@ -50,6 +50,8 @@ public:
     virtual std::vector<TQuestFacts> ActiveQuests() { return {}; }
     // The party already holds the quest's item.
     virtual bool QuestItemAlreadyReceived(int QuestID) { return false; }
+    // The level of the player's party as last worked out (0 with no party).
+    virtual int CurrentPartyLevel() { return 0; }
 };
 
 // The context in force; never null (a silent default stands in until one is set).

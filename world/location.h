@@ -122,6 +122,21 @@ public:
     // Appends the character in a new party of its own, which owns it.
     TBaseCharacter* AddCharacter(std::unique_ptr<TBaseCharacter> ACharacter);
 
+    // --- the model's map reply
+    // Reads a map reply into the location: JSON keeps the text, the "map" rows
+    // (any letter case) become the map size and map text, "icon" and "lighting"
+    // integers set those fields, and a "title" or "description" string fills only
+    // an empty title or description. Nothing happens for an empty text. True when
+    // the reply held a usable map. Text that is not JSON raises EJsonError before
+    // anything but JSON has changed.
+    bool BuildMapFromJSON(const QString& JSONString);
+    // The map has a size and at least one code per cell, so the tile finders have
+    // something to search.
+    bool HasUsableMap() const;
+    // Adds from 1 to MaxCount + 1 random treasure chests (1 or 2 for MaxCount 0);
+    // stops early when no tile for a chest is found.
+    void AddRandomChests(int MaxCount);
+
 private:
     void ReadNPC(TJsonTokenReader& Reader, bool ApplyPlayState);
 

@@ -46,6 +46,8 @@ public:
     TLocation* NextLocation() override { return Location; }
     std::vector<TQuestFacts> ActiveQuests() override { return Quests; }
     bool QuestItemAlreadyReceived(int QuestID) override { return ReceivedQuests.count(QuestID) > 0; }
+    int PartyLevel = 0;
+    int CurrentPartyLevel() override { return PartyLevel; }
 
 private:
     TGameContext* FPrevious;

@@ -1,0 +1,110 @@
+#include "ai/locationstocking.h"
+
+#include "ai/aiagent.h"
+#include "ai/dungeonmonsters.h"
+#include "platform/jsontokens.h"
+#include "platform/random.h"
+#include "storage/jsonprophelper.h"
+#include "world/location.h"
+
+#include <exception>
+
+QString TLocationStocking::StockTown(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                                     TBaseLocation* ACampaign, const QString& ModelTrait) {
+    return Build(TMapPlaceKind::Town, Prompt, Tiles, Width, Height, ACampaign, QString(), ModelTrait);
+}
+
+QString TLocationStocking::StockCastle(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                                       TBaseLocation* ACampaign, const QString& ModelTrait) {
+    return Build(TMapPlaceKind::Castle, Prompt, Tiles, Width, Height, ACampaign, QString(), ModelTrait);
+}
+
+QString TLocationStocking::StockRuin(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                                     TBaseLocation* ACampaign, const QString& ModelTrait) {
+    return Build(TMapPlaceKind::Ruin, Prompt, Tiles, Width, Height, ACampaign, QString(), ModelTrait);
+}
+
+QString TLocationStocking::StockShrine(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                                       TBaseLocation* ACampaign, const QString& ModelTrait) {
+    return Build(TMapPlaceKind::Shrine, Prompt, Tiles, Width, Height, ACampaign, QString(), ModelTrait);
+}
+
+QString TLocationStocking::StockDungeon(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                                        TBaseLocation* ACampaign, const QString& AMonster,
+                                        const QString& ModelTrait) {
+    return Build(TMapPlaceKind::Dungeon, Prompt, Tiles, Width, Height, ACampaign, AMonster, ModelTrait);
+}
+
+QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, const QString& Tiles, int Width,
+                                 int Height, TBaseLocation* ACampaign, const QString& AMonster,
+                                 const QString& ModelTrait) {
+    const bool dungeon = AKind == TMapPlaceKind::Dungeon;
+    // Places above ground lie in daylight, even once stocked.
+    if (!dungeon)
+        FLocation.Lighting = 2;
+    if (FLocation.Stocked)
+        return QString();
+
+    const TMapPlaceTexts& texts = MapPlaceTexts(AKind);
+    TAiAgent agent(true);
+    agent.SetStrictJSON(true);
+    agent.SetUseThinkingModel(ModelTrait != QLatin1String("Creative"));
+    if (dungeon && PercentRoll() > 50)
+        agent.SetUseThinkingModel(true);
+    agent.SetTitle(texts.AgentTitle);
+    agent.SetRole(texts.Role);
+
+    TMapPromptInput input;
+    input.Prompt = Prompt;
+    input.Tiles = Tiles;
+    input.Width = Width;
+    input.Height = Height;
+    input.Title = FLocation.Title();
+    input.Description = FLocation.Description();
+    if (AKind == TMapPlaceKind::Town && Prompt.isEmpty())
+        input.StoreLine = TownStoreLine(FLocation, ACampaign);
+    agent.SetPrompt(JoinPromptLines(MapPromptLines(AKind, input)));
+
+    QString reply;
+    bool requestFailed = false;
+    try {
+        agent.SubmitPrompt();
+        reply = agent.Response();
+        if (ModelTrait == QLatin1String("Both") && (AKind == TMapPlaceKind::Ruin || AKind == TMapPlaceKind::Shrine)) {
+            agent.SetUseThinkingModel(true);
+            agent.SetPrompt(JoinPromptLines(MapDoubleCheckLines()));
+            agent.SubmitPrompt();
+            reply = agent.Response();
+        }
+    } catch (const std::exception&) {
+        // No answer at all (no connection, time-out, a body that is not a reply).
+        requestFailed = true;
+    }
+    if (requestFailed) {
+        if (!texts.FailedRequestTitle.isEmpty())
+            FLocation.SetTitle(texts.FailedRequestTitle);
+        return TAiAgent::cError;
+    }
+
+    // A reply is tried on a scratch place first, so one without a usable map
+    // changes nothing of the place but the reply it keeps.
+    const QString mapText = TJSONPropHelper::StripBackticks(reply);
+    bool mapRead = false;
+    if (reply != TAiAgent::cError) {
+        try {
+            mapRead = TLocation().BuildMapFromJSON(mapText);
+        } catch (const EJsonError&) {
+            // "CHAT ERROR" or another answer that is not JSON: no map.
+        }
+    }
+    if (!mapRead) {
+        FLocation.JSON = reply;
+        FLocation.SetTitle(texts.NoMapTitle);
+        return reply;
+    }
+    FLocation.BuildMapFromJSON(mapText);
+    FLocation.Stocked = true;
+    if (dungeon)
+        FLocation.AddRandomChests(PopulateDungeon(FLocation, FLocation.JSON, AMonster, ACampaign));
+    return reply;
+}

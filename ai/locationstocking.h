@@ -1,0 +1,45 @@
+#pragma once
+// Stocking a place with the model: asking for its tile map and named spots,
+// reading the reply into the location, and placing its people, monsters and
+// chests. Each request is one blocking call of the model client, so stocking runs
+// on the worker threads of adventure creation and of the prompt editor's test.
+//
+// A build succeeds only when the reply holds a usable map; otherwise (no answer,
+// "ERROR", "CHAT ERROR", text that is not JSON, a reply without map rows) the
+// place keeps its old state, stays unstocked so it can be stocked again, and is
+// offered the kind's fallback title.
+#include "ai/mapprompts.h"
+
+#include <QString>
+
+class TLocation;
+class TBaseLocation;
+
+class TLocationStocking {
+public:
+    explicit TLocationStocking(TLocation& ALocation) : FLocation(ALocation) {}
+
+    // The builders; each returns the model's reply ("ERROR" when the request
+    // failed; empty for a place already stocked). Prompt and Tiles come from a
+    // prompt template (empty: the kind's defaults); ACampaign is the adventure
+    // being built (nil for the prompt editor's test); ModelTrait "Creative" keeps
+    // the request off the thinking model, and "Both" has ruins and shrines
+    // double-checked. They serve dungeon floors too.
+    QString StockTown(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
+                      const QString& ModelTrait);
+    QString StockCastle(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                        TBaseLocation* ACampaign, const QString& ModelTrait);
+    QString StockRuin(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
+                      const QString& ModelTrait);
+    QString StockShrine(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                        TBaseLocation* ACampaign, const QString& ModelTrait);
+    // AMonster: the adversary the dungeon's template was made for (empty: none).
+    QString StockDungeon(const QString& Prompt, const QString& Tiles, int Width, int Height,
+                         TBaseLocation* ACampaign, const QString& AMonster, const QString& ModelTrait);
+
+private:
+    QString Build(TMapPlaceKind AKind, const QString& Prompt, const QString& Tiles, int Width, int Height,
+                  TBaseLocation* ACampaign, const QString& AMonster, const QString& ModelTrait);
+
+    TLocation& FLocation;
+};

@@ -1,0 +1,67 @@
+// Reading the model's map reply into a location.
+#include "world/location.h"
+
+#include "platform/jsontokens.h"
+
+#include <limits>
+
+namespace {
+int ClampedInt(std::int64_t Value) {
+    if (Value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (Value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(Value);
+}
+} // namespace
+
+bool TLocation::HasUsableMap() const {
+    if (MapWidth <= 0 || MapHeight <= 0)
+        return false;
+    return MapCodes().size() >= static_cast<qsizetype>(MapWidth) * MapHeight;
+}
+
+bool TLocation::BuildMapFromJSON(const QString& JSONString) {
+    if (JSONString.isEmpty())
+        return false;
+    JSON = JSONString;
+    // The size is read over the whole text first, so a reply that is not JSON
+    // raises before the map text is touched.
+    int width = 0;
+    int height = 0;
+    GetMapDimensions(JSONString, width, height);
+    MapWidth = width;
+    MapHeight = height;
+    MapTiles.clear();
+
+    TJsonTokenReader reader(JSONString);
+    QString key;
+    while (reader.Read()) {
+        switch (reader.TokenType()) {
+        case TJsonToken::PropertyName:
+            key = reader.LowerName();
+            break;
+        case TJsonToken::Integer:
+            if (key == QLatin1String("map")) {
+                MapTiles.append(QLatin1Char(' '));
+                MapTiles.append(QString::number(reader.IntegerValue()));
+            } else if (key == QLatin1String("icon")) {
+                Icon = ClampedInt(reader.IntegerValue());
+            } else if (key == QLatin1String("lighting")) {
+                Lighting = ClampedInt(reader.IntegerValue());
+            }
+            break;
+        case TJsonToken::String:
+            // The model names a place only where the author has not: whatever
+            // CanEdit says, an existing text stays.
+            if (key == QLatin1String("title") && FTitle.trimmed().isEmpty())
+                FTitle = reader.StringValue().trimmed();
+            else if (key == QLatin1String("description") && FDescription.trimmed().isEmpty())
+                FDescription = reader.StringValue().trimmed();
+            break;
+        default:
+            break;
+        }
+    }
+    return HasUsableMap();
+}

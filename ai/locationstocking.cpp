@@ -2,12 +2,87 @@
 
 #include "ai/aiagent.h"
 #include "ai/dungeonmonsters.h"
+#include "ai/inhabitantplacement.h"
+#include "ai/wildernessstocking.h"
 #include "platform/jsontokens.h"
 #include "platform/random.h"
+#include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
+#include "storage/promptchoice.h"
+#include "storage/promptitem.h"
+#include "world/adventure.h"
 #include "world/location.h"
+#include "world/party.h"
 
 #include <exception>
+
+bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
+    if (FLocation.Stocked)
+        return true;
+    TInhabitantPlacement placement(FLocation);
+    placement.UngroupParties();
+    for (const auto& party : FLocation.Parties)
+        for (TBaseCharacter* character : party->Characters()) {
+            character->X = -1;
+            character->Y = -1;
+        }
+    auto* adventure = dynamic_cast<TAdventure*>(Adventure);
+    const TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr;
+    if (!wilderness)
+        return true;
+
+    // The terrain around the place picks the template; a floor lies under any.
+    int tile = -1;
+    if (FLocation.LocationType != ltDungeonFloor) {
+        tile = adventure->MostFrequentNeighbor(FLocation.XPos, FLocation.YPos, wilderness->MapCodes());
+        if (tile == -1)
+            tile = 0;
+    }
+    QString prompt, tiles, monster, trait;
+    int width = 25, height = 25;
+    const TPromptItem* chosen = dmData ? dmData->GetPromptByID(GetBestPrompt(FLocation, Adventure, tile)) : nullptr;
+    if (chosen) {
+        prompt = chosen->Prompt;
+        tiles = chosen->GetIncludedTiles();
+        height = chosen->Height;
+        width = chosen->Width;
+        monster = chosen->Monster;
+        trait = chosen->Trait;
+    }
+
+    QString reply;
+    bool built = true;
+    switch (FLocation.LocationType) {
+    case ltTown: reply = StockTown(prompt, tiles, width, height, Adventure, trait); break;
+    case ltCastle: reply = StockCastle(prompt, tiles, width, height, Adventure, trait); break;
+    case ltDungeon:
+    case ltDungeonFloor:
+        reply = StockDungeon(prompt, tiles, width, height, Adventure, monster, trait);
+        if (chosen) {
+            FLocation.Icon = chosen->Icon;
+            FLocation.Lighting = chosen->Lighting;
+        }
+        break;
+    case ltRuin: reply = StockRuin(prompt, tiles, width, height, Adventure, trait); break;
+    case ltShrine: reply = StockShrine(prompt, tiles, width, height, Adventure, trait); break;
+    case ltWilderness: StockWilderness(FLocation, Adventure, Level); break;
+    default: built = false; break;
+    }
+    if (built && !FLocation.Stocked)
+        return false;
+    // Nobody is placed on a map without cells.
+    if (!FLocation.HasUsableMap())
+        return true;
+
+    placement.ApplyTemplateLocationTypes();
+    if (FLocation.LocationType == ltTown)
+        placement.PlaceStoreKeepers(reply);
+    if (FLocation.LocationType == ltTown || FLocation.LocationType == ltCastle)
+        placement.PlaceLocationInhabitants(reply);
+    placement.PlaceUnplacedCharacters();
+    placement.PlaceChests();
+    return true;
+}
 
 QString TLocationStocking::StockTown(const QString& Prompt, const QString& Tiles, int Width, int Height,
                                      TBaseLocation* ACampaign, const QString& ModelTrait) {

@@ -19,6 +19,14 @@ class TLocationStocking {
 public:
     explicit TLocationStocking(TLocation& ALocation) : FLocation(ALocation) {}
 
+    // Stocks the place by its kind with the prompt template that suits it, then
+    // places its people and chests. Adventure is the adventure the place belongs
+    // to (the one being built, during creation); without a wilderness in it
+    // nothing is asked. Level goes to the wilderness stocking only. True when the
+    // place is stocked, or when its kind has nothing to build; False when the
+    // build brought no usable map. A stocked place returns True at once.
+    bool Stock(TBaseLocation* Adventure, int Level);
+
     // The builders; each returns the model's reply ("ERROR" when the request
     // failed; empty for a place already stocked). Prompt and Tiles come from a
     // prompt template (empty: the kind's defaults); ACampaign is the adventure

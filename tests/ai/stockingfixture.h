@@ -3,6 +3,7 @@
 // catalogue of NPC and monster templates, a game context for the party level,
 // and an adventure with a wilderness. Canned map replies are built from rows.
 #include "platform/random.h"
+#include "storage/promptitem.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/modelfixture.h"
@@ -82,6 +83,21 @@ protected:
         QFile file(QStringLiteral(TORVEL_TEST_DATA_DIR "/stocking/") + AName);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
         return file.readAll().trimmed().toStdString();
+    }
+
+    // A prompt template stored in the data module (started on first use) and
+    // read back into its list, as the creator finds them.
+    TPromptItem* AddPrompt(TPromptItem APrompt) {
+        if (!Data.IsOpen()) {
+            EXPECT_TRUE(Data.LoadData(nullptr)) << Data.LastLoadError().toStdString();
+            // Starting reads the default model names; the requests keep the test's.
+            Data.cstrGPTCreativeModel = QStringLiteral("creative-model");
+            Data.cstrGPTCheaperModel = QStringLiteral("cheap-model");
+            Data.cstrGPTThinkingModel = QStringLiteral("thinking-model");
+        }
+        Data.SavePrompt(&APrompt);
+        Data.LoadPrompts();
+        return Data.GetPromptByID(APrompt.ID);
     }
 
     static void Script(std::initializer_list<int> Values) { TRandomService::Instance().Script(Values); }

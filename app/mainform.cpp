@@ -244,6 +244,10 @@ std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
     return FActiveAdventure ? FActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
 }
 
+bool TfrmMain::QuestItemAlreadyReceived(int QuestID) {
+    return dmData && dmData->IsOpen() && dmData->QuestItemAlreadyReceived(QuestID);
+}
+
 void TfrmMain::ShowPartyMember(TBaseCharacter* Character) { ShowBattleCharacter(Character); }
 
 QString TfrmMain::Deeds() { return GameEvents ? GameEvents->Deeds : QString(); }

@@ -65,6 +65,7 @@ public:
     // Original party members that an opened location holds.
     TParty* MyDroppedOffParty() override { return FMyDroppedOffParty.get(); }
     void ShowPartyMember(TBaseCharacter* Character) override;
+    bool QuestItemAlreadyReceived(int QuestID) override;
     bool HasEventManager() override { return GameEvents != nullptr; }
     QString Deeds() override;
     void SetDeeds(const QString& ADeeds) override;

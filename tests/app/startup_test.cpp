@@ -7,6 +7,7 @@
 #include "app/welcomeform.h"
 #include "platform/inifile.h"
 #include "play/mapform.h"
+#include "storage/questnote.h"
 #include "tests/app/appfixture.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -214,6 +215,18 @@ TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
     EXPECT_EQ(quests[0].MonsterToDefeatID, 9);
     EXPECT_TRUE(quests[0].EndsGame);
     EXPECT_TRUE(quests[0].IsSlayQuest);
+}
+
+TEST_F(AppTest, QuestNotesAndThePartyLevelReachTheWorldModel) {
+    Start();
+    auto note = std::make_unique<TQuestNoteItem>();
+    note->QuestID = 5;
+    note->Notes = QStringLiteral("Received the amulet");
+    Data->AddQuestNote(std::move(note));
+    EXPECT_TRUE(GameContext()->QuestItemAlreadyReceived(5));
+    EXPECT_FALSE(GameContext()->QuestItemAlreadyReceived(6));
+    Main->PartyLevel = 3;
+    EXPECT_EQ(GameContext()->CurrentPartyLevel(), 3);
 }
 
 TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) {

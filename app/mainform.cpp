@@ -335,8 +335,23 @@ void TfrmMain::CreateAdventure() {
 }
 
 void TfrmMain::OpenLastAdventure() {
-    // Until adventures have their store there is never a stored one to open.
-    ShowAppMessage(QStringLiteral("You need to create an adventure first."));
+    bool any = false;
+    if (dmData && dmData->IsOpen()) {
+        try {
+            dmData->LoadAdventures();
+            any = !dmData->Adventures().empty();
+        } catch (const std::exception& e) {
+            ShowAppMessage(QStringLiteral("The stored adventures could not be read: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    if (!any) {
+        ShowAppMessage(QStringLiteral("You need to create an adventure first."));
+        return;
+    }
+    // Opening the first stored adventure (the wilderness or the place it was
+    // saved in, with its engine) comes with the adventure commands.
+    ShowAppMessage(QStringLiteral("Opening adventures is not part of this version yet."));
 }
 
 void TfrmMain::ValidateChat() {

@@ -261,9 +261,17 @@ bool CountsAs(const QString& Code, const char* Digits) {
     return false;
 }
 
+// How many codes of the map text stand on the map: a model reply may hold more
+// codes than its size says (rows longer than the first), and a tile found among
+// the extra ones would lie below the map's last row.
+int CodesOnMap(const QStringList& Codes, int W, int H) {
+    const qint64 cells = W > 0 && H > 0 ? static_cast<qint64>(W) * H : 0;
+    return static_cast<int>(std::min<qint64>(Codes.size(), cells));
+}
+
 // The first tile in map order whose code counts as one of Digits; (1, 1) when none.
-void FirstTileCounting(const QStringList& Codes, int W, const char* Digits, int& X, int& Y) {
-    for (int k = 0; k < static_cast<int>(Codes.size()); ++k)
+void FirstTileCounting(const QStringList& Codes, int W, int H, const char* Digits, int& X, int& Y) {
+    for (int k = 0; k < CodesOnMap(Codes, W, H); ++k)
         if (CountsAs(Codes[k], Digits)) {
             X = k % W;
             Y = k / W;
@@ -285,8 +293,9 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
     }
     const QStringList codes = Location.MapCodes();
     const int qw = W / 4, qh = H / 4;
-    for (int draw = 0; draw < 51 && !codes.empty(); ++draw) {
-        int k = Random(static_cast<int>(codes.size()));
+    const int count = CodesOnMap(codes, W, H);
+    for (int draw = 0; draw < 51 && count > 0; ++draw) {
+        int k = Random(count);
         int col = k % W, row = k / W;
         if (CountsAs(codes[k], Digits) && (col < qw || col >= W - qw) && (row < qh || row >= H - qh)) {
             X = col;
@@ -294,7 +303,7 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
             return;
         }
     }
-    FirstTileCounting(codes, W, Digits, X, Y);
+    FirstTileCounting(codes, W, H, Digits, X, Y);
 }
 } // namespace
 
@@ -303,7 +312,8 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
     Y = 0;
     const int W = MapWidth, H = MapHeight;
     const QStringList codes = MapCodes();
-    if (W <= 0 || H <= 0 || codes.empty())
+    const int count = CodesOnMap(codes, W, H);
+    if (count == 0)
         return;
     const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
     const int half = std::min(W - 1, H - 1) / 2;
@@ -311,7 +321,7 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
         // Paths are preferred: up to three draws look for one.
         int k = 0;
         for (int draw = 0; draw < 3; ++draw) {
-            k = Random(static_cast<int>(codes.size()));
+            k = Random(count);
             if (CountsAs(codes[k], "8"))
                 break;
         }
@@ -336,7 +346,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
         return;
     }
     const QStringList codes = MapCodes();
-    const int count = static_cast<int>(codes.size());
+    const int count = CodesOnMap(codes, W, H);
     for (int draw = 0; draw < 101 && count > 0; ++draw) {
         int k = Random(count);
         if (!CountsAs(codes[k], "1"))
@@ -357,7 +367,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
             return;
         }
     }
-    FirstTileCounting(codes, W, "1", X, Y);
+    FirstTileCounting(codes, W, H, "1", X, Y);
 }
 
 void TLocation::GetOutDoorLocation(int& X, int& Y) const { CornerLocation(*this, "01", X, Y); }

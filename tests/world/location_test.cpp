@@ -126,6 +126,22 @@ TEST_F(LocationTest, ChestFinderFallsBackToOneOneWithoutOpenGround) {
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
 }
 
+TEST_F(LocationTest, FindersNeverTakeCodesBeyondTheMapsLastRow) {
+    // A reply whose later rows are longer than its first: 4 by 4 of water, then
+    // sixteen more codes of forest that belong to no tile of the map.
+    TLocation location;
+    location.MapWidth = 4;
+    location.MapHeight = 4;
+    location.MapTiles = MapText(4, 4, 3) + " " + MapText(4, 4, 1);
+    int x = 99, y = 99;
+    location.GetTownLocation(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(0, 0));
+    location.GetHiddenChestLocation(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
+    location.GetChestLocation(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
+}
+
 TEST_F(LocationTest, HiddenChestNeedsAForestWithFiveWoodedNeighbours) {
     TLocation location;
     location.MapWidth = 5;

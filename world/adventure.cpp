@@ -162,7 +162,7 @@ void TAdventure::HideCharacter(TBaseCharacter* AMonster) const {
     const int W = wilderness->MapWidth, H = wilderness->MapHeight;
     const int count = static_cast<int>(codes.size());
     auto isForest = [&](int X, int Y) {
-        int k = Y * W + X;
+        const qint64 k = static_cast<qint64>(Y) * W + X;
         return k >= 0 && k < count && codes[k] == QLatin1String("1");
     };
     for (int draw = 0; draw < 100; ++draw) {

@@ -357,7 +357,8 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
                 int nx = col + dx, ny = row + dy;
                 if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= W || ny >= H)
                     continue;
-                int n = ny * W + nx;
+                // In 64 bits: a wild width must not wrap the index round to a negative.
+                const qint64 n = static_cast<qint64>(ny) * W + nx;
                 if (n < count && CountsAs(codes[n], "12"))
                     ++wooded;
             }

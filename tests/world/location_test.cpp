@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Map text of W by H tiles, every tile Code unless Cells names it otherwise.
@@ -98,6 +100,9 @@ TEST_F(LocationTest, FindersOnSmallOrEmptyMapsGiveTheirFallbacks) {
         // A map with no cells never divides by zero nor indexes an empty list.
         {"no cells", 0, 0, "", 0, 0, -1, -1, -1, -1},
         {"size without text", 10, 10, "", 0, 0, 1, 1, 1, 1},
+        // A wild width from an imported file: the neighbour of a tile in the
+        // second row lies beyond the largest 32-bit index.
+        {"huge width", std::numeric_limits<int>::max(), 4, MapText(8, 1, 1), 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         TLocation location;

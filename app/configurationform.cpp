@@ -137,26 +137,33 @@ void TfrmConfiguration::btnApplyClick() {
     FMain.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
     FMain.RepairBuildings = cbRepairBuildings->isChecked();
 
-    TIniFile& ini = *FMain.IniFile;
-    // With no key in memory (none stored, or one sealed for another user) the
-    // stored text is left as it is rather than erased.
-    if (!key.isEmpty()) {
-        try {
-            WriteApiKey(ini, FMain.SecretStore(), key);
-        } catch (const ESecretStoreError&) {
-            FMain.ShowAppMessage(QStringLiteral(
-                "The API key could not be stored protected, so it was not saved.  It is used until the program "
-                "closes."));
-        }
-    }
     FMain.AuGenerateImages = cbGenerateImages->isChecked();
-    cAutoGenerateImages.Write(ini, FMain.AuGenerateImages);
-    cRepairBuildings.Write(ini, FMain.RepairBuildings);
-    cSoundLoops.Write(ini, FMain.SoundLoops);
-    cSoundEffects.Write(ini, FMain.SoundEffects);
-    WriteGMVoice(ini, FMain.GMVoice);
     FMain.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
-    cHighlightBattlePlayer.Write(ini, FMain.HighLightBattlePlayer);
+
+    TIniFile& ini = *FMain.IniFile;
+    // A settings file that cannot be written (a program folder the player may
+    // not write to) leaves the choices in force for this run only.
+    try {
+        // With no key in memory (none stored, or one sealed for another user) the
+        // stored text is left as it is rather than erased.
+        if (!key.isEmpty()) {
+            try {
+                WriteApiKey(ini, FMain.SecretStore(), key);
+            } catch (const ESecretStoreError&) {
+                FMain.ShowAppMessage(QStringLiteral(
+                    "The API key could not be stored protected, so it was not saved.  It is used until the "
+                    "program closes."));
+            }
+        }
+        cAutoGenerateImages.Write(ini, FMain.AuGenerateImages);
+        cRepairBuildings.Write(ini, FMain.RepairBuildings);
+        cSoundLoops.Write(ini, FMain.SoundLoops);
+        cSoundEffects.Write(ini, FMain.SoundEffects);
+        WriteGMVoice(ini, FMain.GMVoice);
+        cHighlightBattlePlayer.Write(ini, FMain.HighLightBattlePlayer);
+    } catch (const EIniFileError& e) {
+        FMain.ShowAppMessage(SettingsNotSavedMessage(e));
+    }
     FMain.ShowWelcomeScreen();
 }
 

@@ -1,5 +1,8 @@
 #include "app/configureaiform.h"
 
+#include "app/programsettings.h"
+#include "app/userprompts.h"
+#include "platform/inifile.h"
 #include "platform/labelmarkup.h"
 #include "storage/datamodule.h"
 
@@ -77,6 +80,11 @@ void TfrmConfigureAI::btnApplyClick() {
         FData.cstrGPTCheaperModel = edtLowCostModel->currentText();
         FData.cstrGPTImageModel = edtImageModel->currentText();
     }
-    FData.WriteModelNames(&FSettings);
+    try {
+        FData.WriteModelNames(&FSettings);
+    } catch (const EIniFileError& e) {
+        // The names stay in force for this run.
+        UserPrompts().ShowMessage(this, SettingsNotSavedMessage(e));
+    }
     accept();
 }

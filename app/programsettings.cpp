@@ -28,6 +28,11 @@ const QStringList& GMVoiceNames() {
     return names;
 }
 
+QString SettingsNotSavedMessage(const EIniFileError& Error) {
+    return QStringLiteral("The settings could not be saved (%1).  They are used until the program closes.")
+        .arg(QString::fromUtf8(Error.what()));
+}
+
 QString ReadApiKey(const TIniFile& Ini, const TSecretStore& Store, bool* StoredInClear, bool* Unreadable) {
     const QString stored = Ini.ReadString(cAPI, cKey, QString());
     bool wasSealed = false;

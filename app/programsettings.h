@@ -46,6 +46,10 @@ void WriteGMVoice(TIniFile& Ini, const QString& Voice);
 // The voices the configuration page offers, "None" first.
 const QStringList& GMVoiceNames();
 
+// What the settings pages tell the player when Adventures.ini cannot be written;
+// the choices stay in force until the program closes.
+QString SettingsNotSavedMessage(const EIniFileError& Error);
+
 // [API] Key. Only the sealed text is ever written. A key found in the clear (put
 // there by editing the file) is still read; StoredInClear tells the caller so it
 // can seal it at the next save. A sealed text that cannot be opened (sealed for

@@ -144,6 +144,36 @@ TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     EXPECT_EQ(ini.ReadString("AI", "Image Model", ""), QStringLiteral("gpt-image-1"));
 }
 
+// A program folder the player may not write to (an installed copy): Apply on
+// either page keeps the choices for this run and says they were not saved,
+// instead of ending the program.
+TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThisRun) {
+    Start();
+    ASSERT_TRUE(QDir().mkdir(IniPath()));  // no file can be written in its place
+    OpenPage();
+    Page().edtKey->setText(cTypedKey);
+    Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
+    Page().cbGenerateImages->setChecked(false);
+    EXPECT_NO_THROW(Page().btnApply->click());
+    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_EQ(Main->GMVoice, QStringLiteral("Nova"));
+    EXPECT_FALSE(Main->AuGenerateImages);
+    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_TRUE(Prompts.Messages.first().startsWith(QStringLiteral("The settings could not be saved")));
+
+    OpenPage();
+    Prompts.OnDialog = [](QDialog& Dialog) {
+        auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
+        form.edtCreativeModel->setCurrentText(QStringLiteral("my-own-model"));
+        EXPECT_NO_THROW(form.btnApply->click());
+        return form.result();
+    };
+    Page().btnAI->click();
+    EXPECT_EQ(Data->cstrGPTCreativeModel, QStringLiteral("my-own-model"));
+    EXPECT_EQ(Prompts.Messages.size(), 2);
+}
+
 class ValidateChatTest : public AppTest {
 protected:
     TFakeOpenAiServer Server;

@@ -262,7 +262,10 @@ void TAiAgent::HandleFunctionCall(const QString& ReplyText) {
 void TAiAgent::SubmitFunctionResponse(const QString& FunctionName, const QString& FunctionArguments,
                                       const QString& FunctionResponse, const QString& FullResponse) {
     if (FunctionResponse == cHold) {
-        PostWindowMessage(MessageWindow(), WM_GIVE_INVENTORY_ITEM);
+        // Posted under the lock: the main window clears itself under the same
+        // lock before it is destroyed, so a worker never posts to a dead window.
+        std::lock_guard Guard(MessageWindowLock);
+        PostWindowMessage(MessageWindowTarget.data(), WM_GIVE_INVENTORY_ITEM);
         return;
     }
     if (!FullResponse.isEmpty()) {

@@ -9,7 +9,7 @@
 #include "app/layoutfile.h"
 #include "app/pendingservices.h"
 #include "app/programsettings.h"
-#include "app/userprompts.h"
+#include "play/userprompts.h"
 #include "app/welcomeform.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"

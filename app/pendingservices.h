@@ -4,8 +4,9 @@
 // creation and editing tools. Each keeps the shape the main window drives, so
 // start-up, the pages and closing run as they will once the real ones replace
 // them here.
+#include "play/hostedpage.h"
+
 #include <QString>
-#include <QWidget>
 
 // What the main window drives of a play engine today. The wilderness, indoor
 // and battle engines implement it when they come.
@@ -29,15 +30,6 @@ public:
 private:
     QString FName;
     int FPauseCount = 0;
-};
-
-// A page the main window hosts on the play screen and refreshes before showing.
-class THostedPage : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    // Refreshes the page from the data module before it is shown.
-    virtual void Init() {}
 };
 
 // The place of an editor page of the creation tools that is not built yet: it

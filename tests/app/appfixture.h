@@ -3,7 +3,7 @@
 // temporary folder for the per-user key file, with every message box and modal
 // dialog answered by the test.
 #include "app/mainform.h"
-#include "app/userprompts.h"
+#include "tests/support/answeringprompts.h"
 #include "storage/datamodule.h"
 
 #include <QDialog>
@@ -14,20 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-class TAnsweringPrompts : public TUserPrompts {
-public:
-    QStringList Messages;
-    int DialogCount = 0;
-    // Plays the user's part in a modal dialog and returns its result.
-    std::function<int(QDialog&)> OnDialog;
-
-    void ShowMessage(QWidget*, const QString& Text) override { Messages << Text; }
-    int ExecModal(QDialog& Dialog) override {
-        ++DialogCount;
-        return OnDialog ? OnDialog(Dialog) : int(QDialog::Rejected);
-    }
-};
 
 class AppTest : public ::testing::Test {
 protected:

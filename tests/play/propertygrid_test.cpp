@@ -1,0 +1,169 @@
+#include "play/noteform.h"
+#include "play/propertygrid.h"
+#include "tests/support/answeringprompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each kind of row as an editor builds it, and what it reads back.
+TEST(PropertyGridTest, EachRowKindReadsBackByCaption) {
+    TPropertyGrid grid;
+    grid.AddText("Title", "Goblin");
+    grid.AddReadOnlyText("ID", "17");
+    grid.AddInteger("AC", 12);
+    grid.AddInteger("Range", std::nullopt);
+    grid.AddList("Type", {"Beast", "Undead"}, "Undead");
+    grid.AddCheckBox("Poisonous", true);
+    grid.AddMemo("Description", "Small\nand green");
+
+    EXPECT_EQ(grid.Captions(), (QStringList{"Title", "ID", "AC", "Range", "Type", "Poisonous", "Description"}));
+    struct Case {
+        const char* Caption;
+        QString Text;
+        int Integer;
+        bool Checked;
+        bool HasValue;
+    };
+    for (const Case& c : {Case{"Title", "Goblin", 0, false, true}, Case{"ID", "17", 17, false, true},
+                          Case{"AC", "12", 12, false, true}, Case{"Range", "", 0, false, false},
+                          Case{"Type", "Undead", 0, false, true}, Case{"Poisonous", "True", 0, true, true},
+                          Case{"Description", "Small\nand green", 0, false, true},
+                          Case{"Missing", "", 0, false, false}}) {
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(grid.Text(c.Caption), c.Text);
+        EXPECT_EQ(grid.Integer(c.Caption), c.Integer);
+        EXPECT_EQ(grid.Checked(c.Caption), c.Checked);
+        EXPECT_EQ(grid.HasValue(c.Caption), c.HasValue);
+    }
+}
+
+TEST(PropertyGridTest, UserEditsReachTheValuesAndAreSignalled) {
+    TPropertyGrid grid;
+    grid.AddText("Title", "Goblin");
+    grid.AddInteger("AC", 12, 0, 30);
+    grid.AddCheckBox("Poisonous", false);
+    QStringList changed;
+    QObject::connect(&grid, &TPropertyGrid::PropertyChanged, [&](const QString& Caption) { changed << Caption; });
+
+    auto* title = qobject_cast<QLineEdit*>(grid.Editor("Title"));
+    ASSERT_NE(title, nullptr);
+    title->setText("Orc");
+    emit title->textEdited("Orc");
+    qobject_cast<QSpinBox*>(grid.Editor("AC"))->setValue(15);
+    qobject_cast<QCheckBox*>(grid.Editor("Poisonous"))->setChecked(true);
+
+    EXPECT_EQ(grid.Text("Title"), "Orc");
+    EXPECT_EQ(grid.Integer("AC"), 15);
+    EXPECT_TRUE(grid.Checked("Poisonous"));
+    EXPECT_EQ(changed, (QStringList{"Title", "AC", "Poisonous"}));
+
+    // Values set from outside are shown but not reported as the user's.
+    grid.SetInteger("AC", 3);
+    grid.SetChecked("Poisonous", false);
+    EXPECT_EQ(qobject_cast<QSpinBox*>(grid.Editor("AC"))->value(), 3);
+    EXPECT_FALSE(grid.Checked("Poisonous"));
+    EXPECT_EQ(changed.size(), 3);
+}
+
+TEST(PropertyGridTest, FirstCaptionWinsAndClearEmpties) {
+    TPropertyGrid grid;
+    grid.AddReadOnlyText("Title", "first");
+    grid.AddCategory("Spells");
+    grid.AddReadOnlyText("Title", "second");
+    grid.EndCategory();
+    EXPECT_EQ(grid.Text("Title"), "first");
+    EXPECT_EQ(grid.Captions(), (QStringList{"Title", "Spells", "Title"}));
+    grid.Clear();
+    EXPECT_TRUE(grid.Captions().isEmpty());
+    EXPECT_EQ(grid.Text("Title"), "");
+}
+
+TEST(PropertyGridTest, ListKeepsAnOutsideValueUntilTheUserPicksAnother) {
+    TPropertyGrid grid;
+    grid.AddList("Weapon", {"Sword", "axe", "Bow"}, "Trident", true);
+    auto* list = qobject_cast<QComboBox*>(grid.Editor("Weapon"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "axe");
+    EXPECT_EQ(list->itemText(1), "Bow");
+    EXPECT_EQ(list->itemText(2), "Sword");
+    EXPECT_EQ(grid.Text("Weapon"), "Trident");
+    EXPECT_EQ(list->currentText(), "");
+    EXPECT_EQ(list->placeholderText(), "Trident");
+
+    list->setCurrentIndex(2);  // a programmatic change is not the user's pick
+    EXPECT_EQ(grid.Text("Weapon"), "Trident");
+    emit list->activated(1);
+    EXPECT_EQ(grid.Text("Weapon"), "Bow");
+
+    grid.SetText("Weapon", "Sword");
+    EXPECT_EQ(list->currentText(), "Sword");
+}
+
+TEST(PropertyGridTest, MemoIsEditedInTheNoteWindow) {
+    TAnsweringPrompts prompts;
+    TPromptsInstalled installed(prompts);
+    QString shown, caption;
+    prompts.OnDialog = [&](QDialog& Dialog) {
+        auto* note = qobject_cast<TfrmNote*>(&Dialog);
+        if (!note)
+            return int(QDialog::Rejected);
+        caption = note->windowTitle();
+        shown = note->memNotes->toPlainText();
+        note->memNotes->setPlainText("A new\ndescription");
+        return int(QDialog::Rejected);  // closed by the window's button: the text is still taken
+    };
+    TPropertyGrid grid;
+    grid.AddMemo("Description", "Old text");
+    QStringList changed;
+    QObject::connect(&grid, &TPropertyGrid::PropertyChanged, [&](const QString& Caption) { changed << Caption; });
+
+    grid.EditMemo("Description");
+    EXPECT_EQ(caption, "Edit");
+    EXPECT_EQ(shown, "Old text");
+    EXPECT_EQ(grid.Text("Description"), "A new\ndescription");
+    EXPECT_EQ(changed, QStringList{"Description"});
+    grid.EditMemo("Missing");
+    EXPECT_EQ(prompts.DialogCount, 1);
+}
+
+// The party sheet's styled rows and how the category row follows the last style.
+TEST(PropertyGridTest, RangeAndWarningRowsStyleThemselvesAndTheCategories) {
+    struct Case {
+        const char* Caption;
+        int Value, Max;
+        QColor Background;
+    };
+    for (const Case& c : {Case{"HP", 4, 10, Qt::red}, Case{"HP", 5, 10, QColor()}, Case{"MP", 2, 5, Qt::blue},
+                          Case{"MP", 0, 0, QColor()}, Case{"HP", 0, 10, Qt::red}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(c.Caption).arg(c.Value).arg(c.Max).toStdString());
+        TPropertyGrid grid;
+        grid.AddRange(c.Caption, c.Value, c.Max);
+        EXPECT_EQ(grid.Text(c.Caption), QStringLiteral("%1 | %2").arg(c.Value).arg(c.Max));
+        TPropertyGrid::TRowStyle style = grid.Style(c.Caption);
+        EXPECT_EQ(style.Background, c.Background);
+        EXPECT_EQ(style.Bold, c.Background.isValid());
+        if (c.Background.isValid()) {
+            EXPECT_EQ(style.Text, QColor(Qt::white));
+        }
+    }
+
+    TPropertyGrid grid;
+    grid.SetCategoryStyle({Qt::black, Qt::white, false});
+    grid.AddCategory("Spells");
+    grid.AddReadOnlyText("Selected Spell", "");
+    grid.EndCategory();
+    EXPECT_EQ(grid.Style("Spells").Background, QColor(Qt::black));
+    grid.AddWarning("Poisoned", "True");
+    EXPECT_EQ(grid.Style("Poisoned").Background, QColor(Qt::red));
+    EXPECT_EQ(grid.Style("Spells").Background, QColor(Qt::red));
+    EXPECT_TRUE(grid.Style("Spells").Bold);
+}
+
+} // namespace

@@ -81,4 +81,7 @@ public:
     // True while an adventure editor is open over the game (the status bar in
     // force is then the editor's; the wilderness step behaves as in test mode).
     virtual bool EditorOpen() = 0;
+    // Stores the party's members as they are now (the data module's SaveParty);
+    // a member who died outside a battle is stored before it leaves the party.
+    virtual void SaveParty(TParty* Party) = 0;
 };

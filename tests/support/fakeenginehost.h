@@ -94,6 +94,9 @@ public:
         if (OnTransfer) OnTransfer(Chest);
     }
     bool EditorOpen() override { return Editor; }
+    // Each stored party's members as "Title:HitPoints", comma-separated.
+    QStringList SavedParties;
+    void SaveParty(TParty* Party) override;
 
     // How often Message was posted.
     int PostedCount(QEvent::Type Message) const;

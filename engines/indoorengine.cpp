@@ -658,8 +658,9 @@ TParty* TIndoorEngine::PartyAt(QPoint Cell) const {
 // --- a key's worth of play
 
 void TIndoorEngine::MovePlayer(int DX, int DY) {
-    FDX = DX;
-    FDY = DY;
+    // The facing, not the distance: a Teleport jump must not multiply the next one.
+    FDX = Sign(DX);
+    FDY = Sign(DY);
     const QPoint from = PlayerPos;
     const QPoint target = PlayerPos + QPoint(DX, DY);
     switch (FSpecialMode) {

@@ -106,12 +106,16 @@ void TIndoorBuilder::BuildOutBuildings() {
 
 void TIndoorBuilder::PlaceShopkeepers(QPoint& TavernCell, QString& TavernRoom, bool& HasTavern, int& N) {
     const double W = Width(), H = Height();
+    // On a map only a few cells wide a plot or a drawn cell can lie off the map.
+    auto intoMap = [this](int X, int Y) {
+        return QPoint(std::clamp(X, 0, std::max(Width() - 1, 0)), std::clamp(Y, 0, std::max(Height() - 1, 0)));
+    };
     const std::vector<QPoint> plots = {
-        {CeilOf(W / 2 - W / 4), CeilOf(H / 2 - H / 4)},
-        {CeilOf(W / 2 + W / 4), CeilOf(H / 2 - H / 4)},
-        {CeilOf(W / 2 - W / 4), CeilOf(H / 2 + H / 4)},
-        {CeilOf(W / 2 + W / 4), CeilOf(H / 2 + H / 4)},
-        {CeilOf(W / 2), CeilOf(H / 2)},
+        intoMap(CeilOf(W / 2 - W / 4), CeilOf(H / 2 - H / 4)),
+        intoMap(CeilOf(W / 2 + W / 4), CeilOf(H / 2 - H / 4)),
+        intoMap(CeilOf(W / 2 - W / 4), CeilOf(H / 2 + H / 4)),
+        intoMap(CeilOf(W / 2 + W / 4), CeilOf(H / 2 + H / 4)),
+        intoMap(CeilOf(W / 2), CeilOf(H / 2)),
     };
     std::vector<bool> taken(plots.size(), false);
     const int centre = 4;
@@ -135,16 +139,16 @@ void TIndoorBuilder::PlaceShopkeepers(QPoint& TavernCell, QString& TavernRoom, b
             continue;
         ++N;
         auto plot = std::find(taken.begin(), taken.end(), false);
+        QPoint cell;
         if (plot != taken.end()) {
             *plot = true;
-            const QPoint cell = plots[plot - taken.begin()];
-            leader->X = cell.x();
-            leader->Y = cell.y();
+            cell = plots[plot - taken.begin()];
         } else {
-            // On a map only a few cells wide the drawn cell can lie off the map.
-            leader->X = std::clamp(RandomRange(2, Width() - 4), 0, std::max(Width() - 1, 0));
-            leader->Y = std::clamp(RandomRange(2, Height() - 4), 0, std::max(Height() - 1, 0));
+            const int x = RandomRange(2, Width() - 4);
+            cell = intoMap(x, RandomRange(2, Height() - 4));
         }
+        leader->X = cell.x();
+        leader->Y = cell.y();
     }
 }
 

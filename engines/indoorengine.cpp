@@ -481,7 +481,9 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
     const QSize size = GameScreen->ScreenSize();
     if (size.isEmpty())
         return;
-    if (FFrame.size() != size)
+    // The screen keeps the last frame it was shown: painting over it would first
+    // copy the whole of it, a fresh image costs less.
+    if (FFrame.size() != size || !FFrame.isDetached())
         FFrame = QImage(size, QImage::Format_ARGB32_Premultiplied);
     FFrame.fill(QColor(32, 32, 32));
     QPainter painter(&FFrame);

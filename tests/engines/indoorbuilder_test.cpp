@@ -131,6 +131,20 @@ TEST_F(IndoorBuilderTest, TownWithSixShopsAndATavernUsesTheSmallSizes) {
                       "........................................\n");
 }
 
+TEST_F(IndoorBuilderTest, ShopsBeyondTheFivePlotsStayOnATinyMap) {
+    TRandomService::Instance().Seed(13);
+    Host.Repair = true;
+    Load(ltTown, Filled(2, 2, '.'));
+    std::vector<TBaseCharacter*> shops;
+    for (int i = 0; i < 7; ++i)
+        shops.push_back(Person("Shop", 1, 1, stProvisions));
+    shops.push_back(Person("Inn", 0, 0, stTavern));
+    Builder.BuildOutBuildings();
+    for (TBaseCharacter* shop : shops) {
+        EXPECT_TRUE(Builder.OnMap(shop->X, shop->Y)) << shop->X << "," << shop->Y;
+    }
+}
+
 TEST_F(IndoorBuilderTest, KeepCarvesAGreatHallSideRoomsAndCorridorsInPrimsOrder) {
     TRandomService::Instance().Seed(3);
     Host.Repair = true;

@@ -3,6 +3,7 @@
 #include "tests/engines/indoorfixture.h"
 
 #include "storage/tilepictures.h"
+#include "tests/support/picturecatalogue.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -10,22 +11,6 @@
 using namespace indoortest;
 
 namespace {
-
-// The test catalogue with the program's tile pictures on the map cells.
-class TPictureCatalogue : public TFakeCatalogue {
-public:
-    explicit TPictureCatalogue(const TTilePictures& Pictures) : FPictures(Pictures) {}
-    const QImage* TileImage(TTerrainType T) const override {
-        switch (T) {
-        case ttDeepWater: return &FPictures.DeepWaterImage;
-        case ttAlter: return &FPictures.AlterImage;
-        default: return &FPictures.GetImageTerrain(T);
-        }
-    }
-
-private:
-    const TTilePictures& FPictures;
-};
 
 class IndoorFramesTest : public ::testing::Test {
 protected:

@@ -1,0 +1,84 @@
+#include "creation/builderthread.h"
+
+#include "ai/aiagent.h"
+#include "ai/uithread.h"
+#include "platform/jsontokens.h"
+#include "storage/datamodule.h"
+#include "world/adventure.h"
+
+#include <QDebug>
+
+const QString cNoAdventureStatus = QStringLiteral("Please create an adventure.");
+
+void TBuildStatusBoard::Publish(const QString& Text) {
+    std::lock_guard guard(FLock);
+    FText = Text;
+}
+
+QString TBuildStatusBoard::Text() const {
+    std::lock_guard guard(FLock);
+    return FText;
+}
+
+EBuildStepFailed::EBuildStepFailed(const QString& Status)
+    : std::runtime_error(Status.toStdString()), FStatus(Status) {}
+
+TBuilderThread::TBuilderThread() : FStatus(std::make_shared<TBuildStatusBoard>()) {}
+
+void TBuilderThread::run() {
+    try {
+        Execute();
+    } catch (const EBuildStepFailed& Failure) {
+        FID = cBuildFailed;
+        SetStatus(Failure.Status());
+    } catch (...) {
+        // The cause goes to the log; the player reads what the step was doing.
+        qWarning().noquote() << "A build step failed:" << CurrentExceptionText();
+        FID = cBuildFailed;
+        SetStatus(FFailureText);
+    }
+    if (FCallBack)
+        Complete(FCallBack);
+}
+
+void TBuilderThread::Fail() const { throw EBuildStepFailed(FFailureText); }
+
+std::unique_ptr<TAiAgent> TBuilderThread::NewAgent() const {
+    auto Agent = std::make_unique<TAiAgent>(false);
+    Agent->SetChatTimeout(FChatTimeout);
+    return Agent;
+}
+
+QString TBuilderThread::Ask(TAiAgent& Agent, const QString& Prompt) const {
+    Agent.SetPrompt(Prompt);
+    try {
+        Agent.SubmitPrompt();
+    } catch (...) {
+        qWarning().noquote() << "A build request failed:" << CurrentExceptionText();
+        Fail();
+    }
+    const QString Reply = Agent.Response();
+    if (Reply == TAiAgent::cError || Reply == TAiAgent::cChatError) {
+        if (!Agent.Error().isEmpty())
+            qWarning().noquote() << "The model service refused a build request:" << Agent.Error();
+        Fail();
+    }
+    return Reply;
+}
+
+void TBuilderThread::LoadReply(const QString& Reply) const {
+    try {
+        FAdventure->LoadFromJSON(Reply, true, false);
+    } catch (const EJsonError& Error) {
+        qWarning().noquote() << "The model's adventure could not be read:" << Error.what();
+        Fail();
+    }
+}
+
+void TBuilderThread::SaveAdventure() const {
+    TAdventure* Adventure = FAdventure;
+    RunOnUiThread([Adventure] {
+        if (dmData)
+            dmData->SaveAdventure(Adventure);
+    });
+}

@@ -11,6 +11,7 @@
 #include "app/programsettings.h"
 #include "play/userprompts.h"
 #include "app/welcomeform.h"
+#include "creation/campaigncreator.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 #include "play/mapform.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -330,8 +332,12 @@ void TfrmMain::CreateAdventure() {
         ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
         return;
     }
-    // The new-adventure dialog of the creation tools opens here once it is built.
-    ShowAppMessage(QStringLiteral("Creating adventures is not part of this version yet."));
+    TfrmCampaignCreator creator(this);
+    creator.SetLevel(std::max(PartyLevel, 0));
+    creator.Init();
+    UserPrompts().ExecModal(creator);
+    // Taking the finished adventure over (opening and saving it) comes with the
+    // adventure commands.
 }
 
 void TfrmMain::OpenLastAdventure() {

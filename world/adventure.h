@@ -26,7 +26,7 @@ public:
 
     // The database row; -1 until first saved.
     int ID = -1;
-    // The last completed step of the build pipeline; the builder resumes after it.
+    // The build step to run next; an interrupted build resumes with it.
     int LastBuildStep = 0;
     // The build finished; also lets GetItemByID search the player's party.
     bool WasBuilt = false;

@@ -100,6 +100,13 @@ protected:
         Server.ReplyWhenAsked(cPlayerTextAsked, TFakeOpenAiServer::ChatText("Slay the wyrm of the crypt."));
     }
 
+    // The checker's three context prompts, answered in plain words.
+    void ScriptContext() {
+        for (const char* asked : {"I am going to give you the rules", "Here is the campaign Description",
+                                  "Here is campaign JSON we will be looking at"})
+            Server.ReplyWhenAsked(asked, TFakeOpenAiServer::ChatText("Understood."));
+    }
+
     // Starts the worker and lets the event loop run until its callback has run.
     bool RunWorker(TBuilderThread* Worker, TAdventure* AAdventure, int& ID, QString& Status) {
         bool Done = false;

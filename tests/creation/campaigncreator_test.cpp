@@ -1,6 +1,7 @@
 // The new-adventure dialog: its build pipeline against the fake model server
 // (steps 0 and 1 real, the workers of steps 2 and 3 scripted), its failures,
 // recovering, the finish and its screenshots.
+#include "ai/bookwriter.h"
 #include "creation/builderfactory.h"
 #include "creation/campaigncreator.h"
 #include "creation/dungeoncrawlform.h"
@@ -14,6 +15,7 @@
 #include "world/party.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTextDocument>
 #include <SQLiteCpp/Statement.h>
 
 #include <cmath>
@@ -236,8 +239,10 @@ TEST_F(CampaignCreatorTest, RecoverRunsTheStoredStepWithTheEarlierLabelsGrey) {
         {3, {TBuilderKind::Stocking}},
     };
     ScriptCleanBuild(Sound());
+    MakeDebugFolder();
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Step);
+        QFile::remove(DebugFile("Debug.JSON"));
         Data.DeleteAdventures();
         StoreUnfinished(test.Step);
         Factory.Made.clear();
@@ -251,6 +256,8 @@ TEST_F(CampaignCreatorTest, RecoverRunsTheStoredStepWithTheEarlierLabelsGrey) {
         EXPECT_EQ(Stored("LastBuildStep"), QStringList{"4"});
         EXPECT_EQ(Stored("BuildSuccess"), QStringList{"1"});
         EXPECT_TRUE(Creator->CompletedAdventure()->WasBuilt);
+        // The stored JSON as it was found.
+        EXPECT_TRUE(QFile::exists(DebugFile("Debug.JSON")));
     }
 }
 
@@ -474,6 +481,25 @@ TEST_F(CampaignCreatorTest, DungeonCrawlHandsItsCountsOnAndNeedsADungeon) {
     Creator->btnStartClick();
     EXPECT_EQ(Creator->State(), TCreatorState::Ready);
     EXPECT_TRUE(Factory.Made.empty());
+}
+
+TEST_F(CampaignCreatorTest, BookOfLoreGoesIntoTheDescriptionWhenTicked) {
+    QTextDocument book;
+    LayOutBook(book, "# Lore\n\nThe Amber Road runs to the Iron Keep.\n");
+    ASSERT_TRUE(WriteBookPdf(book, "Book of Lore", QDir(Folder.path()).filePath("Book of Lore.PDF")));
+    ScriptCleanBuild(Sound());
+    Open();
+    Creator->cbLore->setChecked(true);
+    EXPECT_EQ(Run(), TCreatorState::Done);
+    const std::string sent = Server.Requests()[0].LastUserMessage();
+    EXPECT_NE(sent.find("Here is some background Lore to help:"), std::string::npos);
+    EXPECT_NE(sent.find("The Amber Road runs to the Iron Keep."), std::string::npos);
+
+    // Unticked, the book stays out.
+    Server.ClearRequests();
+    Open();
+    EXPECT_EQ(Run(), TCreatorState::Done);
+    EXPECT_EQ(Server.Requests()[0].LastUserMessage().find("Lore"), std::string::npos);
 }
 
 TEST_F(CampaignCreatorTest, StatusBarCountsFromTheStartAndShowsTheWorkersStatus) {

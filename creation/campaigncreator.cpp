@@ -313,8 +313,10 @@ void TfrmCampaignCreator::Recover(TAdventure* AAdventure) {
         SaveDebugJSON(FAdventure->AdventureJSON, QString());
         FAdventure->LoadFromJSON(FAdventure->AdventureJSON, true, false);
         FAdventure->WasBuilt = false;
-        // Step 0 again would come back here for ever: it is a new build instead.
-        if (FAdventure->LastBuildStep == 0)
+        // Step 0 again would come back here for ever, and a step the pipeline
+        // does not know would leave the dialog running with nothing to wait
+        // for: both are a new build instead.
+        if (FAdventure->LastBuildStep < 1 || FAdventure->LastBuildStep > 4)
             StartNewBuild();
         else
             RunBuildStep(FAdventure->LastBuildStep);

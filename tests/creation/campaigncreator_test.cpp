@@ -237,6 +237,8 @@ TEST_F(CampaignCreatorTest, RecoverRunsTheStoredStepWithTheEarlierLabelsGrey) {
         {1, {TBuilderKind::Wilderness, TBuilderKind::Stocking}},
         {2, {TBuilderKind::Wilderness, TBuilderKind::Stocking}},
         {3, {TBuilderKind::Stocking}},
+        // A step the pipeline does not know (a damaged row) starts anew too.
+        {7, {TBuilderKind::Adventure, TBuilderKind::Wilderness, TBuilderKind::Stocking}},
     };
     ScriptCleanBuild(Sound());
     MakeDebugFolder();
@@ -252,7 +254,7 @@ TEST_F(CampaignCreatorTest, RecoverRunsTheStoredStepWithTheEarlierLabelsGrey) {
         const TStepLabel* labels[] = {Creator->lblCreating, Creator->lblChecking, Creator->lblCreatingWilderness,
                                       Creator->lblStocking};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(IsGrey(labels[i]), test.Step > 0 && i < test.Step) << i;
+            EXPECT_EQ(IsGrey(labels[i]), test.Step > 0 && test.Step <= 4 && i < test.Step) << i;
         EXPECT_EQ(Stored("LastBuildStep"), QStringList{"4"});
         EXPECT_EQ(Stored("BuildSuccess"), QStringList{"1"});
         EXPECT_TRUE(Creator->CompletedAdventure()->WasBuilt);

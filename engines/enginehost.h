@@ -84,4 +84,9 @@ public:
     // Stores the party's members as they are now (the data module's SaveParty);
     // a member who died outside a battle is stored before it leaves the party.
     virtual void SaveParty(TParty* Party) = 0;
+
+    // --- Added for the wilderness engine -----------------------------------------
+    // Stores the open adventure (the data module's SaveAdventure); the wilderness
+    // engine calls it after it has moved places apart on the map.
+    virtual void StoreAdventure(TAdventure* Adventure) = 0;
 };

@@ -98,6 +98,9 @@ public:
     QStringList SavedParties;
     void SaveParty(TParty* Party) override;
 
+    int AdventureStores = 0;
+    void StoreAdventure(TAdventure*) override { ++AdventureStores; }
+
     // How often Message was posted.
     int PostedCount(QEvent::Type Message) const;
 };

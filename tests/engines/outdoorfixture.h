@@ -14,7 +14,11 @@
 #include "world/party.h"
 
 #include <initializer_list>
+#include <ostream>
 #include <memory>
+
+// Readable failures on texts.
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 // Reaches the engine's counters, which only the step changes in play.
 class TOutDoorEngineProbe {

@@ -110,11 +110,11 @@ protected:
         Wilderness->MapHeight = height;
         Wilderness->MapTiles = text;
     }
-    // A blank map of that size.
+    // A grass map of that size.
     void SetGrass(int Width, int Height) {
         Wilderness->MapWidth = Width;
         Wilderness->MapHeight = Height;
-        Wilderness->MapTiles.clear();
+        Wilderness->MapTiles = QString(" 0").repeated(Width * Height);
     }
 
     // Builds the grid and binds the wilderness; the party stands at (X, Y).

@@ -3,11 +3,11 @@
 // letters, an adventure holding it, the player's party, a recording host and a
 // screen, and the engine on them. Rolls are scripted (TScriptedRandomTest).
 #include "engines/outdoorengine.h"
-#include "storage/tilepictures.h"
 #include "tests/support/adventurefixture.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakeenginehost.h"
 #include "tests/support/scriptedrandom.h"
+#include "tests/support/tilecatalogue.h"
 #include "world/container.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
@@ -32,22 +32,6 @@ public:
     static bool& DrawDamage(TOutDoorEngine& E) { return E.FDrawDamage; }
     static bool Forage(TOutDoorEngine& E, QString& Log, int X, int Y) { return E.Forage(Log, X, Y); }
     static bool Rest(TOutDoorEngine& E, QString& Log, int X, int Y) { return E.Rest(Log, X, Y); }
-};
-
-// The built-in pictures, loaded once for every test.
-inline const TTilePictures& TestPictures() {
-    static const TTilePictures pictures;
-    return pictures;
-}
-
-// The fake catalogue with the real tile pictures, so drawn frames show tiles.
-class TTileCatalogue : public TFakeCatalogue {
-public:
-    const QImage* TileImage(TTerrainType ATerrain) const override {
-        if (ATerrain == ttDeepWater)
-            return &TestPictures().DeepWaterImage;
-        return &TestPictures().GetImageTerrain(ATerrain);
-    }
 };
 
 // Letters of the map rows.

@@ -1,0 +1,189 @@
+// The wilderness engine on a 200 by 200 wilderness with 40 parties, 20 chests and
+// 20 markers, against a baseline in the same run that only fills a 1400 by 900
+// image and blits each view cell's tile.
+//   BM_WildernessFrame: one full frame; "ratio" is frame time over baseline time
+//     (target: at most 3; goal under 4 ms a frame, "frame_ms").
+//   BM_WildernessStep: one step without drawing (the step and the monsters'
+//     move); "ratio" is step time over baseline time (target: at most 0.25; goal
+//     under 1 ms, "step_ms").
+#include "engines/gamescreen.h"
+#include "engines/outdoorengine.h"
+#include "platform/random.h"
+#include "tests/support/adventurefixture.h"
+#include "tests/support/fakeenginehost.h"
+#include "tests/support/tilecatalogue.h"
+#include "world/container.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr QSize ScreenSize(1400, 900);
+} // namespace
+
+// Holds the rest off: a rest (with its forage and, now and then, a restock of the
+// wilderness) is not a step, and would be measured as one every 29 steps.
+class TOutDoorEngineProbe {
+public:
+    static void PutOffRest(TOutDoorEngine& Engine) { Engine.FRestRoundCount = 21; }
+};
+
+namespace {
+
+// A screen that shows nothing, so the benchmark measures the drawing alone.
+class TNullScreen : public TGameScreen {
+public:
+    QSize ScreenSize() const override { return ::ScreenSize; }
+    void ShowFrame(const QImage&) override {}
+};
+
+struct TBenchWilderness {
+    TTileCatalogue Catalogue;
+    TFakeEngineHost Host;
+    TNullScreen Screen;
+    TAdventure Adventure;
+    TParty Party;
+    TLocation* Wilderness;
+
+    TBenchWilderness() {
+        TRandomService::Instance().Seed(19);
+        Wilderness = &AddLocation(Adventure, 0, ltWilderness);
+        Wilderness->MapWidth = 200;
+        Wilderness->MapHeight = 200;
+        // Mostly open land with woods, hills and water, and a mountain here and
+        // there, so most of the view is in sight and drawn.
+        const TTerrainType kinds[] = {ttGrass, ttGrass, ttGrass, ttGrass, ttForest, ttForest,
+                                      ttHill,  ttShrub, ttPath,  ttWater, ttSwamp};
+        QString text;
+        for (int i = 0; i < 200 * 200; ++i)
+            text += " " + QString::number(Random(60) == 0 ? ttMountain : kinds[Random(std::size(kinds))]);
+        Wilderness->MapTiles = text;
+        const QImage monsterPicture = TestPictures().ilMonsters.value(5);
+        for (int i = 0; i < 40; ++i) {
+            auto monster = std::make_unique<TMonsterCharacter>();
+            monster->HitPoints = 10;
+            monster->X = 80 + Random(40);
+            monster->Y = 80 + Random(40);
+            monster->Frames = {monsterPicture};
+            Wilderness->AddCharacter(std::move(monster));
+        }
+        for (int i = 0; i < 20; ++i) {
+            auto chest = std::make_unique<TContainerOfInventory>(true);
+            chest->X = 80 + Random(40);
+            chest->Y = 80 + Random(40);
+            chest->IsVisible = i % 2 == 0;
+            Wilderness->Chests.push_back(std::move(chest));
+            auto marker = std::make_unique<TVisualMarker>();
+            marker->X = 80 + Random(40);
+            marker->Y = 80 + Random(40);
+            Wilderness->VisualMarkers.push_back(std::move(marker));
+        }
+        auto member = std::make_unique<TBaseCharacter>();
+        member->HitPoints = 10;
+        Party.Add(std::move(member));
+        Host.Party = &Party;
+        Host.Adventure = &Adventure;
+    }
+
+    std::unique_ptr<TOutDoorEngine> MakeEngine(bool WithScreen) {
+        auto engine = std::make_unique<TOutDoorEngine>(Host);
+        engine->MainMap = std::make_unique<TOutDoorMap>();
+        engine->MainMap->BuildMapFromLocation(Wilderness);
+        if (WithScreen)
+            engine->GameScreen = &Screen;
+        engine->Init(Wilderness, false);
+        engine->PlayerPos = QPoint(100, 100);
+        engine->Resize();
+        engine->Pause();  // the benchmark calls the tick itself
+        return engine;
+    }
+};
+
+// Fills an image and blits the tile of each view cell: the least a frame costs.
+class TBaseline {
+public:
+    explicit TBaseline(const TOutDoorMap& Map) : FMap(Map), FImage(ScreenSize, QImage::Format_ARGB32_Premultiplied) {}
+    void Draw() {
+        FImage.fill(QColor(32, 32, 32));
+        QPainter painter(&FImage);
+        for (int i = 0; i < ScreenSize.width() / 32; ++i)
+            for (int j = 0; j < ScreenSize.height() / 32; ++j)
+                if (const QImage* tile = FMap.TheMap[79 + i][86 + j].Image)
+                    painter.drawImage(32 * i, 32 * j, *tile);
+        benchmark::DoNotOptimize(FImage.constBits());
+    }
+
+private:
+    const TOutDoorMap& FMap;
+    QImage FImage;
+};
+
+using Clock = std::chrono::steady_clock;
+
+void Report(benchmark::State& State, std::chrono::nanoseconds Ours, std::chrono::nanoseconds Base,
+            const char* OursName) {
+    if (Base.count() <= 0)
+        return;
+    State.counters["ratio"] = static_cast<double>(Ours.count()) / static_cast<double>(Base.count());
+    State.counters[OursName] = benchmark::Counter(Ours.count() / 1e6, benchmark::Counter::kAvgIterations);
+    State.counters["baseline_ms"] = benchmark::Counter(Base.count() / 1e6, benchmark::Counter::kAvgIterations);
+}
+
+void BM_WildernessFrame(benchmark::State& State) {
+    TBenchWilderness world;
+    auto engine = world.MakeEngine(true);
+    TBaseline baseline(*engine->MainMap);
+    std::chrono::nanoseconds ours{0};
+    std::chrono::nanoseconds base{0};
+    for (auto _ : State) {
+        const auto t0 = Clock::now();
+        engine->GameTimerTimer();
+        benchmark::DoNotOptimize(engine->Frame().constBits());
+        const auto t1 = Clock::now();
+        baseline.Draw();
+        const auto t2 = Clock::now();
+        ours += t1 - t0;
+        base += t2 - t1;
+    }
+    Report(State, ours, base, "frame_ms");
+}
+BENCHMARK(BM_WildernessFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WildernessStep(benchmark::State& State) {
+    TBenchWilderness world;
+    auto engine = world.MakeEngine(false);
+    engine->Resume();
+    TBaseline baseline(*engine->MainMap);
+    std::chrono::nanoseconds ours{0};
+    std::chrono::nanoseconds base{0};
+    int step = 0;
+    for (auto _ : State) {
+        TOutDoorEngineProbe::PutOffRest(*engine);
+        const auto t0 = Clock::now();
+        engine->ProcessKey(++step % 2 ? VK_LEFT : VK_RIGHT);
+        const auto t1 = Clock::now();
+        baseline.Draw();
+        const auto t2 = Clock::now();
+        ours += t1 - t0;
+        base += t2 - t1;
+    }
+    Report(State, ours, base, "step_ms");
+}
+BENCHMARK(BM_WildernessStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The engine's timer wants an application object.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,8 @@
 
 #include "world/spellitem.h"
 
+#include <QTimer>
+
 using Probe = TOutDoorEngineProbe;
 
 namespace {
@@ -114,6 +116,32 @@ TEST_F(OutDoorRest, TheRestAnimationDarkensTheViewAndGivesItBack) {
     Probe::Rest(*Engine, log, 5, 5);
     EXPECT_EQ(Screen.Frames - frames, 82);
     EXPECT_EQ(Engine->Frame(), before);
+}
+
+TEST_F(OutDoorRest, TheRestAnimationStopsWhenTheEngineIsPausedOrDestroyedMeanwhile) {
+    AddMember("Ayla");
+    AddRations(8);
+    SetGrass(10, 10);
+    Start(5, 5);
+    const int frames = Screen.Frames;
+    QTimer::singleShot(0, [this] { Engine->Pause(); });
+    QString log;
+    Script({99, 1, 100});
+    EXPECT_TRUE(Probe::Rest(*Engine, log, 5, 5));
+    EXPECT_LT(Screen.Frames - frames, 82);
+    EXPECT_FALSE(Engine->TimerActive());
+    Press(VK_RIGHT);  // paused, but no longer asleep: Resume lets keys through again
+    Engine->Resume();
+    Press(VK_RIGHT);
+    EXPECT_EQ(Engine->PlayerPos, QPoint(6, 5));
+
+    // The owner frees the engine while the animation lets its events through.
+    Probe::RestRoundCount(*Engine) = 0;
+    QTimer::singleShot(0, [this] { Engine.reset(); });
+    Press('R');
+    Script({99, 1, 100});
+    Press(VK_SPACE);
+    EXPECT_EQ(Engine, nullptr);
 }
 
 // --- spells

@@ -98,6 +98,18 @@ TEST_F(OutDoorStep, RefusedPushesAreSharedBetweenDifficultCells) {
     EXPECT_EQ(Engine->PlayerPos, QPoint(2, 0));
 }
 
+TEST_F(OutDoorStep, ARefusedPushIntoASwampMayPoison) {
+    TBaseCharacter* ayla = AddMember("Ayla");
+    TBaseCharacter* brom = AddMember("Brom");
+    SetMap({".S"});
+    Start(0, 0);
+    Script({20, 21});  // Ayla's poison roll hits, Brom's misses
+    Press(VK_RIGHT);
+    EXPECT_TRUE(ayla->Poisoned);
+    EXPECT_FALSE(brom->Poisoned);
+    EXPECT_EQ(Engine->PlayerPos, QPoint(0, 0));
+}
+
 TEST_F(OutDoorStep, WallsDeepWaterAndTheMapEdgeAreNeverEnteredOutsideTestMode) {
     AddMember("Ayla");
     SetMap({"d.", ".."});

@@ -239,6 +239,18 @@ TEST_F(OutDoorActions, DropOffTowardsTheMapEdgeDoesNothing) {
     EXPECT_EQ(Engine->SpecialMode(), smMove);
 }
 
+TEST_F(OutDoorActions, LookingOffTheMapShowsNothingAndEndsTheLook) {
+    AddMember("Ayla");
+    SetGrass(5, 3);
+    Start(4, 1);
+    Host.Log.clear();
+    Press('L');
+    Press(VK_RIGHT);
+    EXPECT_TRUE(Host.Log.isEmpty());
+    EXPECT_EQ(Engine->SpecialMode(), smMove);
+    EXPECT_EQ(Engine->PlayerPos, QPoint(4, 1));
+}
+
 TEST_F(OutDoorActions, AttackRecordsTheCellToComeBackTo) {
     AddMember("Ayla");
     SetGrass(5, 3);

@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "tests/support/adventurefixture.h"
 #include "tests/support/fakeenginehost.h"
-#include "tests/support/tilecatalogue.h"
+#include "tests/support/picturecatalogue.h"
 #include "world/container.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
@@ -43,8 +43,13 @@ public:
     void ShowFrame(const QImage&) override {}
 };
 
+const TTilePictures& Pictures() {
+    static const TTilePictures pictures;
+    return pictures;
+}
+
 struct TBenchWilderness {
-    TTileCatalogue Catalogue;
+    TPictureCatalogue Catalogue{Pictures()};
     TFakeEngineHost Host;
     TNullScreen Screen;
     TAdventure Adventure;
@@ -64,7 +69,7 @@ struct TBenchWilderness {
         for (int i = 0; i < 200 * 200; ++i)
             text += " " + QString::number(Random(60) == 0 ? ttMountain : kinds[Random(std::size(kinds))]);
         Wilderness->MapTiles = text;
-        const QImage monsterPicture = TestPictures().ilMonsters.value(5);
+        const QImage monsterPicture = Pictures().ilMonsters.value(5);
         for (int i = 0; i < 40; ++i) {
             auto monster = std::make_unique<TMonsterCharacter>();
             monster->HitPoints = 10;

@@ -7,7 +7,7 @@
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakeenginehost.h"
 #include "tests/support/scriptedrandom.h"
-#include "tests/support/tilecatalogue.h"
+#include "tests/support/picturecatalogue.h"
 #include "world/container.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
@@ -34,6 +34,12 @@ public:
     static bool Rest(TOutDoorEngine& E, QString& Log, int X, int Y) { return E.Rest(Log, X, Y); }
 };
 
+// The built-in pictures, loaded once for every test.
+inline const TTilePictures& TestPictures() {
+    static const TTilePictures pictures;
+    return pictures;
+}
+
 // Letters of the map rows.
 inline TTerrainType TerrainOfLetter(char Letter) {
     switch (Letter) {
@@ -58,7 +64,7 @@ inline TTerrainType TerrainOfLetter(char Letter) {
 
 class TWildernessTest : public TScriptedRandomTest {
 protected:
-    TTileCatalogue Catalogue;
+    TPictureCatalogue Catalogue{TestPictures()};
     TFakeEngineHost Host;
     TFakeGameScreen Screen{QSize(320, 320)};
     TAdventure Adventure;

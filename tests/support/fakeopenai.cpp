@@ -1,5 +1,8 @@
 #include "tests/support/fakeopenai.h"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -115,6 +118,12 @@ TFakeOpenAiServer::TFakeOpenAiServer() : FServer(std::make_unique<httplib::Serve
     // The socket already listens after the bind, so connections made before this
     // thread reaches accept() wait in the backlog instead of being refused.
     FThread = std::thread([this] { FServer->listen_after_bind(); });
+    // The server's stop() does nothing until its loop has started, so a server that is
+    // torn down at once (a test that asks nothing) would leave the loop running and
+    // the join in the destructor waiting for ever. Wait for the loop here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!FServer->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TFakeOpenAiServer::~TFakeOpenAiServer() {

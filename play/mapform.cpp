@@ -144,6 +144,8 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     lblPoisoned = MarkupLabel(QStringLiteral("[COLOR=#808080]Poisoned[/COLOR]"));
     propCharacter = new TPropertyGrid;
     propCharacter->setObjectName(QStringLiteral("propCharacter"));
+    propCharacter->setMinimumHeight(290);
+    propCharacter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     partyLayout->addWidget(cmbCharacter);
     partyLayout->addWidget(imgCharacter);
     partyLayout->addWidget(propCharacter, 1);
@@ -154,7 +156,7 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     });
     for (QLabel* l : {lblGold, lblRations, lblWeight, lblPoisoned})
         partyLayout->addWidget(l);
-    party->setMinimumWidth(240);
+    party->setMinimumWidth(300);
     docPanelParty = MakeDock(QStringLiteral("Party"), QStringLiteral("docPanelParty"), party);
     addDockWidget(Qt::LeftDockWidgetArea, docPanelParty);
 
@@ -214,6 +216,9 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     addDockWidget(Qt::BottomDockWidgetArea, docPanelAdventures);
     tabifyDockWidget(docPanelAdventures, docPanelLog);
     docPanelLog->raise();
+    // The party sheet gets most of the left column until the player's own
+    // layout is restored.
+    resizeDocks({docPanelParty, docLocationDescription}, {3, 1}, Qt::Vertical);
 }
 
 QDockWidget* TfrmMapForm::MakeDock(const QString& Caption, const QString& Name, QWidget* Content) {

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -379,8 +380,8 @@ void TfrmMapForm::ShowPortrait(const TBaseCharacter& Character) {
         picture = Character.Frames.first();
     }
     if (!picture.isNull())
-        imgCharacter->setPixmap(QPixmap::fromImage(picture).scaled(imgCharacter->width(), imgCharacter->height(),
-                                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imgCharacter->setPixmap(
+            QPixmap::fromImage(picture).scaledToHeight(std::max(1, imgCharacter->height()), Qt::SmoothTransformation));
 }
 
 void TfrmMapForm::UpdateCharacter(TBaseCharacter* ACharacter) {

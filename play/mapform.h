@@ -46,6 +46,9 @@ public:
     // Adds a line to the log: newest on top, the Log panel brought to the front.
     void LogMessage(const QString& AString);
     QString LogText() const;
+    // The Description panel's text, in label markup (its "Copy" takes it without
+    // the size and bold tags).
+    void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
 

@@ -1,5 +1,6 @@
 #include "ai/gmeventmanager.h"
 #include "platform/inifile.h"
+#include "platform/picturetext.h"
 #include "play/mapform.h"
 #include "play/noteform.h"
 #include "play/propertygrid.h"
@@ -219,6 +220,31 @@ TEST_F(MapFormTest, PickingAMemberAndASpell) {
     Grid().SetText("Selected Spell", "  ");
     Grid().PropertyChanged("Selected Spell");
     EXPECT_EQ(twin2->LastSelectedSpell, nullptr);
+}
+
+TEST_F(MapFormTest, PortraitFromTheStoredPictureOrTheFirstFrame) {
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue(8, 8, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    TBaseCharacter* pictured = Member("Pictured");
+    pictured->PersonalImageBytes = PNGToBase64(red);
+    pictured->Frames = {blue};
+    TBaseCharacter* framed = Member("Framed");
+    framed->Frames = {blue};
+    TBaseCharacter* damaged = Member("Damaged");
+    damaged->PersonalImageBytes = "not a picture";
+    auto shown = [&] { return Form.imgCharacter->pixmap().toImage().pixelColor(2, 2); };
+
+    Form.UpdateCharacter(pictured);
+    EXPECT_EQ(shown(), QColor(Qt::red));
+    Form.UpdateCharacter(framed);
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+    Form.UpdateCharacter(damaged);  // keeps what was shown
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+    EXPECT_EQ(Grid().Text("Title"), "Damaged");
+    Form.UpdateCharacter(nullptr);
+    EXPECT_TRUE(Form.imgCharacter->pixmap().isNull());
 }
 
 TEST_F(MapFormTest, WithoutAnAdventureUpdatePartyChangesNothing) {

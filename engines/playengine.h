@@ -30,8 +30,8 @@ public:
     virtual void CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) {}
 
     // The indoor view, which the play screen's wall edit reads: the map cell in
-    // the view's top-left corner and the place's grid (nullptr where the engine
-    // has none).
-    virtual QPoint CameraPos() const { return QPoint(); }
-    virtual TInDoorPlace* IndoorMap() { return nullptr; }
+    // the view's top-left corner (an engine's CameraPos) and the place's grid
+    // (its MainMap; nullptr where the engine has none).
+    virtual QPoint CameraCell() const { return QPoint(); }
+    virtual TInDoorPlace* IndoorPlace() { return nullptr; }
 };

@@ -553,10 +553,10 @@ void TfrmMapForm::GameScreenDblClick(const QPoint& Position, Qt::KeyboardModifie
     if (!location || (location->LocationType != ltTown && location->LocationType != ltCastle))
         return;
     TPlayEngineSeam* engine = FHost->Engine(mmInDoor);
-    TInDoorPlace* map = engine ? engine->IndoorMap() : nullptr;
+    TInDoorPlace* map = engine ? engine->IndoorPlace() : nullptr;
     if (!map || Position.x() < 0 || Position.y() < 0)
         return;
-    const QPoint cell = QPoint(Position.x() / 32, Position.y() / 32) + engine->CameraPos();
+    const QPoint cell = QPoint(Position.x() / 32, Position.y() / 32) + engine->CameraCell();
     if (cell.x() < 0 || cell.y() < 0 || cell.x() >= map->MapSize.x() || cell.y() >= map->MapSize.y())
         return;
     if (size_t(cell.x()) >= map->TheMap.size() || size_t(cell.y()) >= map->TheMap[size_t(cell.x())].size())

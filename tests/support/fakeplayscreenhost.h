@@ -21,8 +21,8 @@ public:
     bool Paused() const override { return true; }
     void CastSpell(TSpellItem* Spell, TBaseCharacter* Caster, TBaseCharacter* Target) override;
     void CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) override;
-    QPoint CameraPos() const override { return Camera; }
-    TInDoorPlace* IndoorMap() override { return Map; }
+    QPoint CameraCell() const override { return Camera; }
+    TInDoorPlace* IndoorPlace() override { return Map; }
 };
 
 class TFakePlayScreenHost : public TPlayScreenHost {

@@ -16,6 +16,8 @@
 #include "platform/secretstore.h"
 #include "play/mapform.h"
 #include "play/mediaspeechplayer.h"
+#include "play/playscreenhost.h"
+#include "play/soundplayer.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -27,10 +29,12 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -65,6 +69,57 @@ private:
     TfrmMain& FMain;
 };
 
+// What the play screen reads and calls of the main window.
+class TMainPlayScreenHost : public TPlayScreenHost {
+public:
+    explicit TMainPlayScreenHost(TfrmMain& Main) : FMain(Main) {}
+    TParty* MyParty() override { return FMain.MyParty(); }
+    TParty* MyDroppedOffParty() override { return FMain.MyDroppedOffParty(); }
+    TAdventure* ActiveAdventure() override { return FMain.ActiveAdventure(); }
+    TLocation* NextLocation() override { return FMain.NextLocation(); }
+    TGMEventManager* GameEvents() override { return FMain.GameEvents.get(); }
+    TMapMode MapMode() override { return FMain.MapMode; }
+    TPlayEngineSeam* Engine(TMapMode Mode) override {
+        switch (Mode) {
+        case mmInDoor:
+            return FMain.IndoorEngine.get();
+        case mmBattle:
+            return FMain.BattleEngine.get();
+        default:
+            return FMain.OutDoorEngine.get();
+        }
+    }
+    void SetStatusText(int Index, const QString& Text) override {
+        if (QLabel* panel = FMain.StatusPanel(Index))
+            panel->setText(Text);
+    }
+    void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
+    void LoadAdventure(TAdventure* Adventure) override { FMain.LoadAdventure(Adventure); }
+
+private:
+    TfrmMain& FMain;
+};
+
+// The file a sound name stands for: an existing full path as it is, else the
+// WAV file of that name in the sounds folder, found without regard to letter
+// case; empty when there is none.
+QString SoundFileFor(const QString& SoundsFolder, const QString& Name) {
+    QFileInfo given(Name);
+    if (given.isAbsolute() && given.isFile())
+        return given.absoluteFilePath();
+    const QString wanted = Name + QStringLiteral(".wav");
+    QDir folder(SoundsFolder);
+    if (folder.exists(wanted) && QFileInfo(folder.filePath(wanted)).isFile() && !wanted.contains(QLatin1Char('/')))
+        return folder.filePath(wanted);
+    // Only names of files in the folder itself are compared, so a name cannot
+    // reach outside it.
+    const QStringList files = folder.entryList({QStringLiteral("*.wav"), QStringLiteral("*.WAV")}, QDir::Files);
+    for (const QString& file : files)
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(file);
+    return QString();
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QMainWindow(nullptr) {
@@ -76,6 +131,8 @@ TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QM
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
+    MapForm->SetHost(nullptr);  // the host goes before the play screen
+    FSoundPlayer->Stop();
     GameMasterVoice.reset();  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
@@ -111,8 +168,16 @@ void TfrmMain::FormCreate() {
     mainLayout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(pnlMain);
     MapForm = new TfrmMapForm(pnlMain);
+    FPlayScreenHost = std::make_unique<TMainPlayScreenHost>(*this);
+    MapForm->SetHost(FPlayScreenHost.get());
     mainLayout->addWidget(MapForm);
     MapForm->docChat->hide();
+
+    // Sound: one player, and the timer that brings the loop back after an effect.
+    FSoundPlayer = MakeSoundPlayer();
+    sndTimer = new QTimer(this);
+    sndTimer->setInterval(1000);
+    connect(sndTimer, &QTimer::timeout, this, &TfrmMain::sndTimerTimer);
 
     // 3. The welcome page on the play screen.
     FWelcomeForm = new TfrmWelcome(MapForm);
@@ -265,11 +330,64 @@ void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessag
 
 void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { MapForm->UpdateCharacter(ACharacter); }
 
-void TfrmMain::UpdateParty() { MapForm->UpdateParty(FMyParty.get()); }
+void TfrmMain::UpdateParty() { MapForm->UpdateParty(); }
 
-void TfrmMain::RefreshQuestNotes() {
-    // Quest notes are listed once the adventures have their store.
+void TfrmMain::RefreshQuestNotes() { MapForm->RefreshQuestNotes(); }
+
+void TfrmMain::CastSpell(TBaseCharacter* ACharacter) {
+    MapForm->CastSpell(ACharacter, nullptr);
+    MapForm->UpdateCharacter(MapForm->SelectedCharacter());
 }
+
+void TfrmMain::CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* ATarget) {
+    MapForm->CastSpellOnMonster(ACharacter, ATarget);
+}
+
+void TfrmMain::EndBattle(bool AdventureEnds) {
+    ++FEndBattleCalls;
+    PauseEngines();
+}
+
+void TfrmMain::LoadAdventure(TAdventure* Adventure) {
+    SetActiveAdventure(Adventure);
+    if (Adventure)
+        MapForm->ShowMap();
+}
+
+void TfrmMain::SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) {
+    if (FSoundPlayer)
+        FSoundPlayer->Stop();
+    FSoundPlayer = std::move(Player);
+}
+
+bool TfrmMain::PlaySoundItem(const QString& ASound, bool Loop) {
+    sndTimer->stop();
+    if (ASound.isEmpty()) {
+        FSoundPlayer->Stop();
+        return false;
+    }
+    const QString file = SoundFileFor(AppFolder + QStringLiteral("sounds"), ASound);
+    if (file.isEmpty())
+        return false;
+    bool started = false;
+    if (Loop) {
+        if (!SoundLoops)
+            return false;
+        LastPlayLoop = file;
+        started = FSoundPlayer->Play(file, true);
+        if (GameMasterVoice)
+            GameMasterVoice->Stop();
+    } else {
+        if (!SoundEffects)
+            return false;
+        started = FSoundPlayer->Play(file, false);
+        if (!LastPlayLoop.isEmpty())
+            sndTimer->start();
+    }
+    return started;
+}
+
+void TfrmMain::sndTimerTimer() { PlaySoundItem(LastPlayLoop, true); }
 
 int TfrmMain::CalculatePartyLevel() {
     // Walk a copy: removing a member must not skip the one after it.

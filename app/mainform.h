@@ -3,6 +3,7 @@
 // it holds the party, the open adventure, the play engines, the current map
 // mode, the settings file and the hosted pages, and offers the small services
 // (messages, log lines, party refresh, party level) the other parts call.
+#include "engines/playengine.h"
 #include "world/gamecontext.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class QToolBar;
 class TAdventure;
 class TBaseCharacter;
@@ -21,6 +23,8 @@ class TMonster;
 class TMonsterCharacter;
 class TParty;
 class TPlayEngineSeam;
+class TPlayScreenHost;
+class TSoundPlayer;
 class TSecretStore;
 class THostedPage;
 class TfrmConfiguration;
@@ -31,8 +35,6 @@ class TGameMasterVoice;
 class TGMEventManager;
 class TVoiceHost;
 
-// Which engine is current. Stored values: never reorder.
-enum TMapMode : int { mmOutDoor = 0, mmInDoor = 1, mmBattle = 2 };
 
 inline const QString cMainCaption = QStringLiteral("    Torvel Adventures");
 inline const QString cSettingsFileName = QStringLiteral("Adventures.ini");
@@ -70,6 +72,11 @@ public:
     QString Deeds() override;
     void SetDeeds(const QString& ADeeds) override;
     int CurrentPartyLevel() override { return PartyLevel; }
+    // Plays a loop or an effect by name (a file of sounds/ in the program folder,
+    // its name's letter case ignored) or by full path; an empty name stops every
+    // sound. One sound at a time: an effect interrupts the loop, which sndTimer
+    // starts again a second later. True when playback started.
+    bool PlaySoundItem(const QString& ASound, bool Loop) override;
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
@@ -77,6 +84,21 @@ public:
     void ShowBattleCharacter(TBaseCharacter* ACharacter);
     void UpdateParty();
     void RefreshQuestNotes();
+    // The play screen's spell command for the caster (the shown member when
+    // nullptr), then the shown member drawn again.
+    void CastSpell(TBaseCharacter* ACharacter);
+    void CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* ATarget);
+    // Stand-in until battles are built: records the call (a defeat when the
+    // party has died of hunger or poison).
+    void EndBattle(bool AdventureEnds);
+    int EndBattleCalls() const { return FEndBattleCalls; }
+    // Stand-in until the adventure commands are built: makes the adventure the
+    // open one and shows the map.
+    void LoadAdventure(TAdventure* Adventure);
+    // The sound output (tests put a recorder in).
+    void SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player);
+    // Replays LastPlayLoop; run by sndTimer after an effect.
+    void sndTimerTimer();
     // The mean level of the living members, halves to even; removes the dead.
     int CalculatePartyLevel();
     void PauseEngines();
@@ -124,7 +146,10 @@ public:
     bool RepairBuildings = false;
     QString GMVoice = QStringLiteral("None");
     TfrmExportMap* ExportForm = nullptr;
+    // The full path of the last loop started; empty until one is.
     QString LastPlayLoop;
+    // Disabled until an effect interrupts a loop; fires once a second.
+    QTimer* sndTimer = nullptr;
     bool AICommandsBattle = false;
     TMonsterCharacter* BattleMonster = nullptr;
     bool HighLightBattlePlayer = true;
@@ -144,6 +169,9 @@ private:
 
     std::unique_ptr<TSecretStore> FSecretStore;
     std::unique_ptr<TVoiceHost> FVoiceHost;
+    std::unique_ptr<TPlayScreenHost> FPlayScreenHost;
+    std::unique_ptr<TSoundPlayer> FSoundPlayer;
+    int FEndBattleCalls = 0;
     std::unique_ptr<TParty> FMyParty;
     std::unique_ptr<TParty> FMyDroppedOffParty;
     TAdventure* FActiveAdventure = nullptr;

@@ -4,19 +4,10 @@
 // creation and editing tools. Each keeps the shape the main window drives, so
 // start-up, the pages and closing run as they will once the real ones replace
 // them here.
+#include "engines/playengine.h"
 #include "play/hostedpage.h"
 
 #include <QString>
-
-// What the main window drives of a play engine today. The wilderness, indoor
-// and battle engines implement it when they come.
-class TPlayEngineSeam {
-public:
-    virtual ~TPlayEngineSeam() = default;
-    // Stops the engine's timer; no other effect.
-    virtual void Pause() = 0;
-    virtual bool Paused() const = 0;
-};
 
 // An engine slot with no engine in it: always paused, never ticks.
 class TIdleEngine : public TPlayEngineSeam {

@@ -1,10 +1,29 @@
 #include "play/mapform.h"
 
+#include "ai/gmeventmanager.h"
 #include "platform/labelmarkup.h"
+#include "platform/picturetext.h"
+#include "play/noteform.h"
+#include "play/playscreenhost.h"
+#include "play/propertygrid.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "storage/questnote.h"
 #include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/indoorplace.h"
+#include "world/location.h"
 #include "world/party.h"
+#include "world/partystatus.h"
+#include "world/spellitem.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,17 +34,71 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtDebug>
+
+#include <algorithm>
+#include <exception>
 
 namespace {
 
+constexpr char MarkupProperty[] = "torvelMarkup";
+constexpr int NoteRole = Qt::UserRole;
+constexpr int ImageIndexRole = Qt::UserRole + 1;
+const QString cSelfNote = QStringLiteral("Self Note");
+
 QLabel* MarkupLabel(const QString& Markup) {
     auto* label = new QLabel(LabelMarkupToHtml(Markup));
+    label->setProperty(MarkupProperty, Markup);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;
 }
 
+QString Grey(const QString& Text) { return QStringLiteral("[COLOR=#808080]") + Text + QStringLiteral("[/COLOR]"); }
+
+QString WithoutSizeAndBold(QString Text) {
+    for (const char* tag : {"[SIZE=11]", "[/SIZE]", "[B]", "[/B]"})
+        Text.remove(QLatin1String(tag));
+    return Text;
+}
+
+// The three pictures of the quest list, drawn here in place of an image list:
+// a scroll for a quest, a quill for a note of the player's, a star for the main quest.
+QIcon QuestNoteIcon(int ImageIndex) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (ImageIndex) {
+    case 37:
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF2, 0xC0, 0x35));
+        p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(10, 6), QPointF(15, 6), QPointF(11, 9.5), QPointF(12.5, 15),
+                                 QPointF(8, 11.5), QPointF(3.5, 15), QPointF(5, 9.5), QPointF(1, 6), QPointF(6, 6)}));
+        break;
+    case 22:
+        p.setPen(QPen(QColor(0x35, 0xA0, 0xF2), 2));
+        p.drawLine(QPointF(3, 13), QPointF(13, 3));
+        p.drawLine(QPointF(2, 14), QPointF(4, 14));
+        break;
+    default:
+        p.setPen(QPen(QColor(0xC8, 0xA8, 0x70), 1));
+        p.setBrush(QColor(0xE8, 0xD8, 0xB0));
+        p.drawRect(QRectF(3, 2, 10, 12));
+        p.setPen(QColor(0x80, 0x60, 0x30));
+        for (int y : {5, 8, 11})
+            p.drawLine(5, y, 11, y);
+    }
+    return QIcon(picture);
+}
+
 } // namespace
+
+int QuestNoteImageIndex(const TQuestNoteItem& Note) {
+    if (Note.IsMainQuest)
+        return 37;
+    return Note.Notes == cSelfNote ? 22 : 27;
+}
 
 TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("frmMapForm"));
@@ -41,6 +114,7 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     GameScreen->setObjectName(QStringLiteral("GameScreen"));
     GameScreen->setFixedSize(550, 550);
     GameScreen->setFocusPolicy(Qt::StrongFocus);
+    GameScreen->installEventFilter(this);
     groupLayout->addWidget(GameScreen, 0, Qt::AlignCenter);
     mapLayout->addWidget(grpMap);
     actIWait = new QProgressBar;
@@ -69,12 +143,21 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     lblRations = MarkupLabel(QStringLiteral("[COLOR=#808080]Well Feed[/COLOR]"));
     lblWeight = MarkupLabel(QStringLiteral("[COLOR=#808080]Unencumbered[/COLOR]"));
     lblPoisoned = MarkupLabel(QStringLiteral("[COLOR=#808080]Poisoned[/COLOR]"));
+    propCharacter = new TPropertyGrid;
+    propCharacter->setObjectName(QStringLiteral("propCharacter"));
+    propCharacter->setMinimumHeight(290);
+    propCharacter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     partyLayout->addWidget(cmbCharacter);
     partyLayout->addWidget(imgCharacter);
-    partyLayout->addStretch(1);
+    partyLayout->addWidget(propCharacter, 1);
+    connect(cmbCharacter, &QComboBox::currentTextChanged, this, &TfrmMapForm::cmbCharacterPropertiesChange);
+    connect(propCharacter, &TPropertyGrid::PropertyChanged, this, [this](const QString& Caption) {
+        if (Caption == QLatin1String("Selected Spell"))
+            DoSpellSelected();
+    });
     for (QLabel* l : {lblGold, lblRations, lblWeight, lblPoisoned})
         partyLayout->addWidget(l);
-    party->setMinimumWidth(240);
+    party->setMinimumWidth(300);
     docPanelParty = MakeDock(QStringLiteral("Party"), QStringLiteral("docPanelParty"), party);
     addDockWidget(Qt::LeftDockWidgetArea, docPanelParty);
 
@@ -87,6 +170,12 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     imgMain->setAlignment(Qt::AlignCenter);
     imgMain->hide();
     descriptionLayout->addWidget(lblLocationDescription, 1);
+    lblLocationDescription->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copyDescription = new QAction(QStringLiteral("Copy"), lblLocationDescription);
+    connect(copyDescription, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->setText(WithoutSizeAndBold(LabelMarkup(lblLocationDescription)));
+    });
+    lblLocationDescription->addAction(copyDescription);
     descriptionLayout->addWidget(imgMain, 1);
     docLocationDescription =
         MakeDock(QStringLiteral("Description"), QStringLiteral("docLocationDescription"), description);
@@ -105,15 +194,32 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     lvNotes->setHeaderLabels({QStringLiteral("Narrative"), QStringLiteral("Notes")});
     lvNotes->header()->resizeSection(0, 400);
     lvNotes->header()->resizeSection(1, 500);
+    lvNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvNotes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* addNote = new QAction(QStringLiteral("Add"), lvNotes);
+    connect(addNote, &QAction::triggered, this, &TfrmMapForm::AddNote);
+    auto* deleteNote = new QAction(QStringLiteral("Delete"), lvNotes);
+    connect(deleteNote, &QAction::triggered, this, &TfrmMapForm::DeleteNote);
+    lvNotes->addActions({addNote, deleteNote});
+    connect(lvNotes, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) { EditNote(Item); });
     docPanelAdventures = MakeDock(QStringLiteral("Quests"), QStringLiteral("docPanelAdventures"), lvNotes);
     memLog = new QPlainTextEdit;
     memLog->setReadOnly(true);
     memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     memLog->setMinimumHeight(60);
+    memLog->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copyLog = new QAction(QStringLiteral("Copy"), memLog);
+    connect(copyLog, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(LogText()); });
+    auto* clearLog = new QAction(QStringLiteral("Clear"), memLog);
+    connect(clearLog, &QAction::triggered, memLog, &QPlainTextEdit::clear);
+    memLog->addActions({copyLog, clearLog});
     docPanelLog = MakeDock(QStringLiteral("Log"), QStringLiteral("docPanelLog"), memLog);
     addDockWidget(Qt::BottomDockWidgetArea, docPanelAdventures);
     tabifyDockWidget(docPanelAdventures, docPanelLog);
     docPanelLog->raise();
+    // The party sheet gets most of the left column until the player's own
+    // layout is restored.
+    resizeDocks({docPanelParty, docLocationDescription}, {3, 1}, Qt::Vertical);
 }
 
 QDockWidget* TfrmMapForm::MakeDock(const QString& Caption, const QString& Name, QWidget* Content) {
@@ -124,9 +230,7 @@ QDockWidget* TfrmMapForm::MakeDock(const QString& Caption, const QString& Name, 
 }
 
 void TfrmMapForm::LogMessage(const QString& AString) {
-    QString text = AString;
-    for (const char* tag : {"[SIZE=11]", "[/SIZE]", "[B]", "[/B]"})
-        text.remove(QLatin1String(tag));
+    const QString text = WithoutSizeAndBold(AString);
     QTextCursor cursor(memLog->document());
     cursor.movePosition(QTextCursor::Start);
     cursor.insertText(memLog->document()->isEmpty() ? text : text + QLatin1Char('\n'));
@@ -141,30 +245,409 @@ void TfrmMapForm::SetActivityIndicator(bool On) {
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }
 
-void TfrmMapForm::UpdateParty(const TParty* Party) {
+QString TfrmMapForm::LabelMarkup(const QLabel* Label) { return Label->property(MarkupProperty).toString(); }
+
+void TfrmMapForm::SetLabel(QLabel* Label, const QString& Markup) {
+    Label->setProperty(MarkupProperty, Markup);
+    Label->setText(LabelMarkupToHtml(Markup));
+}
+
+TParty* TfrmMapForm::Party() const { return FHost ? FHost->MyParty() : nullptr; }
+
+void TfrmMapForm::Init() {
+    UpdateParty();
+    GameScreen->setFocus();
+}
+
+// --- the party sheet -----------------------------------------------------------
+
+void TfrmMapForm::UpdateParty() {
+    FInUpdate = false;
+    TParty* party = Party();
+    if (!FHost || !FHost->ActiveAdventure() || !party)
+        return;
+    if (RemoveDeadMembers(QStringLiteral(" has perished by poison."))) {
+        FHost->EndBattle(false);
+        return;
+    }
+    UpdatePartyStatus(false);
+
     FInUpdate = true;
     cmbCharacter->clear();
-    TBaseCharacter* first = nullptr;
-    if (Party)
-        for (TBaseCharacter* member : Party->Characters())
-            if (member->HitPoints > 0) {
-                cmbCharacter->addItem(member->Title);
-                if (!first)
-                    first = member;
-            }
+    for (TBaseCharacter* member : party->Characters())
+        if (member->HitPoints > 0)
+            cmbCharacter->addItem(member->Title);
     FInUpdate = false;
-    UpdateCharacter(first);
+
+    if (FSelectedCharacter) {
+        if (FSelectedCharacter->HitPoints < 1)
+            FSelectedCharacter = nullptr;
+        else
+            UpdateCharacter(FSelectedCharacter);
+    }
+    ShowGold();
+    const TInventoryItem* rations = RationItem(*party);
+    FHost->SetStatusText(1, QStringLiteral("Rations: %1").arg(rations ? rations->HitPoints : 0));
+    if (!FSelectedCharacter)
+        for (TBaseCharacter* member : party->Characters())
+            if (member->HitPoints > 0) {
+                UpdateCharacter(member);
+                break;
+            }
+}
+
+bool TfrmMapForm::RemoveDeadMembers(const QString& Cause) {
+    TParty* party = Party();
+    if (!party)
+        return false;
+    TGMEventManager* events = FHost->GameEvents();
+    // Walk a copy: removing a member must not skip the one after it.
+    const std::vector<TBaseCharacter*> members = party->Characters();
+    for (TBaseCharacter* member : members) {
+        if (member->HitPoints > 0)
+            continue;
+        if (events)
+            events->AddAction(atPlayerKilled, member->Title + Cause);
+        member->DumpInventory();
+        // Saved with its hit points, so the member stays behind when the party
+        // is loaded again.
+        if (dmData && dmData->IsOpen()) {
+            try {
+                dmData->SaveParty(party);
+            } catch (const std::exception& e) {
+                qWarning() << "Saving the party after a death:" << e.what();
+            }
+        }
+        if (member == FSelectedCharacter)
+            FSelectedCharacter = nullptr;
+        party->Remove(member);
+    }
+    return party->Characters().empty();
+}
+
+void TfrmMapForm::UpdatePartyStatus(bool Consume) {
+    TParty* party = Party();
+    const TPartyLoad load = party ? WorkOutPartyLoad(*party) : TPartyLoad();
+    const TRationStatus status = GetRationUsageStatus(load.Strength, load.Weight, load.SlotPercentage());
+    SetLabel(lblWeight, Grey(status.EncumbranceLabel));
+    SetLabel(lblPoisoned, party && party->Poisoned() ? Grey(QStringLiteral("Poisoned")) : QString());
+    if (!party)
+        return;
+
+    TMealResult meal;
+    if (Consume) {
+        const TParty* droppedOff = FHost->MyDroppedOffParty();
+        meal = EatMeal(*party, load.Living, status.RationCount, droppedOff ? int(droppedOff->Characters().size()) : 0);
+        if (meal.HasRations)
+            FHost->SetStatusText(1, QStringLiteral("Rations: %1").arg(meal.RationsLeft));
+    }
+    SetLabel(lblRations, Grey(FoodStatusTitle(party->FoodStatus)));
+    if (Consume && meal.Damage > 0)
+        Starve(meal.Damage);
+}
+
+void TfrmMapForm::Starve(int Damage) {
+    TParty* party = Party();
+    LogMessage(QStringLiteral("Lack of food.  Damage: %1").arg(-Damage));
+    for (TBaseCharacter* member : party->Characters())
+        if (member->HitPoints > 0)
+            member->HitPoints -= Damage;
+    if (RemoveDeadMembers(QStringLiteral(" has perished by starvation."))) {
+        FHost->EndBattle(false);
+        return;
+    }
+    UpdateParty();
+    if (FSelectedCharacter && FSelectedCharacter->HitPoints < 1)
+        FSelectedCharacter = party->Characters().empty() ? nullptr : party->Characters().front();
+    if (FSelectedCharacter)
+        UpdateCharacter(FSelectedCharacter);
+}
+
+void TfrmMapForm::ShowGold() {
+    const TParty* party = Party();
+    SetLabel(lblGold, Grey(QStringLiteral("Party Gold: %1").arg(party ? PartyGold(*party) : 0)));
+}
+
+void TfrmMapForm::ShowPortrait(const TBaseCharacter& Character) {
+    QImage picture;
+    if (!Character.PersonalImageBytes.isEmpty()) {
+        try {
+            picture = Base64ToPNG(Character.PersonalImageBytes);
+        } catch (const std::exception&) {
+            // A damaged stored picture leaves the portrait as it was.
+        }
+    } else if (!Character.Frames.isEmpty()) {
+        picture = Character.Frames.first();
+    }
+    if (!picture.isNull())
+        imgCharacter->setPixmap(
+            QPixmap::fromImage(picture).scaledToHeight(std::max(1, imgCharacter->height()), Qt::SmoothTransformation));
 }
 
 void TfrmMapForm::UpdateCharacter(TBaseCharacter* ACharacter) {
+    propCharacter->Clear();
     FSelectedCharacter = ACharacter;
-    FInUpdate = true;
-    if (!ACharacter || ACharacter->HitPoints == 0)
+    if (!ACharacter || ACharacter->HitPoints == 0) {
+        FInUpdate = true;
         cmbCharacter->setCurrentIndex(-1);
-    else
-        cmbCharacter->setCurrentText(ACharacter->Title);
+        cmbCharacter->setPlaceholderText(QString());
+        FInUpdate = false;
+        imgCharacter->clear();
+        return;
+    }
+    FInUpdate = true;
+    const int index = cmbCharacter->findText(ACharacter->Title);
+    cmbCharacter->setCurrentIndex(index);
+    cmbCharacter->setPlaceholderText(index < 0 ? ACharacter->Title : QString());
     FInUpdate = false;
+    ShowPortrait(*ACharacter);
+
+    TPropertyGrid& grid = *propCharacter;
+    grid.AddReadOnlyText(QStringLiteral("Title"), ACharacter->Title);
+    grid.AddReadOnlyText(QStringLiteral("Class"), ACharacter->ClassName);
+    grid.AddRange(QStringLiteral("HP"), ACharacter->HitPoints, ACharacter->MaxHitPoints);
+    const bool caster = ACharacter->CanCastSpells();
+    if (caster)
+        grid.AddRange(QStringLiteral("MP"), ACharacter->MagicPoints, ACharacter->MaxMagicPoints);
+    grid.AddReadOnlyText(QStringLiteral("AC"), QString::number(ACharacter->ArmourClass));
+    grid.AddReadOnlyText(QStringLiteral("Strength"), QString::number(ACharacter->Strength));
+    grid.AddReadOnlyText(QStringLiteral("Dexterity"), QString::number(ACharacter->Dexterity));
+    grid.AddReadOnlyText(QStringLiteral("Intelligence"), QString::number(ACharacter->Intelligence));
+
+    const TContainerOfInventory& worn = *ACharacter->Possesions;
+    auto addEquipment = [&](const QString& Caption, const QString& Title, int MinStrength) {
+        if (ACharacter->Strength < MinStrength)
+            grid.AddWarning(Caption, Title);
+        else
+            grid.AddReadOnlyText(Caption, Title);
+    };
+    const TWeaponItem* weapon = worn.Weapons.empty() ? nullptr : worn.Weapons.front();
+    if (weapon)
+        addEquipment(QStringLiteral("Weapon"), weapon->Title, weapon->MinStrength);
+    if (!worn.Armor.empty() && worn.Armor.front())
+        addEquipment(QStringLiteral("Armor"), worn.Armor.front()->Title, worn.Armor.front()->MinStrength);
+    if (!weapon || !weapon->TwoHandedWeapon) {
+        QStringList aux;
+        for (const TArmorAuxItem* item : worn.AuxArmor)
+            if (item)
+                aux << item->Title;
+        grid.AddReadOnlyText(QStringLiteral("Aux Armor"), aux.join(QLatin1Char(',')));
+    }
+    if (caster)
+        AddSpellProperties(ACharacter->LastSelectedSpell);
+    if (ACharacter->Poisoned)
+        grid.AddWarning(QStringLiteral("Poisoned"), QStringLiteral("True"));
+    ShowGold();
 }
+
+void TfrmMapForm::AddSpellProperties(TSpellItem* ASelectedSpell) {
+    TPropertyGrid& grid = *propCharacter;
+    grid.SetCategoryStyle({QColor(Qt::black), QColor(Qt::white), false});
+    grid.AddCategory(QStringLiteral("Spells"));
+    QStringList titles;
+    for (const TSpellItem* spell : FSelectedCharacter->Spells)
+        if (spell)
+            titles << spell->Title;
+    grid.AddList(QStringLiteral("Selected Spell"), titles, ASelectedSpell ? ASelectedSpell->Title : QString());
+    grid.AddInteger(QStringLiteral("Range"), std::nullopt);
+    grid.EndCategory();
+}
+
+void TfrmMapForm::cmbCharacterPropertiesChange(const QString& Text) {
+    TParty* party = Party();
+    if (FInUpdate || !party)
+        return;
+    // Walk a copy: drawing a member never changes the party, but stay safe.
+    const std::vector<TBaseCharacter*> members = party->Characters();
+    for (TBaseCharacter* member : members)
+        if (member->Title == Text)
+            UpdateCharacter(member);
+}
+
+void TfrmMapForm::DoSpellSelected() {
+    if (!FSelectedCharacter)
+        return;
+    const QString title = propCharacter->Text(QStringLiteral("Selected Spell")).trimmed();
+    if (title.isEmpty()) {
+        FSelectedCharacter->LastSelectedSpell = nullptr;
+        return;
+    }
+    for (TSpellItem* spell : FSelectedCharacter->Spells)
+        if (spell && spell->Title == title) {
+            FSelectedCharacter->LastSelectedSpell = spell;
+            return;
+        }
+}
+
+// --- casting -------------------------------------------------------------------
+
+void TfrmMapForm::CastInCurrentMode(TSpellItem* Spell, TBaseCharacter* Caster, TBaseCharacter* Target) {
+    if (!FHost)
+        return;
+    const TMapMode mode = FHost->MapMode();
+    TPlayEngineSeam* engine = FHost->Engine(mode);
+    if (!engine)
+        return;
+    if (mode == mmBattle)
+        engine->CastBattleSpell(Spell, Caster, nullptr);
+    else
+        engine->CastSpell(Spell, Caster, Target);
+}
+
+TSpellItem* TfrmMapForm::PrepareCast(TBaseCharacter*& ACharacter) {
+    if (!ACharacter)
+        ACharacter = FSelectedCharacter;
+    if (!ACharacter) {
+        LogMessage(QStringLiteral("Please select a character."));
+        CastInCurrentMode(nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    TSpellItem* spell = ACharacter->LastSelectedSpell;
+    if (!spell) {
+        LogMessage(QStringLiteral("Please select a spell."));
+        CastInCurrentMode(nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    // The catalogue spell itself, shared by everyone who knows it.
+    if (propCharacter->HasValue(QStringLiteral("Range")))
+        spell->Rounds = propCharacter->Integer(QStringLiteral("Range"));
+    return spell;
+}
+
+void TfrmMapForm::CastSpell(TBaseCharacter* ACharacter, TBaseCharacter* ATarget) {
+    if (TSpellItem* spell = PrepareCast(ACharacter))
+        CastInCurrentMode(spell, ACharacter, ATarget);
+}
+
+void TfrmMapForm::CastSpellOnMonster(TBaseCharacter* ACharacter, TMonster* ATarget) {
+    if (!ATarget) {
+        CastSpell(ACharacter, nullptr);
+        return;
+    }
+    TSpellItem* spell = PrepareCast(ACharacter);
+    if (!spell || !FHost || FHost->MapMode() != mmBattle)
+        return;
+    if (TPlayEngineSeam* engine = FHost->Engine(mmBattle))
+        engine->CastBattleSpell(spell, ACharacter, ATarget);
+}
+
+// --- the map ---------------------------------------------------------------------
+
+bool TfrmMapForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == GameScreen) {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            GameScreen->setFocus();
+        } else if (Event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(Event);
+            GameScreenDblClick(mouse->position().toPoint(), mouse->modifiers());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmMapForm::GameScreenDblClick(const QPoint& Position, Qt::KeyboardModifiers Modifiers) {
+    if (!FHost || !FHost->ActiveAdventure() || !(Modifiers & Qt::ControlModifier))
+        return;
+    TLocation* location = FHost->NextLocation();
+    if (!location || (location->LocationType != ltTown && location->LocationType != ltCastle))
+        return;
+    TPlayEngineSeam* engine = FHost->Engine(mmInDoor);
+    TInDoorPlace* map = engine ? engine->IndoorPlace() : nullptr;
+    if (!map || Position.x() < 0 || Position.y() < 0)
+        return;
+    const QPoint cell = QPoint(Position.x() / 32, Position.y() / 32) + engine->CameraCell();
+    if (cell.x() < 0 || cell.y() < 0 || cell.x() >= map->MapSize.x() || cell.y() >= map->MapSize.y())
+        return;
+    if (size_t(cell.x()) >= map->TheMap.size() || size_t(cell.y()) >= map->TheMap[size_t(cell.x())].size())
+        return;
+    if (map->TheMap[size_t(cell.x())][size_t(cell.y())].TerrainType != ttWall)
+        return;
+    map->SetCell(cell.x(), cell.y(), ttPath);
+    location->MapTiles = map->MapToString();
+}
+
+void TfrmMapForm::DisplayAdventure(TAdventure* Adventure) {
+    if (!Adventure || !FHost)
+        return;
+    FHost->LoadAdventure(Adventure);
+    TParty* party = Party();
+    if (party && !party->Characters().empty())
+        UpdateCharacter(party->Characters().front());
+}
+
+// --- quest notes -------------------------------------------------------------------
+
+void TfrmMapForm::RefreshQuestNotes() {
+    lvNotes->clear();
+    if (!dmData || !dmData->IsOpen())
+        return;
+    try {
+        dmData->LoadQuestNotes();
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("The quest notes could not be read: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    for (TQuestNoteItem* note : dmData->QuestNotes()) {
+        if (!note || note->Completed)
+            continue;
+        auto* item = new QTreeWidgetItem(lvNotes, {note->Title, note->Notes});
+        const int image = QuestNoteImageIndex(*note);
+        item->setData(0, NoteRole, QVariant::fromValue<void*>(note));
+        item->setData(0, ImageIndexRole, image);
+        item->setIcon(0, QuestNoteIcon(image));
+    }
+}
+
+void TfrmMapForm::AddNote() {
+    const QString text = TfrmNote::EditText(window(), QString());
+    if (text.isEmpty() || !dmData || !dmData->IsOpen())
+        return;
+    try {
+        auto note = std::make_unique<TQuestNoteItem>();
+        note->Title = text;
+        note->Notes = cSelfNote;
+        dmData->SaveQuestNotes(note.get());
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("The note could not be saved: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    RefreshQuestNotes();
+}
+
+void TfrmMapForm::EditNote(QTreeWidgetItem* Item) {
+    if (!Item || !dmData || !dmData->IsOpen())
+        return;
+    auto* note = static_cast<TQuestNoteItem*>(Item->data(0, NoteRole).value<void*>());
+    if (!note)
+        return;
+    note->Title = TfrmNote::EditText(window(), note->Title);
+    try {
+        dmData->SaveQuestNotes(note);
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("The note could not be saved: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    RefreshQuestNotes();
+}
+
+void TfrmMapForm::DeleteNote() {
+    QTreeWidgetItem* item = lvNotes->currentItem();
+    if (!item || !dmData || !dmData->IsOpen())
+        return;
+    auto* note = static_cast<TQuestNoteItem*>(item->data(0, NoteRole).value<void*>());
+    if (!note || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this note?")))
+        return;
+    try {
+        dmData->DeleteQuestNote(note);
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("The note could not be deleted: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    RefreshQuestNotes();
+}
+
+// --- pages -----------------------------------------------------------------------------
 
 void TfrmMapForm::HostPage(QWidget* Page) {
     if (FPages->indexOf(Page) < 0)

@@ -3,8 +3,10 @@
 // quests, log). The main window hosts its pages (welcome, configuration,
 // editors) in the map's place, so the panels stay around them.
 //
-// What is here is what start-up and the log need; the party sheet, the quest
-// notes and spell casting grow on it.
+// It draws the party sheet (the shown member's rows, portrait and spells, and
+// the party's status labels), applies the party's survival rules, keeps the
+// log, lists the quest notes and hands spell casting to the engine of the
+// current mode. What it needs of the main window comes through TPlayScreenHost.
 #include <QMainWindow>
 
 class QComboBox;
@@ -15,25 +17,70 @@ class QPlainTextEdit;
 class QProgressBar;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TAdventure;
 class TBaseCharacter;
+class TMonster;
 class TParty;
+class TPlayScreenHost;
+class TPropertyGrid;
+class TQuestNoteItem;
+class TSpellItem;
+
+// The picture of a quest note in the quest list, an index of the navigation
+// pictures: 37 for a main quest, 22 for a note of the player's, else 27.
+int QuestNoteImageIndex(const TQuestNoteItem& Note);
 
 class TfrmMapForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMapForm(QWidget* Parent = nullptr);
 
+    // The owner whose party, adventure and engines the screen works with; set
+    // once by the main window (nullptr: the screen shows nothing of a game).
+    void SetHost(TPlayScreenHost* Host) { FHost = Host; }
+
+    // After an adventure was loaded: the party sheet, and the focus on the map.
+    void Init();
+
     // Adds a line to the log: newest on top, the Log panel brought to the front.
     void LogMessage(const QString& AString);
     QString LogText() const;
+    // The Description panel's text, in label markup (its "Copy" takes it without
+    // the size and bold tags).
+    void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
 
-    // The party panel: the living members' names, and the member shown. The full
-    // party sheet (properties, portrait, spells, status labels) grows here.
-    void UpdateParty(const TParty* Party);
+    // The party sheet and its rules.
+    // Removes the members who died, then refreshes the whole sheet; nothing
+    // without an open adventure.
+    void UpdateParty();
+    // The load, food and poison labels; with Consume the party eats a meal and
+    // starves when there is nothing to eat.
+    void UpdatePartyStatus(bool Consume);
+    // Draws one member's rows (nullptr or a dead member: clears the sheet) and
+    // makes it the shown member.
     void UpdateCharacter(TBaseCharacter* ACharacter);
     TBaseCharacter* SelectedCharacter() const { return FSelectedCharacter; }
+    // The markup a status label shows (before it is turned into HTML).
+    static QString LabelMarkup(const QLabel* Label);
+
+    // Quest notes: reloaded from the data module, the open ones listed.
+    void RefreshQuestNotes();
+    void AddNote();                       // "Add"
+    void EditNote(QTreeWidgetItem* Item); // double click on a line
+    void DeleteNote();                    // "Delete" of the selected line
+
+    // Hands a cast to the engine of the current mode.
+    void CastSpell(TBaseCharacter* ACharacter, TBaseCharacter* ATarget);
+    void CastSpellOnMonster(TBaseCharacter* ACharacter, TMonster* ATarget);
+
+    // Ctrl and a double click on a wall of a town or keep turns it into path.
+    void GameScreenDblClick(const QPoint& Position, Qt::KeyboardModifiers Modifiers);
+
+    // Opens the adventure through the main window and shows the first member.
+    void DisplayAdventure(TAdventure* Adventure);
 
     // Hosted pages take the map's place; ShowMap brings the map back.
     void HostPage(QWidget* Page);
@@ -49,6 +96,7 @@ public:
 
     QComboBox* cmbCharacter = nullptr;
     QLabel* imgCharacter = nullptr;
+    TPropertyGrid* propCharacter = nullptr;
     QLabel* lblGold = nullptr;
     QLabel* lblRations = nullptr;
     QLabel* lblWeight = nullptr;
@@ -61,9 +109,32 @@ public:
     QTreeWidget* lvNotes = nullptr;
     QPlainTextEdit* memLog = nullptr;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QDockWidget* MakeDock(const QString& Caption, const QString& Name, QWidget* Content);
+    void SetLabel(QLabel* Label, const QString& Markup);
+    void ShowGold();
+    void ShowPortrait(const TBaseCharacter& Character);
+    void AddSpellProperties(TSpellItem* ASelectedSpell);
+    void cmbCharacterPropertiesChange(const QString& Text);
+    void DoSpellSelected();
+    // Takes the members without hit points out of the party: a deed with the
+    // cause, their belongings into the chest, the party saved, then removed.
+    // True when nobody is left.
+    bool RemoveDeadMembers(const QString& Cause);
+    void Starve(int Damage);
+    // The caster and its spell for a cast, with the spell's rounds taken from the
+    // sheet; nullptr (after telling the player and ending the engine's spell
+    // mode) when there is none.
+    TSpellItem* PrepareCast(TBaseCharacter*& ACharacter);
+    // The engine of the current mode casts (in battle without a target); without
+    // a spell the engine only leaves its spell mode.
+    void CastInCurrentMode(TSpellItem* Spell, TBaseCharacter* Caster, TBaseCharacter* Target);
+    TParty* Party() const;
 
+    TPlayScreenHost* FHost = nullptr;
     TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned
     bool FInUpdate = false;
     QStackedWidget* FPages = nullptr;

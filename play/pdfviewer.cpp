@@ -1,9 +1,10 @@
 #include "play/pdfviewer.h"
 
+#include "play/userprompts.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +54,8 @@ void TfrmPDFViewer::BuildToolBar() {
     // File
     QAction* open = bar->addAction(QStringLiteral("Open..."));
     connect(open, &QAction::triggered, this, [this] {
-        QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
-                                                    QStringLiteral("PDF files (*.pdf *.PDF)"));
+        QString name = UserPrompts().OpenFileName(this, QStringLiteral("Open"), QString(),
+                                                  QStringLiteral("PDF files (*.pdf *.PDF)"));
         if (!name.isEmpty() && !OpenFile(name))
             statusBar()->showMessage(QStringLiteral("Could not open ") + QFileInfo(name).fileName(), 5000);
     });

@@ -29,7 +29,8 @@ public:
     // A line for the play-screen log.
     virtual void LogMessage(const QString& Text) {}
     // Plays one of the game's sound effects by name.
-    virtual void PlaySoundItem(const QString& Name, bool Loop) {}
+    // True when playback started.
+    virtual bool PlaySoundItem(const QString& Name, bool Loop) { return false; }
     // The open adventure; nullptr when none is open.
     virtual TAdventure* ActiveAdventure() { return nullptr; }
     // The original members the player left behind in places; nullptr before one

@@ -254,6 +254,10 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     party.Add(Member("Fallen", 14, 0));
     TBaseCharacter* bera = party.Add(Member("Bera", 16, 5));
     Main->UpdateParty();
+    EXPECT_EQ(Main->MapForm->cmbCharacter->count(), 0);  // no adventure open: nothing changes
+    TAdventure adventure;
+    Main->SetActiveAdventure(&adventure);
+    Main->UpdateParty();
     ASSERT_EQ(Main->MapForm->cmbCharacter->count(), 2);
     EXPECT_EQ(Main->MapForm->cmbCharacter->itemText(1), QStringLiteral("Bera"));
     EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Aldo"));
@@ -262,6 +266,7 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Bera"));
     Main->ShowBattleCharacter(nullptr);
     EXPECT_TRUE(Main->MapForm->cmbCharacter->currentText().isEmpty());
+    Main->SetActiveAdventure(nullptr);
 }
 
 TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {

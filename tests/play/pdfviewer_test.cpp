@@ -1,7 +1,9 @@
 #include "ai/bookwriter.h"
 #include "ai/chatdoc.h"
 #include "play/pdfviewer.h"
+#include "tests/support/answeringprompts.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -58,6 +60,22 @@ TEST(PdfViewerTest, OpensOurBookPagesFindsAndZooms) {
     QString shotPath = QDir::current().filePath("pdfviewer_book_of_play.png");
     ASSERT_TRUE(shot.save(shotPath));
     std::printf("screenshot: %s\n", qPrintable(shotPath));
+}
+
+TEST(PdfViewerTest, OpenAsksForTheFileThroughThePrompts) {
+    TAnsweringPrompts prompts;
+    TPromptsInstalled installed(prompts);
+    TfrmPDFViewer viewer;
+    QAction* open = nullptr;
+    for (QAction* action : viewer.findChildren<QAction*>())
+        if (action->text() == "Open...")
+            open = action;
+    ASSERT_NE(open, nullptr);
+    open->trigger();  // cancelled: nothing happens
+    ASSERT_EQ(prompts.Questions.size(), 1);
+    EXPECT_EQ(prompts.Questions[0].Kind, "Open");
+    EXPECT_EQ(prompts.Questions[0].Prompt, "PDF files (*.pdf *.PDF)");
+    EXPECT_EQ(viewer.PageCount(), 0);
 }
 
 } // namespace

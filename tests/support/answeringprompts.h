@@ -77,9 +77,9 @@ private:
     static T Next(std::deque<T>& Answers, T Cancel) {
         if (Answers.empty())
             return Cancel;
-        T answer = Answers.front();
+        Cancel = std::move(Answers.front());
         Answers.pop_front();
-        return answer;
+        return Cancel;
     }
 };
 

@@ -36,7 +36,10 @@ public:
 
     TParty* MyParty() override { return Party.get(); }
     void LogMessage(const QString& Text) override { Log.append(Text); }
-    void PlaySoundItem(const QString& Name, bool) override { Sounds.append(Name); }
+    bool PlaySoundItem(const QString& Name, bool) override {
+        Sounds.append(Name);
+        return true;
+    }
     TAdventure* ActiveAdventure() override { return Adventure; }
     TParty* MyDroppedOffParty() override { return DroppedOffParty.get(); }
     void ShowPartyMember(TBaseCharacter* Character) override { ShownMembers.push_back(Character); }

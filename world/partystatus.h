@@ -1,0 +1,53 @@
+#pragma once
+// The survival rules of a party on the road: how heavily it is loaded, how many
+// rations a meal costs, how hunger grows into starvation damage. The play screen
+// shows the results and removes the members who die of them.
+#include "world/party.h"
+
+#include <QString>
+
+class TInventoryItem;
+
+// The encumbrance of a party and what one member eats at a meal.
+struct TRationStatus {
+    int RationCount = 1;  // 1 to 4
+    QString EncumbranceLabel;
+    double LoadPercent = 0;
+};
+
+// Strength: the summed strength of the living members; CarriedWeight: the load in
+// weight points; SlotPercentage: the share of heavy slots in use (0 to 1).
+TRationStatus GetRationUsageStatus(int Strength, double CarriedWeight, double SlotPercentage);
+
+// What the living members wear and the party chest holds, in weight points and
+// heavy slots. Members' own general items and the dead's belongings weigh nothing.
+struct TPartyLoad {
+    int Living = 0;
+    int Strength = 0;
+    double Weight = 0;
+    int Slots = 0;      // 6 per living member
+    int UsedSlots = 0;
+    // Used slots over available ones; 1 when all (or more) are used or none exist.
+    double SlotPercentage() const;
+};
+TPartyLoad WorkOutPartyLoad(const TParty& Party);
+
+// The first ration item of the party chest, or nullptr.
+TInventoryItem* RationItem(const TParty& Party);
+// The party's gold: the first general item of the chest when it is gold, else 0.
+int PartyGold(const TParty& Party);
+
+// One meal: each living member eats RationCount rations and each dropped-off
+// member one from the ration item (never below 0); rations left make the party
+// sustained, none (or no ration item) worsen its food status one step. The
+// result is the starvation damage each living member takes: 1 when the party is
+// now malnourished, 2 when starving, else 0.
+struct TMealResult {
+    bool HasRations = false;  // a ration item was found
+    int RationsLeft = 0;
+    int Damage = 0;
+};
+TMealResult EatMeal(TParty& Party, int LivingMembers, int RationCount, int DroppedOffMembers);
+
+// The food status as the party sheet's label shows it ("Well Feed", ...).
+QString FoodStatusTitle(TFoodSecurity Status);

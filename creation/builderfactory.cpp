@@ -2,26 +2,8 @@
 
 #include "creation/campaignbuilder.h"
 #include "creation/campaignerrorchecker.h"
-
-namespace {
-
-// Stands in for a step whose worker this version does not have yet: it reports
-// the step as failed, so the creator stops there with a plain message.
-class TMissingStep : public TBuilderThread {
-public:
-    explicit TMissingStep(QString AStatus) : FMissingStatus(std::move(AStatus)) {}
-
-protected:
-    void Execute() override {
-        SetFailureText(FMissingStatus);
-        Fail();
-    }
-
-private:
-    QString FMissingStatus;
-};
-
-}  // namespace
+#include "creation/stockingthread.h"
+#include "creation/wildernessbuilder.h"
 
 TBuilderThread* TBuilderFactory::MakeWorker(TBuilderKind Kind, const TBuildSettings& Settings) {
     switch (Kind) {
@@ -33,10 +15,21 @@ TBuilderThread* TBuilderFactory::MakeWorker(TBuilderKind Kind, const TBuildSetti
     }
     case TBuilderKind::ErrorChecker:
         return new TCampaignErrorChecker();
-    case TBuilderKind::Wilderness:
-        return new TMissingStep(QStringLiteral("Creating locations is not part of this version yet."));
-    case TBuilderKind::Stocking:
-        return new TMissingStep(QStringLiteral("Stocking locations is not part of this version yet."));
+    case TBuilderKind::Wilderness: {
+        auto* Builder = new TWildernessBuilderThread();
+        Builder->Level = Settings.Level;
+        Builder->IsDungeonCrawl = Settings.IsDungeonCrawl;
+        Builder->MinDungeons = Settings.MinDungeons;
+        Builder->MinVillages = Settings.MinVillages;
+        Builder->MinKeeps = Settings.MinKeeps;
+        return Builder;
+    }
+    case TBuilderKind::Stocking: {
+        auto* Stocking = new TStockingThread();
+        Stocking->Level = Settings.Level;
+        Stocking->IsDungeonCrawl = Settings.IsDungeonCrawl;
+        return Stocking;
+    }
     }
     return nullptr;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Where the campaign creator gets its four workers from. The creator asks for a
 // worker of a step, gives it the adventure and its callback and starts it; tests
-// install a factory of scripted workers, and the workers of later steps plug in
-// here.
+// install a factory of scripted or slowed-down workers.
 #include "creation/builderthread.h"
 
 enum class TBuilderKind { Adventure, ErrorChecker, Wilderness, Stocking };

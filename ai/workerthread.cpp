@@ -1,6 +1,7 @@
 #include "ai/workerthread.h"
 
 #include "ai/uithread.h"
+#include "platform/random.h"
 
 #include <QDebug>
 
@@ -8,6 +9,11 @@
 
 TWorkerThread::TWorkerThread() {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // The worker rolls with its creator's dice: a test that scripts its source
+    // scripts the worker's draws too, and no other test's script reaches them.
+    std::shared_ptr<TRandomService> Source = TRandomService::Current();
+    connect(this, &QThread::started, this, [Source] { TRandomService::AdoptOnThisThread(Source); },
+            Qt::DirectConnection);
 }
 
 void TWorkerThread::Complete(const std::function<void()>& Completion) {

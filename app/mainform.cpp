@@ -23,6 +23,7 @@
 #include "world/basecharacter.h"
 #include "world/questitem.h"
 #include "world/party.h"
+#include "world/partylevel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,7 +41,6 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <mutex>
 
@@ -389,26 +389,7 @@ bool TfrmMain::PlaySoundItem(const QString& ASound, bool Loop) {
 
 void TfrmMain::sndTimerTimer() { PlaySoundItem(LastPlayLoop, true); }
 
-int TfrmMain::CalculatePartyLevel() {
-    // Walk a copy: removing a member must not skip the one after it.
-    const std::vector<TBaseCharacter*> members = FMyParty->Characters();
-    if (members.empty())
-        return 0;
-    int sum = 0;
-    for (TBaseCharacter* member : members) {
-        if (member->HitPoints > 0) {
-            member->ArmourClass = member->CalculateArmourClass();
-            sum += member->GetLevel();
-        } else {
-            FMyParty->Remove(member);
-        }
-    }
-    const size_t left = FMyParty->Characters().size();
-    if (left == 0)
-        return 0;
-    // Halves go to the even neighbour under the default rounding mode.
-    return static_cast<int>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(left)));
-}
+int TfrmMain::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
 
 void TfrmMain::PauseEngines() {
     OutDoorEngine->Pause();

@@ -3,7 +3,7 @@
 // temporary folder for the per-user key file, with every message box and modal
 // dialog answered by the test.
 #include "app/mainform.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 #include "storage/datamodule.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "play/propertygrid.h"
 #include "storage/questnote.h"
 #include "tests/app/appfixture.h"
-#include "tests/support/fakeplayscreenhost.h"
+#include "tests/support/ui/fakeplayscreenhost.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"

@@ -1,7 +1,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
 #include "tests/app/appfixture.h"
-#include "tests/support/recordingsoundplayer.h"
+#include "tests/support/ui/recordingsoundplayer.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -9,6 +9,7 @@
 #include "play/mapform.h"
 #include "storage/questnote.h"
 #include "tests/app/appfixture.h"
+#include "tests/support/partymember.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
@@ -157,39 +158,14 @@ TEST_F(AppTest, LogLinesGoOnTopWithoutSizeAndBoldTags) {
     EXPECT_EQ(Main->MapForm->LogText(), QStringLiteral("Second [COLOR=#808080]grey[/COLOR]\nFirst"));
 }
 
-namespace {
-std::unique_ptr<TBaseCharacter> Member(const char* Title, int Strength, int HitPoints) {
-    auto c = std::make_unique<TBaseCharacter>();
-    c->Title = QString::fromLatin1(Title);
-    c->Strength = Strength;
-    c->Dexterity = 10;
-    c->Intelligence = 10;
-    c->HitPoints = HitPoints;
-    return c;
-}
-} // namespace
-
-TEST_F(AppTest, PartyLevelIsTheRoundedMeanOfTheLivingAndDropsTheDead) {
+// The rule itself is tested in the world model; the window works it out on its party.
+TEST_F(AppTest, TheMainWindowWorksOutItsPartysLevel) {
     Start();
     TParty& party = *Main->MyParty();
-    // Levels 2 and 3 (strength 14 and 16): 2.5 rounds to the even 2.
-    party.Add(Member("Dead one", 18, 0));
-    party.Add(Member("Dead two", 18, -3));
-    party.Add(Member("Aldo", 14, 5));
-    party.Add(Member("Bera", 16, 5));
+    party.Add(PartyMember("Dead one", 18, 0));
+    party.Add(PartyMember("Aldo", 14, 5));
     EXPECT_EQ(Main->CalculatePartyLevel(), 2);
-    ASSERT_EQ(party.Characters().size(), 2u);
-    EXPECT_EQ(party.Characters()[0]->Title, QStringLiteral("Aldo"));
-    EXPECT_EQ(party.Characters()[1]->Title, QStringLiteral("Bera"));
-    EXPECT_EQ(party.Characters()[0]->ArmourClass, party.Characters()[0]->CalculateArmourClass());
-
-    party.Add(Member("Cato", 16, 5));  // 2, 3, 3: 2.67 rounds to 3
-    EXPECT_EQ(Main->CalculatePartyLevel(), 3);
-
-    for (TBaseCharacter* c : party.Characters())
-        c->HitPoints = 0;
-    EXPECT_EQ(Main->CalculatePartyLevel(), 0);
-    EXPECT_TRUE(party.Characters().empty());
+    EXPECT_EQ(party.Characters().size(), 1u);
 }
 
 TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
@@ -250,9 +226,9 @@ TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) 
 TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     Start();
     TParty& party = *Main->MyParty();
-    party.Add(Member("Aldo", 14, 5));
-    party.Add(Member("Fallen", 14, 0));
-    TBaseCharacter* bera = party.Add(Member("Bera", 16, 5));
+    party.Add(PartyMember("Aldo", 14, 5));
+    party.Add(PartyMember("Fallen", 14, 0));
+    TBaseCharacter* bera = party.Add(PartyMember("Bera", 16, 5));
     Main->UpdateParty();
     EXPECT_EQ(Main->MapForm->cmbCharacter->count(), 0);  // no adventure open: nothing changes
     TAdventure adventure;
@@ -272,7 +248,7 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
 TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
     Start();
     auto stored = std::make_unique<TParty>();
-    TBaseCharacter* member = stored->Add(Member("Aldo", 16, 5));
+    TBaseCharacter* member = stored->Add(PartyMember("Aldo", 16, 5));
     member->Possesions->Weapons = {Data->CommonWeapons().at(1)};
     Data->SaveParty(stored.get());
     Stop();

@@ -5,7 +5,7 @@
 #include "creation/dungeoncrawlform.h"
 #include "creation/stockingthread.h"
 #include "tests/creation/creationfixture.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 
 #include <QComboBox>
 #include <QSpinBox>

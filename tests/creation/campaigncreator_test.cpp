@@ -9,7 +9,7 @@
 #include "platform/picturetext.h"
 #include "storage/questnote.h"
 #include "tests/creation/creationfixture.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/party.h"

@@ -1,7 +1,7 @@
 #include "ai/bookwriter.h"
 #include "ai/chatdoc.h"
 #include "play/pdfviewer.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "play/noteform.h"
 #include "play/propertygrid.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,11 @@
-// Entry of every test program: a QApplication (offscreen under ctest) so that
-// widget, picture and timer code runs as it does in the game.
-#include <QApplication>
-#include <gtest/gtest.h>
+// Entry of the core test programs: a QGuiApplication (offscreen under ctest) for
+// pictures, fonts and timers; the core has no widgets, so neither do its tests.
+#include "tests/support/testprogram.h"
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    PrepareTestProgram();
+    QGuiApplication app(argc, argv);
+    return RunTestProgram(argc, argv);
 }

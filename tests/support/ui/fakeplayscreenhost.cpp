@@ -1,4 +1,4 @@
-#include "tests/support/fakeplayscreenhost.h"
+#include "tests/support/ui/fakeplayscreenhost.h"
 
 #include "world/basecharacter.h"
 #include "world/monster.h"

@@ -12,7 +12,6 @@
 #include "world/monstercharacter.h"
 #include "world/party.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -30,10 +29,20 @@ void TLocation::SetDescription(const QString& Value) {
         FDescription = Value;
 }
 
-QStringList TLocation::MapCodes() const {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    return MapTiles.split(separators, Qt::SkipEmptyParts);
+std::shared_ptr<const TMapCells> TLocation::Cells() const {
+    std::lock_guard guard(FCellsLock);
+    // Changing MapTiles gives it a buffer of its own, because FCellsText shares
+    // the old one: the same buffer is the same text. A text set anew from
+    // elsewhere is compared once and then shared as well.
+    const bool sameText = FCellsText.size() == MapTiles.size() &&
+                          (FCellsText.constData() == MapTiles.constData() || FCellsText == MapTiles);
+    if (!FCells || !sameText || FCells->Width() != MapWidth || FCells->Height() != MapHeight)
+        FCells = std::make_shared<const TMapCells>(MapTiles, MapWidth, MapHeight);
+    FCellsText = MapTiles;
+    return FCells;
 }
+
+QStringList TLocation::MapCodes() const { return Cells()->Codes(); }
 
 TBaseCharacter* TLocation::AddCharacter(std::unique_ptr<TBaseCharacter> ACharacter) {
     if (!ACharacter)
@@ -251,30 +260,12 @@ TBaseCharacter* TLocation::GetCharacterAtCoordinates(int X, int Y) const {
 // --- tile finders
 
 namespace {
-// A code is classed by its first character, so "1" also takes 10 to 19.
-bool CountsAs(const QString& Code, const char* Digits) {
-    if (Code.isEmpty())
-        return false;
-    for (const char* digit = Digits; *digit; ++digit)
-        if (Code.front() == QLatin1Char(*digit))
-            return true;
-    return false;
-}
-
-// How many codes of the map text stand on the map: a model reply may hold more
-// codes than its size says (rows longer than the first), and a tile found among
-// the extra ones would lie below the map's last row.
-int CodesOnMap(const QStringList& Codes, int W, int H) {
-    const qint64 cells = W > 0 && H > 0 ? static_cast<qint64>(W) * H : 0;
-    return static_cast<int>(std::min<qint64>(Codes.size(), cells));
-}
-
 // The first tile in map order whose code counts as one of Digits; (1, 1) when none.
-void FirstTileCounting(const QStringList& Codes, int W, int H, const char* Digits, int& X, int& Y) {
-    for (int k = 0; k < CodesOnMap(Codes, W, H); ++k)
-        if (CountsAs(Codes[k], Digits)) {
-            X = k % W;
-            Y = k / W;
+void FirstTileCounting(const TMapCells& Cells, const char* Digits, int& X, int& Y) {
+    for (int k = 0; k < Cells.Count(); ++k)
+        if (Cells.CountsAs(k, Digits)) {
+            X = Cells.Column(k);
+            Y = Cells.Row(k);
             return;
         }
     X = 1;
@@ -291,19 +282,19 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
         Y = H - 1;
         return;
     }
-    const QStringList codes = Location.MapCodes();
+    const std::shared_ptr<const TMapCells> cells = Location.Cells();
     const int qw = W / 4, qh = H / 4;
-    const int count = CodesOnMap(codes, W, H);
+    const int count = cells->Count();
     for (int draw = 0; draw < 51 && count > 0; ++draw) {
         int k = Random(count);
-        int col = k % W, row = k / W;
-        if (CountsAs(codes[k], Digits) && (col < qw || col >= W - qw) && (row < qh || row >= H - qh)) {
+        int col = cells->Column(k), row = cells->Row(k);
+        if (cells->CountsAs(k, Digits) && (col < qw || col >= W - qw) && (row < qh || row >= H - qh)) {
             X = col;
             Y = row;
             return;
         }
     }
-    FirstTileCounting(codes, W, H, Digits, X, Y);
+    FirstTileCounting(*cells, Digits, X, Y);
 }
 } // namespace
 
@@ -311,8 +302,8 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
     X = 0;
     Y = 0;
     const int W = MapWidth, H = MapHeight;
-    const QStringList codes = MapCodes();
-    const int count = CodesOnMap(codes, W, H);
+    const std::shared_ptr<const TMapCells> cells = Cells();
+    const int count = cells->Count();
     if (count == 0)
         return;
     const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
@@ -322,11 +313,11 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
         int k = 0;
         for (int draw = 0; draw < 3; ++draw) {
             k = Random(count);
-            if (CountsAs(codes[k], "8"))
+            if (cells->CountsAs(k, "8"))
                 break;
         }
-        int col = k % W, row = k / W;
-        if (!CountsAs(codes[k], "801"))
+        int col = cells->Column(k), row = cells->Row(k);
+        if (!cells->CountsAs(k, "801"))
             continue;
         if (std::max(std::abs(col - cx), std::abs(row - cy)) > half)
             continue;
@@ -345,13 +336,13 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
         Y = H - 1;
         return;
     }
-    const QStringList codes = MapCodes();
-    const int count = CodesOnMap(codes, W, H);
+    const std::shared_ptr<const TMapCells> cells = Cells();
+    const int count = cells->Count();
     for (int draw = 0; draw < 101 && count > 0; ++draw) {
         int k = Random(count);
-        if (!CountsAs(codes[k], "1"))
+        if (!cells->CountsAs(k, "1"))
             continue;
-        int col = k % W, row = k / W, wooded = 0;
+        int col = cells->Column(k), row = cells->Row(k), wooded = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 int nx = col + dx, ny = row + dy;
@@ -359,7 +350,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
                     continue;
                 // In 64 bits: a wild width must not wrap the index round to a negative.
                 const qint64 n = static_cast<qint64>(ny) * W + nx;
-                if (n < count && CountsAs(codes[n], "12"))
+                if (n < count && cells->CountsAs(n, "12"))
                     ++wooded;
             }
         if (wooded >= 5) {
@@ -368,7 +359,7 @@ void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
             return;
         }
     }
-    FirstTileCounting(codes, W, H, "1", X, Y);
+    FirstTileCounting(*cells, "1", X, Y);
 }
 
 void TLocation::GetOutDoorLocation(int& X, int& Y) const { CornerLocation(*this, "01", X, Y); }

@@ -5,6 +5,7 @@
 // points the model described on its map.
 #include "platform/types.h"
 #include "world/baselocation.h"
+#include "world/mapcells.h"
 #include "world/monster.h"
 #include "world/visualmarker.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TBaseCharacter;
@@ -73,8 +75,11 @@ public:
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& Value);
 
-    // The map text split into one code per entry at commas and runs of white space
-    // (an empty entry would shift every later tile, so none is kept).
+    // The map text read into cells, read again only after MapTiles, MapWidth or
+    // MapHeight changed. Safe to call from any thread that may read the location;
+    // the cells stay valid for as long as the caller holds them.
+    std::shared_ptr<const TMapCells> Cells() const;
+    // The map text split into one code per entry (TMapCells::Codes).
     QStringList MapCodes() const;
 
     // --- JSON
@@ -142,4 +147,9 @@ private:
 
     QString FTitle;
     QString FDescription;
+    // The cells of the map text last read, and that text (sharing its buffer, so
+    // an unchanged text is recognised without comparing it).
+    mutable std::mutex FCellsLock;
+    mutable std::shared_ptr<const TMapCells> FCells;
+    mutable QString FCellsText;
 };

@@ -147,6 +147,39 @@ TEST_F(LocationTest, FindersNeverTakeCodesBeyondTheMapsLastRow) {
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
 }
 
+// The cells are read once and read again after any change of text or size,
+// however the text was changed.
+TEST_F(LocationTest, CellsAreReadAgainOnlyWhenTheTextOrSizeChanges) {
+    TLocation location;
+    location.MapWidth = 4;
+    location.MapHeight = 4;
+    location.MapTiles = MapText(4, 4, 3);
+    const auto first = location.Cells();
+    EXPECT_EQ(location.Cells(), first);
+    location.MapTiles = QString(MapText(4, 4, 3)).append(QString());  // the same text from elsewhere
+    EXPECT_EQ(location.Cells(), first);
+
+    int x = 0, y = 0;
+    location.GetChestLocation(x, y);  // water only: the fallbacks
+    EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
+
+    // Changed in place: the first tile becomes open ground.
+    location.MapTiles.replace(0, 1, QStringLiteral("0"));
+    EXPECT_NE(location.Cells(), first);
+    EXPECT_TRUE(location.Cells()->CountsAs(0, "0"));
+    for (int i = 0; i < 101 + 51; ++i) Script({1});
+    location.GetChestLocation(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(0, 0));
+
+    const auto before = location.Cells();
+    location.MapWidth = 2;
+    EXPECT_EQ(location.Cells()->Width(), 2);
+    EXPECT_EQ(location.Cells()->Count(), 8);
+    EXPECT_NE(location.Cells(), before);
+    location.MapTiles.clear();
+    EXPECT_EQ(location.Cells()->Count(), 0);
+}
+
 TEST_F(LocationTest, HiddenChestNeedsAForestWithFiveWoodedNeighbours) {
     TLocation location;
     location.MapWidth = 5;

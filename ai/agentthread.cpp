@@ -6,8 +6,7 @@
 
 void TAgentThread::SetOnEndExecute(QObject* Owner, std::function<void()> Handler) {
     FOnEndExecute = std::move(Handler);
-    FOwner = Owner;
-    FHasOwner = Owner != nullptr;
+    SetReceiver(Owner);
 }
 
 void TAgentThread::run() {
@@ -30,9 +29,5 @@ void TAgentThread::run() {
     }
     if (!FOnEndExecute)
         return;
-    Complete([this] {
-        if (FHasOwner && !FOwner)
-            return;
-        FOnEndExecute();
-    });
+    Complete(FOnEndExecute);
 }

@@ -5,8 +5,6 @@
 #include "ai/gamemastervoice.h"
 #include "ai/workerthread.h"
 
-#include <QPointer>
-
 #include <functional>
 
 class TAiAgent;
@@ -23,8 +21,8 @@ public:
     TGameMasterVoice* GMVoice = nullptr;
 
     // The end handler reads the agent's Response ("CHAT ERROR" with the reason
-    // in Error when the request failed). With an Owner, the handler is dropped
-    // once the owner has been destroyed.
+    // in Error when the request failed). The Owner becomes the receiver: once it
+    // has been destroyed the request is cancelled and the handler dropped.
     void SetOnEndExecute(QObject* Owner, std::function<void()> Handler);
 
 protected:
@@ -32,6 +30,4 @@ protected:
 
 private:
     std::function<void()> FOnEndExecute;
-    QPointer<QObject> FOwner;
-    bool FHasOwner = false;
 };

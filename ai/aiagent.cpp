@@ -1,5 +1,6 @@
 #include "ai/aiagent.h"
 
+#include "ai/backgroundwork.h"
 #include "ai/uithread.h"
 #include "platform/base64text.h"
 #include "platform/httpclient.h"
@@ -29,7 +30,7 @@ const QString cNoDetails = QStringLiteral("No additional details.");
 // A generated picture is a few megabytes; anything far beyond is not one.
 constexpr std::size_t cMaxPictureBytes = 32 * 1024 * 1024;
 
-std::mutex MessageWindowLock;
+// Read and written on the UI thread only.
 QPointer<QObject> MessageWindowTarget;
 
 std::string Utf8(const QString& Text) { return Text.toStdString(); }
@@ -49,11 +50,11 @@ struct TModelSettings {
 };
 
 TModelSettings ReadModelSettings() {
+    // The owner of background work joins every worker before the data module goes.
     if (!dmData)
         throw EAiAgentError("The data module is not loaded.");
-    std::lock_guard Guard(dmData->Lock());
-    return {dmData->ChatKey, dmData->cstrGPTCreativeModel, dmData->cstrGPTCheaperModel,
-            dmData->cstrGPTThinkingModel, dmData->cstrGPTImageModel};
+    const TdmData::TModelNames Names = dmData->ModelNames();
+    return {dmData->ChatKey(), Names.Creative, Names.Cheaper, Names.Thinking, Names.Image};
 }
 
 // A picture address from a reply is fetched only over TLS; tests that point the
@@ -82,15 +83,9 @@ QString TAiAgent::SanitizeForJSON(const QString& Text, bool KeepQuotes) {
     return Result;
 }
 
-void TAiAgent::SetMessageWindow(QObject* Window) {
-    std::lock_guard Guard(MessageWindowLock);
-    MessageWindowTarget = Window;
-}
+void TAiAgent::SetMessageWindow(QObject* Window) { MessageWindowTarget = Window; }
 
-QObject* TAiAgent::MessageWindow() {
-    std::lock_guard Guard(MessageWindowLock);
-    return MessageWindowTarget.data();
-}
+QObject* TAiAgent::MessageWindow() { return MessageWindowTarget.data(); }
 
 void TAiAgent::AddCallBack(const QString& ProcName, const QString& ProcParam, const QString& Description,
                            TACallback CallBack) {
@@ -262,10 +257,15 @@ void TAiAgent::HandleFunctionCall(const QString& ReplyText) {
 void TAiAgent::SubmitFunctionResponse(const QString& FunctionName, const QString& FunctionArguments,
                                       const QString& FunctionResponse, const QString& FullResponse) {
     if (FunctionResponse == cHold) {
-        // Posted under the lock: the main window clears itself under the same
-        // lock before it is destroyed, so a worker never posts to a dead window.
-        std::lock_guard Guard(MessageWindowLock);
-        PostWindowMessage(MessageWindowTarget.data(), WM_GIVE_INVENTORY_ITEM);
+        // The window is looked up on the UI thread, where it is destroyed, so a
+        // worker never reaches a dead one; the message is handled there ahead of
+        // the request's completion, which the worker hands over after this.
+        TBackgroundWork::Instance().Post([] {
+            if (QObject* Window = MessageWindow()) {
+                QEvent Message(WM_GIVE_INVENTORY_ITEM);
+                QCoreApplication::sendEvent(Window, &Message);
+            }
+        });
         return;
     }
     if (!FullResponse.isEmpty()) {

@@ -72,7 +72,8 @@ public:
     // Text clean-up applied to texts before they go into a request or into Response.
     static QString SanitizeForJSON(const QString& Text, bool KeepQuotes);
 
-    // Where "HOLD" posts WM_GIVE_INVENTORY_ITEM: the main window, set at start-up.
+    // Where "HOLD" sends WM_GIVE_INVENTORY_ITEM: the main window, set at start-up.
+    // UI thread only.
     static void SetMessageWindow(QObject* Window);
     static QObject* MessageWindow();
 

@@ -31,7 +31,7 @@ void TChatThread::run() {
     FError = Agent->Error();
 
     Complete([this] {
-        if (auto* Receiver = dynamic_cast<TChatResponseReceiver*>(ChatForm.data()))
+        if (auto* Receiver = dynamic_cast<TChatResponseReceiver*>(this->Receiver()))
             Receiver->ProcesResponse(FResponse, IsValidJSON(FResponse));
     });
 }

@@ -2,7 +2,6 @@
 // One question of the conversation window, asked off the UI thread.
 #include "ai/workerthread.h"
 
-#include <QPointer>
 #include <QString>
 
 class TAiAgent;
@@ -19,9 +18,8 @@ public:
     // belongs to this thread.
     TAiAgent* ChatAgent = nullptr;
     QString PostData;  // the question
-    // The window that gets the answer (a TChatResponseReceiver); a window closed
-    // meanwhile gets nothing.
-    QPointer<QObject> ChatForm;
+    // The window that gets the answer is the receiver (SetReceiver), a
+    // TChatResponseReceiver; a window closed meanwhile gets nothing.
 
     QString Response() const { return FResponse; }
     QString Error() const { return FError; }

@@ -1,5 +1,6 @@
 #include "ai/gamemastervoice.h"
 
+#include "ai/backgroundwork.h"
 #include "ai/speechplayer.h"
 #include "ai/uithread.h"
 #include "ai/voicehost.h"
@@ -7,13 +8,10 @@
 #include "platform/jsonwriter.h"
 #include "storage/datamodule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -34,7 +32,7 @@ QString FailureText(const std::exception& Error) {
     return QStringLiteral("TTS failed: ") + QString::fromStdString(Error.what());
 }
 
-QString CreativeModel() { return dmData ? dmData->cstrGPTCreativeModel : QString(); }
+QString CreativeModel() { return dmData ? dmData->ModelNames().Creative : QString(); }
 
 QString SceneRequest(const QString& Key, const QString& Model, const QString& Text) {
     TJsonTextWriter json(true);
@@ -165,7 +163,7 @@ void TGameMasterVoice::StartTask(std::function<QString()> MakeSpeech, bool Indic
     if (IndicatorOn && FHost)
         FHost->SetActivityIndicator(true);
     std::shared_ptr<TShared> shared = FShared;
-    QThreadPool::globalInstance()->start([shared, generation, MakeSpeech = std::move(MakeSpeech)] {
+    TBackgroundWork::Instance().Start([shared, generation, MakeSpeech = std::move(MakeSpeech)] {
         QString file, failure;
         try {
             file = MakeSpeech();
@@ -180,15 +178,12 @@ void TGameMasterVoice::StartTask(std::function<QString()> MakeSpeech, bool Indic
 // the voice, if it still lives, plays it or reports the failure.
 void TGameMasterVoice::PostResult(const std::shared_ptr<TShared>& Shared, unsigned Generation,
                                   const QString& FileName, const QString& Failure) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [Shared, Generation, FileName, Failure] {
-            if (Shared->Owner)
-                Shared->Owner->QueueResult(Generation, FileName, Failure);
-            else if (!FileName.isEmpty())
-                QFile::remove(FileName);
-        },
-        Qt::QueuedConnection);
+    TBackgroundWork::Instance().Post([Shared, Generation, FileName, Failure] {
+        if (Shared->Owner)
+            Shared->Owner->QueueResult(Generation, FileName, Failure);
+        else if (!FileName.isEmpty())
+            QFile::remove(FileName);
+    });
 }
 
 // On the UI thread: the end of a speech being made.

@@ -3,9 +3,9 @@
 // scene, turns text into speech with the model service and plays it, telling a
 // caller when playback starts and restoring the background music afterwards.
 //
-// Speech is made off the UI thread (a thread-pool task, or the calling worker
-// for SpeakNPCAndWait); playing, the activity indicator and the sounds stay on
-// the UI thread, reached by queued calls.
+// Speech is made off the UI thread (a job of the owner of background work, or
+// the calling worker for SpeakNPCAndWait); playing, the activity indicator and
+// the sounds stay on the UI thread, reached through the owner's Post.
 #include <QString>
 #include <atomic>
 #include <functional>

@@ -18,8 +18,9 @@ QString ActionPrefix(TAventutreActionType ActionType) {
 }
 }  // namespace
 
-// Threads still running keep their agent through their end handler and drop the
-// handler's work once the manager is gone.
+// A summary still running keeps its agent through its end handler; the manager
+// is its receiver, so once the manager is gone the request is cancelled and the
+// handler's work dropped.
 TGMEventManager::~TGMEventManager() = default;
 
 TGMAdventureAction& TGMEventManager::AddAction(TAventutreActionType ActionType, const QString& ActionText) {

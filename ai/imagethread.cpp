@@ -39,7 +39,7 @@ void TImageThread::run() {
     }
 
     Complete([this] {
-        if (auto* Receiver = dynamic_cast<TPictureReceiver*>(ChatForm.data()))
+        if (auto* Receiver = dynamic_cast<TPictureReceiver*>(this->Receiver()))
             Receiver->ProcesGPTImageRestResponse(FData, FHint);
     });
 }

@@ -3,7 +3,6 @@
 // portrait window.
 #include "ai/workerthread.h"
 
-#include <QPointer>
 #include <QString>
 
 // The picture prompt without apostrophes, double quotes, backslashes and line breaks.
@@ -14,9 +13,8 @@ public:
     TImageThread() = default;
 
     QString PostData;  // the picture prompt
-    // The window that gets the picture (a TPictureReceiver); a window closed
-    // meanwhile gets nothing.
-    QPointer<QObject> ChatForm;
+    // The window that gets the picture is the receiver (SetReceiver), a
+    // TPictureReceiver; a window closed meanwhile gets nothing.
 
     QString Data() const { return FData; }  // Base64 PNG text, empty when none was made
     QString Hint() const { return FHint; }  // the prompt as sent

@@ -2,11 +2,13 @@
 // Runs work on the UI thread and waits for it. Model requests block worker
 // threads, but what they hand back (callbacks the model asks for, completion
 // calls) changes game state and controls, which only the UI thread may touch.
+// The hand-over goes through the owner of background work, which drops it when
+// the program closes (ai/backgroundwork.h).
+#include "ai/backgroundwork.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
-#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -21,40 +23,18 @@ inline bool IsUiThread() {
 // Calls Work on the UI thread and returns its result; from the UI thread itself
 // it calls Work directly. The caller waits until Work has run, so the UI thread
 // must not be waiting for the caller meanwhile. An exception thrown by Work
-// travels back to the caller instead of unwinding through the event loop.
+// travels back to the caller instead of unwinding through the event loop;
+// EWorkDropped when the program closes before Work could run.
 template <typename F>
 auto RunOnUiThread(F&& Work) -> std::invoke_result_t<F&> {
     using TResult = std::invoke_result_t<F&>;
     if (IsUiThread())
         return Work();
-    std::exception_ptr Failure;
     if constexpr (std::is_void_v<TResult>) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                try {
-                    Work();
-                } catch (...) {
-                    Failure = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (Failure)
-            std::rethrow_exception(Failure);
+        TBackgroundWork::Instance().HandOver([&Work] { Work(); });
     } else {
         std::optional<TResult> Result;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                try {
-                    Result.emplace(Work());
-                } catch (...) {
-                    Failure = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (Failure)
-            std::rethrow_exception(Failure);
+        TBackgroundWork::Instance().HandOver([&Work, &Result] { Result.emplace(Work()); });
         return std::move(*Result);
     }
 }

@@ -102,10 +102,8 @@ TfrmConfiguration::TfrmConfiguration(TfrmMain& Main, QWidget* Parent) : QWidget(
 void TfrmConfiguration::Init() {
     edtKey->clear();
     bool hasKey = false;
-    if (dmData) {
-        std::lock_guard guard(dmData->Lock());
-        hasKey = !dmData->ChatKey.isEmpty();
-    }
+    if (dmData)
+        hasKey = !dmData->ChatKey().isEmpty();
     edtKey->setPlaceholderText(hasKey ? QStringLiteral("A key is stored; type a new one to replace it") : QString());
     if (hasKey)
         lblKeyState->setText(QStringLiteral("A key is stored."));
@@ -127,10 +125,9 @@ void TfrmConfiguration::btnApplyClick() {
     edtKey->clear();
     QString key;
     if (dmData) {
-        std::lock_guard guard(dmData->Lock());
         if (!typed.isEmpty())
-            dmData->ChatKey = typed;
-        key = dmData->ChatKey;
+            dmData->SetChatKey(typed);
+        key = dmData->ChatKey();
     }
     FMain.SoundLoops = cbLoop->isChecked();
     FMain.SoundEffects = cbSoundEffects->isChecked();

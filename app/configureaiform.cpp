@@ -64,22 +64,20 @@ TfrmConfigureAI::TfrmConfigureAI(TdmData& Data, TIniFile& Settings, QWidget* Par
 }
 
 void TfrmConfigureAI::Init() {
-    std::lock_guard guard(FData.Lock());
-    edtCreativeModel->setCurrentText(FData.cstrGPTCreativeModel);
-    edtThinkingModel->setCurrentText(FData.cstrGPTThinkingModel);
-    edtLowCostModel->setCurrentText(FData.cstrGPTCheaperModel);
-    edtImageModel->setCurrentText(FData.cstrGPTImageModel);
+    const TdmData::TModelNames names = FData.ModelNames();
+    edtCreativeModel->setCurrentText(names.Creative);
+    edtThinkingModel->setCurrentText(names.Thinking);
+    edtLowCostModel->setCurrentText(names.Cheaper);
+    edtImageModel->setCurrentText(names.Image);
 }
 
 void TfrmConfigureAI::btnApplyClick() {
-    {
-        // Worker threads read the names under the module's lock.
-        std::lock_guard guard(FData.Lock());
-        FData.cstrGPTCreativeModel = edtCreativeModel->currentText();
-        FData.cstrGPTThinkingModel = edtThinkingModel->currentText();
-        FData.cstrGPTCheaperModel = edtLowCostModel->currentText();
-        FData.cstrGPTImageModel = edtImageModel->currentText();
-    }
+    TdmData::TModelNames names = FData.ModelNames();
+    names.Creative = edtCreativeModel->currentText();
+    names.Thinking = edtThinkingModel->currentText();
+    names.Cheaper = edtLowCostModel->currentText();
+    names.Image = edtImageModel->currentText();
+    FData.SetModelNames(names);
     try {
         FData.WriteModelNames(&FSettings);
     } catch (const EIniFileError& e) {

@@ -1,6 +1,8 @@
 // The program entry: the run-time, the main window (its start-up runs before
 // the data module exists), the data module, the rest of start-up, the message
-// loop; then both are released in the reverse order.
+// loop; then the background work is cancelled and joined, and the window and
+// the data module are released in the reverse order.
+#include "ai/backgroundwork.h"
 #include "app/apptheme.h"
 #include "app/mainform.h"
 #include "play/pdfviewer.h"
@@ -14,6 +16,12 @@
 #include <exception>
 #include <memory>
 
+namespace {
+struct TBackgroundWorkCloser {
+    ~TBackgroundWorkCloser() { TBackgroundWork::Instance().Shutdown(); }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TorvelAdventures"));
@@ -24,6 +32,9 @@ int main(int argc, char** argv) {
         auto mainWindow = std::make_unique<TfrmMain>();
         auto data = std::make_unique<TdmData>(mainWindow->AppFolder);
         InstallDataModule(data.get());
+        // Released first, also when start-up raises: no worker may outlive the
+        // data module or reach a window being freed.
+        auto closing = std::make_unique<TBackgroundWorkCloser>();
         mainWindow->Init();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = mainWindow->frameGeometry();
@@ -32,6 +43,7 @@ int main(int argc, char** argv) {
         }
         mainWindow->show();
         const int result = app.exec();
+        closing.reset();
         mainWindow.reset();
         InstallDataModule(nullptr);
         return result;

@@ -232,11 +232,7 @@ void TfrmMain::Init() {
     LastPlayLoop.clear();
     if (!dmData)
         return;
-    {
-        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
-        std::lock_guard guard(dmData->Lock());
-        dmData->ChatKey = key;
-    }
+    dmData->SetChatKey(ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable));
     try {
         if (!dmData->LoadData(IniFile.get()))
             qWarning() << "Data module start-up:" << dmData->LastLoadError();
@@ -273,13 +269,8 @@ void TfrmMain::Init() {
     GMVoice = ReadGMVoice(*IniFile);
     AICommandsBattle = cAICommandsBattles.Read(*IniFile);
 
-    QString key;
-    {
-        std::lock_guard guard(dmData->Lock());
-        key = dmData->ChatKey;
-    }
     FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
-    GameMasterVoice = MakeGameMasterVoice(key, FVoiceHost.get());
+    GameMasterVoice = MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
@@ -422,12 +413,7 @@ void TfrmMain::ShowHostedPage(THostedPage* Page) {
 }
 
 void TfrmMain::CreateAdventure() {
-    QString key;
-    if (dmData) {
-        std::lock_guard guard(dmData->Lock());
-        key = dmData->ChatKey;
-    }
-    if (key.isEmpty()) {
+    if (!dmData || dmData->ChatKey().isEmpty()) {
         ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
         return;
     }

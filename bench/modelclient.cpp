@@ -27,8 +27,8 @@ struct TBenchSetup {
         Server.SetFallbackReply(TFakeOpenAiServer::ChatText(
             "The innkeeper looks up from the bar and points at the stairs: the room at the end of the hall is yours "
             "for three silver a night."));
-        Data.ChatKey = "sk-bench";
-        Data.cstrGPTCreativeModel = "creative-model";
+        Data.SetChatKey("sk-bench");
+        Data.SetModelNames({"creative-model"});
         dmData = &Data;
         // The body the agent sends, so the bare POST carries exactly the same bytes.
         TAiAgent Agent;

@@ -17,6 +17,12 @@ void EnsureCurlInitialised() {
     });
 }
 
+thread_local const std::atomic<bool>* ThreadCancelFlag = nullptr;
+
+int PollCancelFlag(void* Flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(Flag)->load() ? 1 : 0;
+}
+
 struct TTransfer {
     THttpResponse* Response = nullptr;
     std::size_t MaxBytes = 0;
@@ -59,7 +65,12 @@ struct TSlistDeleter {
 
 }  // namespace
 
+void SetHttpCancelFlag(const std::atomic<bool>* Flag) { ThreadCancelFlag = Flag; }
+
 THttpResponse HttpPerform(const THttpRequest& Request) {
+    const std::atomic<bool>* CancelFlag = ThreadCancelFlag;
+    if (CancelFlag && CancelFlag->load())
+        throw EHttpCancelled();
     EnsureCurlInitialised();
     std::unique_ptr<CURL, TCurlDeleter> Handle(curl_easy_init());
     if (!Handle)
@@ -112,8 +123,15 @@ THttpResponse HttpPerform(const THttpRequest& Request) {
 
     if (Headers)
         curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
+    if (CancelFlag) {
+        curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, PollCancelFlag);
+        curl_easy_setopt(H, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(CancelFlag));
+    }
 
     const CURLcode Code = curl_easy_perform(H);
+    if (Code == CURLE_ABORTED_BY_CALLBACK)
+        throw EHttpCancelled();
     if (Code != CURLE_OK) {
         if (Transfer.OverCap || Code == CURLE_FILESIZE_EXCEEDED)
             throw EHttpError("HTTP reply larger than " + std::to_string(Request.MaxReplyBytes) + " bytes");

@@ -6,8 +6,16 @@
 // A request that gets an answer returns it whatever its status; a request that
 // gets none (no connection, time-out, a body cut off, a reply over its size cap)
 // raises EHttpError with libcurl's description.
+//
+// Cancelling: a thread may name a flag that its requests poll (libcurl's
+// transfer-progress callback, called several times a second while a request
+// waits). Once the flag is set, the request in flight, and every later one of
+// that thread, ends at once with EHttpCancelled. The owner of background work
+// gives each worker thread such a flag, so closing the program or the window a
+// request is for does not wait for the model's answer.
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <stdexcept>
@@ -19,6 +27,15 @@ class EHttpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+class EHttpCancelled : public EHttpError {
+public:
+    EHttpCancelled() : EHttpError("HTTP request cancelled") {}
+};
+
+// Makes Flag the cancel flag of the calling thread's requests (null: none). The
+// flag must outlive every request the thread makes while it is set.
+void SetHttpCancelFlag(const std::atomic<bool>* Flag);
 
 using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
 

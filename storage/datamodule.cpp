@@ -34,15 +34,15 @@ const QString cDBIDFile = QStringLiteral("DBID.txt");
 struct TModelSetting {
     const char* Key;
     const char* Default;
-    QString TdmData::*Field;
+    QString TdmData::TModelNames::*Field;
 };
 
 const TModelSetting cModelSettings[] = {
-    {"Creative GTP Model", "gpt-4.1", &TdmData::cstrGPTCreativeModel},
-    {"Low Cost GTP Model", "gpt-5-nano", &TdmData::cstrGPTCheaperModel},
-    {"Chat GTP Model", "gpt-4.1", &TdmData::cstrGTPChatModel},
-    {"Thinking GTP Model", "gpt-5-mini", &TdmData::cstrGPTThinkingModel},
-    {"Image Model", "dall-e-3", &TdmData::cstrGPTImageModel},
+    {"Creative GTP Model", "gpt-4.1", &TdmData::TModelNames::Creative},
+    {"Low Cost GTP Model", "gpt-5-nano", &TdmData::TModelNames::Cheaper},
+    {"Chat GTP Model", "gpt-4.1", &TdmData::TModelNames::Chat},
+    {"Thinking GTP Model", "gpt-5-mini", &TdmData::TModelNames::Thinking},
+    {"Image Model", "dall-e-3", &TdmData::TModelNames::Image},
 };
 
 std::runtime_error FileError(const QString& AMessage) {
@@ -64,7 +64,7 @@ TdmData::TdmData(const QString& AProgramFolder)
 TdmData::~TdmData() = default;
 
 void TdmData::DataModuleCreate() {
-    ChatKey.clear();
+    SetChatKey(QString());
     FPictures->LoadTileImages();
     FCommonWeapons.Clear();
     FCommonArmor.Clear();
@@ -205,6 +205,26 @@ void TdmData::CreateAndSeedDatabase() {
     transaction.commit();
 }
 
+QString TdmData::ChatKey() const {
+    std::lock_guard guard(FLock);
+    return FChatKey;
+}
+
+void TdmData::SetChatKey(const QString& Value) {
+    std::lock_guard guard(FLock);
+    FChatKey = Value;
+}
+
+TdmData::TModelNames TdmData::ModelNames() const {
+    std::lock_guard guard(FLock);
+    return FModelNames;
+}
+
+void TdmData::SetModelNames(const TModelNames& Value) {
+    std::lock_guard guard(FLock);
+    FModelNames = Value;
+}
+
 void TdmData::SeedStep(const QString& AName, const std::function<void()>& AWork) {
     AWork();
     if (OnSeedStep)
@@ -214,15 +234,18 @@ void TdmData::SeedStep(const QString& AName, const std::function<void()>& AWork)
 void TdmData::WriteModelNames(TIniFile* ASettings) const {
     if (!ASettings)
         return;
+    const TModelNames names = ModelNames();
     for (const TModelSetting& s : cModelSettings)
-        ASettings->WriteString(QStringLiteral("AI"), QString::fromLatin1(s.Key), this->*s.Field);
+        ASettings->WriteString(QStringLiteral("AI"), QString::fromLatin1(s.Key), names.*s.Field);
 }
 
 void TdmData::ReadModelNames(const TIniFile* ASettings) {
+    TModelNames names;
     for (const TModelSetting& s : cModelSettings) {
         const QString fallback = QString::fromLatin1(s.Default);
-        this->*s.Field = ASettings
+        names.*s.Field = ASettings
             ? ASettings->ReadString(QStringLiteral("AI"), QString::fromLatin1(s.Key), fallback)
             : fallback;
     }
+    SetModelNames(names);
 }

@@ -42,15 +42,23 @@ public:
     // ASettings is the settings file the main window holds open (nil: defaults).
     bool LoadData(const TIniFile* ASettings);
 
-    // The user's OpenAI API key; set by the main window's start-up.
-    QString ChatKey;
+    // The user's OpenAI API key; set by the main window's start-up. Worker
+    // threads read it while the settings page may change it, so it is reached only
+    // through these, which take Lock().
+    QString ChatKey() const;
+    void SetChatKey(const QString& Value);
 
-    // Model names, read from section "AI" of the settings file by LoadData.
-    QString cstrGPTCreativeModel;
-    QString cstrGPTCheaperModel;
-    QString cstrGTPChatModel;
-    QString cstrGPTThinkingModel;
-    QString cstrGPTImageModel;
+    // The model names, read from section "AI" of the settings file by LoadData;
+    // reached from any thread through these, which take Lock().
+    struct TModelNames {
+        QString Creative;  // dialog with characters
+        QString Cheaper;   // cheap summaries
+        QString Chat;
+        QString Thinking;  // buildings and adventure design
+        QString Image;
+    };
+    TModelNames ModelNames() const;
+    void SetModelNames(const TModelNames& Value);
 
     // The three picture prompts (filled by LoadArtPrompts).
     TArtPromptItem NPCArtPrompt;
@@ -74,7 +82,7 @@ public:
 
     // Every database operation runs under this lock: the builder threads of
     // campaign creation save while the UI thread works.
-    std::recursive_mutex& Lock() { return FLock; }
+    std::recursive_mutex& Lock() const { return FLock; }
 
     QString ProgramFolder() const;
     QString DataFolder() const { return FDataFolder; }
@@ -201,7 +209,9 @@ private:
     void SeedStep(const QString& AName, const std::function<void()>& AWork);
     void ReadModelNames(const TIniFile* ASettings);
 
-    std::recursive_mutex FLock;
+    mutable std::recursive_mutex FLock;
+    QString FChatKey;
+    TModelNames FModelNames;
     std::unique_ptr<TTilePictures> FPictures;
     std::unique_ptr<SQLite::Database> FDatabase;
     QString FProgramFolder;

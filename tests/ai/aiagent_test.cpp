@@ -97,7 +97,7 @@ TEST_F(AiAgentTest, ModelFollowsGoCheapAndThinking) {
         EXPECT_EQ(Server.LastRequest().Json()["model"], Case.Model);
     }
     // A changed setting takes effect with the next request.
-    Data.cstrGPTCreativeModel = "other-model";
+    SetModel(&TdmData::TModelNames::Creative, "other-model");
     Server.ReplyNext(Fake::ChatText("ok"));
     TAiAgent Agent;
     Agent.SetPrompt("q");
@@ -239,7 +239,7 @@ TEST_F(AiAgentTest, HoldPostsOneGiveItemMessageAndKeepsResponse) {
     Server.ReplyNext(Fake::ChatFunctionCall("GiveItem", R"({"reason":"sword"})"));
     Agent.SetPrompt("q");
     Agent.SubmitPrompt();
-    QCoreApplication::sendPostedEvents(&Window);
+    QCoreApplication::processEvents();
     TAiAgent::SetMessageWindow(nullptr);
 
     EXPECT_EQ(Window.Count, 1);
@@ -309,7 +309,7 @@ TEST_F(AiAgentTest, PictureBodyDependsOnModelName) {
     EXPECT_EQ(Agent.Role(),
               "You create image descriptions.  If the prompt suggests a photo realistic image to generate say so.");
 
-    Data.cstrGPTImageModel = "gpt-image-1";
+    SetModel(&TdmData::TModelNames::Image, "gpt-image-1");
     Server.ReplyNext(Fake::ImageB64("aGVsbG8="));
     Agent.SetPrompt("\"quoted\"");
     Agent.DrawPicture();

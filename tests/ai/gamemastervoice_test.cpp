@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         FOldData = dmData;
         FData = std::make_unique<TdmData>();
-        FData->cstrGPTCreativeModel = "creative-model";
+        FData->SetModelNames({"creative-model"});
         dmData = FData.get();
         auto player = std::make_unique<TSilentRecorder>();
         Player = player.get();

@@ -91,9 +91,9 @@ protected:
         if (!Data.IsOpen()) {
             EXPECT_TRUE(Data.LoadData(nullptr)) << Data.LastLoadError().toStdString();
             // Starting reads the default model names; the requests keep the test's.
-            Data.cstrGPTCreativeModel = QStringLiteral("creative-model");
-            Data.cstrGPTCheaperModel = QStringLiteral("cheap-model");
-            Data.cstrGPTThinkingModel = QStringLiteral("thinking-model");
+            SetModel(&TdmData::TModelNames::Creative, QStringLiteral("creative-model"));
+            SetModel(&TdmData::TModelNames::Cheaper, QStringLiteral("cheap-model"));
+            SetModel(&TdmData::TModelNames::Thinking, QStringLiteral("thinking-model"));
         }
         Data.SavePrompt(&APrompt);
         Data.LoadPrompts();

@@ -95,7 +95,7 @@ TEST_F(WorkerThreadTest, ChatThreadWithoutAgentAsksFreshAgentAndAnswersOnUiThrea
     TFakeWindow Window;
     QPointer<TChatThread> Thread = new TChatThread;
     Thread->PostData = "Hello there";
-    Thread->ChatForm = &Window;
+    Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
 
     EXPECT_EQ(Window.Events, QStringList{"response"});
@@ -126,7 +126,7 @@ TEST_F(WorkerThreadTest, ChatThreadRunsCallbacksOnUiThreadAndHoldComesFirst) {
     auto* Thread = new TChatThread;
     Thread->ChatAgent = &Agent;
     Thread->PostData = "give me the sword";
-    Thread->ChatForm = &Window;
+    Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
     TAiAgent::SetMessageWindow(nullptr);
 
@@ -160,7 +160,7 @@ TEST_F(WorkerThreadTest, ChatThreadReportsFailuresAsChatError) {
         QPointer<TChatThread> Thread = new TChatThread;
         Thread->ChatAgent = &Agent;
         Thread->PostData = "hi";
-        Thread->ChatForm = &Window;
+        Thread->SetReceiver(&Window);
         QString Error;
         QObject::connect(Thread, &QThread::finished, qApp, [&] { Error = Thread ? Thread->Error() : "gone"; });
         ASSERT_TRUE(RunToEnd(Thread));
@@ -180,7 +180,7 @@ TEST_F(WorkerThreadTest, ChatThreadTimeOutReportsBack) {
     auto* Thread = new TChatThread;
     Thread->ChatAgent = &Agent;
     Thread->PostData = "hi";
-    Thread->ChatForm = &Window;
+    Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
     EXPECT_EQ(Window.Response, "CHAT ERROR");
     EXPECT_NE(Agent.Error().indexOf("imed out"), -1) << Agent.Error().toStdString();
@@ -191,7 +191,7 @@ TEST_F(WorkerThreadTest, CompletionForClosedWindowIsDropped) {
     auto Window = std::make_unique<TFakeWindow>();
     auto* Thread = new TChatThread;
     Thread->PostData = "hi";
-    Thread->ChatForm = Window.get();
+    Thread->SetReceiver(Window.get());
     bool Finished = false;
     QObject::connect(Thread, &QThread::finished, qApp, [&] { Finished = true; });
     Thread->start();
@@ -204,7 +204,7 @@ TEST_F(WorkerThreadTest, ImageThreadSendsCleanedHintAndHandsBackPicture) {
     TFakeWindow Window;
     auto* Thread = new TImageThread;
     Thread->PostData = "A \"big\" cat's\r\nhat";
-    Thread->ChatForm = &Window;
+    Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
     EXPECT_EQ(Window.Events, QStringList{"picture"});
     EXPECT_TRUE(Window.OnUiThread);
@@ -218,7 +218,7 @@ TEST_F(WorkerThreadTest, ImageThreadEmptyPromptMakesNoRequestAndFailureReportsBa
     for (const char* Prompt : {"", "'\"''\"", "\r\n"}) {
         auto* Thread = new TImageThread;
         Thread->PostData = Prompt;
-        Thread->ChatForm = &Window;
+        Thread->SetReceiver(&Window);
         ASSERT_TRUE(RunToEnd(Thread));
     }
     EXPECT_EQ(Server.RequestCount(), 0u);
@@ -228,7 +228,7 @@ TEST_F(WorkerThreadTest, ImageThreadEmptyPromptMakesNoRequestAndFailureReportsBa
         Server.ReplyNext(Reply);
         QPointer<TImageThread> Thread = new TImageThread;
         Thread->PostData = "a lake";
-        Thread->ChatForm = &Window;
+        Thread->SetReceiver(&Window);
         ASSERT_TRUE(RunToEnd(Thread));
     }
     EXPECT_EQ(Window.Events, (QStringList{"picture", "picture"}));

@@ -8,7 +8,7 @@
 
 TEST_F(AppTest, NewAdventureOpensTheCreatorForThePartyLevel) {
     Start();
-    Data->ChatKey = QStringLiteral("sk-test");
+    Data->SetChatKey(QStringLiteral("sk-test"));
     int level = -1;
     int options = 0;
     Prompts.OnDialog = [&](QDialog& Dialog) {

@@ -39,7 +39,7 @@ TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {
     Page().edtKey->setText(QStringLiteral("  ") + cTypedKey + QStringLiteral("\n"));
     Page().btnApply->click();
 
-    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_EQ(Data->ChatKey(), cTypedKey);
     EXPECT_TRUE(Page().edtKey->text().isEmpty());
     EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
     EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
@@ -48,19 +48,19 @@ TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {
 
     Stop();
     Start();
-    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_EQ(Data->ChatKey(), cTypedKey);
     EXPECT_FALSE(Main->KeyStoredInClear());
 }
 
 TEST_F(ConfigurationTest, AKeyFoundInTheClearIsUsedAndSealedAtTheNextApply) {
     WriteIni(("[API]\nKey=" + cClearKey + "\n").toUtf8());
     Start();
-    EXPECT_EQ(Data->ChatKey, cClearKey);
+    EXPECT_EQ(Data->ChatKey(), cClearKey);
     EXPECT_TRUE(Main->KeyStoredInClear());
     OpenPage();
     EXPECT_TRUE(Page().edtKey->text().isEmpty());  // never shown
     Page().btnApply->click();                      // box left empty: the key is kept
-    EXPECT_EQ(Data->ChatKey, cClearKey);
+    EXPECT_EQ(Data->ChatKey(), cClearKey);
     EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
     bool wasSealed = false;
     EXPECT_EQ(TSecretStore(SecretFolder.path()).UnsealSecret(StoredKeyText(), wasSealed), cClearKey);
@@ -71,7 +71,7 @@ TEST_F(ConfigurationTest, AKeySealedForSomeoneElseIsNeitherUsedNorErased) {
     const QString foreign = TSecretStore(Folder.path() + QStringLiteral("/other")).SealSecret(cClearKey);
     WriteIni(("[API]\nKey=" + foreign + "\n").toUtf8());
     Start();
-    EXPECT_TRUE(Data->ChatKey.isEmpty());
+    EXPECT_TRUE(Data->ChatKey().isEmpty());
     EXPECT_TRUE(Main->KeyUnreadable());
     OpenPage();
     EXPECT_TRUE(Page().lblKeyState->text().contains(QStringLiteral("enter it again")));
@@ -134,8 +134,8 @@ TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     };
     Page().btnAI->click();
     EXPECT_EQ(Prompts.DialogCount, 1);
-    EXPECT_EQ(Data->cstrGPTCreativeModel, QStringLiteral("my-own-model"));
-    EXPECT_EQ(Data->cstrGPTImageModel, QStringLiteral("gpt-image-1"));
+    EXPECT_EQ(Data->ModelNames().Creative, QStringLiteral("my-own-model"));
+    EXPECT_EQ(Data->ModelNames().Image, QStringLiteral("gpt-image-1"));
     TIniFile& ini = *Main->IniFile;
     EXPECT_EQ(ini.ReadString("AI", "Creative GTP Model", ""), QStringLiteral("my-own-model"));
     EXPECT_EQ(ini.ReadString("AI", "Low Cost GTP Model", ""), QStringLiteral("gpt-5-nano"));
@@ -155,7 +155,7 @@ TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThis
     Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
     Page().cbGenerateImages->setChecked(false);
     EXPECT_NO_THROW(Page().btnApply->click());
-    EXPECT_EQ(Data->ChatKey, cTypedKey);
+    EXPECT_EQ(Data->ChatKey(), cTypedKey);
     EXPECT_EQ(Main->GMVoice, QStringLiteral("Nova"));
     EXPECT_FALSE(Main->AuGenerateImages);
     EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
@@ -170,7 +170,7 @@ TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThis
         return form.result();
     };
     Page().btnAI->click();
-    EXPECT_EQ(Data->cstrGPTCreativeModel, QStringLiteral("my-own-model"));
+    EXPECT_EQ(Data->ModelNames().Creative, QStringLiteral("my-own-model"));
     EXPECT_EQ(Prompts.Messages.size(), 2);
 }
 

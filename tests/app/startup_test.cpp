@@ -70,8 +70,8 @@ TEST_F(AppTest, MissingSettingsGiveTheDefaults) {
     EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));
     EXPECT_FALSE(Main->AICommandsBattle);
     EXPECT_EQ(Main->MapForm->imgCharacter->height(), 46);
-    EXPECT_TRUE(Data->ChatKey.isEmpty());
-    EXPECT_EQ(Data->cstrGPTCheaperModel, QStringLiteral("gpt-5-nano"));
+    EXPECT_TRUE(Data->ChatKey().isEmpty());
+    EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
 }
 
 TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
@@ -89,7 +89,7 @@ TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
     EXPECT_FALSE(Main->SoundEffects);
     EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));  // present but empty
     EXPECT_EQ(Main->MapForm->imgCharacter->height(), 120);
-    EXPECT_EQ(Data->cstrGPTCheaperModel, QStringLiteral("tiny-model"));
+    EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("tiny-model"));
 }
 
 TEST_F(AppTest, ClosingWritesOnlyTheWindowSize) {

@@ -23,8 +23,8 @@ class CreationTest : public TModelTest {
 protected:
     CreationTest() {
         EXPECT_TRUE(Data.LoadData(nullptr)) << Data.LastLoadError().toStdString();
-        Data.cstrGPTCreativeModel = QStringLiteral("creative-model");
-        Data.cstrGPTThinkingModel = QStringLiteral("thinking-model");
+        SetModel(&TdmData::TModelNames::Creative, QStringLiteral("creative-model"));
+        SetModel(&TdmData::TModelNames::Thinking, QStringLiteral("thinking-model"));
         InstallDataModule(&Data);
         EmptyCatalogues();
         Context.MakeParty();

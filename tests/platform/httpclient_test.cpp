@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -86,4 +88,38 @@ TEST(HttpClient, ModelRequestCarriesKeyOnlyAsBearer) {
     for (const auto& [Name, Value] : Sent.Headers)
         Mentions += Value.find("sk-secret") != std::string::npos;
     EXPECT_EQ(Mentions, 1);
+}
+
+// A thread's cancel flag ends its request in flight and refuses later ones; a
+// request of another thread is not touched.
+TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
+    TFakeOpenAiServer Server;
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("late").WithDelay(20s));
+    std::atomic<bool> Cancel{false};
+    std::chrono::steady_clock::duration Waited{};
+    bool Cancelled = false;
+    std::thread Requester([&] {
+        SetHttpCancelFlag(&Cancel);
+        try {
+            HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 30s);
+        } catch (const EHttpCancelled&) {
+            Cancelled = true;
+        }
+        const auto Start = std::chrono::steady_clock::now();
+        EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 30s), EHttpCancelled);
+        Waited = std::chrono::steady_clock::now() - Start;
+    });
+    ASSERT_TRUE(Server.WaitForRequests(1, 5s));
+    const auto Start = std::chrono::steady_clock::now();
+    Cancel = true;
+    Requester.join();
+    const auto Took = std::chrono::steady_clock::now() - Start;
+    EXPECT_TRUE(Cancelled);
+    EXPECT_LT(Took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(Took).count() << " ms";
+    EXPECT_LT(Waited, 100ms);
+    EXPECT_EQ(Server.RequestCount(), 1u);
+
+    // This thread has no flag: its request runs to the answer.
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("soon"));
+    EXPECT_TRUE(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s).IsSuccess());
 }

@@ -166,7 +166,7 @@ TEST_F(StorageTest, SeedingBrokenHalfWayIsCompletedByTheNextStart) {
         };
         EXPECT_FALSE(module->LoadData(&Settings));
         EXPECT_EQ(module->LastLoadError(), "disk full");
-        EXPECT_TRUE(module->cstrGPTImageModel.isEmpty());
+        EXPECT_TRUE(module->ModelNames().Image.isEmpty());
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 0);
 
@@ -185,11 +185,11 @@ TEST_F(StorageTest, SeedingBrokenHalfWayIsCompletedByTheNextStart) {
 TEST_F(StorageTest, ModelNamesComeFromSectionAIWithTheirDefaults) {
     {
         auto module = Start();
-        EXPECT_EQ(module->cstrGPTCreativeModel, "gpt-4.1");
-        EXPECT_EQ(module->cstrGPTCheaperModel, "gpt-5-nano");
-        EXPECT_EQ(module->cstrGTPChatModel, "gpt-4.1");
-        EXPECT_EQ(module->cstrGPTThinkingModel, "gpt-5-mini");
-        EXPECT_EQ(module->cstrGPTImageModel, "dall-e-3");
+        EXPECT_EQ(module->ModelNames().Creative, "gpt-4.1");
+        EXPECT_EQ(module->ModelNames().Cheaper, "gpt-5-nano");
+        EXPECT_EQ(module->ModelNames().Chat, "gpt-4.1");
+        EXPECT_EQ(module->ModelNames().Thinking, "gpt-5-mini");
+        EXPECT_EQ(module->ModelNames().Image, "dall-e-3");
     }
     Settings.WriteString("Other", "Image Model", "wrong section");
     Settings.WriteString("AI", "Creative GTP Model", "creative");
@@ -198,8 +198,8 @@ TEST_F(StorageTest, ModelNamesComeFromSectionAIWithTheirDefaults) {
     Settings.WriteString("AI", "Thinking GTP Model", "thinking");
     Settings.WriteString("AI", "Image Model", "image");
     auto module = Start();
-    EXPECT_EQ(QStringList({module->cstrGPTCreativeModel, module->cstrGPTCheaperModel, module->cstrGTPChatModel,
-                           module->cstrGPTThinkingModel, module->cstrGPTImageModel}),
+    EXPECT_EQ(QStringList({module->ModelNames().Creative, module->ModelNames().Cheaper, module->ModelNames().Chat,
+                           module->ModelNames().Thinking, module->ModelNames().Image}),
               QStringList({"creative", "cheap", "chat", "thinking", "image"}));
 }
 
@@ -212,7 +212,7 @@ TEST_F(StorageTest, UnreadableDatabaseGivesFalseAndLeavesModelNamesEmpty) {
     auto module = NewModule();
     EXPECT_FALSE(module->LoadData(&Settings));
     EXPECT_FALSE(module->LastLoadError().isEmpty());
-    EXPECT_TRUE(module->cstrGPTCreativeModel.isEmpty());
+    EXPECT_TRUE(module->ModelNames().Creative.isEmpty());
 }
 
 TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {

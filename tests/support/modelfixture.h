@@ -15,16 +15,21 @@ protected:
     static inline const char* cKey = "sk-test-key";
 
     TModelTest() : BaseUrl(Server.BaseUrl()), Data(Folder.path()) {
-        Data.ChatKey = QString::fromLatin1(cKey);
-        Data.cstrGPTCreativeModel = QStringLiteral("creative-model");
-        Data.cstrGPTCheaperModel = QStringLiteral("cheap-model");
-        Data.cstrGTPChatModel = QStringLiteral("chat-model");
-        Data.cstrGPTThinkingModel = QStringLiteral("thinking-model");
-        Data.cstrGPTImageModel = QStringLiteral("dall-e-3");
+        Data.SetChatKey(QString::fromLatin1(cKey));
+        Data.SetModelNames({QStringLiteral("creative-model"), QStringLiteral("cheap-model"),
+                            QStringLiteral("chat-model"), QStringLiteral("thinking-model"),
+                            QStringLiteral("dall-e-3")});
         FPrevious = dmData;
         dmData = &Data;
     }
     ~TModelTest() override { dmData = FPrevious; }
+
+    // Changes one model name, e.g. SetModel(&TdmData::TModelNames::Image, "gpt-image-1").
+    void SetModel(QString TdmData::TModelNames::*Name, const QString& Value) {
+        TdmData::TModelNames names = Data.ModelNames();
+        names.*Name = Value;
+        Data.SetModelNames(names);
+    }
 
     TFakeOpenAiServer Server;
     TScopedBaseUrl BaseUrl;

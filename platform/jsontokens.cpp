@@ -1,140 +1,327 @@
 #include "platform/jsontokens.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
-struct TJsonTokenReader::Collector : nlohmann::json_sax<nlohmann::json> {
-    std::vector<Token>& Out;
-    int Depth = 0;
-    explicit Collector(std::vector<Token>& O) : Out(O) {}
+namespace {
 
-    bool Add(TJsonToken Kind) {
-        Token t;
-        t.Kind = Kind;
-        t.Depth = Depth;
-        Out.push_back(std::move(t));
-        return true;
-    }
-    bool null() override { return Add(TJsonToken::Null); }
-    bool boolean(bool val) override {
-        Add(TJsonToken::Boolean);
-        Out.back().Bool = val;
-        return true;
-    }
-    bool number_integer(number_integer_t val) override {
-        Add(TJsonToken::Integer);
-        Out.back().Int = val;
-        return true;
-    }
-    bool number_unsigned(number_unsigned_t val) override {
-        if (val > static_cast<number_unsigned_t>(INT64_MAX)) {
-            Add(TJsonToken::Float);
-            Out.back().Float = static_cast<double>(val);
-            return true;
-        }
-        Add(TJsonToken::Integer);
-        Out.back().Int = static_cast<std::int64_t>(val);
-        return true;
-    }
-    bool number_float(number_float_t val, const string_t&) override {
-        Add(TJsonToken::Float);
-        Out.back().Float = val;
-        return true;
-    }
-    bool string(string_t& val) override {
-        Add(TJsonToken::String);
-        Out.back().Text = val;
-        return true;
-    }
-    bool binary(binary_t&) override { return Add(TJsonToken::Null); }
-    bool start_object(std::size_t) override {
-        Add(TJsonToken::StartObject);
-        ++Depth;
-        return true;
-    }
-    bool key(string_t& val) override {
-        Add(TJsonToken::PropertyName);
-        Out.back().Text = val;
-        return true;
-    }
-    bool end_object() override {
-        --Depth;
-        return Add(TJsonToken::EndObject);
-    }
-    bool start_array(std::size_t) override {
-        Add(TJsonToken::StartArray);
-        ++Depth;
-        return true;
-    }
-    bool end_array() override {
-        --Depth;
-        return Add(TJsonToken::EndArray);
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        Token t;
-        t.IsError = true;
-        t.Text = ex.what();
-        t.Depth = Depth;
-        Out.push_back(std::move(t));
-        return false;
-    }
-};
+bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 
-TJsonTokenReader::TJsonTokenReader(const std::string& Utf8Text) { Parse(Utf8Text); }
+int HexDigit(char16_t C) {
+    if (C >= u'0' && C <= u'9')
+        return C - u'0';
+    if (C >= u'a' && C <= u'f')
+        return C - u'a' + 10;
+    if (C >= u'A' && C <= u'F')
+        return C - u'A' + 10;
+    return -1;
+}
 
-TJsonTokenReader::TJsonTokenReader(const QString& Text) { Parse(Text.toStdString()); }
+// The four hex digits of a \u escape starting at At, or -1 when they are not there.
+int HexQuad(const char16_t* At, const char16_t* End) {
+    if (End - At < 4)
+        return -1;
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        int digit = HexDigit(At[i]);
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
 
-void TJsonTokenReader::Parse(const std::string& Utf8Text) {
-    Collector collector(FTokens);
-    nlohmann::json::sax_parse(Utf8Text, &collector, nlohmann::json::input_format_t::json, true, false);
+bool IsHighSurrogate(int Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+bool IsLowSurrogate(int Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
+
+// JSON numbers use a point whatever the process locale says.
+double ParseDoubleInCLocale(const char* Text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(Text, nullptr, cLocale);
+}
+
+} // namespace
+
+TJsonTokenReader::TJsonTokenReader(const std::string& Utf8Text)
+    : TJsonTokenReader(QString::fromUtf8(Utf8Text.data(), static_cast<qsizetype>(Utf8Text.size()))) {}
+
+TJsonTokenReader::TJsonTokenReader(const QString& Text) : FText(Text) {
+    FBegin = reinterpret_cast<const char16_t*>(FText.constData());
+    FAt = FBegin;
+    FEnd = FBegin + FText.size();
+}
+
+void TJsonTokenReader::Fail(const char* What) {
+    FFinished = true;
+    FKind = TJsonToken::None;
+    throw EJsonError("JSON syntax error at character " + std::to_string(FAt - FBegin) + ": " + What);
+}
+
+void TJsonTokenReader::SkipBlanks() {
+    while (FAt != FEnd && (*FAt == u' ' || *FAt == u'\n' || *FAt == u'\r' || *FAt == u'\t'))
+        ++FAt;
+}
+
+void TJsonTokenReader::Expect(char16_t Mark) {
+    if (FAt == FEnd || *FAt != Mark) {
+        if (Mark == u',')
+            Fail("expected ',' or the end of the object or array");
+        Fail("expected ':' after the property name");
+    }
+    ++FAt;
 }
 
 bool TJsonTokenReader::Read() {
-    if (FPos + 1 >= static_cast<long>(FTokens.size())) {
-        FPos = static_cast<long>(FTokens.size());
+    if (FFinished) {
+        FKind = TJsonToken::None;
         return false;
     }
-    ++FPos;
-    if (FTokens[FPos].IsError)
-        throw EJsonError(FTokens[FPos].Text);
+    SkipBlanks();
+    if (FOpen.empty()) {
+        if (FDocumentDone) {
+            if (FAt != FEnd)
+                Fail("text after the end of the document");
+            FFinished = true;
+            FKind = TJsonToken::None;
+            return false;
+        }
+        ReadValue();
+        return true;
+    }
+    const bool inObject = FOpen.back() == '{';
+    if (inObject && FAfterName) {
+        Expect(u':');
+        SkipBlanks();
+        FAfterName = false;
+        ReadValue();
+        return true;
+    }
+    const char16_t closing = inObject ? u'}' : u']';
+    if (FAt != FEnd && *FAt == closing) {
+        ++FAt;
+        FOpen.pop_back();
+        FKind = inObject ? TJsonToken::EndObject : TJsonToken::EndArray;
+        FDepth = static_cast<int>(FOpen.size());
+        FAfterValue = true;
+        FDocumentDone = FOpen.empty();
+        return true;
+    }
+    if (FAfterValue) {
+        Expect(u',');
+        SkipBlanks();
+    }
+    if (inObject) {
+        if (FAt == FEnd || *FAt != u'"')
+            Fail("expected a property name");
+        ReadString(TJsonToken::PropertyName);
+        FAfterName = true;
+        return true;
+    }
+    ReadValue();
     return true;
 }
 
-TJsonToken TJsonTokenReader::TokenType() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
-        return TJsonToken::None;
-    return FTokens[FPos].Kind;
+void TJsonTokenReader::ReadValue() {
+    if (FAt == FEnd)
+        Fail("unexpected end of text");
+    FDepth = static_cast<int>(FOpen.size());
+    switch (*FAt) {
+    case u'{':
+    case u'[':
+        FKind = *FAt == u'{' ? TJsonToken::StartObject : TJsonToken::StartArray;
+        FOpen.push_back(*FAt == u'{' ? '{' : '[');
+        ++FAt;
+        FAfterValue = false;
+        FAfterName = false;
+        return;
+    case u'"':
+        ReadString(TJsonToken::String);
+        break;
+    case u't':
+        ReadLiteral("true", TJsonToken::Boolean, true);
+        break;
+    case u'f':
+        ReadLiteral("false", TJsonToken::Boolean, false);
+        break;
+    case u'n':
+        ReadLiteral("null", TJsonToken::Null, false);
+        break;
+    default:
+        if (*FAt != u'-' && !IsDigit(*FAt))
+            Fail("unexpected character");
+        ReadNumber();
+        break;
+    }
+    FAfterValue = true;
+    FDocumentDone = FOpen.empty();
 }
+
+void TJsonTokenReader::ReadLiteral(const char* Word, TJsonToken Kind, bool Value) {
+    for (const char* c = Word; *c; ++c, ++FAt)
+        if (FAt == FEnd || *FAt != static_cast<char16_t>(*c))
+            Fail("invalid literal");
+    FKind = Kind;
+    FBool = Value;
+}
+
+void TJsonTokenReader::ReadString(TJsonToken Kind) {
+    ++FAt; // the opening quote
+    const char16_t* start = FAt;
+    bool escaped = false;
+    for (;;) {
+        if (FAt == FEnd)
+            Fail("unterminated string");
+        const char16_t c = *FAt;
+        if (c == u'"')
+            break;
+        if (c < 0x20)
+            Fail("control character in a string");
+        if (c != u'\\') {
+            ++FAt;
+            continue;
+        }
+        escaped = true;
+        ++FAt;
+        if (FAt == FEnd)
+            Fail("unterminated string");
+        switch (*FAt) {
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'b':
+        case u'f':
+        case u'n':
+        case u'r':
+        case u't':
+            ++FAt;
+            break;
+        case u'u': {
+            const int unit = HexQuad(FAt + 1, FEnd);
+            if (unit < 0)
+                Fail("invalid \\u escape");
+            FAt += 5;
+            if (IsLowSurrogate(unit))
+                Fail("lone surrogate in a \\u escape");
+            if (IsHighSurrogate(unit)) {
+                if (FEnd - FAt < 2 || FAt[0] != u'\\' || FAt[1] != u'u' || !IsLowSurrogate(HexQuad(FAt + 2, FEnd)))
+                    Fail("lone surrogate in a \\u escape");
+                FAt += 6;
+            }
+            break;
+        }
+        default:
+            Fail("invalid escape");
+        }
+    }
+    FSlice = start;
+    FSliceLength = FAt - start;
+    FEscaped = escaped;
+    ++FAt; // the closing quote
+    FKind = Kind;
+    FDepth = static_cast<int>(FOpen.size());
+}
+
+void TJsonTokenReader::ReadNumber() {
+    const char16_t* start = FAt;
+    bool integral = true;
+    if (*FAt == u'-')
+        ++FAt;
+    if (FAt == FEnd || !IsDigit(*FAt))
+        Fail("invalid number");
+    if (*FAt == u'0')
+        ++FAt;
+    else
+        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+    if (FAt != FEnd && *FAt == u'.') {
+        integral = false;
+        ++FAt;
+        if (FAt == FEnd || !IsDigit(*FAt))
+            Fail("invalid number");
+        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+    }
+    if (FAt != FEnd && (*FAt == u'e' || *FAt == u'E')) {
+        integral = false;
+        ++FAt;
+        if (FAt != FEnd && (*FAt == u'+' || *FAt == u'-'))
+            ++FAt;
+        if (FAt == FEnd || !IsDigit(*FAt))
+            Fail("invalid number");
+        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+    }
+    // Every character of a number is ASCII.
+    std::string digits(static_cast<std::size_t>(FAt - start), '\0');
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        digits[i] = static_cast<char>(start[i]);
+    const char* first = digits.data();
+    const char* last = first + digits.size();
+    if (integral) {
+        std::int64_t value = 0;
+        auto [end, error] = std::from_chars(first, last, value);
+        if (error == std::errc() && end == last) {
+            FKind = TJsonToken::Integer;
+            FInt = value;
+            return;
+        }
+        // Beyond 64 bits an integer is read as a float, as JSON libraries do.
+    }
+    double value = 0.0;
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range)
+        value = ParseDoubleInCLocale(first);
+    else if (error != std::errc() || end != last)
+        Fail("invalid number");
+    if (!std::isfinite(value))
+        Fail("number out of range");
+    FKind = TJsonToken::Float;
+    FFloat = value;
+}
+
+TJsonToken TJsonTokenReader::TokenType() const { return FKind; }
 
 QString TJsonTokenReader::StringValue() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
+    if (FKind != TJsonToken::String && FKind != TJsonToken::PropertyName)
         return {};
-    return QString::fromStdString(FTokens[FPos].Text);
+    if (!FEscaped)
+        return QString(reinterpret_cast<const QChar*>(FSlice), FSliceLength);
+    QString out;
+    out.reserve(FSliceLength);
+    const char16_t* end = FSlice + FSliceLength;
+    for (const char16_t* at = FSlice; at != end;) {
+        if (*at != u'\\') {
+            const char16_t* run = at;
+            while (at != end && *at != u'\\') ++at;
+            out.append(reinterpret_cast<const QChar*>(run), at - run);
+            continue;
+        }
+        ++at;
+        switch (*at) {
+        case u'b': out.append(QChar(u'\b')); break;
+        case u'f': out.append(QChar(u'\f')); break;
+        case u'n': out.append(QChar(u'\n')); break;
+        case u'r': out.append(QChar(u'\r')); break;
+        case u't': out.append(QChar(u'\t')); break;
+        case u'u': out.append(QChar(static_cast<char16_t>(HexQuad(at + 1, end)))); at += 4; break;
+        default: out.append(QChar(*at)); break; // " \ /
+        }
+        ++at;
+    }
+    return out;
 }
 
-std::int64_t TJsonTokenReader::IntegerValue() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
-        return 0;
-    return FTokens[FPos].Int;
-}
+std::int64_t TJsonTokenReader::IntegerValue() const { return FKind == TJsonToken::Integer ? FInt : 0; }
 
 double TJsonTokenReader::FloatValue() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
-        return 0;
-    const Token& t = FTokens[FPos];
-    return t.Kind == TJsonToken::Integer ? static_cast<double>(t.Int) : t.Float;
+    if (FKind == TJsonToken::Integer)
+        return static_cast<double>(FInt);
+    return FKind == TJsonToken::Float ? FFloat : 0.0;
 }
 
-bool TJsonTokenReader::BooleanValue() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
-        return false;
-    return FTokens[FPos].Bool;
-}
+bool TJsonTokenReader::BooleanValue() const { return FKind == TJsonToken::Boolean && FBool; }
 
-int TJsonTokenReader::Depth() const {
-    if (FPos < 0 || FPos >= static_cast<long>(FTokens.size()))
-        return 0;
-    return FTokens[FPos].Depth;
-}
+int TJsonTokenReader::Depth() const { return FKind == TJsonToken::None ? 0 : FDepth; }
 
 void TJsonTokenReader::Skip() {
     TJsonToken kind = TokenType();

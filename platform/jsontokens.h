@@ -1,9 +1,10 @@
 #pragma once
-// A streaming view of JSON text: the document is read once into a flat list of
-// tokens (property names, values and structure marks in document order) that
-// readers walk forward. A syntax error becomes an error token at the place where
-// the parser gave up; walking onto it raises EJsonError, so everything read before
-// the fault is still delivered, as a streaming reader would.
+// A streaming view of JSON text: readers walk the document forward one token at a
+// time (property names, values and structure marks in document order). Nothing
+// but the current token is kept: the reader shares the caller's text and reads
+// each token from it on demand, so a reply of many megabytes costs no more than
+// the text itself. A syntax error raises EJsonError when the walk reaches it, so
+// everything read before the fault is still delivered.
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -55,18 +56,35 @@ public:
     QString LowerName() const { return StringValue().toLower(); }
 
 private:
-    struct Token {
-        TJsonToken Kind = TJsonToken::None;
-        std::string Text;
-        std::int64_t Int = 0;
-        double Float = 0.0;
-        bool Bool = false;
-        int Depth = 0;
-        bool IsError = false;
-    };
-    struct Collector;
-    void Parse(const std::string& Utf8Text);
+    void ReadValue();
+    void ReadString(TJsonToken Kind);
+    void ReadNumber();
+    void ReadLiteral(const char* Word, TJsonToken Kind, bool Value);
+    void SkipBlanks();
+    void Expect(char16_t Mark);
+    [[noreturn]] void Fail(const char* What);
 
-    std::vector<Token> FTokens;
-    long FPos = -1;
+    // Shared with the caller (QString is implicitly shared), never copied.
+    QString FText;
+    const char16_t* FBegin = nullptr;
+    const char16_t* FAt = nullptr;
+    const char16_t* FEnd = nullptr;
+
+    // Open objects ('{') and arrays ('[') around the cursor.
+    std::vector<char> FOpen;
+    bool FAfterValue = false;   // a member or element of the innermost one has just ended
+    bool FAfterName = false;    // a property name has been read, its value has not
+    bool FDocumentDone = false; // the top-level value has ended
+    bool FFinished = false;     // the end of the text or an error has been reached
+
+    // The current token. Strings are kept as a slice of the text and decoded when
+    // asked for; FEscaped says whether the slice holds escapes.
+    TJsonToken FKind = TJsonToken::None;
+    int FDepth = 0;
+    const char16_t* FSlice = nullptr;
+    qsizetype FSliceLength = 0;
+    bool FEscaped = false;
+    std::int64_t FInt = 0;
+    double FFloat = 0.0;
+    bool FBool = false;
 };

@@ -33,6 +33,11 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
     MapWidth = width;
     MapHeight = height;
     MapTiles.clear();
+    // The map text is never longer than the reply it comes from (" 12" for "12,").
+    MapTiles.reserve(JSONString.size());
+    // Counted as they are written, so the answer needs no split of a map text
+    // that may run to millions of codes.
+    qint64 codes = 0;
 
     TJsonTokenReader reader(JSONString);
     QString key;
@@ -45,6 +50,7 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
             if (key == QLatin1String("map")) {
                 MapTiles.append(QLatin1Char(' '));
                 MapTiles.append(QString::number(reader.IntegerValue()));
+                ++codes;
             } else if (key == QLatin1String("icon")) {
                 Icon = ClampedInt(reader.IntegerValue());
             } else if (key == QLatin1String("lighting")) {
@@ -63,5 +69,6 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
             break;
         }
     }
-    return HasUsableMap();
+    MapTiles.squeeze();
+    return MapWidth > 0 && MapHeight > 0 && codes >= static_cast<qint64>(MapWidth) * MapHeight;
 }

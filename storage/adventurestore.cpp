@@ -104,8 +104,8 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
 // one it opened.
 void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
-    LoadBoundRows<TAdventure>(Connection(), "SELECT * FROM Adventures ORDER BY Title, ID", FAdventures,
-                              AdventureColumns(), nullptr, &ReadPassword);
+    LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures,
+                                   AdventureColumns(), nullptr, &ReadPassword);
 }
 
 void TdmData::DeleteAdventures() {

@@ -62,9 +62,23 @@ void SaveBoundRow(SQLite::Database& ADatabase, const char* ATable, T* AObject, c
     SaveRow(ADatabase, ATable, AObject->ID, BoundFields<B>(*AObject, ABindings));
 }
 
+// One object made by AMake (the default constructor without one) from the row
+// AReader stands on; AAfterRow reads what the bindings do not cover.
+template <class T, class B>
+std::unique_ptr<T> ReadBoundRow(const TRowReader& ARow, const TTableBindings<B>& ABindings,
+                                const std::function<std::unique_ptr<T>()>& AMake,
+                                const std::function<void(T&, const TRowReader&)>& AAfterRow) {
+    std::unique_ptr<T> object = AMake ? AMake() : std::make_unique<T>();
+    object->ID = ARow.Int("ID");
+    for (const TColumnBinding<B>& b : ABindings)
+        b.Set(*object, ARow);
+    if (AAfterRow)
+        AAfterRow(*object, ARow);
+    return object;
+}
+
 // Empties AList (its objects stay alive) and appends one new object per row of
-// ASelect, made by AMake (the default constructor without one); AAfterRow reads
-// what the bindings do not cover.
+// ASelect (see ReadBoundRow).
 template <class T, class B>
 void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueList<T>& AList,
                    const TTableBindings<B>& ABindings,
@@ -73,13 +87,29 @@ void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueL
     AList.Clear();
     SQLite::Statement select(ADatabase, ASelect);
     TRowReader row(select);
-    while (select.executeStep()) {
-        std::unique_ptr<T> object = AMake ? AMake() : std::make_unique<T>();
-        object->ID = row.Int("ID");
-        for (const TColumnBinding<B>& b : ABindings)
-            b.Set(*object, row);
-        if (AAfterRow)
-            AAfterRow(*object, row);
-        AList.Add(std::move(object));
+    while (select.executeStep())
+        AList.Add(ReadBoundRow(row, ABindings, AMake, AAfterRow));
+}
+
+// The same for a table whose rows hold large texts: the order (AOrderBy, an ORDER
+// BY clause) is worked out on the IDs alone, so that sorting does not copy whole
+// rows, and each row is then read by its ID.
+template <class T, class B>
+void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy,
+                        TCatalogueList<T>& AList, const TTableBindings<B>& ABindings,
+                        const std::function<std::unique_ptr<T>()>& AMake = nullptr,
+                        const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {
+    AList.Clear();
+    std::vector<int> ids;
+    SQLite::Statement order(ADatabase, std::string("SELECT ID FROM \"") + ATable + "\" " + AOrderBy);
+    while (order.executeStep())
+        ids.push_back(order.getColumn(0).getInt());
+    SQLite::Statement select(ADatabase, std::string("SELECT * FROM \"") + ATable + "\" WHERE ID = ?");
+    TRowReader row(select);
+    for (int id : ids) {
+        select.reset();
+        select.bind(1, id);
+        if (select.executeStep())
+            AList.Add(ReadBoundRow(row, ABindings, AMake, AAfterRow));
     }
 }

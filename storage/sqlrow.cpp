@@ -97,6 +97,9 @@ bool TRowReader::Bool(const char* AColumn) const {
     return Int(AColumn) != 0;
 }
 
+// Read with its length: a text may hold a NUL, which is a character like any other.
 QString TRowReader::Text(const char* AColumn) const {
-    return QString::fromUtf8(FStatement.getColumn(IndexOf(AColumn)).getText());
+    const SQLite::Column column = FStatement.getColumn(IndexOf(AColumn));
+    const char* text = column.getText();
+    return QString::fromUtf8(text, column.getBytes());
 }

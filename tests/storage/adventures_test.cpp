@@ -75,6 +75,31 @@ TEST_F(StorageTest, AdventureSavedTwiceKeepsOneRowAndLoadsBackWithItsJSON) {
     EXPECT_EQ(stored->Title, "The Sunken Keep");
 }
 
+// Several adventures load in title order, and a text holding a NUL comes back
+// whole rather than cut at it.
+TEST_F(StorageTest, AdventuresLoadInTitleOrderWithTextsWhole) {
+    auto module = Start();
+    const QString withNul = QStringLiteral("Before") + QChar(u'\0') + QStringLiteral("After");
+    std::vector<std::unique_ptr<TAdventure>> saved;
+    for (const QString& title : {QStringLiteral("Zephyr Hold"), withNul, QStringLiteral("Amber Gate")}) {
+        saved.push_back(SmallAdventure());
+        saved.back()->Title = title;
+        saved.back()->Description = title + QStringLiteral(" described");
+        module->SaveAdventure(saved.back().get());
+    }
+    module->LoadAdventures();
+    ASSERT_EQ(module->Adventures().size(), 3u);
+    EXPECT_EQ(module->Adventures()[0]->Title, "Amber Gate");
+    TAdventure* stored = module->Adventures()[1];
+    EXPECT_EQ(stored->Title, withNul);
+    EXPECT_EQ(stored->Description, withNul + QStringLiteral(" described"));
+    EXPECT_EQ(module->Adventures()[2]->Title, "Zephyr Hold");
+
+    TAdventure opened;
+    opened.LoadFromJSON(stored->AdventureJSON, false, false);
+    EXPECT_EQ(opened.Title, withNul);
+}
+
 TEST_F(StorageTest, AdventurePasswordIsStoredAsASaltedHashOnly) {
     auto module = Start();
     auto adventure = SmallAdventure();

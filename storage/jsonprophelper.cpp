@@ -1,8 +1,8 @@
 #include "storage/jsonprophelper.h"
 
+#include "world/jsonfields.h"
+
 #include <QRegularExpression>
-#include <algorithm>
-#include <climits>
 
 namespace {
 bool IsBlank(const QString& Text) { return Text.trimmed().isEmpty(); }
@@ -59,7 +59,7 @@ bool TJSONPropHelper::Search(TJsonTokenReader& Reader, const QString& APropName)
             break;
         case TJsonToken::Integer:
             if (lastName == wanted) {
-                IntValue = static_cast<int>(std::clamp<std::int64_t>(Reader.IntegerValue(), INT_MIN, INT_MAX));
+                IntValue = ClampedJsonInt(Reader.IntegerValue());
                 return true;
             }
             break;

@@ -6,6 +6,9 @@
 #include "world/inventoryitem.h"
 #include "world/party.h"
 
+#include <limits>
+#include <set>
+
 TAdventure::TAdventure() = default;
 TAdventure::~TAdventure() = default;
 
@@ -19,26 +22,44 @@ void TAdventure::ForEachCharacter(const std::function<bool(TBaseCharacter*)>& Vi
 
 // --- IDs
 
-int TAdventure::GetNextID() const {
-    int result = -1;
-    ForEachCharacter([&result](TBaseCharacter* Character) {
-        if (Character->ID >= result)
-            result = Character->ID + 1;
+namespace {
+// IDs are counted in 64 bits: one read from a file may be the largest int.
+constexpr qint64 LargestID = std::numeric_limits<int>::max();
+
+// Past the largest ID the count cannot go on: the lowest ID no character holds
+// is given instead.
+int LowestFreeID(const TAdventure& Adventure) {
+    std::set<int> used;
+    Adventure.ForEachCharacter([&used](TBaseCharacter* Character) {
+        used.insert(Character->ID);
         return true;
     });
-    return result;
+    int id = 0;
+    while (used.count(id) > 0) ++id;
+    return id;
+}
+} // namespace
+
+int TAdventure::GetNextID() const {
+    qint64 result = -1;
+    ForEachCharacter([&result](TBaseCharacter* Character) {
+        if (Character->ID >= result)
+            result = qint64(Character->ID) + 1;
+        return true;
+    });
+    return result > LargestID ? LowestFreeID(*this) : static_cast<int>(result);
 }
 
 void TAdventure::GiveCharactersIDs() {
-    int counter = 0;
+    qint64 counter = 0;
     ForEachCharacter([&counter](TBaseCharacter* Character) {
-        if (Character->ID >= 0 && Character->ID + 1 > counter)
-            counter = Character->ID + 1;
+        if (Character->ID >= 0 && qint64(Character->ID) + 1 > counter)
+            counter = qint64(Character->ID) + 1;
         return true;
     });
-    ForEachCharacter([&counter](TBaseCharacter* Character) {
+    ForEachCharacter([this, &counter](TBaseCharacter* Character) {
         if (Character->ID == -1)
-            Character->ID = ++counter;
+            Character->ID = counter < LargestID ? static_cast<int>(++counter) : LowestFreeID(*this);
         return true;
     });
 }

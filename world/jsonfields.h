@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <climits>
+
 // Walks the members of the object whose opening brace the reader has just read, up
 // to and including its closing brace. For each member the reader stands on the
 // value's first token and Handle(lowerCasedName) is called; when it returns false
@@ -59,12 +62,16 @@ bool ReadJsonObjects(TJsonTokenReader& Reader, TReadOne&& ReadOne) {
     return true;
 }
 
+// A JSON integer as an int: values beyond the type's range stand at its nearest
+// end rather than wrapping round to a value of the other sign.
+inline int ClampedJsonInt(std::int64_t Value) { return static_cast<int>(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX)); }
+
 // Each takes the current value into Target only when its token is of the expected
 // kind; the result says whether it did.
 inline bool TakeJsonInt(TJsonTokenReader& Reader, int& Target) {
     if (Reader.TokenType() != TJsonToken::Integer)
         return false;
-    Target = static_cast<int>(Reader.IntegerValue());
+    Target = ClampedJsonInt(Reader.IntegerValue());
     return true;
 }
 

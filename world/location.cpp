@@ -260,6 +260,10 @@ TBaseCharacter* TLocation::GetCharacterAtCoordinates(int X, int Y) const {
 // --- tile finders
 
 namespace {
+// The last column or row of a map Size wide or high; -1 when it has none (a width
+// read from a file may be any int, and one below zero must not wrap round).
+int LastIndex(int Size) { return Size > 0 ? Size - 1 : -1; }
+
 // The first tile in map order whose code counts as one of Digits; (1, 1) when none.
 void FirstTileCounting(const TMapCells& Cells, const char* Digits, int& X, int& Y) {
     for (int k = 0; k < Cells.Count(); ++k)
@@ -278,8 +282,8 @@ void CornerLocation(const TLocation& Location, const char* Digits, int& X, int& 
         return;
     const int W = Location.MapWidth, H = Location.MapHeight;
     if (W < 4 || H < 4) {
-        X = W - 1;
-        Y = H - 1;
+        X = LastIndex(W);
+        Y = LastIndex(H);
         return;
     }
     const std::shared_ptr<const TMapCells> cells = Location.Cells();
@@ -307,7 +311,7 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
     if (count == 0)
         return;
     const int cx = W / 4 + W / 2, cy = H / 4 + H / 2;
-    const int half = std::min(W - 1, H - 1) / 2;
+    const int half = std::min(LastIndex(W), LastIndex(H)) / 2;
     for (int round = 0; round < 1000; ++round) {
         // Paths are preferred: up to three draws look for one.
         int k = 0;
@@ -332,8 +336,8 @@ void TLocation::GetTownLocation(int& X, int& Y) const {
 void TLocation::GetHiddenChestLocation(int& X, int& Y) const {
     const int W = MapWidth, H = MapHeight;
     if (W < 4 || H < 4) {
-        X = W - 1;
-        Y = H - 1;
+        X = LastIndex(W);
+        Y = LastIndex(H);
         return;
     }
     const std::shared_ptr<const TMapCells> cells = Cells();

@@ -1,19 +1,7 @@
 // Reading the model's map reply into a location.
 #include "world/location.h"
 
-#include "platform/jsontokens.h"
-
-#include <limits>
-
-namespace {
-int ClampedInt(std::int64_t Value) {
-    if (Value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (Value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(Value);
-}
-} // namespace
+#include "world/jsonfields.h"
 
 bool TLocation::HasUsableMap() const {
     if (MapWidth <= 0 || MapHeight <= 0)
@@ -52,9 +40,9 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
                 MapTiles.append(QString::number(reader.IntegerValue()));
                 ++codes;
             } else if (key == QLatin1String("icon")) {
-                Icon = ClampedInt(reader.IntegerValue());
+                Icon = ClampedJsonInt(reader.IntegerValue());
             } else if (key == QLatin1String("lighting")) {
-                Lighting = ClampedInt(reader.IntegerValue());
+                Lighting = ClampedJsonInt(reader.IntegerValue());
             }
             break;
         case TJsonToken::String:

@@ -77,11 +77,12 @@ int TAdventure::MostFrequentNeighbor(int X, int Y, const QStringList& MapList) c
     const int width = wilderness->MapWidth;
     const int height = wilderness->MapHeight;
     std::map<int, int> counts;
-    for (int x = X - 1; x <= X + 1; ++x)
-        for (int y = Y - 1; y <= Y + 1; ++y) {
+    // In 64 bits: a place at the largest int has its neighbour one beyond it.
+    for (qint64 x = qint64(X) - 1; x <= qint64(X) + 1; ++x)
+        for (qint64 y = qint64(Y) - 1; y <= qint64(Y) + 1; ++y) {
             if ((x == X && y == Y) || x < 0 || y < 0 || x >= width || y >= height)
                 continue;
-            const qsizetype index = static_cast<qsizetype>(y) * width + x;
+            const qsizetype index = y * width + x;
             if (index >= MapList.size())
                 continue;
             bool ok = false;

@@ -1,37 +1,31 @@
 #include "world/inventoryitem.h"
 
 #include "platform/jsonwriter.h"
-#include "world/jsonfields.h"
+#include "world/jsonfieldtable.h"
 
-void TInventoryItem::SaveToJSON(TJsonTextWriter& Writer) const {
-    Writer.Write("title", Title);
-    Writer.Write("description", Description);
-    Writer.Write("id", ID);
-    Writer.Write("type", static_cast<int>(ItemType));
-    Writer.Write("hp", HitPoints);
-    Writer.Write("min damage", MinDamage);
-    Writer.Write("max damage", MaxDamage);
-    Writer.Write("ac", ArmourClass);
-    Writer.Write("value", GoldCoins);
-    Writer.Write("rounds", Rounds);
-    Writer.Write("modifier type", static_cast<int>(ModifierType));
-    Writer.Write("wasquestitem", WasQuestItem);
+namespace {
+const TJsonFields<TInventoryItem>& InventoryItemFields() {
+    using I = TInventoryItem;
+    static const TJsonFields<I> fields{
+        JsonTextField<I>("title", &I::Title),
+        JsonTextField<I>("description", &I::Description),
+        JsonIntField<I>("id", &I::ID),
+        JsonOrdinalField<I>("type", &I::ItemType),
+        JsonIntField<I>("hp", &I::HitPoints),
+        JsonIntField<I>("min damage", &I::MinDamage),
+        JsonIntField<I>("max damage", &I::MaxDamage),
+        JsonIntField<I>("ac", &I::ArmourClass),
+        JsonIntField<I>("value", &I::GoldCoins),
+        JsonIntField<I>("rounds", &I::Rounds),
+        JsonOrdinalField<I>("modifier type", &I::ModifierType),
+        JsonBoolField<I>("wasquestitem", &I::WasQuestItem),
+    };
+    return fields;
 }
+} // namespace
+
+void TInventoryItem::SaveToJSON(TJsonTextWriter& Writer) const { WriteJsonFields(Writer, *this, InventoryItemFields()); }
 
 void TInventoryItem::LoadFromJSON(TJsonTokenReader& Reader) {
-    ReadJsonMembers(Reader, [&](const QString& name) {
-        if (name == "title") return TakeJsonString(Reader, Title);
-        if (name == "description") return TakeJsonString(Reader, Description);
-        if (name == "id") return TakeJsonInt(Reader, ID);
-        if (name == "type") return TakeJsonOrdinal(Reader, ItemType);
-        if (name == "hp") return TakeJsonInt(Reader, HitPoints);
-        if (name == "min damage") return TakeJsonInt(Reader, MinDamage);
-        if (name == "max damage") return TakeJsonInt(Reader, MaxDamage);
-        if (name == "ac") return TakeJsonInt(Reader, ArmourClass);
-        if (name == "value") return TakeJsonInt(Reader, GoldCoins);
-        if (name == "rounds") return TakeJsonInt(Reader, Rounds);
-        if (name == "modifier type") return TakeJsonOrdinal(Reader, ModifierType);
-        if (name == "wasquestitem") return TakeJsonBool(Reader, WasQuestItem);
-        return false;
-    });
+    ReadJsonMembers(Reader, [&](const QString& name) { return ReadJsonField(Reader, name, *this, InventoryItemFields()); });
 }

@@ -5,7 +5,7 @@
 #include "platform/jsonwriter.h"
 #include "platform/random.h"
 #include "world/cataloguelookup.h"
-#include "world/jsonfields.h"
+#include "world/jsonfieldtable.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -14,8 +14,6 @@ namespace {
 // How long a hit picture stays: it is shown from step 0 through the call that
 // moves the step past this.
 constexpr int LastHitPictureStep = 3;
-
-const char* FlagText(bool Value) { return Value ? "True" : "False"; }
 
 QString IconText(const QList<QImage>& Frames, int Slot) {
     if (Slot >= Frames.size() || Frames[Slot].isNull())
@@ -158,44 +156,55 @@ QImage TMonster::GetNextImage(bool RespectCharacterIndex) {
     return picture;
 }
 
+namespace {
+// The template form up to "Image"; the icons follow it.
+const TJsonFields<TMonster>& MonsterTemplateFields() {
+    using M = TMonster;
+    static const TJsonFields<M> fields{
+        JsonTextField<M>("Title", &M::Title),
+        JsonTextField<M>("Description", &M::Description),
+        JsonTextField<M>("Visual Description", &M::VisualDescription),
+        JsonIntField<M>("AC", &M::AC),
+        JsonIntField<M>("Gold Min", &M::GoldMin),
+        JsonIntField<M>("Gold Max", &M::GoldMax),
+        JsonIntField<M>("HP Min", &M::HPMin),
+        JsonIntField<M>("HP Max", &M::HPMax),
+        JsonIntField<M>("Int Min", &M::IntMin),
+        JsonIntField<M>("Int Max", &M::IntMax),
+        JsonIntField<M>("Dex Min", &M::DexMin),
+        JsonIntField<M>("Dex Max", &M::DexMax),
+        JsonTextField<M>("Category", &M::MonsterType),
+        JsonTextField<M>("Sub Category", &M::MonsterSubType),
+        JsonOrdinalField<M>("Pursuit Mode", &M::PurSuitMode),
+        JsonOrdinalField<M>("Terrain Preferrence", &M::WildernessPreferance),
+        JsonFlagTextField<M>("In Dugeon", &M::InDungeons),
+        JsonFlagTextField<M>("Poisonous", &M::Poisonous),
+        JsonFlagTextField<M>("In Wilderness", &M::InWilderness),
+        JsonIntField<M>("Min Level", &M::MinLevel),
+        JsonFlagTextField<M>("Ambushes", &M::Ambushes),
+        JsonTextField<M>("Melee Weapon", &M::MeleeAttack),
+        JsonIntField<M>("Melee Damage Min", &M::MeleeMinDamage),
+        JsonIntField<M>("Melee Damage Max", &M::MeleeMaxDamage),
+        JsonTextField<M>("Range Weapon", &M::RangeAttack),
+        JsonIntField<M>("Range Damage Min", &M::RangeMinDamage),
+        JsonIntField<M>("Range Damage Max", &M::RangeMaxDamage),
+        JsonIntField<M>("Range Count", &M::RangeCount),
+        JsonTextField<M>("Party Type", &M::PartyType),
+        JsonTextField<M>("Party SubType", &M::PartySubType),
+        JsonIntField<M>("Party Min", &M::PartyMin),
+        JsonIntField<M>("Party Max", &M::PartyMax),
+        JsonOrdinalField<M>("Rarity", &M::Rarity),
+        JsonFlagTextField<M>("Advesary", &M::IsAdvesary),
+        JsonTextField<M>("Location Type", &M::LocationType),
+        JsonFlagTextField<M>("Engages In Conversation", &M::WillEngageInCoversation),
+        JsonTextField<M>("Image", &M::Image),
+    };
+    return fields;
+}
+} // namespace
+
 void TMonster::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
-    Writer.Write("Title", Title);
-    Writer.Write("Description", Description);
-    Writer.Write("Visual Description", VisualDescription);
-    Writer.Write("AC", AC);
-    Writer.Write("Gold Min", GoldMin);
-    Writer.Write("Gold Max", GoldMax);
-    Writer.Write("HP Min", HPMin);
-    Writer.Write("HP Max", HPMax);
-    Writer.Write("Int Min", IntMin);
-    Writer.Write("Int Max", IntMax);
-    Writer.Write("Dex Min", DexMin);
-    Writer.Write("Dex Max", DexMax);
-    Writer.Write("Category", MonsterType);
-    Writer.Write("Sub Category", MonsterSubType);
-    Writer.Write("Pursuit Mode", static_cast<int>(PurSuitMode));
-    Writer.Write("Terrain Preferrence", static_cast<int>(WildernessPreferance));
-    Writer.Write("In Dugeon", FlagText(InDungeons));
-    Writer.Write("Poisonous", FlagText(Poisonous));
-    Writer.Write("In Wilderness", FlagText(InWilderness));
-    Writer.Write("Min Level", MinLevel);
-    Writer.Write("Ambushes", FlagText(Ambushes));
-    Writer.Write("Melee Weapon", MeleeAttack);
-    Writer.Write("Melee Damage Min", MeleeMinDamage);
-    Writer.Write("Melee Damage Max", MeleeMaxDamage);
-    Writer.Write("Range Weapon", RangeAttack);
-    Writer.Write("Range Damage Min", RangeMinDamage);
-    Writer.Write("Range Damage Max", RangeMaxDamage);
-    Writer.Write("Range Count", RangeCount);
-    Writer.Write("Party Type", PartyType);
-    Writer.Write("Party SubType", PartySubType);
-    Writer.Write("Party Min", PartyMin);
-    Writer.Write("Party Max", PartyMax);
-    Writer.Write("Rarity", static_cast<int>(Rarity));
-    Writer.Write("Advesary", FlagText(IsAdvesary));
-    Writer.Write("Location Type", LocationType);
-    Writer.Write("Engages In Conversation", FlagText(WillEngageInCoversation));
-    Writer.Write("Image", Image);
+    WriteJsonFields(Writer, *this, MonsterTemplateFields());
     Writer.Write("Icon1", IconText(Frames, 0));
     Writer.Write("Icon2", IconText(Frames, 1));
     Writer.Write("Icon3", IconText(Frames, 2));
@@ -206,43 +215,9 @@ void TMonster::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
         (!Reader.Read() || Reader.TokenType() != TJsonToken::StartObject))
         return;
     ReadJsonMembers(Reader, [&](const QString& name) {
-        if (name == "ac") return TakeJsonInt(Reader, AC);
-        if (name == "gold min") return TakeJsonInt(Reader, GoldMin);
-        if (name == "gold max") return TakeJsonInt(Reader, GoldMax);
-        if (name == "hp min") return TakeJsonInt(Reader, HPMin);
-        if (name == "hp max") return TakeJsonInt(Reader, HPMax);
-        if (name == "int min") return TakeJsonInt(Reader, IntMin);
-        if (name == "int max") return TakeJsonInt(Reader, IntMax);
-        if (name == "dex min") return TakeJsonInt(Reader, DexMin);
-        if (name == "dex max") return TakeJsonInt(Reader, DexMax);
-        if (name == "pursuit mode") return TakeJsonOrdinal(Reader, PurSuitMode);
-        if (name == "terrain preferrence") return TakeJsonOrdinal(Reader, WildernessPreferance);
-        if (name == "min level") return TakeJsonInt(Reader, MinLevel);
-        if (name == "melee damage min") return TakeJsonInt(Reader, MeleeMinDamage);
-        if (name == "melee damage max") return TakeJsonInt(Reader, MeleeMaxDamage);
-        if (name == "range damage min") return TakeJsonInt(Reader, RangeMinDamage);
-        if (name == "range damage max") return TakeJsonInt(Reader, RangeMaxDamage);
-        if (name == "range count") return TakeJsonInt(Reader, RangeCount);
-        if (name == "party min") return TakeJsonInt(Reader, PartyMin);
-        if (name == "party max") return TakeJsonInt(Reader, PartyMax);
-        if (name == "rarity") return TakeJsonOrdinal(Reader, Rarity);
-        if (name == "title") return TakeJsonString(Reader, Title);
-        if (name == "description") return TakeJsonString(Reader, Description);
-        if (name == "visual description") return TakeJsonString(Reader, VisualDescription);
-        if (name == "image") return TakeJsonString(Reader, Image);
-        if (name == "melee weapon") return TakeJsonString(Reader, MeleeAttack);
-        if (name == "range weapon") return TakeJsonString(Reader, RangeAttack);
-        if (name == "party type") return TakeJsonString(Reader, PartyType);
-        if (name == "party subtype") return TakeJsonString(Reader, PartySubType);
-        if (name == "category") return TakeJsonString(Reader, MonsterType);
-        if (name == "sub category" || name == "subcategory") return TakeJsonString(Reader, MonsterSubType);
-        if (name == "location type") return TakeJsonString(Reader, LocationType);
-        if (name == "in dugeon") return TakeJsonFlagText(Reader, InDungeons);
-        if (name == "in wilderness") return TakeJsonFlagText(Reader, InWilderness);
-        if (name == "poisonous") return TakeJsonFlagText(Reader, Poisonous);
-        if (name == "ambushes") return TakeJsonFlagText(Reader, Ambushes);
-        if (name == "advesary") return TakeJsonFlagText(Reader, IsAdvesary);
-        if (name == "engages in conversation") return TakeJsonFlagText(Reader, WillEngageInCoversation);
+        if (ReadJsonField(Reader, name, *this, MonsterTemplateFields())) return true;
+        // An older spelling of "Sub Category".
+        if (name == "subcategory") return TakeJsonString(Reader, MonsterSubType);
         for (int slot = 0; slot < 3; ++slot)
             if (name == QStringLiteral("icon%1").arg(slot + 1)) {
                 if (Reader.TokenType() != TJsonToken::String)

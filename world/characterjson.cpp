@@ -1,137 +1,208 @@
 // The JSON forms of characters and monster characters: the instance form (a
 // character in play, inside locations and the adventure) and the template form
-// (NPC template files).
+// (NPC template files). Each form is one table of keys; the pieces both character
+// kinds share are made once for either kind.
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
 #include "platform/picturetext.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
-#include "world/jsonfields.h"
+#include "world/jsonfieldtable.h"
 #include "world/monstercharacter.h"
 
 namespace {
-const QString kEmpty;
+template <class C>
+bool NotForExport(const C&, const TJsonFormOptions& AOptions) { return !AOptions.SaveForExport; }
 
-// Keys from "inventorycount" to "aux armor", shared by both instance forms.
-void WritePossessions(TJsonTextWriter& Writer, const TContainerOfInventory& Possesions) {
-    Writer.Write(QStringLiteral("inventorycount"), static_cast<int>(Possesions.InventoryItems.size()));
-    Possesions.SaveContentsToJSON(Writer, true);
+template <class C>
+TJsonField<C> TextWhenSet(const char* AKey, QString C::*AField) {
+    return WrittenWhen(JsonTextField<C>(AKey, AField),
+                       std::function<bool(const C&, const TJsonFormOptions&)>(
+                           [AField](const C& o, const TJsonFormOptions&) { return !(o.*AField).isEmpty(); }));
 }
 
-// Keys from "Max HP" to "Personal Image", shared by both instance forms.
-void WriteStatistics(TJsonTextWriter& Writer, const TBaseCharacter& C, bool SaveImages) {
-    Writer.Write(QStringLiteral("Max HP"), C.MaxHitPoints);
-    Writer.Write(QStringLiteral("HP"), C.HitPoints);
-    Writer.Write(QStringLiteral("MP"), C.MagicPoints);
-    Writer.Write(QStringLiteral("Max MP"), C.MaxMagicPoints);
-    Writer.Write(QStringLiteral("AC"), C.ArmourClass);
-    Writer.Write(QStringLiteral("Dexterity"), C.Dexterity);
-    Writer.Write(QStringLiteral("Strength"), C.Strength);
-    Writer.Write(QStringLiteral("Intelligence"), C.Intelligence);
-    Writer.Write(QStringLiteral("Alignment"), static_cast<int>(C.Alignment));
-    if (SaveImages)
-        Writer.Write(QStringLiteral("Personal Image"), C.PersonalImageBytes);
+// --- pieces of the instance forms, in the order each form places them
+
+template <class C>
+TJsonFields<C> IdentityFields() {
+    return {JsonTextField<C>("Title", &C::Title), JsonIntField<C>("ID", &C::ID),
+            JsonTextField<C>("Template Title", &C::TemplateTitle)};
 }
 
-// Keys the two instance readers share.
-bool ReadCommonInstanceKey(TJsonTokenReader& Reader, const QString& Name, TBaseCharacter& C) {
-    struct IntKey { const char* Key; int TBaseCharacter::*Field; };
-    static const IntKey ints[] = {
-        {"x", &TBaseCharacter::X}, {"y", &TBaseCharacter::Y}, {"id", &TBaseCharacter::ID},
-        {"max hp", &TBaseCharacter::MaxHitPoints}, {"hp", &TBaseCharacter::HitPoints},
-        {"mp", &TBaseCharacter::MagicPoints}, {"max mp", &TBaseCharacter::MaxMagicPoints},
-        {"ac", &TBaseCharacter::ArmourClass}, {"dexterity", &TBaseCharacter::Dexterity},
-        {"strength", &TBaseCharacter::Strength}, {"intelligence", &TBaseCharacter::Intelligence},
-    };
-    for (const IntKey& key : ints)
-        if (Name == QLatin1String(key.Key))
-            return TakeJsonInt(Reader, C.*key.Field);
-    struct TextKey { const char* Key; QString TBaseCharacter::*Field; };
-    static const TextKey texts[] = {
-        {"title", &TBaseCharacter::Title}, {"location type", &TBaseCharacter::LocationType},
-        {"description", &TBaseCharacter::Description}, {"visual description", &TBaseCharacter::VisualDescription},
-        {"past conversation", &TBaseCharacter::PastConversation},
-        {"campaign knowledge", &TBaseCharacter::CampaignKnowledge},
-        {"template title", &TBaseCharacter::TemplateTitle}, {"personal image", &TBaseCharacter::PersonalImageBytes},
-    };
-    for (const TextKey& key : texts)
-        if (Name == QLatin1String(key.Key))
-            return TakeJsonString(Reader, C.*key.Field);
-    if (Name == QLatin1String("alignment")) return TakeJsonOrdinal(Reader, C.Alignment);
-    // Read and ignored: the list itself says how many items there are.
-    if (Name == QLatin1String("inventorycount")) return Reader.TokenType() == TJsonToken::Integer;
-    return C.Possesions->LoadContentFromJSON(Reader, Name);
+template <class C>
+TJsonFields<C> PositionFields() {
+    return {JsonIntField<C>("X", &C::X), JsonIntField<C>("Y", &C::Y)};
 }
 
-// Template keys both template forms share, up to "Dex Max".
-void WriteTemplateHead(TJsonTextWriter& Writer, const TBaseCharacter& C) {
-    Writer.Write(QStringLiteral("Title"), C.Title);
-    Writer.Write(QStringLiteral("Description"), C.Description);
-    Writer.Write(QStringLiteral("Visual Description"), C.VisualDescription);
-    Writer.Write(QStringLiteral("Location"), C.LocationType);
-    Writer.Write(QStringLiteral("AC"), C.ArmourClass);
-    Writer.Write(QStringLiteral("Gold Min"), C.GoldMin);
-    Writer.Write(QStringLiteral("Gold Max"), C.GoldMax);
-    Writer.Write(QStringLiteral("HP Min"), C.HPMin);
-    Writer.Write(QStringLiteral("HP Max"), C.HPMax);
-    Writer.Write(QStringLiteral("Int Min"), C.IntMin);
-    Writer.Write(QStringLiteral("Int Max"), C.IntMax);
-    Writer.Write(QStringLiteral("Dex Min"), C.DexMin);
-    Writer.Write(QStringLiteral("Dex Max"), C.DexMax);
+template <class C>
+TJsonFields<C> DescriptionFields() {
+    return {JsonTextField<C>("Description", &C::Description),
+            JsonTextField<C>("Visual Description", &C::VisualDescription),
+            WrittenWhen(JsonTextField<C>("Past Conversation", &C::PastConversation),
+                        std::function<bool(const C&, const TJsonFormOptions&)>(&NotForExport<C>))};
 }
 
-// Template keys from "Melee Weapon" to "Icon3".
-void WriteTemplateTail(TJsonTextWriter& Writer, const TBaseCharacter& C) {
-    Writer.Write(QStringLiteral("Melee Weapon"), C.MeleeAttack);
-    Writer.Write(QStringLiteral("Melee Damage Min"), C.MeleeMinDamage);
-    Writer.Write(QStringLiteral("Melee Damage Max"), C.MeleeMaxDamage);
-    Writer.Write(QStringLiteral("Range Weapon"), C.RangeAttack);
-    Writer.Write(QStringLiteral("Range Damage Min"), C.RangeMinDamage);
-    Writer.Write(QStringLiteral("Range Damage Max"), C.RangeMaxDamage);
-    Writer.Write(QStringLiteral("Range Count"), C.RangeCount);
-    for (int i = 0; i < 3; ++i)
-        Writer.Write(QStringLiteral("Icon%1").arg(i + 1), i < C.Frames.size() ? BitmapToBase64(C.Frames[i]) : kEmpty);
+template <class C>
+TJsonFields<C> KnowledgeFields() {
+    return {TextWhenSet<C>("Campaign Knowledge", &C::CampaignKnowledge)};
 }
 
-bool ReadCommonTemplateKey(TJsonTokenReader& Reader, const QString& Name, TBaseCharacter& C) {
-    struct IntKey { const char* Key; int TBaseCharacter::*Field; };
-    static const IntKey ints[] = {
-        {"ac", &TBaseCharacter::ArmourClass}, {"gold min", &TBaseCharacter::GoldMin},
-        {"gold max", &TBaseCharacter::GoldMax}, {"hp min", &TBaseCharacter::HPMin},
-        {"hp max", &TBaseCharacter::HPMax}, {"int min", &TBaseCharacter::IntMin},
-        {"int max", &TBaseCharacter::IntMax}, {"dex min", &TBaseCharacter::DexMin},
-        {"dex max", &TBaseCharacter::DexMax}, {"melee damage min", &TBaseCharacter::MeleeMinDamage},
-        {"melee damage max", &TBaseCharacter::MeleeMaxDamage}, {"range damage min", &TBaseCharacter::RangeMinDamage},
-        {"range damage max", &TBaseCharacter::RangeMaxDamage}, {"range count", &TBaseCharacter::RangeCount},
-    };
-    for (const IntKey& key : ints)
-        if (Name == QLatin1String(key.Key))
-            return TakeJsonInt(Reader, C.*key.Field);
-    struct TextKey { const char* Key; QString TBaseCharacter::*Field; };
-    static const TextKey texts[] = {
-        {"title", &TBaseCharacter::Title}, {"description", &TBaseCharacter::Description},
-        {"visual description", &TBaseCharacter::VisualDescription}, {"location", &TBaseCharacter::LocationType},
-        {"melee weapon", &TBaseCharacter::MeleeAttack}, {"range weapon", &TBaseCharacter::RangeAttack},
-    };
-    for (const TextKey& key : texts)
-        if (Name == QLatin1String(key.Key))
-            return TakeJsonString(Reader, C.*key.Field);
-    for (int i = 0; i < 3; ++i) {
-        if (Name != QStringLiteral("icon%1").arg(i + 1))
-            continue;
-        QString text;
-        if (!TakeJsonString(Reader, text))
-            return false;
-        if (text.isEmpty())
+template <class C>
+TJsonFields<C> LocationTypeFields() {
+    return {JsonTextField<C>("Location Type", &C::LocationType)};
+}
+
+template <class C>
+TJsonFields<C> StatisticsFields() {
+    return {JsonIntField<C>("Max HP", &C::MaxHitPoints),
+            JsonIntField<C>("HP", &C::HitPoints),
+            JsonIntField<C>("MP", &C::MagicPoints),
+            JsonIntField<C>("Max MP", &C::MaxMagicPoints),
+            JsonIntField<C>("AC", &C::ArmourClass),
+            JsonIntField<C>("Dexterity", &C::Dexterity),
+            JsonIntField<C>("Strength", &C::Strength),
+            JsonIntField<C>("Intelligence", &C::Intelligence),
+            JsonOrdinalField<C>("Alignment", &C::Alignment),
+            WrittenWhen(JsonTextField<C>("Personal Image", &C::PersonalImageBytes),
+                        std::function<bool(const C&, const TJsonFormOptions&)>(
+                            [](const C&, const TJsonFormOptions& o) { return o.SaveImages; }))};
+}
+
+// The count of the possessions, which follow it; read and ignored, as the lists
+// themselves say how many items there are.
+template <class C>
+TJsonFields<C> PossessionCountFields() {
+    return {MakeJsonField<C>(
+        "inventorycount",
+        [](TJsonTextWriter& w, const QString& k, const C& o) {
+            w.Write(k, static_cast<int>(o.Possesions->InventoryItems.size()));
+        },
+        [](TJsonTokenReader& r, C&) { return r.TokenType() == TJsonToken::Integer; })};
+}
+
+// --- pieces of the template forms
+
+template <class C>
+TJsonFields<C> TemplateHeadFields() {
+    return {JsonTextField<C>("Title", &C::Title),
+            JsonTextField<C>("Description", &C::Description),
+            JsonTextField<C>("Visual Description", &C::VisualDescription),
+            JsonTextField<C>("Location", &C::LocationType),
+            JsonIntField<C>("AC", &C::ArmourClass),
+            JsonIntField<C>("Gold Min", &C::GoldMin),
+            JsonIntField<C>("Gold Max", &C::GoldMax),
+            JsonIntField<C>("HP Min", &C::HPMin),
+            JsonIntField<C>("HP Max", &C::HPMax),
+            JsonIntField<C>("Int Min", &C::IntMin),
+            JsonIntField<C>("Int Max", &C::IntMax),
+            JsonIntField<C>("Dex Min", &C::DexMin),
+            JsonIntField<C>("Dex Max", &C::DexMax)};
+}
+
+template <class C>
+TJsonField<C> IconField(int ASlot) {
+    static const char* const keys[] = {"Icon1", "Icon2", "Icon3"};
+    return MakeJsonField<C>(
+        keys[ASlot],
+        [ASlot](TJsonTextWriter& w, const QString& k, const C& o) {
+            w.Write(k, ASlot < o.Frames.size() ? BitmapToBase64(o.Frames[ASlot]) : QString());
+        },
+        [ASlot](TJsonTokenReader& r, C& o) {
+            QString text;
+            if (!TakeJsonString(r, text))
+                return false;
+            if (text.isEmpty())
+                return true;
+            QImage picture = Base64ToBitmap(text);
+            // A later frame without the earlier ones keeps its place behind empty ones.
+            while (o.Frames.size() < ASlot + 1)
+                o.Frames.append(QImage());
+            o.Frames[ASlot] = picture;
             return true;
-        QImage picture = Base64ToBitmap(text);
-        // A later frame without the earlier ones keeps its place behind empty ones.
-        while (C.Frames.size() < i + 1)
-            C.Frames.append(QImage());
-        C.Frames[i] = picture;
-        return true;
-    }
-    return false;
+        });
+}
+
+template <class C>
+TJsonFields<C> TemplateTailFields() {
+    return {JsonTextField<C>("Melee Weapon", &C::MeleeAttack),
+            JsonIntField<C>("Melee Damage Min", &C::MeleeMinDamage),
+            JsonIntField<C>("Melee Damage Max", &C::MeleeMaxDamage),
+            JsonTextField<C>("Range Weapon", &C::RangeAttack),
+            JsonIntField<C>("Range Damage Min", &C::RangeMinDamage),
+            JsonIntField<C>("Range Damage Max", &C::RangeMaxDamage),
+            JsonIntField<C>("Range Count", &C::RangeCount),
+            IconField<C>(0),
+            IconField<C>(1),
+            IconField<C>(2)};
+}
+
+// --- the forms
+
+using B = TBaseCharacter;
+using M = TMonsterCharacter;
+
+bool HasStore(const B& C, const TJsonFormOptions&) { return C.StoreType != stNone; }
+
+const TJsonFields<B>& CharacterFields() {
+    static const auto store = std::function<bool(const B&, const TJsonFormOptions&)>(&HasStore);
+    static const TJsonFields<B> fields = JoinJsonFields<B>({
+        IdentityFields<B>(),
+        {JsonTextField<B>("Default Conversation", &B::DefaultConversation)},
+        PositionFields<B>(),
+        DescriptionFields<B>(),
+        {TextWhenSet<B>("Temperament", &B::Temperment)},
+        KnowledgeFields<B>(),
+        {WrittenWhen(JsonTextField<B>("Store Title", &B::StoreTitle), store),
+         WrittenWhen(JsonTextField<B>("Store Description", &B::StoreDescription), store),
+         WrittenWhen(JsonOrdinalField<B>("Store Type", &B::StoreType), store),
+         JsonTextField<B>("Room Title", &B::RoomTitle),
+         JsonTextField<B>("Room Description", &B::RoomDescription),
+         MakeJsonField<B>(
+             "Room Type", [](TJsonTextWriter& w, const QString& k, const B& o) { w.Write(k, static_cast<int>(o.FRoomType)); },
+             [](TJsonTokenReader& r, B& o) {
+                 int code = 0;
+                 if (!TakeJsonInt(r, code))
+                     return false;
+                 o.FRoomType = static_cast<unsigned char>(code);
+                 return true;
+             })},
+        LocationTypeFields<B>(),
+        {JsonBoolField<B>("Female", &B::IsFemale), JsonBoolField<B>("In Custody", &B::InCustody),
+         JsonBoolField<B>("Original Party Member", &B::IsOriginalPartyMember)},
+        StatisticsFields<B>(),
+        {JsonIntField<B>("Proficiency", &B::FProficiency)},
+        PossessionCountFields<B>(),
+    });
+    return fields;
+}
+
+const TJsonFields<M>& MonsterCharacterFields() {
+    static const TJsonFields<M> fields = JoinJsonFields<M>({
+        IdentityFields<M>(),
+        PositionFields<M>(),
+        {JsonOrdinalField<M>("Movement Type", &M::MovementType)},
+        DescriptionFields<M>(),
+        KnowledgeFields<M>(),
+        LocationTypeFields<M>(),
+        StatisticsFields<M>(),
+        PossessionCountFields<M>(),
+    });
+    return fields;
+}
+
+const TJsonFields<B>& CharacterTemplateFields() {
+    static const TJsonFields<B> fields = JoinJsonFields<B>({
+        TemplateHeadFields<B>(),
+        {JsonOrdinalField<B>("Primary Skill", &B::PrimarySkill), JsonOrdinalField<B>("Secondary Skill", &B::SecondarySkill),
+         JsonOrdinalField<B>("Store Type", &B::StoreType), JsonFlagTextField<B>("Allow In Party", &B::CanBePartyMember)},
+        TemplateTailFields<B>(),
+    });
+    return fields;
+}
+
+const TJsonFields<M>& MonsterTemplateFields() {
+    static const TJsonFields<M> fields = JoinJsonFields<M>({TemplateHeadFields<M>(), TemplateTailFields<M>()});
+    return fields;
 }
 
 // A template file hands the reader over at the start of the document.
@@ -144,119 +215,46 @@ void EnterTemplateObject(TJsonTokenReader& Reader) {
 // --- TBaseCharacter
 
 void TBaseCharacter::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveForExport) const {
-    Writer.Write(QStringLiteral("Title"), Title);
-    Writer.Write(QStringLiteral("ID"), ID);
-    Writer.Write(QStringLiteral("Template Title"), TemplateTitle);
-    Writer.Write(QStringLiteral("Default Conversation"), DefaultConversation);
-    Writer.Write(QStringLiteral("X"), X);
-    Writer.Write(QStringLiteral("Y"), Y);
-    Writer.Write(QStringLiteral("Description"), Description);
-    Writer.Write(QStringLiteral("Visual Description"), VisualDescription);
-    if (!SaveForExport)
-        Writer.Write(QStringLiteral("Past Conversation"), PastConversation);
-    if (!Temperment.isEmpty())
-        Writer.Write(QStringLiteral("Temperament"), Temperment);
-    if (!CampaignKnowledge.isEmpty())
-        Writer.Write(QStringLiteral("Campaign Knowledge"), CampaignKnowledge);
-    if (StoreType != stNone) {
-        Writer.Write(QStringLiteral("Store Title"), StoreTitle);
-        Writer.Write(QStringLiteral("Store Description"), StoreDescription);
-        Writer.Write(QStringLiteral("Store Type"), static_cast<int>(StoreType));
-    }
-    Writer.Write(QStringLiteral("Room Title"), RoomTitle);
-    Writer.Write(QStringLiteral("Room Description"), RoomDescription);
-    Writer.Write(QStringLiteral("Room Type"), static_cast<int>(FRoomType));
-    Writer.Write(QStringLiteral("Location Type"), LocationType);
-    Writer.Write(QStringLiteral("Female"), IsFemale);
-    Writer.Write(QStringLiteral("In Custody"), InCustody);
-    Writer.Write(QStringLiteral("Original Party Member"), IsOriginalPartyMember);
-    WriteStatistics(Writer, *this, SaveImages);
-    Writer.Write(QStringLiteral("Proficiency"), FProficiency);
-    WritePossessions(Writer, *Possesions);
+    WriteJsonFields(Writer, *this, CharacterFields(), {SaveImages, SaveForExport});
+    Possesions->SaveContentsToJSON(Writer, true);
 }
 
 void TBaseCharacter::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (ReadCommonInstanceKey(Reader, Name, *this)) return true;
-        if (Name == QLatin1String("proficiency")) return TakeJsonInt(Reader, FProficiency);
-        if (Name == QLatin1String("store type")) return TakeJsonOrdinal(Reader, StoreType);
-        if (Name == QLatin1String("room type")) {
-            int code = 0;
-            if (!TakeJsonInt(Reader, code))
-                return false;
-            FRoomType = static_cast<unsigned char>(code);
-            return true;
-        }
-        if (Name == QLatin1String("default conversation")) return TakeJsonString(Reader, DefaultConversation);
-        if (Name == QLatin1String("store title")) return TakeJsonString(Reader, StoreTitle);
-        if (Name == QLatin1String("temperament")) return TakeJsonString(Reader, Temperment);
-        if (Name == QLatin1String("store description")) return TakeJsonString(Reader, StoreDescription);
-        if (Name == QLatin1String("room title")) return TakeJsonString(Reader, RoomTitle);
-        if (Name == QLatin1String("room description")) return TakeJsonString(Reader, RoomDescription);
-        if (Name == QLatin1String("female")) return TakeJsonBool(Reader, IsFemale);
-        if (Name == QLatin1String("in custody")) return TakeJsonBool(Reader, InCustody);
-        if (Name == QLatin1String("original party member")) return TakeJsonBool(Reader, IsOriginalPartyMember);
-        return false;
+        return ReadJsonField(Reader, Name, *this, CharacterFields()) || Possesions->LoadContentFromJSON(Reader, Name);
     });
 }
 
 void TBaseCharacter::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
-    WriteTemplateHead(Writer, *this);
-    Writer.Write(QStringLiteral("Primary Skill"), static_cast<int>(PrimarySkill));
-    Writer.Write(QStringLiteral("Secondary Skill"), static_cast<int>(SecondarySkill));
-    Writer.Write(QStringLiteral("Store Type"), static_cast<int>(StoreType));
-    Writer.Write(QStringLiteral("Allow In Party"), QString::fromLatin1(CanBePartyMember ? "True" : "False"));
-    WriteTemplateTail(Writer, *this);
+    WriteJsonFields(Writer, *this, CharacterTemplateFields());
 }
 
 void TBaseCharacter::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
     EnterTemplateObject(Reader);
-    ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (ReadCommonTemplateKey(Reader, Name, *this)) return true;
-        if (Name == QLatin1String("primary skill")) return TakeJsonOrdinal(Reader, PrimarySkill);
-        if (Name == QLatin1String("secondary skill")) return TakeJsonOrdinal(Reader, SecondarySkill);
-        if (Name == QLatin1String("store type")) return TakeJsonOrdinal(Reader, StoreType);
-        if (Name == QLatin1String("allow in party")) return TakeJsonFlagText(Reader, CanBePartyMember);
-        return false;
-    });
+    ReadJsonMembers(Reader, [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, CharacterTemplateFields()); });
 }
 
 // --- TMonsterCharacter
 
 void TMonsterCharacter::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveForExport) const {
-    Writer.Write(QStringLiteral("Title"), Title);
-    Writer.Write(QStringLiteral("ID"), ID);
-    Writer.Write(QStringLiteral("Template Title"), TemplateTitle);
-    Writer.Write(QStringLiteral("X"), X);
-    Writer.Write(QStringLiteral("Y"), Y);
-    Writer.Write(QStringLiteral("Movement Type"), static_cast<int>(MovementType));
-    Writer.Write(QStringLiteral("Description"), Description);
-    Writer.Write(QStringLiteral("Visual Description"), VisualDescription);
-    if (!SaveForExport)
-        Writer.Write(QStringLiteral("Past Conversation"), PastConversation);
-    if (!CampaignKnowledge.isEmpty())
-        Writer.Write(QStringLiteral("Campaign Knowledge"), CampaignKnowledge);
-    Writer.Write(QStringLiteral("Location Type"), LocationType);
-    WriteStatistics(Writer, *this, SaveImages);
-    WritePossessions(Writer, *Possesions);
+    WriteJsonFields(Writer, *this, MonsterCharacterFields(), {SaveImages, SaveForExport});
+    Possesions->SaveContentsToJSON(Writer, true);
 }
 
 void TMonsterCharacter::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (ReadCommonInstanceKey(Reader, Name, *this)) return true;
-        if (Name == QLatin1String("movement type")) return TakeJsonOrdinal(Reader, MovementType);
+        if (ReadJsonField(Reader, Name, *this, MonsterCharacterFields()) || Possesions->LoadContentFromJSON(Reader, Name))
+            return true;
         // The model's adventure may mark its chief adversary; no writer emits it.
-        if (Name == QLatin1String("boss")) return TakeJsonBool(Reader, IsBoss);
-        return false;
+        return Name == QLatin1String("boss") && TakeJsonBool(Reader, IsBoss);
     });
 }
 
 void TMonsterCharacter::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
-    WriteTemplateHead(Writer, *this);
-    WriteTemplateTail(Writer, *this);
+    WriteJsonFields(Writer, *this, MonsterTemplateFields());
 }
 
 void TMonsterCharacter::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
     EnterTemplateObject(Reader);
-    ReadJsonMembers(Reader, [&](const QString& Name) { return ReadCommonTemplateKey(Reader, Name, *this); });
+    ReadJsonMembers(Reader, [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, MonsterTemplateFields()); });
 }

@@ -8,7 +8,15 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <type_traits>
 #include <vector>
+
+// What a form is written for: some keys are left out of exports or without images.
+struct TJsonFormOptions {
+    bool SaveImages = true;
+    bool SaveForExport = false;
+};
 
 template <class T>
 struct TJsonField {
@@ -16,6 +24,8 @@ struct TJsonField {
     QString LowerKey; // as readers compare it
     std::function<void(TJsonTextWriter&, const QString&, const T&)> Write;
     std::function<bool(TJsonTokenReader&, T&)> Read;
+    // Written only when this says so (always without it); read whenever present.
+    std::function<bool(const T&, const TJsonFormOptions&)> WrittenWhen;
 };
 
 template <class T>
@@ -60,18 +70,36 @@ TJsonField<T> JsonFlagTextField(const char* AKey, bool T::*AField) {
         [AField](TJsonTokenReader& r, T& o) { return TakeJsonFlagText(r, o.*AField); });
 }
 
-// An enumeration, written as its ordinal.
-template <class T, class E>
-TJsonField<T> JsonOrdinalField(const char* AKey, E T::*AField) {
+// An enumeration, written as its ordinal. The member may be one T inherits.
+template <class T, class E, class TOwner>
+TJsonField<T> JsonOrdinalField(const char* AKey, E TOwner::*AField) {
+    static_assert(std::is_base_of_v<TOwner, T>);
     return MakeJsonField<T>(
         AKey, [AField](TJsonTextWriter& w, const QString& k, const T& o) { w.Write(k, static_cast<int>(o.*AField)); },
         [AField](TJsonTokenReader& r, T& o) { return TakeJsonOrdinal(r, o.*AField); });
 }
 
 template <class T>
-void WriteJsonFields(TJsonTextWriter& AWriter, const T& AObject, const TJsonFields<T>& AFields) {
+TJsonField<T> WrittenWhen(TJsonField<T> AField, std::function<bool(const T&, const TJsonFormOptions&)> ACondition) {
+    AField.WrittenWhen = std::move(ACondition);
+    return AField;
+}
+
+// One form's table put together from pieces other forms share.
+template <class T>
+TJsonFields<T> JoinJsonFields(std::initializer_list<TJsonFields<T>> APieces) {
+    TJsonFields<T> joined;
+    for (const TJsonFields<T>& piece : APieces)
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    return joined;
+}
+
+template <class T>
+void WriteJsonFields(TJsonTextWriter& AWriter, const T& AObject, const TJsonFields<T>& AFields,
+                     const TJsonFormOptions& AOptions = {}) {
     for (const TJsonField<T>& field : AFields)
-        field.Write(AWriter, field.Key, AObject);
+        if (!field.WrittenWhen || field.WrittenWhen(AObject, AOptions))
+            field.Write(AWriter, field.Key, AObject);
 }
 
 // For ReadJsonMembers: takes the value of the lower-cased key AName when the table

@@ -35,7 +35,7 @@ template <class T>
 TJsonField<T> MakeJsonField(const char* AKey, std::function<void(TJsonTextWriter&, const QString&, const T&)> AWrite,
                             std::function<bool(TJsonTokenReader&, T&)> ARead) {
     const QString key = QString::fromLatin1(AKey);
-    return {key, key.toLower(), std::move(AWrite), std::move(ARead)};
+    return {key, key.toLower(), std::move(AWrite), std::move(ARead), nullptr};
 }
 
 template <class T>

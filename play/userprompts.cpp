@@ -45,6 +45,14 @@ QString TUserPrompts::SaveFileName(QWidget* Parent, const QString& Caption, cons
     return QFileDialog::getSaveFileName(Parent, Caption, FileName, Filter);
 }
 
+QString TUserPrompts::SaveFileNameWithFilter(QWidget* Parent, const QString& Caption, const QString& FileName,
+                                             const QString& Filter, int& FilterIndex) {
+    QString chosenFilter;
+    const QString name = QFileDialog::getSaveFileName(Parent, Caption, FileName, Filter, &chosenFilter);
+    FilterIndex = int(Filter.split(QStringLiteral(";;")).indexOf(chosenFilter));
+    return name;
+}
+
 std::optional<QString> TUserPrompts::ChooseItem(QWidget* Parent, const QString& Caption, const QString& Prompt,
                                                 const QStringList& Items, int Current) {
     if (Items.isEmpty())

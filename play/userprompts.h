@@ -34,6 +34,10 @@ public:
                                  const QString& Filter);
     virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& FileName,
                                  const QString& Filter);
+    // A save dialog that also tells which of the filters (";;"-separated, counted
+    // from 0) was chosen, for callers that name the file by it.
+    virtual QString SaveFileNameWithFilter(QWidget* Parent, const QString& Caption, const QString& FileName,
+                                           const QString& Filter, int& FilterIndex);
     // One of Items (Current preselected); nothing when cancelled or the list is empty.
     virtual std::optional<QString> ChooseItem(QWidget* Parent, const QString& Caption, const QString& Prompt,
                                               const QStringList& Items, int Current = 0);

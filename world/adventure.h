@@ -7,6 +7,7 @@
 #include "world/gamecontext.h"
 #include "world/location.h"
 #include "world/questitem.h"
+#include "world/removedobjects.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,9 @@ public:
     // True when the adventure has no password or AEntered is it.
     bool PasswordMatches(const QString& AEntered) const;
     std::vector<std::unique_ptr<TQuestItem>> QuestItems;
+    // What the editors removed from the adventure's objects; freed with the
+    // adventure, never saved.
+    TRemovedObjects RemovedObjects;
 
     // --- the character walk: every character of every party of every location,
     // in list order (the player's party is not part of it). Stops when Visit

@@ -28,6 +28,8 @@ public:
     std::deque<std::optional<int>> IntegerAnswers;
     std::deque<std::optional<QString>> TextAnswers;
     std::deque<QString> FileAnswers;
+    // The filter chosen with each answer of SaveFileNameWithFilter (0 when empty).
+    std::deque<int> FilterAnswers;
     std::deque<std::optional<QString>> ChoiceAnswers;
     std::deque<std::optional<QColor>> ColorAnswers;
     // What the last choice offered, in order.
@@ -59,6 +61,12 @@ public:
     }
     QString SaveFileName(QWidget*, const QString& Caption, const QString&, const QString& Filter) override {
         Questions << TQuestion{QStringLiteral("Save"), Caption, Filter};
+        return Next(FileAnswers, QString());
+    }
+    QString SaveFileNameWithFilter(QWidget*, const QString& Caption, const QString&, const QString& Filter,
+                                   int& FilterIndex) override {
+        Questions << TQuestion{QStringLiteral("Save"), Caption, Filter};
+        FilterIndex = Next(FilterAnswers, 0);
         return Next(FileAnswers, QString());
     }
     std::optional<QString> ChooseItem(QWidget*, const QString& Caption, const QString& Prompt,

@@ -1,0 +1,32 @@
+#pragma once
+// The shared list of small pictures for buttons, trees and lists of the
+// editors, addressed by index as the main window's navigation list is. The
+// indices the editors use have names; the other places of the list hold a
+// plain dot.
+#include <QIcon>
+#include <QImage>
+
+enum TNavigationImage : int {
+    niAdventure = 0,
+    niLocation = 0,
+    niOtherLocation = 1,
+    niRepeatedID = 4,
+    niChest = 23,
+    niWilderness = 24,
+    niQuestItem = 27,
+    niNPC = 28,
+    niMonster = 29,
+    niKeep = 30,
+    niVillage = 31,
+    niDungeon = 32,
+    niRuin = 33,
+    niShrine = 34,
+    niQuests = 37,
+    niQuest = 42,
+    niDungeonFloor = 55,
+    niCount = 56
+};
+
+// The picture at an index (16 by 16); a null image outside the list.
+QImage NavigationImage(int AIndex);
+QIcon NavigationIcon(int AIndex);

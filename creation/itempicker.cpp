@@ -23,9 +23,7 @@ namespace {
 constexpr int cObjectRole = Qt::UserRole;
 
 TCatalogueLookup& Catalogues() {
-    static TCatalogueLookup none;
-    TCatalogueLookup* lookup = Catalogue();
-    return lookup ? *lookup : none;
+    return *Catalogue();
 }
 }  // namespace
 

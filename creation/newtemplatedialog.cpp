@@ -47,9 +47,8 @@ TfrmNewMonster::TfrmNewMonster(QWidget* AParent) : QDialog(AParent) {
 }
 
 void TfrmNewMonster::Init() {
-    if (TCatalogueLookup* catalogue = Catalogue())
-        for (TMonster* monster : catalogue->Monsters())
-            cmbMonster->addItem(monster->Title);
+    for (TMonster* monster : Catalogue()->Monsters())
+        cmbMonster->addItem(monster->Title);
     // Nothing is chosen until the user picks or types: a new template is based
     // on none unless asked.
     cmbMonster->setCurrentIndex(-1);

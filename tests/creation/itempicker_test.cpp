@@ -1,10 +1,12 @@
 #include "creation/itempicker.h"
 #include "screenshot.h"
+#include "storage/datamodule.h"
 #include "storage/promptitem.h"
 #include "tests/support/fakecatalogue.h"
 #include "world/inventoryitem.h"
 
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -89,7 +91,7 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
     TFakeCatalogue catalogue;
     catalogue.AddCharacterTemplate("Barkeep").Description = "Pours ale.";
     TBaseCharacter& guard = catalogue.AddCharacterTemplate("Guard");
-    catalogue.AddCharacterTemplate("Witch");
+    catalogue.AddCharacterTemplate("Witch").Description = "Brews potions at the edge of the marsh and trades in rumours.";
 
     TfrmSelectInventoryItems picker;
     picker.InitNPCs();
@@ -106,6 +108,7 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
     EXPECT_EQ(picker.ChosenMonster(), nullptr);  // another kind of list
     picker.SelectRow("Witch");
     EXPECT_EQ(picker.ChosenTitle(), "Witch");
+    SaveScreenshot(picker, "picker_templates");
 
     auto monster = std::make_unique<TMonster>();
     monster->Title = "Goblin";
@@ -113,7 +116,6 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
     picker.InitMonsters();
     picker.SelectRow("Goblin");
     EXPECT_EQ(picker.ChosenMonster(), goblin);
-    SaveScreenshot(picker, "picker_templates");
 }
 
 TEST(ItemPicker, PromptTemplatesOfExactlyOneCategory) {
@@ -135,4 +137,44 @@ TEST(ItemPicker, PromptTemplatesOfExactlyOneCategory) {
     picker.InitPromptTemplates(list, "Castle");
     EXPECT_EQ(picker.lvItems->topLevelItemCount(), 0);
     EXPECT_EQ(picker.ChosenPrompt(), nullptr);
+}
+
+TEST(ItemPicker, CategoryListsReadTheDataModulesTemplates) {
+    struct TRestore {
+        TdmData* Previous = dmData;
+        ~TRestore() { dmData = Previous; }
+    } restore;
+    dmData = nullptr;
+    {
+        TfrmSelectInventoryItems picker;
+        picker.InitDungeons();  // no data module: an empty list, no crash
+        EXPECT_EQ(picker.lvItems->topLevelItemCount(), 0);
+    }
+    QTemporaryDir folder;
+    TdmData data(folder.path());
+    ASSERT_TRUE(data.LoadData(nullptr)) << data.LastLoadError().toStdString();
+    dmData = &data;
+    for (TPromptItem prompt : {Template("Zz Crypt", "Dungeon"), Template("Zz Cellar", "dungeon"),
+                               Template("Zz Lower Hall", "Dungeon Floor")})
+        data.SavePrompt(&prompt);
+    data.LoadPrompts();
+
+    TfrmSelectInventoryItems picker;
+    const auto listed = [&](void (TfrmSelectInventoryItems::*AInit)(), const QString& ACategory) {
+        (picker.*AInit)();
+        QStringList expected;
+        for (TPromptItem* prompt : data.PromptItems())
+            if (prompt->Category == ACategory)
+                expected << prompt->Title;
+        EXPECT_EQ(Titles(picker), expected) << ACategory.toStdString();
+        return Titles(picker);
+    };
+    const QStringList dungeons = listed(&TfrmSelectInventoryItems::InitDungeons, "Dungeon");
+    EXPECT_TRUE(dungeons.contains("Zz Crypt"));
+    EXPECT_FALSE(dungeons.contains("Zz Cellar"));
+    EXPECT_FALSE(dungeons.contains("Zz Lower Hall"));
+    EXPECT_TRUE(listed(&TfrmSelectInventoryItems::InitDungeonFloors, "Dungeon Floor").contains("Zz Lower Hall"));
+    listed(&TfrmSelectInventoryItems::InitKeeps, "Keep");
+    listed(&TfrmSelectInventoryItems::InitVillages, "Village");
+    listed(&TfrmSelectInventoryItems::InitRunes, "Ruin");
 }

@@ -146,6 +146,13 @@ QList<int> TGridView::VisibleIDs() const {
     return ids;
 }
 
+void TGridView::SetStretchColumn(int AColumn) {
+    QHeaderView* header = FView->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < FIDColumn; ++c)
+        header->setSectionResizeMode(c, c == AColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
 void TGridView::SetSearchText(const QString& AText) {
     FSearch->setText(AText);
 }

@@ -41,6 +41,10 @@ public:
     // The visible rows' IDs from top to bottom, as they are shown now.
     QList<int> VisibleIDs() const;
 
+    // That column takes the width left over; the others fit their contents.
+    // Without a call the last shown column stretches.
+    void SetStretchColumn(int AColumn);
+
     void SetSearchText(const QString& AText);
     void SortByColumn(int AColumn, Qt::SortOrder AOrder = Qt::AscendingOrder);
 

@@ -1,6 +1,7 @@
 #include "creation/gridview.h"
 #include "creation/propertyrows.h"
 #include "play/propertygrid.h"
+#include "screenshot.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,6 +32,9 @@ TEST(GridView, SearchBoxFiltersShownColumnsOnly) {
     grid.SetSearchText("");
     EXPECT_EQ(grid.VisibleRowCount(), 4);
     EXPECT_EQ(grid.RowCount(), 4);
+    grid.SetStretchColumn(1);
+    grid.resize(600, 300);
+    SaveScreenshot(grid, "grid_view");
 }
 
 TEST(GridView, SelectionGivesTheIDAndSurvivesSortingAndSearch) {

@@ -6,6 +6,7 @@
 #include "tests/support/answeringprompts.h"
 #include "tests/support/modelfixture.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,6 +124,13 @@ TEST_F(IconEditorTest, OpensAndExportsFiles) {
     EXPECT_EQ(Prompts.Messages.size(), 1);
     EXPECT_EQ(Editor.Bitmap().size(), QSize(64, 64));
     EXPECT_EQ(Editor.Bitmap().pixel(63, 63), qRgb(255, 0, 0));
+    // The grid shows the top-left 32 by 32 pixels, the preview all of it scaled down.
+    const QImage grid = Editor.pbGrid->grab().toImage();
+    EXPECT_EQ(grid.pixel(315, 315), qRgb(0, 0, 255));
+    const QImage preview = Editor.imgPreview->pixmap().toImage();
+    EXPECT_EQ(preview.size(), QSize(32, 32));
+    EXPECT_EQ(qBlue(preview.pixel(5, 5)), 255);
+    EXPECT_GT(qRed(preview.pixel(31, 31)), 0);
 
     Prompts.FileAnswers = {iconPng, Files.filePath("no such.bmp")};
     Editor.btnOpenClick();

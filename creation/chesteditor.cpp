@@ -1,5 +1,6 @@
 #include "creation/chesteditor.h"
 
+#include "creation/guardedcommand.h"
 #include "creation/inventoryrules.h"
 #include "creation/itempicker.h"
 #include "creation/questitemdialog.h"
@@ -10,8 +11,6 @@
 #include "world/inventoryitem.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -26,6 +25,10 @@ namespace {
 constexpr int cObjectRole = Qt::UserRole;
 }
 
+std::function<void()> TfrmConfigureInventory::Command(void (TfrmConfigureInventory::*AHandler)()) {
+    return [this, AHandler] { RunGuarded(this, [this, AHandler] { (this->*AHandler)(); }); };
+}
+
 TfrmConfigureInventory::TfrmConfigureInventory(QWidget* AParent) : QDialog(AParent) {
     setWindowTitle(QStringLiteral("Configure Inventory"));
     setObjectName(QStringLiteral("frmConfigureInventory"));
@@ -35,12 +38,16 @@ TfrmConfigureInventory::TfrmConfigureInventory(QWidget* AParent) : QDialog(APare
     btnAdd->setText(QStringLiteral("Add"));
     btnAdd->setPopupMode(QToolButton::InstantPopup);
     auto* addMenu = new QMenu(btnAdd);
-    pmiProvisions = addMenu->addAction(QStringLiteral("Provisions"), this, [this] { pmiProvisionsClick(); });
-    pmiGoldCoins = addMenu->addAction(QStringLiteral("Gold Coins"), this, [this] { pmiGoldCoinsClick(); });
-    pmiWeapons = addMenu->addAction(QStringLiteral("Weapon"), this, [this] { pmiWeaponsClick(); });
-    pmiArmor = addMenu->addAction(QStringLiteral("Armor"), this, [this] { pmiArmorClick(); });
-    pmiAuxArmor = addMenu->addAction(QStringLiteral("Aux Armor"), this, [this] { pmiAuxArmorClick(); });
-    pmiQuestItem = addMenu->addAction(QStringLiteral("Quest Item"), this, [this] { pmiQuestItemClick(); });
+    pmiProvisions = addMenu->addAction(QStringLiteral("Provisions"), this,
+        Command(&TfrmConfigureInventory::pmiProvisionsClick));
+    pmiGoldCoins = addMenu->addAction(QStringLiteral("Gold Coins"), this,
+        Command(&TfrmConfigureInventory::pmiGoldCoinsClick));
+    pmiWeapons = addMenu->addAction(QStringLiteral("Weapon"), this, Command(&TfrmConfigureInventory::pmiWeaponsClick));
+    pmiArmor = addMenu->addAction(QStringLiteral("Armor"), this, Command(&TfrmConfigureInventory::pmiArmorClick));
+    pmiAuxArmor = addMenu->addAction(QStringLiteral("Aux Armor"), this,
+        Command(&TfrmConfigureInventory::pmiAuxArmorClick));
+    pmiQuestItem = addMenu->addAction(QStringLiteral("Quest Item"), this,
+        Command(&TfrmConfigureInventory::pmiQuestItemClick));
     btnAdd->setMenu(addMenu);
     tools->addWidget(btnAdd);
     auto* spacer = new QWidget(tools);
@@ -49,7 +56,7 @@ TfrmConfigureInventory::TfrmConfigureInventory(QWidget* AParent) : QDialog(APare
     btnDelete = new QToolButton(tools);
     btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     btnDelete->setToolTip(QStringLiteral("Delete"));
-    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnDelete, &QToolButton::clicked, this, Command(&TfrmConfigureInventory::btnDeleteClick));
     tools->addWidget(btnDelete);
 
     // The tabs are dark: the strip keeps a dark background behind them.
@@ -70,7 +77,7 @@ TfrmConfigureInventory::TfrmConfigureInventory(QWidget* AParent) : QDialog(APare
     lvItems->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Quantity")});
     lvItems->setColumnWidth(0, 500);
     lvItems->setColumnWidth(1, 100);
-    connect(lvItems, &QTreeWidget::itemDoubleClicked, this, [this] { lvItemsDblClick(); });
+    connect(lvItems, &QTreeWidget::itemDoubleClicked, this, Command(&TfrmConfigureInventory::lvItemsDblClick));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,10 +98,13 @@ void TfrmConfigureInventory::Init(TContainerOfInventory* AChest, TRemovedObjects
         FTabs[i]->SetDarkMode();
         x += FTabs[i]->TabLabel()->width() + 8;
     }
-    connect(FTabs[tabTreasure]->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowTreasure(); });
-    connect(FTabs[tabWeapons]->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowWeapons(); });
-    connect(FTabs[tabArmor]->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowArmor(); });
-    connect(FTabs[tabAuxArmor]->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowAuxArmor(); });
+    connect(FTabs[tabTreasure]->TabLabel(), &THoverLabel::clicked, this,
+        Command(&TfrmConfigureInventory::DoShowTreasure));
+    connect(FTabs[tabWeapons]->TabLabel(), &THoverLabel::clicked, this,
+        Command(&TfrmConfigureInventory::DoShowWeapons));
+    connect(FTabs[tabArmor]->TabLabel(), &THoverLabel::clicked, this, Command(&TfrmConfigureInventory::DoShowArmor));
+    connect(FTabs[tabAuxArmor]->TabLabel(), &THoverLabel::clicked, this,
+        Command(&TfrmConfigureInventory::DoShowAuxArmor));
     FChest = AChest;
     FRemoved = ARemoved ? ARemoved : &FOwnRemoved;
     SelectTab(tabTreasure);

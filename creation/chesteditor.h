@@ -18,6 +18,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     QTreeWidget* lvItems = nullptr;
 
 private:
+    // A command of the window, run guarded: nothing it raises leaves the slot.
+    std::function<void()> Command(void (TfrmConfigureInventory::*AHandler)());
     void SelectTab(TTab ATab);
     void AddListRow(const QString& ATitle, const QString& AQuantity, void* AObject);
     template <class T>

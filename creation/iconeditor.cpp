@@ -3,6 +3,7 @@
 #include "ai/agentthread.h"
 #include "ai/aiagent.h"
 #include "creation/colorbox.h"
+#include "creation/guardedcommand.h"
 #include "creation/iconimage.h"
 #include "play/userprompts.h"
 
@@ -19,7 +20,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 const QString cRole = QStringLiteral("You create 32x32 Icon Images for a medieval role playing game. ");
@@ -95,13 +95,8 @@ TfrmIconEditor::TfrmIconEditor(QWidget* AParent) : QDialog(AParent), FBitmap(New
 
     // Every command runs inside a guard: nothing may escape a Qt slot.
     auto guarded = [this](QAction* AAction, void (TfrmIconEditor::*AHandler)()) {
-        connect(AAction, &QAction::triggered, this, [this, AHandler] {
-            try {
-                (this->*AHandler)();
-            } catch (const std::exception& Error) {
-                UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
-            }
-        });
+        connect(AAction, &QAction::triggered, this,
+                [this, AHandler] { RunGuarded(this, [this, AHandler] { (this->*AHandler)(); }); });
     };
     connect(btnSave, &QAction::triggered, this, &QDialog::accept);
     guarded(btnOpen, &TfrmIconEditor::btnOpenClick);
@@ -137,16 +132,7 @@ TfrmIconEditor::TfrmIconEditor(QWidget* AParent) : QDialog(AParent), FBitmap(New
     rightLayout->addWidget(actIWait);
     btnPrompt = new QPushButton(QStringLiteral("Submit"), right);
     btnPrompt->setToolTip(QStringLiteral("Submit the current image for refinement."));
-    connect(btnPrompt, &QPushButton::clicked, this, [this] {
-        try {
-            btnPromptClick();
-        } catch (const std::exception& Error) {
-            FRequestRunning = false;
-            btnPrompt->setEnabled(true);
-            actIWait->hide();
-            UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
-        }
-    });
+    connect(btnPrompt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPromptClick(); }); });
     rightLayout->addWidget(btnPrompt, 0, Qt::AlignRight);
 
     auto* splitter = new QSplitter(this);
@@ -314,7 +300,7 @@ void TfrmIconEditor::OnRefineResponse(const QString& AResponse) {
     FRequestRunning = false;
     btnPrompt->setEnabled(true);
     actIWait->hide();
-    try {
+    RunGuarded(this, [&] {
         if (AResponse == TAiAgent::cError) {
             UserPrompts().ShowMessage(this, QStringLiteral("Something went wrong."));
             return;
@@ -326,7 +312,5 @@ void TfrmIconEditor::OnRefineResponse(const QString& AResponse) {
         UpdatePreview();
         if (!result.Message.isEmpty())
             UserPrompts().ShowMessage(this, result.Message);
-    } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
-    }
+    });
 }

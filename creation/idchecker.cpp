@@ -1,5 +1,6 @@
 #include "creation/idchecker.h"
 
+#include "creation/guardedcommand.h"
 #include "creation/navigationimages.h"
 #include "world/adventure.h"
 #include "world/gamecontext.h"
@@ -17,7 +18,7 @@ TfrmIDChecker::TfrmIDChecker(QWidget* AParent) : QDialog(AParent) {
     btnFix->setObjectName(QStringLiteral("btnFix"));
     btnFix->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnFix->setToolTip(QStringLiteral("Fix ID Collisions"));
-    connect(btnFix, &QToolButton::clicked, this, [this] { btnFixClick(); });
+    connect(btnFix, &QToolButton::clicked, this, [this] { RunGuarded(this, [this] { btnFixClick(); }); });
 
     lvItems = new QTreeWidget(this);
     lvItems->setObjectName(QStringLiteral("lvItems"));

@@ -82,5 +82,7 @@ TInventoryItem* FindOrAddGold(TContainerOfInventory& AChest) {
 
 void AddGoldCoins(TInventoryItem& AGold, int AAmount) {
     const qint64 sum = qint64(AGold.GoldCoins) + AAmount;
-    AGold.GoldCoins = int(qBound(qint64(std::numeric_limits<int>::min()), sum, qint64(std::numeric_limits<int>::max())));
+    constexpr qint64 lowest = std::numeric_limits<int>::min();
+    constexpr qint64 highest = std::numeric_limits<int>::max();
+    AGold.GoldCoins = int(qBound(lowest, sum, highest));
 }

@@ -1,4 +1,5 @@
 #include "creation/chesteditor.h"
+#include "creation/guardedcommand.h"
 #include "creationfixtures.h"
 #include "creation/itempicker.h"
 #include "creation/questitemdialog.h"
@@ -301,4 +302,15 @@ TEST_F(ChestEditorTest, Screenshot) {
     AddItem(Chest, "Star Key", itQuestItem, 0);
     Editor.Init(&Chest);
     SaveScreenshot(Editor, "chest_editor");
+}
+
+TEST(GuardedCommand, AFailureBecomesAMessageInsteadOfLeavingTheSlot) {
+    TAnsweringPrompts prompts;
+    TPromptsInstalled installed(prompts);
+    bool ran = false;
+    RunGuarded(nullptr, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_NO_THROW(RunGuarded(nullptr, [] { throw std::runtime_error("disk full"); }));
+    EXPECT_NO_THROW(RunGuarded(nullptr, [] { throw 42; }));
+    EXPECT_EQ(prompts.Messages, (QStringList{"disk full", "The command failed."}));
 }

@@ -150,6 +150,10 @@ TfrmIconEditor::TfrmIconEditor(QWidget* AParent) : QDialog(AParent), FBitmap(New
 
 TfrmIconEditor::~TfrmIconEditor() = default;
 
+TAgentThread* TfrmIconEditor::RequestThread() const {
+    return FThread.data();
+}
+
 void TfrmIconEditor::SetBitmap(const QImage& ABitmap) {
     FBitmap = ABitmap.isNull() ? NewIconBitmap() : ABitmap.convertToFormat(QImage::Format_RGB888);
     Repaint();

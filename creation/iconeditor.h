@@ -60,6 +60,8 @@ public:
     bool FillMode() const { return FFillMode; }
     bool ColorPickerMode() const { return FColorPickerMode; }
     bool RequestRunning() const { return FRequestRunning; }
+    // The worker of the last refinement while it lives.
+    TAgentThread* RequestThread() const;
     QColor DrawingColour() const;
     void SetDrawingColour(const QColor& AColour);
 

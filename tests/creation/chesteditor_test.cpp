@@ -6,7 +6,7 @@
 #include "play/hovertab.h"
 #include "play/hovertablabel.h"
 #include "screenshot.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 #include "tests/support/fakecatalogue.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"

@@ -1,9 +1,10 @@
 #include "creation/colorbox.h"
 #include "creation/iconeditor.h"
+#include "ai/agentthread.h"
 #include "creation/iconimage.h"
 #include "creationfixtures.h"
 #include "screenshot.h"
-#include "tests/support/answeringprompts.h"
+#include "tests/support/ui/answeringprompts.h"
 #include "tests/support/modelfixture.h"
 
 #include <QLabel>
@@ -227,13 +228,15 @@ TEST_F(IconEditorTest, OneRequestAtATimeAndNoReplyAfterClosing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor.RequestRunning(); }, 10000));
     EXPECT_EQ(Server.RequestCount(), 1u);
 
-    // The editor goes away while its request runs: the reply is dropped.
+    // The editor goes away while its request runs: the request is given up and
+    // no reply reaches anything.
     auto closing = std::make_unique<TfrmIconEditor>();
     Server.ReplyNext(Fake::ChatText(Grid(32, 32, "#FF0000")).WithDelay(std::chrono::milliseconds(300)));
     closing->btnPromptClick();
+    QPointer<TAgentThread> worker = closing->RequestThread();
+    ASSERT_FALSE(worker.isNull());
     closing.reset();
-    ASSERT_TRUE(Server.WaitForRequests(2, std::chrono::milliseconds(5000)));
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker.isNull(); }, 10000));
     EXPECT_TRUE(Prompts.Messages.isEmpty());
 }
 

@@ -217,7 +217,8 @@ void TBattleEngine::ProcessKey(TKeyCode Key) {
 }
 
 void TBattleEngine::MovePlayer(int DX, int DY) {
-    if (!FParty || FParty->Characters().empty())
+    // Keys that still arrive after the end (an escape, say) have nothing to act on.
+    if (FBattleOver || !FParty || FParty->Characters().empty())
         return;
     if (FTurnCount < 1) {
         MoveMonsters();
@@ -295,7 +296,6 @@ void TBattleEngine::FinishMonstersRound() {
     RestoreHiddenCharacters();
     RemoveFallenMembers();
     if (FParty->Characters().empty()) {
-        HandOverRoundLog();
         FinishBattle(TBattleEnd::Lost);
         return;
     }
@@ -406,6 +406,7 @@ void TBattleEngine::FinishBattle(TBattleEnd Kind) {
     }
     FTurnCount = 0;
     Pause();
+    HandOverRoundLog();
     switch (Kind) {
     case TBattleEnd::Escaped:
         FHost->EscapeBattle();
@@ -432,7 +433,6 @@ void TBattleEngine::BattleTimerTick() {
         // reports a defeat rather than a victory.
         ReturnHiddenMembers(false);
         RemoveFallenMembers();
-        HandOverRoundLog();
         FinishBattle(TBattleEnd::Lost);
         return;
     }

@@ -65,6 +65,21 @@ TEST(BattleReplyReading, OnlyTheFirstChoiceOfAStatus200IsRead) {
     EXPECT_EQ(TBattleThread::ReplyContent(200, "not json"), "");
 }
 
+TEST(BattlePrompt, NoObstacleLinesWithoutObstaclesNoBossRuleWithoutABossNoLogWithoutMoves) {
+    TMap Map(12, std::vector<TTerrain>(12));
+    Map[3][4].TerrainType = ttWater;  // shallow water is no obstacle
+    TPlayerBattlePos Goblin;
+    Goblin.Title = "Goblin";
+    const QString Prompt = TBattleThread::BuildPrompt(Map, {Goblin}, {}, {});
+    EXPECT_FALSE(Prompt.contains("obstacle at"));
+    EXPECT_FALSE(Prompt.contains("obstacles locations"));
+    EXPECT_FALSE(Prompt.contains("boss player"));
+    EXPECT_FALSE(Prompt.contains("log of all the moves"));
+    EXPECT_TRUE(Prompt.contains("\r\nHere are the Adversaries you are fighting against:\r\nYou have 1 actions at your "
+                                "disposal.\r\n"));
+    EXPECT_TRUE(Prompt.endsWith("Move, Melee or Range\r\n"));
+}
+
 class BattleAITest : public TBattleTest {
 protected:
     BattleAITest() : BaseUrl(Server.BaseUrl()), Data(Folder.path()) {

@@ -7,6 +7,7 @@
 //
 // Everything runs on the UI thread; only the model's round is fetched on a worker.
 #include "engines/battlethread.h"
+#include "engines/playengine.h"
 #include "platform/keycodes.h"
 #include "world/battlemap.h"
 
@@ -28,13 +29,13 @@ class TMonsterParty;
 class TParty;
 class TSpellItem;
 
-class TBattleEngine {
+class TBattleEngine : public TPlayEngineSeam {
 public:
     // The action the next direction key carries out.
     enum TSpecialMode { smMove = 0, smAttack, smCast, smRangeAttack };
 
     TBattleEngine(TEngineHost* Host, TGameScreen* Screen);
-    ~TBattleEngine();
+    ~TBattleEngine() override;
     TBattleEngine(const TBattleEngine&) = delete;
     TBattleEngine& operator=(const TBattleEngine&) = delete;
 
@@ -46,7 +47,12 @@ public:
     // Starts a battle of AParty (borrowed) against the group AMonster leads.
     void Init(TParty* AParty, TMonsterCharacter* AMonster);
     // Stops the battle clock; only Init starts it again.
-    void Pause();
+    void Pause() override;
+    bool Paused() const override { return !FGameTimer.isActive(); }
+    // The play screen's cast while in battle.
+    void CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) override {
+        CastSpell(Spell, Caster, Target);
+    }
     // Sizes the frame to the screen and redraws.
     void Resize();
     void ProcessKey(TKeyCode Key);

@@ -335,7 +335,7 @@ TEST_F(BattleAITest, APartyWipedOutWhileTheModelThinksIsDefeated) {
         Member->HitPoints = 0;
     Engine.BattleTimerTick();
     EXPECT_TRUE(Party.Characters().empty());
-    EXPECT_EQ(Host.Calls.filter("SaveParty"), (QStringList{"SaveParty(2)", "SaveParty(1)"}));
+    EXPECT_EQ(Host.SavedParties, (QStringList{"Ana:0,Bo:0", "Bo:0"}));
     EXPECT_EQ(Host.Calls.filter("End"), QStringList{"EndBattle(false)"});
     WaitForThread();
     Engine.BattleTimerTick();

@@ -152,7 +152,8 @@ TEST_F(MonsterRoundTest, TwoMembersFallInOneRoundEachStoredAndRecorded) {
     PassTurns();
     ASSERT_EQ(Party.Characters().size(), 1u);
     EXPECT_EQ(Party.Characters().front()->Title, "M3");
-    EXPECT_EQ(Host.Calls.filter("SaveParty"), (QStringList{"SaveParty(3)", "SaveParty(2)"}));
+    // Each stored while still in the party, with the hit points it fell to.
+    EXPECT_EQ(Host.SavedParties, (QStringList{"M1:-3,M2:-3,M3:20", "M2:-3,M3:20"}));
     EXPECT_EQ(Host.PartyUpdates, 1);
     ASSERT_EQ(Events.ActionItems.size(), 2u);
     EXPECT_EQ(Events.ActionItems[0]->ActionType, atPlayerKilled);

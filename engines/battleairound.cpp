@@ -9,22 +9,16 @@
 #include "world/monsterparty.h"
 #include "world/party.h"
 
-#include <mutex>
 #include <set>
 
 bool TBattleEngine::MoveMonstersByAI() {
     if (!FParty || !FMonsterParty || FParty->Characters().empty() || FMonsterParty->Monsters.empty())
         return false;
     const int Battle = FBattleNumber;
-    const TBattleCancel Cancel = FCancel;
+    // Runs only while FRoundReceiver, and so this engine, lives.
     auto* Thread = new TBattleThread(
-        [this, Battle, Cancel](std::vector<TBattleMove> Moves) {
-            // Runs on the UI thread, where the engine's destructor also runs: the
-            // flag cannot change between this test and the call.
-            if (!Cancel->load())
-                ApplyAIMoves(Battle, std::move(Moves));
-        },
-        Cancel);
+        [this, Battle](std::vector<TBattleMove> Moves) { ApplyAIMoves(Battle, std::move(Moves)); });
+    Thread->SetReceiver(&FRoundReceiver);
     FBattleThread = Thread;
 
     FBattleMoves.clear();
@@ -43,9 +37,8 @@ bool TBattleEngine::MoveMonstersByAI() {
     Thread->BattleLog = FAIBattleLog;
     Thread->Timeout = ModelTimeout;
     if (dmData) {
-        std::lock_guard Guard(dmData->Lock());
-        Thread->Model = dmData->cstrGPTThinkingModel;
-        Thread->Key = dmData->ChatKey;
+        Thread->Model = dmData->ModelNames().Thinking;
+        Thread->Key = dmData->ChatKey();
     }
     FModelRoundPending = true;
     Thread->start();

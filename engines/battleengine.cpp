@@ -46,7 +46,7 @@ QString MovedText(const QString& Title, int X, int Y) {
 
 TBattleEngine::TBattleEngine(TEngineHost* Host, TGameScreen* Screen)
     : GameScreen(Screen), ModelTimeout(TAiAgent::cChatTimeout), FHost(Host),
-      FMonsterParty(std::make_unique<TMonsterParty>()), FCancel(std::make_shared<std::atomic<bool>>(false)) {
+      FMonsterParty(std::make_unique<TMonsterParty>()) {
     FGameTimer.setInterval(cTickMs);
     QObject::connect(&FGameTimer, &QTimer::timeout, [this] {
         try {
@@ -58,8 +58,7 @@ TBattleEngine::TBattleEngine(TEngineHost* Host, TGameScreen* Screen)
 }
 
 TBattleEngine::~TBattleEngine() {
-    // A pending model round must never reach this engine once it is gone.
-    FCancel->store(true);
+    // A pending model round is cancelled as FRoundReceiver goes, after this body.
     FGameTimer.stop();
     // Members set aside by Hide belong to the party, not to the engine.
     ReturnHiddenMembers(false);

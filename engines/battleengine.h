@@ -164,8 +164,9 @@ private:
     int FBattleNumber = 0;
     bool FBattleOver = true;
     bool FModelRoundPending = false;
-    // Set when the engine goes away, so a pending model round never calls back.
-    TBattleCancel FCancel;
+    // The receiver of the model's rounds: it goes with the engine, which cancels
+    // a pending request and drops its callback.
+    QObject FRoundReceiver;
     // Members who fell in this battle, kept alive until the next one: the play
     // screen may still point at them until it has refreshed.
     std::vector<std::unique_ptr<TBaseCharacter>> FFallen;

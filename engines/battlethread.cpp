@@ -60,8 +60,8 @@ TAdvesaryBattlePos TAdvesaryBattlePos::FromCharacter(const TBaseCharacter& Chara
     return Pos;
 }
 
-TBattleThread::TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack, TBattleCancel Cancel)
-    : FCallBack(std::move(CallBack)), FCancel(std::move(Cancel)) {}
+TBattleThread::TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack)
+    : FCallBack(std::move(CallBack)) {}
 
 QString TBattleThread::BuildPrompt(const TMap& Map, const std::vector<TPlayerBattlePos>& Monsters,
                                    const std::vector<TAdvesaryBattlePos>& Adversaries, const QStringList& Log) {
@@ -231,14 +231,13 @@ void TBattleThread::run() {
         const THttpResponse Reply = PostModelJson(QStringLiteral("/chat/completions"), Body, Key, Timeout, Timeout);
         Moves = ReadMoves(ReplyContent(Reply.Status, Reply.Body));
     } catch (...) {
-        // No connection, a time-out, a cut-off reply: the monsters fall back to
-        // the built-in rules.
+        // No connection, a time-out, a cut-off reply, a cancelled request: the
+        // monsters fall back to the built-in rules.
         Moves.clear();
     }
-    if (FCancel && FCancel->load())
-        return;
+    // A round whose engine is gone is dropped here (no receiver), not reported.
     Complete([this, &Moves] {
-        if (FCallBack && !(FCancel && FCancel->load()))
+        if (FCallBack)
             FCallBack(std::move(Moves));
     });
 }

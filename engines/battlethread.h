@@ -9,10 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,15 +57,13 @@ struct TAdvesaryBattlePos {
     static TAdvesaryBattlePos FromCharacter(const TBaseCharacter& Character);
 };
 
-// Set by the engine that started a round when it goes away; the worker then
-// neither waits for the UI thread nor calls back.
-using TBattleCancel = std::shared_ptr<std::atomic<bool>>;
-
 class TBattleThread : public TWorkerThread {
 public:
     // CallBack runs on the UI thread with the moves (empty when the request failed
-    // or the reply held none), unless the round was cancelled meanwhile.
-    TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack, TBattleCancel Cancel);
+    // or the reply held none). The creator names a receiver (SetReceiver) that
+    // lives as long as whatever CallBack reaches: once it is gone the request is
+    // cancelled and CallBack never runs.
+    explicit TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack);
 
     // The snapshot, filled by the creator before start; owned by the thread.
     QStringList BattleLog;  // newest line first
@@ -95,5 +91,4 @@ protected:
 
 private:
     std::function<void(std::vector<TBattleMove>)> FCallBack;
-    TBattleCancel FCancel;
 };

@@ -83,8 +83,8 @@ TEST(BattlePrompt, NoObstacleLinesWithoutObstaclesNoBossRuleWithoutABossNoLogWit
 class BattleAITest : public TBattleTest {
 protected:
     BattleAITest() : BaseUrl(Server.BaseUrl()), Data(Folder.path()) {
-        Data.ChatKey = "sk-test-key";
-        Data.cstrGPTThinkingModel = "thinking-model";
+        Data.SetChatKey("sk-test-key");
+        Data.SetModelNames({"creative-model", "cheap-model", "chat-model", "thinking-model", "dall-e-3"});
         FPrevious = dmData;
         dmData = &Data;
         Host.AIBattle = true;
@@ -397,22 +397,27 @@ TEST_F(BattleAITest, EscapeByTheLastMemberToActEndsTheTurnWithoutAMonstersRound)
 TEST_F(BattleAITest, DestroyingTheEngineMidRequestReturnsAtOnceAndNothingCallsBack) {
     auto Own = std::make_unique<TBattleEngine>(&Host, &Screen);
     Own->MainMap.GenerateMap(ttGrass, ttGrass, ttGrass);
-    Own->ModelTimeout = 5s;
+    Own->ModelTimeout = 30s;
     AddMember("Ana", 1);
     Own->Init(&Party, &Adversary);
-    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").WithDelay(500ms));
+    // The model would take five seconds to answer.
+    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").WithDelay(5000ms));
     Own->ProcessKey(VK_SPACE);
     ASSERT_TRUE(Own->ModelRoundPending());
     QPointer<TBattleThread> Thread = Own->BattleThread();
     ASSERT_TRUE(Server.WaitForRequests(1, 2s));
     const QStringList Log = Host.BattleLog;
+    const QStringList Calls = Host.Calls;
     QElapsedTimer Clock;
     Clock.start();
     Own.reset();
     EXPECT_LT(Clock.elapsed(), 1000);
+    // The request is cancelled rather than waited for, and the worker ends.
     WaitForThread(Thread);
     EXPECT_TRUE(Thread.isNull());
+    EXPECT_LT(Clock.elapsed(), 2500);
     EXPECT_EQ(Host.BattleLog, Log);
+    EXPECT_EQ(Host.Calls, Calls);
 }
 
 TEST_F(BattleAITest, ASeededBattleDrivenByKeysEndsWithExactlyOneEnd) {

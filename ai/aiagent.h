@@ -100,6 +100,7 @@ public:
     // How long a request may take: chat requests wait up to 400 s for the
     // connection and as long again for the reply, pictures 90 s for each.
     // Tests shorten them to see a time-out happen.
+    static constexpr std::chrono::milliseconds cChatTimeout{400000};
     void SetChatTimeout(std::chrono::milliseconds Value) { FChatTimeout = Value; }
     void SetPictureTimeout(std::chrono::milliseconds Value) { FPictureTimeout = Value; }
 
@@ -133,6 +134,6 @@ private:
     QList<TCallBackItem> FCallBacks;
     QString FQuestion;
     bool FSupressFunctions = false;
-    std::chrono::milliseconds FChatTimeout{400000};
+    std::chrono::milliseconds FChatTimeout{cChatTimeout};
     std::chrono::milliseconds FPictureTimeout{90000};
 };

@@ -89,4 +89,10 @@ public:
     // Stores the open adventure (the data module's SaveAdventure); the wilderness
     // engine calls it after it has moved places apart on the map.
     virtual void StoreAdventure(TAdventure* Adventure) = 0;
+
+    // --- Battle --------------------------------------------------------------
+    // The play screen's cast in battle: Character casts its selected spell at Target
+    // (nullptr when no monster stands in that direction); it ends in the battle
+    // engine's CastSpell, or in a refusal when no spell is selected.
+    virtual void CastSpellOnTargetMonster(TBaseCharacter* Character, TMonster* Target) = 0;
 };

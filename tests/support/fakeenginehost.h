@@ -101,6 +101,14 @@ public:
     int AdventureStores = 0;
     void StoreAdventure(TAdventure*) override { ++AdventureStores; }
 
+    // Runs inside CastSpellOnTargetMonster, as the play screen would (a test hands
+    // the cast on to its battle engine); recorded as "CastSpellOnTargetMonster".
+    std::function<void(TBaseCharacter*, TMonster*)> OnCastOnMonster;
+    void CastSpellOnTargetMonster(TBaseCharacter* Character, TMonster* Target) override {
+        Calls.append("CastSpellOnTargetMonster");
+        if (OnCastOnMonster) OnCastOnMonster(Character, Target);
+    }
+
     // How often Message was posted.
     int PostedCount(QEvent::Type Message) const;
 };

@@ -1,0 +1,63 @@
+// What the battle looks like: the program's own tiles and figures, the acting
+// member framed, a bloodied monster marked. The frame is saved as
+// battle_screenshot.png in the working folder for a look.
+#include "tests/engines/battlefixture.h"
+
+#include "storage/tilepictures.h"
+
+#include <QDir>
+
+using BattleDrawTest = TBattleTest;
+
+TEST_F(BattleDrawTest, ShowsTheActingMemberFramedAndABloodiedMonster) {
+    TTilePictures Pictures;
+    TBaseCharacter* Ana = AddMember("Ana", 1);
+    TBaseCharacter* Bo = AddMember("Bo", 2, 6);
+    Ana->Frames = {Pictures.imlCitizens[0]};
+    Bo->Frames = {Pictures.imlCitizens[3]};
+    Template->Frames = {Pictures.ilMonsters[10], Pictures.ilMonsters[11]};
+    TRandomService::Instance().Seed(7);  // the forest clumps
+    Engine.MainMap.GenerateMap(ttForest, ttGrass, ttGrass);
+    for (int X = 0; X < 12; ++X)
+        for (int Y = 0; Y < 12; ++Y) {
+            TTerrain& Cell = Engine.MainMap.TheMap[X][Y];
+            Cell.Image = &Pictures.GetImageTerrain(Cell.TerrainType);
+        }
+    StartBattle(2);
+    Place(Ana, 5, 6);
+    Place(Bo, 6, 6);
+    Place(Monster(0), 9, 3);
+    Place(Monster(1), 2, 9);
+    Place(Monster(2), 6, 8);
+    Monster(1)->HPMax = 8;
+    Monster(1)->HitPoints = 3;  // bloodied
+    Monster(2)->HPMax = 8;
+    Monster(2)->HitPoints = 8;
+    Engine.Resize();
+
+    const QImage Frame = Screen.LastFrame;
+    ASSERT_EQ(Frame.size(), QSize(384, 384));
+    ASSERT_TRUE(Frame.save(QDir::current().filePath("battle_screenshot.png")));
+    // Bo acts first: his cell has the grey frame; Ana, unhurt, none.
+    EXPECT_EQ(Frame.pixelColor(6 * 32 + 1, 6 * 32 + 16), QColor(87, 87, 87));
+    EXPECT_NE(Frame.pixelColor(5 * 32 + 1, 6 * 32 + 16), QColor(87, 87, 87));
+    EXPECT_NE(Frame.pixelColor(5 * 32 + 1, 6 * 32 + 16), QColor(Qt::red));
+    // The bloodied monster has the red frame, the healthy one none.
+    EXPECT_EQ(Frame.pixelColor(2 * 32, 9 * 32 + 16), QColor(Qt::red));
+    EXPECT_NE(Frame.pixelColor(6 * 32, 8 * 32 + 16), QColor(Qt::red));
+    // Black pixels of a figure let the tile below show through.
+    EXPECT_NE(Frame.pixelColor(5 * 32, 6 * 32), QColor(Qt::black));
+}
+
+TEST_F(BattleDrawTest, InADungeonOnlyCellsNearTheCentreAreDrawn) {
+    TTilePictures Pictures;
+    AddMember("Ana", 1);
+    Engine.MainMap.InDungeon = true;
+    for (int X = 0; X < 12; ++X)
+        for (int Y = 0; Y < 12; ++Y)
+            Engine.MainMap.TheMap[X][Y].Image = &Pictures.GrassImage;
+    StartBattle();
+    const QImage& Frame = Screen.LastFrame;
+    EXPECT_EQ(Frame.pixelColor(0 * 32 + 5, 0 * 32 + 5), QColor(32, 32, 32));
+    EXPECT_EQ(Frame.pixelColor(6 * 32 + 5, 6 * 32 + 5), Pictures.GrassImage.pixelColor(5, 5));
+}

@@ -95,6 +95,7 @@ public:
     }
     void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { FMain.LoadAdventure(Adventure); }
+    void UpdateParty() override { FMain.UpdateParty(); }
 
 private:
     TfrmMain& FMain;
@@ -488,9 +489,13 @@ void TfrmMain::BuildMenus() {
     pending(file, QStringLiteral("Edit Party"));
 
     QMenu* inventory = bar->addMenu(QStringLiteral("Inventory"));
-    pending(inventory, QStringLiteral("Transfer Inventory"));
-    pending(inventory, QStringLiteral("Apply Adventure Points"));
-    pending(inventory, QStringLiteral("Give  / Take Away Gold"))->setToolTip(QStringLiteral("Give or Remove  Gold"));
+    const std::pair<const char*, void (TfrmMain::*)()> inventoryCommands[] = {
+        {"Transfer Inventory", &TfrmMain::TransferInventory},
+        {"Apply Adventure Points", &TfrmMain::ApplyAdventurePoints},
+        {"Give  / Take Away Gold", &TfrmMain::GiveTakeAwayGold}};
+    for (const auto& [caption, command] : inventoryCommands)
+        connect(inventory->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, command);
+    inventory->actions().back()->setToolTip(QStringLiteral("Give or Remove  Gold"));
 
     QMenu* system = bar->addMenu(QStringLiteral("System"));
     QAction* validate = system->addAction(QStringLiteral("Validate Chat"));

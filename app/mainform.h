@@ -114,6 +114,14 @@ public:
     // System menu "Save Layout": the play screen's panels to AdventuresLayout.ini
     // and the portrait height to the settings, while an adventure is open.
     void SaveLayout();
+    // Inventory menu: the transfer dialog on the party (armour stays put in
+    // battle), the level awards, and gold given or taken away.
+    void TransferInventory();
+    void ApplyAdventurePoints();
+    void GiveTakeAwayGold();
+    // The conversation's buy command: the keeper's shop, modally; false for no
+    // keeper or one without a store, else whether the shop closed with OK.
+    bool OnBuyItem(TBaseCharacter* ACharacter);
 
     const TSecretStore& SecretStore() const { return *FSecretStore; }
     TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }

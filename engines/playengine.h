@@ -34,4 +34,6 @@ public:
     // (its MainMap; nullptr where the engine has none).
     virtual QPoint CameraCell() const { return QPoint(); }
     virtual TInDoorPlace* IndoorPlace() { return nullptr; }
+    // The picture of a rest; only the indoor engine has one.
+    virtual void DoRestEffect() {}
 };

@@ -32,4 +32,6 @@ public:
     virtual void EndBattle(bool AdventureEnds) = 0;
     // Opens an adventure for play.
     virtual void LoadAdventure(TAdventure* Adventure) = 0;
+    // The party sheet drawn again after a dialog changed the party.
+    virtual void UpdateParty() {}
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -127,6 +128,20 @@ int PartyGold(const TParty& Party) {
         return 0;
     const TInventoryItem* first = Party.Chest->InventoryItems.front().get();
     return first && first->ItemType == itGold ? first->GoldCoins : 0;
+}
+
+void AddPartyGold(TContainerOfInventory& PartyChest, int Amount) {
+    auto& items = PartyChest.InventoryItems;
+    if (items.empty() || !items.front() || items.front()->ItemType != itGold) {
+        auto gold = std::make_unique<TInventoryItem>();
+        gold->Title = QStringLiteral("Gold Coins");
+        gold->Description = QStringLiteral("Gold Coins");
+        gold->ItemType = itGold;
+        items.insert(items.begin(), std::move(gold));
+    }
+    // Kept inside the range of the stored whole number.
+    const qint64 sum = qint64(items.front()->GoldCoins) + Amount;
+    items.front()->GoldCoins = int(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
 }
 
 TMealResult EatMeal(TParty& Party, int LivingMembers, int RationCount, int DroppedOffMembers) {

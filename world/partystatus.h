@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class TContainerOfInventory;
 class TInventoryItem;
 
 // The encumbrance of a party and what one member eats at a meal.
@@ -36,6 +37,10 @@ TPartyLoad WorkOutPartyLoad(const TParty& Party);
 TInventoryItem* RationItem(const TParty& Party);
 // The party's gold: the first general item of the chest when it is gold, else 0.
 int PartyGold(const TParty& Party);
+// Adds Amount (negative: takes it away) to the party's gold. A chest whose first
+// general item is not gold, or that has none, gets a gold item at its head first,
+// so gold handed to the party is never lost behind other things.
+void AddPartyGold(TContainerOfInventory& PartyChest, int Amount);
 
 // One meal: each living member eats RationCount rations and each dropped-off
 // member one from the ration item (never below 0); rations left make the party

@@ -23,6 +23,7 @@ public:
     void CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) override;
     QPoint CameraCell() const override { return Camera; }
     TInDoorPlace* IndoorPlace() override { return Map; }
+    void DoRestEffect() override { Calls << QStringLiteral("DoRestEffect"); }
 };
 
 class TFakePlayScreenHost : public TPlayScreenHost {
@@ -40,6 +41,7 @@ public:
     std::map<int, QString> Status;
     QStringList EndBattles;  // "false" / "true" per call
     std::vector<TAdventure*> Loaded;
+    int UpdatePartyCalls = 0;
 
     TParty* MyParty() override { return Party; }
     TParty* MyDroppedOffParty() override { return DroppedOffParty; }
@@ -56,4 +58,5 @@ public:
         Loaded.push_back(AAdventure);
         Adventure = AAdventure;
     }
+    void UpdateParty() override { ++UpdatePartyCalls; }
 };

@@ -1,0 +1,66 @@
+// The main window's inventory commands and the shop it opens for a conversation.
+#include "app/mainform.h"
+
+#include "play/claiminventoryform.h"
+#include "play/levelsform.h"
+#include "play/playscreenhost.h"
+#include "play/purchaseitemform.h"
+#include "play/userprompts.h"
+#include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/party.h"
+#include "world/partystatus.h"
+
+#include <QDialog>
+
+#include <climits>
+#include <exception>
+
+void TfrmMain::TransferInventory() {
+    TParty* party = MyParty();
+    if (!party)
+        return;
+    try {
+        TfrmClaimInventory dialog(*FPlayScreenHost, this);
+        dialog.Init(TInventorySource::OfParty(*party), party, true);
+        UserPrompts().ExecModal(dialog);
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The inventory could not be transferred: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMain::ApplyAdventurePoints() {
+    try {
+        TfrmLevels dialog(this);
+        dialog.Init(MyParty());
+        UserPrompts().ExecModal(dialog);
+        PartyLevel = CalculatePartyLevel();
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The awards could not be applied: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMain::GiveTakeAwayGold() {
+    const std::optional<int> amount =
+        UserPrompts().InputInteger(this, QStringLiteral("Gold Coins"), QStringLiteral("GP:"), 0, INT_MIN, INT_MAX);
+    if (!amount)
+        return;
+    TParty* party = MyParty();
+    if (!party || !party->Chest || party->Chest->InventoryItems.empty())
+        return;
+    AddPartyGold(*party->Chest, *amount);
+    UpdateParty();
+}
+
+bool TfrmMain::OnBuyItem(TBaseCharacter* ACharacter) {
+    if (!ACharacter || ACharacter->StoreType == stNone)
+        return false;
+    try {
+        TfrmPurchaseItem shop(*FPlayScreenHost, this);
+        shop.Init(ACharacter, MyParty());
+        return UserPrompts().ExecModal(shop) == QDialog::Accepted;
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The shop could not be opened: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}

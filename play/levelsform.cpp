@@ -1,0 +1,267 @@
+#include "play/levelsform.h"
+
+#include "platform/labelmarkup.h"
+#include "play/membercard.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/party.h"
+#include "world/partystatus.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const char* const MarkupProperty = "markup";
+constexpr int cPointPrice = 50;
+// Far beyond any award, and small enough that the price of the points stays a
+// whole number of gold.
+constexpr int cMostPoints = 1000000;
+
+QSpinBox* NumberBox() {
+    auto* box = new QSpinBox;
+    box->setRange(-cMostPoints, cMostPoints);
+    return box;
+}
+
+}  // namespace
+
+TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QStringLiteral("Apply Level Awards"));
+    resize(620, 470);
+
+    auto* btnGive = new QToolButton;
+    btnGive->setObjectName(QStringLiteral("btnGive"));
+    btnGive->setText(QStringLiteral("Purchase"));
+    btnGive->setToolTip(QStringLiteral("Puchase Points"));
+    btnGive->setAutoRaise(true);
+    connect(btnGive, &QToolButton::clicked, this, [this] { btnGiveClick(); });
+
+    auto* left = new QWidget;
+    left->setFixedWidth(236);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->addWidget(new QLabel(QStringLiteral("Player")));
+    cmbPlayer = new QComboBox;
+    leftLayout->addWidget(cmbPlayer);
+    lblPoints = new QLabel;
+    lblPoints->setWordWrap(true);
+    SetLabel(lblPoints, QStringLiteral("[SIZE=10]Points to Apply:[/SIZE]"));
+    leftLayout->addWidget(lblPoints);
+    auto* numbers = new QFormLayout;
+    edtHitPoints = NumberBox();
+    // Hit points change with the buttons only.
+    edtHitPoints->findChild<QLineEdit*>()->setReadOnly(true);
+    edtStrength = NumberBox();
+    edtDexterity = NumberBox();
+    edtIntelligence = NumberBox();
+    numbers->addRow(QStringLiteral("Hit Points:"), edtHitPoints);
+    numbers->addRow(QStringLiteral("Strength"), edtStrength);
+    numbers->addRow(QStringLiteral("Dexterity"), edtDexterity);
+    numbers->addRow(QStringLiteral("Intelligence"), edtIntelligence);
+    leftLayout->addLayout(numbers);
+    lblPointsApplied = new QLabel(QStringLiteral("Points Applied: 0"));
+    leftLayout->addWidget(lblPointsApplied);
+    lblLevel = new QLabel;
+    SetLabel(lblLevel, QStringLiteral("[SIZE=10]Level:[/SIZE]"));
+    lblLevel->hide();
+    leftLayout->addWidget(lblLevel);
+    auto* btnApply = new QPushButton(QStringLiteral("Apply"));
+    btnApply->setObjectName(QStringLiteral("btnApply"));
+    connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
+    leftLayout->addWidget(btnApply);
+    auto* rules = new QLabel(QStringLiteral("Maximum Hit Points is 20.  Maximum for other attributes is 14 unless part "
+                                            "of a primary (+4) or secondary (+2) skill set."));
+    rules->setWordWrap(true);
+    leftLayout->addWidget(rules);
+    leftLayout->addStretch();
+
+    grpPlayer = new TMemberCard(QStringLiteral("Armour"), true);
+    grpPlayer->hide();
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(left);
+    columns->addWidget(grpPlayer, 1);
+
+    auto* statusBar = new QStatusBar;
+    statusBar->showMessage(QStringLiteral("Purchase Points for 50 GP"));
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 0);
+    main->addWidget(btnGive, 0, Qt::AlignLeft);
+    main->addLayout(columns, 1);
+    main->addWidget(statusBar);
+
+    connect(cmbPlayer, &QComboBox::currentTextChanged, this,
+            [this](const QString& Text) { cmbPlayerPropertiesChange(Text); });
+    for (QSpinBox* box : {edtHitPoints, edtStrength, edtDexterity, edtIntelligence})
+        connect(box, &QSpinBox::valueChanged, this, [this] { NumberChanged(); });
+}
+
+QString TfrmLevels::LabelMarkup(const QLabel* Label) { return Label->property(MarkupProperty).toString(); }
+
+void TfrmLevels::SetLabel(QLabel* Label, const QString& Markup) {
+    Label->setProperty(MarkupProperty, Markup);
+    Label->setText(LabelMarkupToHtml(Markup));
+}
+
+void TfrmLevels::Message(const QString& Text) { UserPrompts().ShowMessage(parentWidget(), Text); }
+
+void TfrmLevels::Init(TParty* AParty) {
+    FParty = AParty;
+    FSelectedCharacter = nullptr;
+    SetLabel(lblPoints, QStringLiteral("Select a player to see if adventure points are available."));
+    const QSignalBlocker blocker(cmbPlayer);
+    cmbPlayer->clear();
+    if (AParty)
+        for (TBaseCharacter* member : AParty->Characters())
+            if (member->HitPoints > 0)
+                cmbPlayer->addItem(member->Title);
+    cmbPlayer->setCurrentIndex(-1);
+}
+
+int TfrmLevels::UpdatePointsApplied(TBaseCharacter* ACharacter) {
+    const int sum = edtHitPoints->value() + edtStrength->value() + edtDexterity->value() + edtIntelligence->value();
+    lblPointsApplied->setText("Points Applied: " + QString::number(sum));
+    return ACharacter ? ACharacter->GetLevel() : 0;
+}
+
+void TfrmLevels::ShowCharacterSummary(TBaseCharacter* ACharacter) {
+    grpPlayer->ShowMember(ACharacter);
+    grpPlayer->setVisible(ACharacter != nullptr);
+}
+
+void TfrmLevels::ClearNumbers() {
+    for (QSpinBox* box : {edtHitPoints, edtStrength, edtDexterity, edtIntelligence}) {
+        const QSignalBlocker blocker(box);
+        box->setValue(0);
+    }
+}
+
+void TfrmLevels::ShowPoints(TBaseCharacter& ACharacter) {
+    SetLabel(lblPoints, "[SIZE=10]Points Available: " + QString::number(ACharacter.AdventurePoints) + "[/SIZE]");
+    SetLabel(lblLevel, "[SIZE=10]Level: " + QString::number(UpdatePointsApplied(&ACharacter)) + "[/SIZE]");
+}
+
+void TfrmLevels::cmbPlayerPropertiesChange(const QString& Text) {
+    FSelectedCharacter = nullptr;
+    TBaseCharacter* chosen = nullptr;
+    if (FParty)
+        for (TBaseCharacter* member : FParty->Characters())
+            if (member->Title == Text)
+                chosen = member;
+    if (!chosen)
+        return;
+    ShowCharacterSummary(chosen);
+    ClearNumbers();
+    ShowPoints(*chosen);
+    FSelectedCharacter = chosen;
+    lblLevel->show();
+}
+
+void TfrmLevels::NumberChanged() {
+    if (FSelectedCharacter)
+        SetLabel(lblLevel, "[SIZE=10]Level: " + QString::number(UpdatePointsApplied(FSelectedCharacter)) + "[/SIZE]");
+}
+
+void TfrmLevels::btnApplyClick() {
+    TBaseCharacter* member = FSelectedCharacter;
+    if (!member) {
+        Message(QStringLiteral("Please select a player."));
+        return;
+    }
+    if (member->AdventurePoints <= 0) {
+        Message(QStringLiteral("This player does not have any points to award."));
+        return;
+    }
+    const int hitPoints = edtHitPoints->value(), strength = edtStrength->value();
+    const int dexterity = edtDexterity->value(), intelligence = edtIntelligence->value();
+    struct TCheck {
+        int Entered;
+        bool OverCap;
+        const char* Message;
+    };
+    const TCheck checks[] = {
+        {hitPoints, member->MaxHitPoints + hitPoints > 20, "You have reached the maximum number of hit points."},
+        {intelligence, member->Intelligence + intelligence > member->GetMaxIntelligence(),
+         "You have reached the maximum number for intelligence."},
+        {dexterity, member->Dexterity + dexterity > member->GetMaxDexterity(),
+         "You have reached the maximum number for dexterity."},
+        {strength, member->Strength + strength > member->GetMaxStrength(),
+         "You have reached the maximum number for strength."},
+    };
+    for (const TCheck& check : checks) {
+        if (check.Entered < 0) {
+            Message(QStringLiteral("You can not have negative values"));
+            return;
+        }
+        if (check.Entered >= 1 && check.OverCap) {
+            Message(QString::fromLatin1(check.Message));
+            return;
+        }
+    }
+    const int sum = hitPoints + strength + dexterity + intelligence;
+    if (sum > member->AdventurePoints) {
+        Message(QStringLiteral("You have gone over the points allocated."));
+        return;
+    }
+    member->MaxHitPoints += hitPoints;
+    member->Intelligence += intelligence;
+    member->Dexterity += dexterity;
+    member->Strength += strength;
+    if (member->CanCastSpells())
+        member->MaxMagicPoints = member->PrimarySkill == sklSorcery || member->PrimarySkill == sklPrayer
+                                     ? member->Intelligence * 2
+                                     : member->Intelligence;
+    member->AdventurePoints -= sum;
+    if (dmData && dmData->IsOpen() && FParty) {
+        try {
+            dmData->SaveParty(FParty);
+        } catch (const std::exception& e) {
+            Message(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    ShowCharacterSummary(member);
+    Message(QStringLiteral("This player has been updated."));
+    cmbPlayerPropertiesChange(member->Title);
+}
+
+void TfrmLevels::btnGiveClick() {
+    TBaseCharacter* member = FSelectedCharacter;
+    if (!member) {
+        Message(QStringLiteral("Pleae select a character."));
+        return;
+    }
+    const std::optional<int> points = UserPrompts().InputInteger(
+        parentWidget(), QStringLiteral("Purchase Level Points"), QStringLiteral("Points:"), 0, -cMostPoints,
+        cMostPoints);
+    if (!points)
+        return;
+    // Zero buys nothing, and a negative purchase would sell points for gold.
+    if (*points <= 0) {
+        Message(QStringLiteral("Please enter a number of points above 0."));
+        return;
+    }
+    const int cost = *points * cPointPrice;
+    // Without a gold item the party has no gold.
+    if (!FParty || PartyGold(*FParty) < cost) {
+        Message(QStringLiteral("Each point cost 50 GP.  You do not have enough gold."));
+        return;
+    }
+    if (!UserPrompts().AskYesNo(parentWidget(), "Total cost is " + QString::number(cost) + " GP.  Continue?"))
+        return;
+    member->AdventurePoints += *points;
+    ClearNumbers();
+    ShowPoints(*member);
+    AddPartyGold(*FParty->Chest, -cost);
+    ShowCharacterSummary(member);
+}

@@ -1,0 +1,152 @@
+#include "play/claiminventoryform.h"
+#include "play/levelsform.h"
+#include "play/mapform.h"
+#include "play/purchaseitemform.h"
+#include "tests/app/appfixture.h"
+#include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/container.h"
+#include "world/party.h"
+#include "world/partystatus.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class InventoryCommandsTest : public AppTest {
+protected:
+    TAdventure Adventure;
+
+    void SetUp() override {
+        Start();
+        Main->SetActiveAdventure(&Adventure);
+    }
+    void TearDown() override {
+        if (Main)
+            Main->SetActiveAdventure(nullptr);
+    }
+    TBaseCharacter* Member(const QString& Title) {
+        auto member = std::make_unique<TBaseCharacter>();
+        member->Title = Title;
+        member->HitPoints = 10;
+        member->MaxHitPoints = 10;
+        member->Strength = member->Dexterity = member->Intelligence = 12;
+        return Main->MyParty()->Add(std::move(member));
+    }
+    QAction* Command(const QString& Caption) {
+        for (QAction* menu : Main->menuBar()->actions())
+            if (menu->text() == "Inventory")
+                for (QAction* action : menu->menu()->actions())
+                    if (action->text() == Caption)
+                        return action;
+        return nullptr;
+    }
+    void SetGold(int Amount) {
+        TContainerOfInventory& chest = *Main->MyParty()->Chest;
+        chest.InventoryItems.clear();
+        AddPartyGold(chest, Amount);
+    }
+};
+
+TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck) {
+    Member("Ann");
+    Member("Bob");
+    Main->MapMode = mmBattle;
+    QAction* command = Command("Transfer Inventory");
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->isEnabled());
+    QStringList from;
+    bool inBattle = false;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto* transfer = dynamic_cast<TfrmClaimInventory*>(&Dialog);
+        EXPECT_TRUE(transfer);
+        if (transfer) {
+            for (int i = 0; i < transfer->cmbFrom->count(); ++i)
+                from << transfer->cmbFrom->itemText(i);
+            inBattle = transfer->InBattle();
+        }
+        EXPECT_EQ(Dialog.windowTitle(), "Transfer Inventory");
+        return int(QDialog::Rejected);
+    };
+    command->trigger();
+    Main->MapMode = mmOutDoor;
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_EQ(from, QStringList({"Ann", "Bob", "Party Chest"}));
+    EXPECT_TRUE(inBattle);
+}
+
+TEST_F(InventoryCommandsTest, ApplyAdventurePointsOpensTheAwardsAndWorksOutThePartyLevel) {
+    Member("Ann")->Strength = 16;
+    Main->PartyLevel = 0;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto* levels = dynamic_cast<TfrmLevels*>(&Dialog);
+        EXPECT_TRUE(levels);
+        if (levels)
+            EXPECT_EQ(levels->cmbPlayer->itemText(0), "Ann");
+        EXPECT_EQ(Dialog.windowTitle(), "Apply Level Awards");
+        return int(QDialog::Rejected);
+    };
+    Command("Apply Adventure Points")->trigger();
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_EQ(Main->PartyLevel, 3);
+}
+
+TEST_F(InventoryCommandsTest, GiveOrTakeAwayGold) {
+    Member("Ann");
+    QAction* command = Command("Give  / Take Away Gold");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->toolTip(), "Give or Remove  Gold");
+    SetGold(30);
+    // Zero changes nothing but shows the gold as it is.
+    Prompts.IntegerAnswers = {0};
+    command->trigger();
+    ASSERT_EQ(Prompts.Questions.size(), 1);
+    EXPECT_EQ(Prompts.Questions[0].Caption, "Gold Coins");
+    EXPECT_EQ(Prompts.Questions[0].Prompt, "GP:");
+    EXPECT_EQ(PartyGold(*Main->MyParty()), 30);
+    EXPECT_TRUE(TfrmMapForm::LabelMarkup(Main->MapForm->lblGold).contains("Party Gold: 30"));
+    Prompts.IntegerAnswers = {25, -60, std::nullopt};
+    command->trigger();
+    EXPECT_EQ(PartyGold(*Main->MyParty()), 55);
+    command->trigger();
+    EXPECT_EQ(PartyGold(*Main->MyParty()), -5) << "nothing stops the gold going below 0";
+    command->trigger();
+    EXPECT_EQ(PartyGold(*Main->MyParty()), -5);
+    // A chest without any item stays empty.
+    Main->MyParty()->Chest->InventoryItems.clear();
+    Prompts.IntegerAnswers = {10};
+    command->trigger();
+    EXPECT_TRUE(Main->MyParty()->Chest->InventoryItems.empty());
+}
+
+TEST_F(InventoryCommandsTest, OnBuyItemOpensTheShopOfAKeeperOnly) {
+    Member("Ann");
+    SetGold(40);
+    TBaseCharacter keeper;
+    keeper.Title = "Greta";
+    EXPECT_FALSE(Main->OnBuyItem(nullptr));
+    EXPECT_FALSE(Main->OnBuyItem(&keeper));
+    EXPECT_EQ(Prompts.DialogCount, 0);
+    keeper.StoreType = stHealer;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto* shop = dynamic_cast<TfrmPurchaseItem*>(&Dialog);
+        EXPECT_TRUE(shop);
+        if (!shop)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(Dialog.windowTitle(), "Purchase Items");
+        shop->SetTicked(shop->FindLine("Healing"), true);
+        shop->cmbPartyMembers->setCurrentText("Ann");
+        shop->btnPurchaseClick();
+        return shop->result();
+    };
+    EXPECT_TRUE(Main->OnBuyItem(&keeper));
+    EXPECT_EQ(PartyGold(*Main->MyParty()), 22);
+    Prompts.OnDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(Main->OnBuyItem(&keeper));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// What the play screen needs of the window that owns it: the game's state, the
-// engines it hands casts to, the status bar and the defeat. The main window
+// What the play screen and its dialogs (transfer, shop) need of the window that
+// owns them: the game's state, the engines they hand casts and the rest picture
+// to, the party sheet, the status bar and the defeat. The main window
 // implements it; tests use a fake.
 #include "engines/playengine.h"
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 
 namespace {
 
@@ -79,20 +80,32 @@ TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck
     EXPECT_TRUE(inBattle);
 }
 
-TEST_F(InventoryCommandsTest, ApplyAdventurePointsOpensTheAwardsAndWorksOutThePartyLevel) {
-    Member("Ann")->Strength = 16;
+TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePartyLevel) {
+    TBaseCharacter* ann = Member("Ann");
+    ann->Strength = 15;
+    ann->PrimarySkill = sklHandToHand;
+    ann->AdventurePoints = 2;
     Main->PartyLevel = 0;
     Prompts.OnDialog = [&](QDialog& Dialog) {
         auto* levels = dynamic_cast<TfrmLevels*>(&Dialog);
         EXPECT_TRUE(levels);
-        if (levels)
-            EXPECT_EQ(levels->cmbPlayer->itemText(0), "Ann");
         EXPECT_EQ(Dialog.windowTitle(), "Apply Level Awards");
+        if (levels) {
+            levels->cmbPlayer->setCurrentText("Ann");
+            levels->edtStrength->setValue(1);
+            levels->btnApplyClick();
+        }
         return int(QDialog::Rejected);
     };
     Command("Apply Adventure Points")->trigger();
     EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_EQ(Prompts.Messages, QStringList{"This player has been updated."});
     EXPECT_EQ(Main->PartyLevel, 3);
+    TParty stored;
+    Data->LoadParty(&stored);
+    ASSERT_EQ(stored.Characters().size(), 1u);
+    EXPECT_EQ(stored.Characters()[0]->Strength, 16);
+    EXPECT_EQ(stored.Characters()[0]->AdventurePoints, 1);
 }
 
 TEST_F(InventoryCommandsTest, GiveOrTakeAwayGold) {

@@ -124,6 +124,43 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
+// Whatever writes the settings file first seals a key found there in the clear;
+// a run that writes nothing else seals it when the window closes.
+TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"closing writes the window size", [&] { Main->show(); }},
+        {"closing while maximised writes nothing else", [&] { Main->showMaximized(); }},
+        {"the model dialog writes first", [&] {
+             Prompts.OnDialog = [](QDialog& Dialog) {
+                 auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
+                 form.btnApply->click();
+                 return form.result();
+             };
+             OpenPage();
+             Page().btnAI->click();
+             EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
+             EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
+         }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        WriteIni(("; the player's own note\n[API]\nKey=" + cClearKey + "\n").toUtf8());
+        Start();
+        EXPECT_TRUE(Main->KeyStoredInClear());
+        EXPECT_EQ(Data->ChatKey(), cClearKey);
+        run();
+        Stop();
+        const QByteArray text = ReadIni();
+        EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
+        EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        Start();
+        EXPECT_FALSE(Main->KeyStoredInClear());
+        EXPECT_EQ(Data->ChatKey(), cClearKey);
+        Stop();
+    }
+}
+
 TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     Start();
     OpenPage();

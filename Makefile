@@ -45,7 +45,10 @@ sanitize: deps
 	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
 	fi
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@# Only the test programs of the chosen labels: the game, the books, the
+	@# benchmarks and the widget tests are not needed here.
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $$(ninja -C $(SANITIZE_DIR) -t targets all \
+	  | sed -n 's/^tests_\([a-z_]*\): .*/\1/p' | sort -u | grep -E '$(SANITIZE_LABELS)' | sed 's/^/tests_/')
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \

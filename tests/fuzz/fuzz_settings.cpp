@@ -4,13 +4,17 @@
 #include "platform/inifile.h"
 #include "tests/fuzz/fuzzsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    static QTemporaryDir Folder;
+    // Every write syncs the file to disk: in memory when the machine offers it.
+    static QTemporaryDir Folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                    ? QStringLiteral("/dev/shm/torvel-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/torvel-fuzz-XXXXXX"));
     const QString Path = Folder.filePath(QStringLiteral("Adventures.ini"));
     {
         QFile File(Path);

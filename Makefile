@@ -46,7 +46,9 @@ sanitize: deps
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
 	fi
 	@# Only the test programs of the chosen labels: the game, the books, the
-	@# benchmarks and the widget tests are not needed here.
+	@# benchmarks and the widget tests are not needed here. build.ninja first, so
+	@# a test folder added since the last run is among the targets.
+	ninja -C $(SANITIZE_DIR) build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $$(ninja -C $(SANITIZE_DIR) -t targets all \
 	  | sed -n 's/^tests_\([a-z_]*\): .*/\1/p' | sort -u | grep -E '$(SANITIZE_LABELS)' | sed 's/^/tests_/')
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \

@@ -33,7 +33,7 @@ struct TService {
         setenv("NO_PROXY", "127.0.0.1", 1);
         setenv("no_proxy", "127.0.0.1", 1);
         Data = std::make_unique<TdmData>(Folder.path() + QLatin1Char('/'));
-        Data->ChatKey = QStringLiteral("sk-fuzz");
+        Data->SetChatKey(QStringLiteral("sk-fuzz"));
         InstallDataModule(Data.get());
     }
 };

@@ -1,13 +1,21 @@
 # make run   installs what is missing, builds and starts the game
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
+# make sanitize builds into build-sanitize with address and undefined-behaviour checks and runs the tests
+# make fuzz builds the fuzz targets with clang into build-fuzz and runs each for FUZZ_SECONDS
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+# Tests run under the sanitizers: the folders that read untrusted text or run threads.
+SANITIZE_LABELS ?= ^(platform|world|storage|ai|engines)$$
+FUZZ_SECONDS ?= 60
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 JOBS ?= $(shell nproc)
 # Let ccache reuse objects across clones of the tree in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -30,7 +38,31 @@ test: build
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD_DIR)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+	scripts/run-benchmarks $(BUILD_DIR)
+
+sanitize: deps
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
+	fi
+	@# Only the test programs of the chosen labels: the game, the books, the
+	@# benchmarks and the widget tests are not needed here. build.ninja first, so
+	@# a test folder added since the last run is among the targets.
+	ninja -C $(SANITIZE_DIR) build.ninja
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $$(ninja -C $(SANITIZE_DIR) -t targets all \
+	  | sed -n 's/^tests_\([a-z_]*\): .*/\1/p' | sort -u | grep -E '$(SANITIZE_LABELS)' | sed 's/^/tests_/')
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -L '$(SANITIZE_LABELS)'
+
+fuzz: deps
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DTORVEL_FUZZ=ON; \
+	fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

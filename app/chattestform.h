@@ -1,6 +1,8 @@
 #pragma once
-// "Validate Chat": one request to the model with the stored key, on the UI
-// thread, showing what came back.
+// "Validate Chat": one request to the low-cost model with the stored key, showing
+// what came back. The request runs on a worker so the window keeps repainting
+// through the model client's long time-outs; the Test button stays disabled until
+// the worker reports back, so a click cannot queue another request.
 #include <QDialog>
 
 class QLabel;
@@ -11,9 +13,22 @@ class TfrmChatTest : public QDialog {
 public:
     explicit TfrmChatTest(QWidget* Parent = nullptr);
 
-    // Sends "Hi" on the low-cost model and waits for the answer.
+    // Sends "Hi" on the low-cost model; the answer arrives in ShowResult.
     void btnTestClick();
+    // True from the click until the worker has reported back.
+    bool IsTesting() const;
 
     QLabel* lblResponse = nullptr;
     QPushButton* btnTest = nullptr;
+
+    // The worker's report: the reply, or "CHAT ERROR" with the reason under it.
+    void ShowResult(const QString& Response, const QString& Error);
+
+    static QString NeedKeyMessage();
+    static QString TestingMessage();
 };
+
+// The reason shown under "CHAT ERROR": the service's own message when the reply
+// is an OpenAI error object, otherwise the reply or connection error as plain,
+// short text.
+QString ChatFailureReason(const QString& ErrorText);

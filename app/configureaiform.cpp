@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,19 @@ void TfrmConfigureAI::Init() {
 }
 
 void TfrmConfigureAI::btnApplyClick() {
+    // An empty name would be stored and sent as "model": "", which the service
+    // refuses on every request; any other text is the player's choice.
+    const std::pair<QComboBox*, QString> boxes[] = {{edtCreativeModel, QStringLiteral("Creative Model")},
+                                                    {edtThinkingModel, QStringLiteral("Logical Model")},
+                                                    {edtLowCostModel, QStringLiteral("Low Cost Model")},
+                                                    {edtImageModel, QStringLiteral("Image Model")}};
+    for (const auto& [box, caption] : boxes) {
+        if (box->currentText().trimmed().isEmpty()) {
+            UserPrompts().ShowMessage(this, QStringLiteral("Please enter a model name for \"%1\".").arg(caption));
+            box->setFocus();
+            return;
+        }
+    }
     TdmData::TModelNames names = FData.ModelNames();
     names.Creative = edtCreativeModel->currentText();
     names.Thinking = edtThinkingModel->currentText();

@@ -5,12 +5,13 @@
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
 #include "app/mainform.h"
+#include "app/windowplacement.h"
 #include "play/pdfviewer.h"
 #include "storage/datamodule.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -36,12 +37,11 @@ int main(int argc, char** argv) {
         // data module or reach a window being freed.
         auto closing = std::make_unique<TBackgroundWorkCloser>();
         mainWindow->Init();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = mainWindow->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            mainWindow->move(frame.topLeft());
-        }
+        FitWindowToScreen(*mainWindow);
         mainWindow->show();
+        // The window manager adds its frame only once the window is shown: fit
+        // again with the frame known.
+        QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get()] { FitWindowToScreen(*window); });
         const int result = app.exec();
         closing.reset();
         mainWindow.reset();

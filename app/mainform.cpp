@@ -233,7 +233,12 @@ void TfrmMain::Init() {
     LastPlayLoop.clear();
     if (!dmData)
         return;
-    dmData->SetChatKey(ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable));
+    {
+        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
+        if (FKeyStoredInClear)
+            SealApiKeyWithNextWrite(*IniFile, *FSecretStore, key);
+        dmData->SetChatKey(key);
+    }
     try {
         if (!dmData->LoadData(IniFile.get()))
             qWarning() << "Data module start-up:" << dmData->LastLoadError();
@@ -285,11 +290,14 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmMain::FormDestroy() {
-    if (isMaximized() || isFullScreen())
-        return;
     try {
-        cWindowWidth.Write(*IniFile, width());
-        cWindowHeight.Write(*IniFile, height());
+        if (!isMaximized() && !isFullScreen()) {
+            cWindowWidth.Write(*IniFile, width());
+            cWindowHeight.Write(*IniFile, height());
+        }
+        // A key found in the clear is sealed by the first write of the file; a
+        // run that wrote nothing seals it now, so it never outlives the run.
+        IniFile->WritePending();
     } catch (const std::exception& e) {
         qWarning() << "Saving the window size:" << e.what();
     }

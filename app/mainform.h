@@ -127,7 +127,8 @@ public:
     TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }
     TfrmConfiguration* ConfigurationForm() const { return FConfigurationform; }
     QLabel* StatusPanel(int Index) const;
-    // The [API] Key was found in the clear at start-up and is sealed at the next Apply.
+    // The [API] Key was found in the clear at start-up; it is sealed by the first
+    // write of the settings file, at the latest when the window closes.
     bool KeyStoredInClear() const { return FKeyStoredInClear; }
     // The stored [API] Key is sealed but does not open here (another user's, or
     // the key file was lost); the player has to enter the key again.

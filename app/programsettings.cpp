@@ -2,6 +2,7 @@
 
 #include "platform/secretstore.h"
 
+#include <QDebug>
 #include <QStringList>
 
 namespace {
@@ -47,4 +48,12 @@ QString ReadApiKey(const TIniFile& Ini, const TSecretStore& Store, bool* StoredI
 
 void WriteApiKey(TIniFile& Ini, const TSecretStore& Store, const QString& Key) {
     Ini.WriteString(cAPI, cKey, Store.SealSecret(Key));
+}
+
+void SealApiKeyWithNextWrite(TIniFile& Ini, const TSecretStore& Store, const QString& Key) {
+    try {
+        Ini.WriteStringWithNextWrite(cAPI, cKey, Store.SealSecret(Key));
+    } catch (const std::exception& e) {
+        qWarning() << "Sealing the API key:" << e.what();
+    }
 }

@@ -147,15 +147,10 @@ bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Defau
     return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-    CheckSectionName(Section);
-    CheckKeyName(Ident);
-    QString value = Value;
-    value.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
-    value = value.trimmed();
+namespace {
 
-    std::lock_guard guard(FLock);
-    QStringList lines = LoadLines();
+// Section and key names are checked and the value made one line before this.
+void SetValue(QStringList& lines, const QString& Section, const QString& Ident, const QString& value) {
     const TSectionRange range = FindSection(lines, Section);
     if (!range.Found()) {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
@@ -175,7 +170,53 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
             --insertAt;
         lines.insert(insertAt, Ident.trimmed() + '=' + value);
     }
-    SaveLines(lines);
+}
+
+QString OneLineValue(const QString& Value) {
+    QString value = Value;
+    value.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+    return value.trimmed();
+}
+
+} // namespace
+
+QStringList TIniFile::LoadLinesWithPending() const {
+    QStringList lines = LoadLines();
+    for (const TPendingValue& pending : FPending)
+        SetValue(lines, pending.Section, pending.Ident, pending.Value);
+    return lines;
+}
+
+void TIniFile::SaveLinesAndPending(const QStringList& Lines) {
+    SaveLines(Lines);
+    FPending.clear();
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+    CheckSectionName(Section);
+    CheckKeyName(Ident);
+    std::lock_guard guard(FLock);
+    QStringList lines = LoadLinesWithPending();
+    SetValue(lines, Section, Ident, OneLineValue(Value));
+    SaveLinesAndPending(lines);
+}
+
+void TIniFile::WriteStringWithNextWrite(const QString& Section, const QString& Ident, const QString& Value) {
+    CheckSectionName(Section);
+    CheckKeyName(Ident);
+    std::lock_guard guard(FLock);
+    FPending.append({Section, Ident, OneLineValue(Value)});
+}
+
+void TIniFile::WritePending() {
+    std::lock_guard guard(FLock);
+    if (!FPending.isEmpty())
+        SaveLinesAndPending(LoadLinesWithPending());
+}
+
+bool TIniFile::HasPendingWrites() const {
+    std::lock_guard guard(FLock);
+    return !FPending.isEmpty();
 }
 
 void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value) {
@@ -236,7 +277,7 @@ QStringList TIniFile::ReadSections() const {
 
 void TIniFile::EraseSection(const QString& Section) {
     std::lock_guard guard(FLock);
-    QStringList lines = LoadLines();
+    QStringList lines = LoadLinesWithPending();
     bool changed = false;
     // Every section of that name goes, so the erased settings cannot resurface from a
     // second copy further down.
@@ -245,15 +286,15 @@ void TIniFile::EraseSection(const QString& Section) {
         changed = true;
     }
     if (changed)
-        SaveLines(lines);
+        SaveLinesAndPending(lines);
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
     std::lock_guard guard(FLock);
-    QStringList lines = LoadLines();
+    QStringList lines = LoadLinesWithPending();
     const qsizetype at = FindKey(lines, FindSection(lines, Section), Ident);
     if (at < 0)
         return;
     lines.removeAt(at);
-    SaveLines(lines);
+    SaveLinesAndPending(lines);
 }

@@ -9,6 +9,7 @@
 // file, or a file edited by hand between two reads, never disagree. A missing file
 // reads as empty; the first write creates it. Lines the class does not understand
 // (comments, stray text) are kept as they are when the file is rewritten.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -50,10 +51,29 @@ public:
     void EraseSection(const QString& Section);
     void DeleteKey(const QString& Section, const QString& Ident);
 
+    // Holds a value back until the file is next written, by whatever write comes
+    // first, and then writes it in the same go; WritePending writes it at once.
+    // For a change the program wants on disk that should not by itself rewrite
+    // the player's file (a key found in the clear, sealed at the next save). A
+    // write that fails keeps it pending.
+    void WriteStringWithNextWrite(const QString& Section, const QString& Ident, const QString& Value);
+    void WritePending();
+    bool HasPendingWrites() const;
+
 private:
+    struct TPendingValue {
+        QString Section;
+        QString Ident;
+        QString Value;
+    };
     QStringList LoadLines() const;
     void SaveLines(const QStringList& Lines) const;
+    // The file's lines with the pending values written into them.
+    QStringList LoadLinesWithPending() const;
+    // Saves and, once on disk, forgets the pending values.
+    void SaveLinesAndPending(const QStringList& Lines);
 
     QString FFileName;
+    QList<TPendingValue> FPending;
     mutable std::mutex FLock;
 };

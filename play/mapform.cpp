@@ -27,9 +27,11 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -92,6 +94,13 @@ QIcon QuestNoteIcon(int ImageIndex) {
     return QIcon(picture);
 }
 
+// Scrolls the game screen on a small display, but leaves every key to the
+// window: arrow keys are the player's moves, never the scroll bars'.
+class TGameScreenArea : public QScrollArea {
+protected:
+    void keyPressEvent(QKeyEvent* Event) override { Event->ignore(); }
+};
+
 } // namespace
 
 int QuestNoteImageIndex(const TQuestNoteItem& Note) {
@@ -115,7 +124,15 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     GameScreen->setFixedSize(550, 550);
     GameScreen->setFocusPolicy(Qt::StrongFocus);
     GameScreen->installEventFilter(this);
-    groupLayout->addWidget(GameScreen, 0, Qt::AlignCenter);
+    // The screen keeps its drawn size; on a small display (1366 by 768) the
+    // group scrolls it rather than pushing the window past the display's edge.
+    auto* screenArea = new TGameScreenArea;
+    screenArea->setObjectName(QStringLiteral("GameScreenArea"));
+    screenArea->setFrameShape(QFrame::NoFrame);
+    screenArea->setAlignment(Qt::AlignCenter);
+    screenArea->setWidget(GameScreen);
+    screenArea->setMinimumSize(200, 200);
+    groupLayout->addWidget(screenArea);
     mapLayout->addWidget(grpMap);
     actIWait = new QProgressBar;
     actIWait->setTextVisible(false);
@@ -145,7 +162,9 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     lblPoisoned = MarkupLabel(QStringLiteral("[COLOR=#808080]Poisoned[/COLOR]"));
     propCharacter = new TPropertyGrid;
     propCharacter->setObjectName(QStringLiteral("propCharacter"));
-    propCharacter->setMinimumHeight(290);
+    // Room for the member's main rows; the grid grows with the window and
+    // scrolls the rest, so the window still fits a 1366 by 768 display.
+    propCharacter->setMinimumHeight(220);
     propCharacter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     partyLayout->addWidget(cmbCharacter);
     partyLayout->addWidget(imgCharacter);

@@ -1,6 +1,7 @@
 #include "play/mediaspeechplayer.h"
 
 #include "ai/gamemastervoice.h"
+#include "play/soundserver.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -49,5 +50,10 @@ void TMediaSpeechPlayer::Finished() {
 }
 
 std::unique_ptr<TGameMasterVoice> MakeGameMasterVoice(const QString& ApiKey, TVoiceHost* Host) {
-    return std::make_unique<TGameMasterVoice>(ApiKey, Host, std::make_unique<TMediaSpeechPlayer>());
+    // Without a sound server the voice gets no player: it skips the playback
+    // and goes on as if the speech had ended.
+    std::unique_ptr<TSpeechPlayer> Player;
+    if (SoundServerAvailable())
+        Player = std::make_unique<TMediaSpeechPlayer>();
+    return std::make_unique<TGameMasterVoice>(ApiKey, Host, std::move(Player));
 }

@@ -30,5 +30,6 @@ private:
     bool FActive = false;
 };
 
-// A game-master voice that plays through the computer's sound output.
+// A game-master voice that plays through the computer's sound output; silent
+// when the session has no sound server.
 std::unique_ptr<TGameMasterVoice> MakeGameMasterVoice(const QString& ApiKey, TVoiceHost* Host);

@@ -10,11 +10,16 @@
 #include "tests/support/fakeopenai.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <functional>
 
 namespace {
 const QString cTypedKey = QStringLiteral("sk-typed-key-0123456789");
@@ -119,6 +124,43 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
+// Whatever writes the settings file first seals a key found there in the clear;
+// a run that writes nothing else seals it when the window closes.
+TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"closing writes the window size", [&] { Main->show(); }},
+        {"closing while maximised writes nothing else", [&] { Main->showMaximized(); }},
+        {"the model dialog writes first", [&] {
+             Prompts.OnDialog = [](QDialog& Dialog) {
+                 auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
+                 form.btnApply->click();
+                 return form.result();
+             };
+             OpenPage();
+             Page().btnAI->click();
+             EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
+             EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
+         }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        WriteIni(("; the player's own note\n[API]\nKey=" + cClearKey + "\n").toUtf8());
+        Start();
+        EXPECT_TRUE(Main->KeyStoredInClear());
+        EXPECT_EQ(Data->ChatKey(), cClearKey);
+        run();
+        Stop();
+        const QByteArray text = ReadIni();
+        EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
+        EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        Start();
+        EXPECT_FALSE(Main->KeyStoredInClear());
+        EXPECT_EQ(Data->ChatKey(), cClearKey);
+        Stop();
+    }
+}
+
 TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     Start();
     OpenPage();
@@ -142,6 +184,27 @@ TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     EXPECT_EQ(ini.ReadString("AI", "Chat GTP Model", ""), QStringLiteral("gpt-4.1"));
     EXPECT_EQ(ini.ReadString("AI", "Thinking GTP Model", ""), QStringLiteral("gpt-5-mini"));
     EXPECT_EQ(ini.ReadString("AI", "Image Model", ""), QStringLiteral("gpt-image-1"));
+}
+
+TEST_F(ConfigurationTest, AnEmptyModelNameIsRefusedAndNothingIsStored) {
+    Start();
+    OpenPage();
+    bool accepted = true;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
+        form.edtCreativeModel->setCurrentText(QStringLiteral("my-own-model"));
+        form.edtLowCostModel->setCurrentText(QStringLiteral("   "));
+        form.btnApply->click();
+        accepted = form.result() == QDialog::Accepted;
+        return form.result();
+    };
+    Page().btnAI->click();
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_TRUE(Prompts.Messages.first().contains(QStringLiteral("Low Cost Model")));
+    EXPECT_EQ(Data->ModelNames().Creative, QStringLiteral("gpt-4.1"));
+    EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
+    EXPECT_FALSE(Main->IniFile->ValueExists("AI", "Low Cost GTP Model"));
 }
 
 // A program folder the player may not write to (an installed copy): Apply on
@@ -179,8 +242,10 @@ protected:
     TFakeOpenAiServer Server;
     TScopedBaseUrl BaseUrl{Server.BaseUrl()};
 
-    // Runs System > Validate Chat, pressing Test once; the label's text after it.
-    QString RunTest() {
+    // Runs System > Validate Chat, pressing Test once and waiting for the worker
+    // to report back; the label's text after it. During is called right after
+    // the click, while the request may still be running.
+    QString RunTest(const std::function<void(TfrmChatTest&)>& During = {}) {
         QString shown;
         Prompts.OnDialog = [&](QDialog& Dialog) {
             auto& form = dynamic_cast<TfrmChatTest&>(Dialog);
@@ -188,6 +253,9 @@ protected:
             EXPECT_EQ(form.lblResponse->text(),
                       QStringLiteral("Click the test button to validate your Open AI API license."));
             form.btnTest->click();
+            if (During)
+                During(form);
+            EXPECT_TRUE(WaitUntil([&] { return !form.IsTesting(); }));
             shown = form.lblResponse->text();
             return int(QDialog::Rejected);
         };
@@ -196,6 +264,12 @@ protected:
         if (action)
             action->trigger();
         return shown;
+    }
+    static bool WaitUntil(const std::function<bool()>& Done) {
+        QDeadlineTimer deadline(10000);
+        while (!Done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return Done();
     }
 };
 
@@ -211,6 +285,28 @@ TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {
     EXPECT_EQ(request.LastUserMessage(), "Hi");
 }
 
+// The window keeps running its event loop while the service holds the reply,
+// shows that a test is running, and further clicks send nothing.
+TEST_F(ValidateChatTest, TheWindowStaysLiveAndTheButtonDisabledWhileTheServiceHoldsTheReply) {
+    WriteIni(("[API]\nKey=" + cClearKey + "\n").toUtf8());
+    Start();
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("Slow hello.").WithDelay(std::chrono::milliseconds(600)));
+    const QString shown = RunTest([&](TfrmChatTest& Form) {
+        EXPECT_TRUE(Form.IsTesting());
+        EXPECT_FALSE(Form.btnTest->isEnabled());
+        EXPECT_EQ(Form.lblResponse->text(), TfrmChatTest::TestingMessage());
+        EXPECT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(5000)));
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        EXPECT_TRUE(WaitUntil([&] { return timerRan; }));
+        EXPECT_TRUE(Form.IsTesting());  // the reply is still held
+        Form.btnTest->click();
+        Form.btnTestClick();
+    });
+    EXPECT_EQ(shown, QStringLiteral("Slow hello."));
+    EXPECT_EQ(Server.RequestCount(), 1u);
+}
+
 TEST_F(ValidateChatTest, AKeyAppliedOnTheSettingsPageIsUsedAtOnce) {
     Start();
     Main->ShowConfiguration();
@@ -221,20 +317,55 @@ TEST_F(ValidateChatTest, AKeyAppliedOnTheSettingsPageIsUsedAtOnce) {
     EXPECT_EQ(Server.LastRequest().Header("Authorization"), "Bearer " + cTypedKey.toStdString());
 }
 
-TEST_F(ValidateChatTest, ARejectedKeyShowsChatError) {
+// Every failure keeps "CHAT ERROR" on its first line and says why under it.
+TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
+    struct TCase {
+        const char* Name;
+        TFakeReply Reply;
+        QString Reason;
+    };
+    const TCase cases[] = {
+        {"rejected key", TFakeOpenAiServer::Error(401, "Incorrect API key provided"),
+         QStringLiteral("Incorrect API key provided")},
+        {"rate limit", TFakeOpenAiServer::Error(429, "Rate limit reached"), QStringLiteral("Rate limit reached")},
+        {"gateway page",
+         TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
+         QStringLiteral("502 Bad Gateway")},
+    };
     WriteIni("[API]\nKey=sk-wrong\n");
     Start();
-    Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided"));
-    EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Server.ReplyNext(c.Reply);
+        EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR\n") + c.Reason);
+    }
 }
 
 TEST_F(ValidateChatTest, NoConnectionIsReportedAndTheWindowStaysUsable) {
+    WriteIni("[API]\nKey=sk-some-key\n");
     Start();
     TScopedBaseUrl refused(TFakeOpenAiServer::RefusedBaseUrl());
-    EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR"));
+    const QString shown = RunTest();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("CHAT ERROR\n"))) << shown.toStdString();
+    EXPECT_GT(shown.size(), QStringLiteral("CHAT ERROR\n").size());
+}
+
+TEST_F(ValidateChatTest, WithoutAKeyItSaysOneIsNeededAndSendsNothing) {
+    Start();
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto& form = dynamic_cast<TfrmChatTest&>(Dialog);
+        form.btnTest->click();
+        EXPECT_FALSE(form.IsTesting());
+        EXPECT_EQ(form.lblResponse->text(), TfrmChatTest::NeedKeyMessage());
+        return int(QDialog::Rejected);
+    };
+    Main->ValidateChat();
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_EQ(Server.RequestCount(), 0u);
 }
 
 TEST_F(ValidateChatTest, AReplyWithoutTextShowsTheAgentsError) {
+    WriteIni("[API]\nKey=sk-some-key\n");
     Start();
     Server.ReplyNext(TFakeOpenAiServer::ChatWithoutContent());
     EXPECT_TRUE(RunTest().startsWith(QStringLiteral("ERROR:")));

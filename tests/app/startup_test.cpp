@@ -107,6 +107,28 @@ TEST_F(AppTest, ClosingWritesOnlyTheWindowSize) {
     EXPECT_EQ(ReadIni().toStdString(), expected.toStdString());
 }
 
+namespace {
+QStringList CapturedMessages;
+void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& Text) { CapturedMessages << Text; }
+} // namespace
+
+// Without a sound server the program makes no sound player, so nothing about
+// sound is printed at start or close; with one, the players start quietly too.
+TEST_F(AppTest, StartAndCloseWithoutASoundServerPrintNothingAboutSound) {
+    CapturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureMessage);
+    Start();
+    Main->show();
+    QCoreApplication::processEvents();
+    Stop();
+    qInstallMessageHandler(previous);
+    for (const QString& message : CapturedMessages) {
+        EXPECT_FALSE(message.contains(QStringLiteral("PulseAudio"), Qt::CaseInsensitive)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("multimedia"), Qt::CaseInsensitive)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Failed to connect"))) << message.toStdString();
+    }
+}
+
 TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSize) {
     const QByteArray before = "[Options]\r\nWidth=1000\r\nHeight=700\r\n";
     WriteIni(before);

@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,4 +128,42 @@ TEST_F(IniFileTest, NamesThatCannotBeStoredAndUnwritableFilesRaise) {
     TIniFile nowhere(Dir.filePath("no-such-folder/Adventures.ini"));
     EXPECT_THROW(nowhere.WriteString("AI", "Key", "x"), EIniFileError);
     EXPECT_EQ(nowhere.ReadString("AI", "Key", "d"), "d");
+}
+
+TEST_F(IniFileTest, AHeldBackValueGoesOutWithTheNextWriteWhateverItIs) {
+    WriteFile("[API]\nKey=clear\n[Options]\nWidth=1000\n");
+    {
+        TIniFile ini(Path());
+        ini.WriteStringWithNextWrite("API", "Key", "sealed");
+        EXPECT_EQ(FileText(), "[API]\nKey=clear\n[Options]\nWidth=1000\n");  // not on its own
+        EXPECT_EQ(ini.ReadString("API", "Key", ""), "clear");                // reads see the disk
+        ini.WriteInteger("Options", "Width", 1200);
+        EXPECT_EQ(FileText(), "[API]\nKey=sealed\n[Options]\nWidth=1200\n");
+        EXPECT_FALSE(ini.HasPendingWrites());
+    }
+    {
+        TIniFile ini(Path());
+        ini.WriteStringWithNextWrite("API", "Key", "again");
+        ini.DeleteKey("Options", "Width");
+        EXPECT_EQ(FileText(), "[API]\nKey=again\n[Options]\n");
+        ini.WriteStringWithNextWrite("API", "Key", "at once");
+        ini.WritePending();
+        EXPECT_EQ(FileText(), "[API]\nKey=at once\n[Options]\n");
+    }
+    {
+        // A later write of the same value wins over the held-back one.
+        TIniFile ini(Path());
+        ini.WriteStringWithNextWrite("API", "Key", "held");
+        ini.WriteString("API", "Key", "typed");
+        EXPECT_EQ(ini.ReadString("API", "Key", ""), "typed");
+    }
+}
+
+TEST_F(IniFileTest, AHeldBackValueStaysPendingWhenTheWriteFails) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Adventures.ini"));  // no file can be written in its place
+    TIniFile ini(Path());
+    ini.WriteStringWithNextWrite("API", "Key", "sealed");
+    EXPECT_THROW(ini.WriteInteger("Options", "Width", 1), EIniFileError);
+    EXPECT_THROW(ini.WritePending(), EIniFileError);
+    EXPECT_TRUE(ini.HasPendingWrites());
 }

@@ -24,8 +24,8 @@ public:
     bool Active = true;
     QString IncludedTiles; // JSON: the tiles offered to the model
     QString IncludedLinks; // JSON: the templates of the places contained
-    int Lighting = 0;      // held in memory only
-    int Icon = 0;          // held in memory only
+    int Lighting = 0;      // 0 dark, 1 torch light, 2 daylight
+    int Icon = 0;          // 0 dungeon, 1 keep, 2 village, 3 ruin
 
     // "Grass", "Forest", "Mountain" or "Water" for tile codes 0 to 3, else "None".
     QString GetPreferredTileByTitle() const;

@@ -3,10 +3,34 @@
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
-// Location prompt templates. ImageIndex is created and left empty; Lighting and
-// Icon live in memory only.
+// A template's lighting and map picture ride in the row's spare JSON column, so
+// a dungeon template keeps them across a reload without a change of schema. A
+// row without that text (or with text we cannot read) reads 0 and 0.
+TColumnBinding<TPromptItem> LightingAndIconColumn() {
+    static constexpr const char* cColumn = "JSONAdditionalProperties";
+    return {cColumn,
+            [](const TPromptItem& p) {
+                nlohmann::ordered_json extra{{"Lighting", p.Lighting}, {"Icon", p.Icon}};
+                return std::variant<int, bool, QString>(QString::fromStdString(extra.dump()));
+            },
+            [](TPromptItem& p, const TRowReader& r) {
+                p.Lighting = 0;
+                p.Icon = 0;
+                const nlohmann::json extra = nlohmann::json::parse(r.Text(cColumn).toStdString(), nullptr, false);
+                if (!extra.is_object())
+                    return;
+                if (const auto it = extra.find("Lighting"); it != extra.end() && it->is_number_integer())
+                    p.Lighting = it->get<int>();
+                if (const auto it = extra.find("Icon"); it != extra.end() && it->is_number_integer())
+                    p.Icon = it->get<int>();
+            }};
+}
+
+// Location prompt templates. ImageIndex is created and left empty.
 const TTableBindings<TPromptItem>& PromptColumns() {
     using P = TPromptItem;
     static const TTableBindings<P> columns{
@@ -25,6 +49,7 @@ const TTableBindings<TPromptItem>& PromptColumns() {
         TextColumn<P>("IncludedLinksJSON", &P::IncludedLinks),
         TextColumn<P>("GeneralTrait", &P::Trait),
         TextColumn<P>("Description", &P::Description),
+        LightingAndIconColumn(),
     };
     return columns;
 }

@@ -37,7 +37,7 @@ TEST_F(StorageTest, PromptTemplatesSaveLoadInStoredOrderAndLookUpByID) {
                            wilderness.IncludedTiles, wilderness.IncludedLinks}));
     EXPECT_EQ(QList<int>({stored->Width, stored->Height, stored->Level, stored->PreferredTile, stored->Active,
                           stored->Lighting, stored->Icon}),
-              QList<int>({60, 40, 2, 3, 0, 0, 0}));
+              QList<int>({60, 40, 2, 3, 0, 5, 7}));
 
     EXPECT_EQ(module->GetPromptByID(2), module->PromptItems()[1]);
     EXPECT_EQ(module->GetPromptByID(-1), nullptr);
@@ -49,4 +49,27 @@ TEST_F(StorageTest, PromptTemplatesSaveLoadInStoredOrderAndLookUpByID) {
     module->LoadPrompts();
     ASSERT_EQ(module->PromptItems().size(), 1u);
     EXPECT_EQ(module->PromptItems()[0]->Title, "Aardvark Town");
+}
+
+// Lighting and the map picture ride in the row's spare JSON column; rows written
+// before that (no text, or text we cannot read) come back dark with the dungeon picture.
+TEST_F(StorageTest, PromptLightingAndIconSurviveAReloadAndOlderRowsReadZero) {
+    auto module = Start();
+    TPromptItem dungeon;
+    dungeon.Title = "Deep Hole"; dungeon.Category = "Dungeon"; dungeon.Lighting = 1; dungeon.Icon = 2;
+    module->SavePrompt(&dungeon);
+    {
+        std::lock_guard guard(module->Lock());
+        module->Connection().exec("INSERT INTO Prompts (Title) VALUES ('Old');"
+                                  "INSERT INTO Prompts (Title, JSONAdditionalProperties) VALUES ('Odd', 'not json');");
+        SQLite::Statement read(module->Connection(), "SELECT JSONAdditionalProperties FROM Prompts WHERE ID = 1");
+        ASSERT_TRUE(read.executeStep());
+        EXPECT_EQ(read.getColumn(0).getString(), R"({"Lighting":1,"Icon":2})");
+    }
+    module->LoadPrompts();
+    ASSERT_EQ(module->PromptItems().size(), 3u);
+    QList<int> read;
+    for (const TPromptItem* p : module->PromptItems())
+        read << p->Lighting << p->Icon;
+    EXPECT_EQ(read, QList<int>({1, 2, 0, 0, 0, 0}));
 }

@@ -1,0 +1,69 @@
+#pragma once
+// The engine host and drawing surface of the test windows: a test has no party,
+// no adventure and no game log, so the host answers "nothing" to every question
+// and ignores every hand-over; only status texts reach the window.
+#include "engines/enginehost.h"
+#include "engines/gamescreen.h"
+
+#include <QLabel>
+
+#include <functional>
+
+class TTestEngineHost : public TEngineHost {
+public:
+    // Receives the engine's status texts (panel, text); may be empty.
+    std::function<void(int, const QString&)> OnStatusText;
+    // The party of a test battle (not owned), else nullptr.
+    TParty* Party = nullptr;
+
+    TParty* MyParty() override { return Party; }
+    TParty* MyDroppedOffParty() override { return nullptr; }
+    TAdventure* ActiveAdventure() override { return nullptr; }
+    TLocation* NextLocation() override { return FNextLocation; }
+    void SetNextLocation(TLocation* Location) override { FNextLocation = Location; }
+    TMonsterCharacter* BattleMonster() override { return FBattleMonster; }
+    void SetBattleMonster(TMonsterCharacter* Monster) override { FBattleMonster = Monster; }
+    TGMEventManager* GameEvents() override { return nullptr; }
+    int PartyLevel() override { return 1; }
+    int CalculatePartyLevel() override { return 1; }
+    bool RepairBuildings() override { return false; }
+    bool AICommandsBattle() override { return false; }
+    bool HighLightBattlePlayer() override { return true; }
+    void LogMessage(const QString&) override {}
+    void LogBattleMessage(const QString&) override {}
+    bool PlaySoundItem(const QString&, bool) override { return false; }
+    void SetStatusText(int Index, const QString& Text) override {
+        if (OnStatusText)
+            OnStatusText(Index, Text);
+    }
+    TBaseCharacter* SelectedCharacter() override { return nullptr; }
+    void UpdateParty() override {}
+    void UpdatePartyStatus(bool) override {}
+    void UpdateCharacter(TBaseCharacter*) override {}
+    void ShowBattleCharacter(TBaseCharacter*) override {}
+    void SetBusy(bool) override {}
+    void PostWindowMessage(QEvent::Type) override {}
+    void StartConversation(TBaseCharacter*, const QString&) override {}
+    void CastSpell(TBaseCharacter*) override {}
+    void UseLadder(TLocation*, bool) override {}
+    void UseAlter(TLocation*) override {}
+    void EscapeBattle() override {}
+    void EndBattle(bool) override {}
+    void EndAdventure() override {}
+    void TransferFromChest(TContainerOfInventory*) override {}
+    bool EditorOpen() override { return false; }
+    void SaveParty(TParty*) override {}
+    void StoreAdventure(TAdventure*) override {}
+
+private:
+    TLocation* FNextLocation = nullptr;
+    TMonsterCharacter* FBattleMonster = nullptr;
+};
+
+// A label the engines draw their frames on.
+class TLabelGameScreen : public QLabel, public TGameScreen {
+public:
+    explicit TLabelGameScreen(QWidget* Parent = nullptr) : QLabel(Parent) { setAlignment(Qt::AlignCenter); }
+    QSize ScreenSize() const override { return size(); }
+    void ShowFrame(const QImage& Frame) override { setPixmap(QPixmap::fromImage(Frame)); }
+};

@@ -12,6 +12,7 @@
 #include "play/userprompts.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
+#include "creation/prompteditor.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 #include "play/mapform.h"
@@ -205,7 +206,11 @@ void TfrmMain::FormCreate() {
     FMonstersForm = AddPendingPage(QStringLiteral("Monsters"));
     FCharactersForm = AddPendingPage(QStringLiteral("Characters"));
     FWeaponsForm = AddPendingPage(QStringLiteral("Weapons"));
-    FPromptEditor = AddPendingPage(QStringLiteral("Prompts"));
+    auto* promptEditor = new TfrmPromptEditor(MapForm);
+    promptEditor->PartyLevel = [this] { return PartyLevel; };
+    MapForm->HostPage(promptEditor);
+    promptEditor->hide();
+    FPromptEditor = promptEditor;
     FArtWorkForm = AddPendingPage(QStringLiteral("Art Work"));
 
     // 9. No adventure; the one party object of the run.

@@ -1,0 +1,597 @@
+#include "creation/prompteditor.h"
+
+#include "ai/aiagent.h"
+#include "creation/linksform.h"
+#include "creation/locationthread.h"
+#include "creation/promptwildernessthread.h"
+#include "creation/testlocationform.h"
+#include "creation/testwildernessform.h"
+#include "creation/tiletypesform.h"
+#include "platform/labelmarkup.h"
+#include "play/noteform.h"
+#include "play/propertygrid.h"
+#include "play/userprompts.h"
+#include "play/waitform.h"
+#include "storage/datamodule.h"
+#include "storage/promptitem.h"
+#include "world/basecharacter.h"
+#include "world/location.h"
+#include "world/monster.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+enum TGridColumn { gcTitle, gcType, gcActive, gcDescription, gcID };
+
+const QStringList& Categories() {
+    static const QStringList items{"Adventure", "Keep",   "Dungeon", "Dungeon Floor",
+                                   "Ruin",      "Shrine", "Village", "Wilderness"};
+    return items;
+}
+const QStringList& Traits() {
+    static const QStringList items{"", "Creative", "Logical"};
+    return items;
+}
+const QStringList& Lightings() {
+    static const QStringList items{"Dark", "Torch Light", "Daylight"};
+    return items;
+}
+const QStringList& Icons() {
+    static const QStringList items{"Dungeon", "Keep", "Village", "Ruin"};
+    return items;
+}
+const QStringList& PreferredTiles() {
+    static const QStringList items{"None", "Grass", "Forest", "Mountain", "Water", "Swamp"};
+    return items;
+}
+
+// The preferred tiles by name; codes without a name show "None". Desert, snow,
+// hill and shrub are shown and kept although the list offers no item for them.
+const QList<QPair<int, QString>>& TileNames() {
+    static const QList<QPair<int, QString>> names{{0, "Grass"},   {1, "Forest"}, {2, "Mountain"},
+                                                  {3, "Water"},   {15, "Swamp"}, {16, "Desert"},
+                                                  {17, "Snow"},   {18, "Hill"},  {19, "Shrub"}};
+    return names;
+}
+QString TileName(int Code) {
+    for (const auto& [code, name] : TileNames())
+        if (code == Code)
+            return name;
+    return QStringLiteral("None");
+}
+int TileCode(const QString& Name) {
+    for (const auto& [code, name] : TileNames())
+        if (name == Name)
+            return code;
+    return -1;
+}
+
+bool IsDungeonCategory(const QString& Category) {
+    return Category == QLatin1String("Dungeon") || Category == QLatin1String("Dungeon Floor");
+}
+
+QStringList AdversaryList() {
+    QStringList titles;
+    for (const TMonster* monster : dmData->Monsters())
+        if (monster->IsAdvesary)
+            titles << monster->Title;
+    return titles;
+}
+
+// Why a model's map answer cannot be shown; empty when it can be read.
+QString AnswerProblem(const QString& Answer) {
+    const QString trimmed = Answer.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("The test failed: the model gave no answer.");
+    if (trimmed == TAiAgent::cError || trimmed == TAiAgent::cChatError)
+        return QStringLiteral("The test failed: the model answered \"%1\".").arg(trimmed);
+    return QString();
+}
+
+// A test window on the place built from the answer, with the build time shown.
+template <class TWindow>
+QDialog* MakeTestWindow(QWidget* Parent, std::unique_ptr<TLocation> Place, const QString& Answer,
+                        const QString& Status) {
+    auto* window = new TWindow(Parent);
+    window->Init(std::move(Place), Answer);
+    window->SetStatusText(Status);
+    return window;
+}
+
+const QString cNotJSON = QStringLiteral("The test failed: the model's answer is not a JSON map.");
+
+} // namespace
+
+TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
+    auto* layout = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter);
+
+    // The grid side.
+    auto* gridSide = new QWidget(splitter);
+    auto* gridLayout = new QVBoxLayout(gridSide);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    btnNew = new QPushButton(QStringLiteral("New"), gridSide);
+    auto* newRow = new QHBoxLayout;
+    newRow->addWidget(btnNew);
+    newRow->addStretch(1);
+    gridLayout->addLayout(newRow);
+    edFind = new QLineEdit(gridSide);
+    edFind->setPlaceholderText(QStringLiteral("Find..."));
+    edFind->setClearButtonEnabled(true);
+    gridLayout->addWidget(edFind);
+    FModel = new QStandardItemModel(0, 5, this);
+    FModel->setHorizontalHeaderLabels({"Title", "Type", "Active", "Description", "ID"});
+    FFilter = new QSortFilterProxyModel(this);
+    FFilter->setSourceModel(FModel);
+    FFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    FFilter->setFilterKeyColumn(-1);
+    tvPrompt = new QTableView(gridSide);
+    tvPrompt->setModel(FFilter);
+    tvPrompt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvPrompt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tvPrompt->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvPrompt->setColumnHidden(gcID, true);
+    tvPrompt->verticalHeader()->hide();
+    tvPrompt->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvPrompt->horizontalHeader()->setStretchLastSection(true);
+    tvPrompt->setWordWrap(true);
+    gridLayout->addWidget(tvPrompt, 1);
+    lblWarning = new QLabel(
+        LabelMarkupToHtml(QStringLiteral("[B]Warning [/B]changing default pompts can introduce errors into the game.")),
+        gridSide);
+    lblWarning->setWordWrap(true);
+    gridLayout->addWidget(lblWarning);
+
+    // The edit panel.
+    pnlEdit = new QWidget(splitter);
+    auto* edit = new QVBoxLayout(pnlEdit);
+    edit->setContentsMargins(0, 0, 0, 0);
+    pnlButtons = new QWidget(pnlEdit);
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    btnSave = new QPushButton(QStringLiteral("Save"), pnlButtons);
+    btnTileTypes = new QPushButton(QStringLiteral("Tile Types"), pnlButtons);
+    btnLocations = new QPushButton(QStringLiteral("Locations"), pnlButtons);
+    btnDelete = new QPushButton(QStringLiteral("Delete"), pnlButtons);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnTileTypes);
+    buttons->addWidget(btnLocations);
+    buttons->addStretch(1);
+    buttons->addWidget(btnDelete);
+    edit->addWidget(pnlButtons);
+    edit->addWidget(new QLabel(QStringLiteral("Title:"), pnlEdit));
+    edTitle = new QLineEdit(pnlEdit);
+    edit->addWidget(edTitle);
+    edit->addWidget(new QLabel(QStringLiteral("Description:"), pnlEdit));
+    memDescription = new QPlainTextEdit(pnlEdit);
+    memDescription->setMaximumHeight(70);
+    edit->addWidget(memDescription);
+    edit->addWidget(new QLabel(QStringLiteral("Prompt Text:"), pnlEdit));
+    memPrompt = new QPlainTextEdit(pnlEdit);
+    edit->addWidget(memPrompt, 1);
+    propPrompt = new TPropertyGrid(pnlEdit);
+    propPrompt->setColumnWidth(0, 126);
+    // Room for the longest set of rows (a dungeon's ten) without scrolling.
+    propPrompt->setMinimumHeight(250);
+    edit->addWidget(propPrompt, 1);
+    pnlBottom = new QWidget(pnlEdit);
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    btnTest = new QPushButton(QStringLiteral("Test"), pnlBottom);
+    btnTest->setToolTip(QStringLiteral("Test"));
+    btnAddLocation = new QPushButton(QStringLiteral("Links"), pnlBottom);
+    btnAddLocation->setToolTip(QStringLiteral("Link Locations"));
+    bottom->addStretch(1);
+    bottom->addWidget(btnTest);
+    bottom->addWidget(btnAddLocation);
+    bottom->addStretch(1);
+    edit->addWidget(pnlBottom);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    // Every handler is a user operation: what it raises is reported, never
+    // carried out of the slot.
+    const auto guarded = [this](void (TfrmPromptEditor::*Handler)()) {
+        return [this, Handler] {
+            try {
+                (this->*Handler)();
+            } catch (const std::exception& Error) {
+                UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
+            }
+        };
+    };
+    connect(edFind, &QLineEdit::textChanged, FFilter, &QSortFilterProxyModel::setFilterFixedString);
+    connect(tvPrompt, &QTableView::doubleClicked, this, [this](const QModelIndex& Index) {
+        tvPromptCellDblClick(Index.row());
+    });
+    connect(btnNew, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnNewClick));
+    connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnSaveClick));
+    connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnDeleteClick));
+    connect(btnLocations, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnLocationsClick));
+    connect(btnTileTypes, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnTileTypesClick));
+    connect(btnAddLocation, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnAddLocationClick));
+    connect(btnTest, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnTestClick));
+    // The rows are rebuilt after the list that changed has finished its signal.
+    connect(propPrompt, &TPropertyGrid::PropertyChanged, this, [this](const QString& Caption) {
+        if (Caption == QLatin1String("Category"))
+            QMetaObject::invokeMethod(this, [this] { CategoryChanged(); }, Qt::QueuedConnection);
+    });
+
+    // FormCreate
+    pnlButtons->hide();
+    pnlBottom->hide();
+    pnlEdit->hide();
+}
+
+TfrmPromptEditor::~TfrmPromptEditor() = default;
+
+void TfrmPromptEditor::Init() {
+    pnlEdit->hide();
+    pnlButtons->hide();
+    pnlBottom->hide();
+    FSelectedPrompt = nullptr;
+    FNewPrompt.reset();
+    edTitle->clear();
+    memPrompt->clear();
+    RefreshPromptGrid();
+    delete FWaitForm.data();
+    FWaitForm = new TfrmWait(this);
+}
+
+void TfrmPromptEditor::RefreshPromptGrid() {
+    dmData->LoadPrompts();
+    FModel->removeRows(0, FModel->rowCount());
+    for (const TPromptItem* p : dmData->PromptItems()) {
+        auto* active = new QStandardItem;
+        active->setCheckable(true);
+        active->setCheckState(p->Active ? Qt::Checked : Qt::Unchecked);
+        active->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        auto* id = new QStandardItem;
+        id->setData(p->ID, Qt::DisplayRole);
+        FModel->appendRow({new QStandardItem(p->Title), new QStandardItem(p->Category), active,
+                           new QStandardItem(p->GetPreferredTileByTitle()), id});
+    }
+}
+
+int TfrmPromptEditor::RowOfID(int ID) const {
+    for (int row = 0; row < FFilter->rowCount(); ++row)
+        if (FFilter->index(row, gcID).data().toInt() == ID)
+            return row;
+    return -1;
+}
+
+void TfrmPromptEditor::tvPromptCellDblClick(int Row) {
+    const QModelIndex id = FFilter->index(Row, gcID);
+    if (!id.isValid())
+        return;
+    TPromptItem* prompt = dmData->GetPromptByID(id.data().toInt());
+    if (!prompt)
+        return;
+    FSelectedPrompt = prompt;
+    ShowSelectedPrompt();
+}
+
+void TfrmPromptEditor::ShowSelectedPrompt() {
+    if (!FSelectedPrompt)
+        return;
+    edTitle->setText(FSelectedPrompt->Title);
+    memPrompt->setPlainText(FSelectedPrompt->Prompt);
+    memDescription->setPlainText(FSelectedPrompt->Description);
+    ShowPromptProperties();
+    pnlEdit->show();
+    pnlButtons->show();
+    pnlBottom->show();
+}
+
+void TfrmPromptEditor::ShowPromptProperties() {
+    propPrompt->Clear();
+    if (!FSelectedPrompt)
+        return;
+    const TPromptItem& p = *FSelectedPrompt;
+    const auto sizeAndTrait = [this, &p](bool WithTile) {
+        if (WithTile)
+            propPrompt->AddList("Preferred Tile", PreferredTiles(), TileName(p.PreferredTile));
+        propPrompt->AddInteger("Width", p.Width);
+        propPrompt->AddInteger("Height", p.Height);
+        propPrompt->AddList("Trait", Traits(), p.Trait);
+    };
+    propPrompt->AddList("Category", Categories(), p.Category);
+    propPrompt->AddCheckBox("Active", p.Active);
+    bool links = false;
+    if (p.Category == QLatin1String("Adventure")) {
+        QStringList wildernesses;
+        for (const TPromptItem* w : dmData->PromptItems())
+            if (w->Active && w->Category == QLatin1String("Wilderness"))
+                wildernesses << w->Title;
+        propPrompt->AddList("Wilderness", wildernesses, p.Wilderness);
+        propPrompt->AddList("Advesary", AdversaryList(), p.Monster);
+        propPrompt->AddInteger("Party Level", p.Level);
+        propPrompt->AddList("Trait", Traits(), p.Trait);
+    } else if (p.Category == QLatin1String("Wilderness")) {
+        sizeAndTrait(false);
+        links = true;
+    } else if (IsDungeonCategory(p.Category)) {
+        propPrompt->AddList("Monster", AdversaryList(), p.Monster);
+        propPrompt->AddInteger("Party Level", p.Level);
+        propPrompt->AddList("Lighting", Lightings(), Lightings().value(p.Lighting));
+        propPrompt->AddList("Icon", Icons(), Icons().value(p.Icon));
+        sizeAndTrait(true);
+        links = p.Category == QLatin1String("Dungeon");
+    } else {
+        sizeAndTrait(true);
+    }
+    btnAddLocation->setVisible(links);
+}
+
+void TfrmPromptEditor::StorePromptProperties(bool Save) {
+    if (!FSelectedPrompt)
+        return;
+    TPromptItem& p = *FSelectedPrompt;
+    const TPropertyGrid& rows = *propPrompt;
+    p.Title = edTitle->text();
+    p.Prompt = memPrompt->toPlainText();
+    p.Description = memDescription->toPlainText();
+    p.Width = rows.Integer("Width");
+    p.Height = rows.Integer("Height");
+    p.Active = rows.Checked("Active");
+    p.Category = rows.Text("Category");
+    p.Trait = rows.Text("Trait");
+    if (p.Category == QLatin1String("Adventure")) {
+        p.Wilderness = rows.Text("Wilderness");
+        p.Monster = rows.Text("Advesary");
+    }
+    if (IsDungeonCategory(p.Category)) {
+        p.Monster = rows.Text("Monster");
+        p.Lighting = std::max(0, int(Lightings().indexOf(rows.Text("Lighting"))));
+        p.Icon = std::max(0, int(Icons().indexOf(rows.Text("Icon"))));
+    }
+    if (p.Width < 10)
+        p.Width = 25;
+    if (p.Height < 10)
+        p.Height = 25;
+    p.PreferredTile = TileCode(rows.Text("Preferred Tile"));
+    p.Level = rows.Integer("Party Level");
+    if (Save) {
+        dmData->SavePrompt(&p);
+        RefreshPromptGrid();
+    }
+}
+
+void TfrmPromptEditor::CategoryChanged() {
+    StorePromptProperties(false);
+    ShowPromptProperties();
+}
+
+void TfrmPromptEditor::btnNewClick() {
+    FNewPrompt = std::make_unique<TPromptItem>();
+    FNewPrompt->Title = QStringLiteral("New Prompt");
+    FNewPrompt->Prompt = QStringLiteral("Enter your prompt text here.");
+    FNewPrompt->Category = QStringLiteral("Adventure");
+    FNewPrompt->Width = 25;
+    FNewPrompt->Height = 25;
+    FSelectedPrompt = FNewPrompt.get();
+    ShowSelectedPrompt();
+}
+
+void TfrmPromptEditor::btnDeleteClick() {
+    if (!UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this prompt?")))
+        return;
+    dmData->DeletePrompt(FSelectedPrompt);
+    Init();
+}
+
+void TfrmPromptEditor::btnLocationsClick() {
+    if (!FSelectedPrompt)
+        return;
+    QStringList kinds;
+    dmData->GetLocationTypes(&kinds, IsDungeonCategory(FSelectedPrompt->Category));
+    kinds.sort();
+    TfrmNote::EditText(this, kinds.join(QLatin1Char('\n')));
+}
+
+void TfrmPromptEditor::btnTileTypesClick() {
+    if (FSelectedPrompt)
+        TfrmTileTypes::EditTiles(this, *FSelectedPrompt);
+}
+
+void TfrmPromptEditor::btnAddLocationClick() {
+    if (!FSelectedPrompt)
+        return;
+    TfrmLinks links(this);
+    links.Init(FSelectedPrompt);
+    UserPrompts().ExecModal(links);
+}
+
+void TfrmPromptEditor::btnTestClick() {
+    if (!FSelectedPrompt)
+        return;
+    StorePromptProperties(true);
+    const QString category = FSelectedPrompt->Category;
+    if (category == QLatin1String("Village"))
+        TestTownPrompt();
+    else if (category == QLatin1String("Keep"))
+        TestCastlePrompt();
+    else if (category == QLatin1String("Shrine"))
+        TestShrinePrompt();
+    else if (category == QLatin1String("Ruin"))
+        TestRunePrompt();
+    else if (IsDungeonCategory(category))
+        TestDungeonPrompt();
+    else if (category == QLatin1String("Adventure"))
+        TestAdventurePrompt();
+    else if (category == QLatin1String("Wilderness"))
+        TestWildernessPrompt();
+}
+
+void TfrmPromptEditor::TestTownPrompt() { TestLocationPrompt(ltTown, QStringLiteral("Village")); }
+void TfrmPromptEditor::TestCastlePrompt() { TestLocationPrompt(ltCastle, QStringLiteral("Keep")); }
+void TfrmPromptEditor::TestShrinePrompt() { TestLocationPrompt(ltShrine, QStringLiteral("Shrine")); }
+void TfrmPromptEditor::TestRunePrompt() { TestLocationPrompt(ltRuin, QStringLiteral("Ruin")); }
+void TfrmPromptEditor::TestDungeonPrompt() { TestLocationPrompt(ltDungeon, QStringLiteral("Dungeon")); }
+
+void TfrmPromptEditor::TestLocationPrompt(TLocationType Kind, const QString& Title) {
+    // The thread is known to its completion only once it is made.
+    auto self = std::make_shared<TLocationThread*>(nullptr);
+    auto* thread = new TLocationThread([this, self] { OnLocationTestDone(*self); });
+    *self = thread;
+    thread->SetReceiver(this);
+    thread->Prompt = FSelectedPrompt;
+    FLocation = std::make_unique<TLocation>();
+    FLocation->LocationType = Kind;
+    FLocation->SetTitle(Title);
+    FLocation->SetDescription(Title);
+    FTime1 = QDateTime::currentDateTime();
+    thread->Location = FLocation.get();
+    thread->start();
+    WaitForTest();
+}
+
+void TfrmPromptEditor::TestWildernessPrompt() {
+    auto self = std::make_shared<TPromptWildernessThread*>(nullptr);
+    auto* thread = new TPromptWildernessThread([this, self] { OnWildernessTestDone(*self); });
+    *self = thread;
+    thread->SetReceiver(this);
+    thread->Prompt = FSelectedPrompt;
+    FTime1 = QDateTime::currentDateTime();
+    thread->start();
+    WaitForTest();
+}
+
+void TfrmPromptEditor::WaitForTest() {
+    FTestMessage.clear();
+    delete FTestWindow.data();
+    if (!FWaitForm || FWaitForm->Finished()) {
+        delete FWaitForm.data();
+        FWaitForm = new TfrmWait(this);
+    }
+    FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
+    UserPrompts().ExecModal(*FWaitForm);
+    // The completion has run: the worker is free again before the test plays.
+    if (!FTestMessage.isEmpty())
+        UserPrompts().ShowMessage(this, FTestMessage);
+    if (QPointer<QDialog> window = FTestWindow) {
+        UserPrompts().ExecModal(*window);
+        if (window)
+            window->close(); // it frees itself, its engine stopped first
+    }
+    FTestWindow.clear();
+}
+
+QString TfrmPromptEditor::SecondsText() const {
+    return QString::number(FTime1.secsTo(FTime2)) + QStringLiteral(" Seconds");
+}
+
+void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread) {
+    if (FWaitForm)
+        FWaitForm->Finish();
+    std::unique_ptr<TLocation> place = std::move(FLocation);
+    const QString answer = Thread->JSONResult;
+    FTestMessage = AnswerProblem(answer);
+    if (!FTestMessage.isEmpty() || !place)
+        return;
+    try {
+        place->BuildMapFromJSON(answer);
+        FTime2 = QDateTime::currentDateTime();
+        FTestWindow = MakeTestWindow<TfrmTestLocation>(this, std::move(place), answer, SecondsText());
+    } catch (const std::exception& Error) {
+        qWarning().noquote() << "A location test's answer could not be read:" << Error.what();
+        FTestMessage = cNotJSON;
+    }
+}
+
+void TfrmPromptEditor::OnWildernessTestDone(TPromptWildernessThread* Thread) {
+    if (FWaitForm)
+        FWaitForm->Finish();
+    const QString answer = Thread->JSONResult;
+    if (!Thread->Error.isEmpty()) {
+        FTestMessage = QStringLiteral("The test failed: ") + Thread->Error;
+        return;
+    }
+    // An empty answer plays the outdoor map's default map.
+    if (!answer.trimmed().isEmpty()) {
+        FTestMessage = AnswerProblem(answer);
+        if (!FTestMessage.isEmpty())
+            return;
+    }
+    try {
+        auto wilderness = std::make_unique<TLocation>();
+        wilderness->LocationType = ltWilderness;
+        int width = 0, height = 0;
+        wilderness->GetMapDimensions(answer, width, height);
+        wilderness->BuildMapFromJSON(answer);
+        wilderness->MapWidth = width;
+        wilderness->MapHeight = height;
+        FTime2 = QDateTime::currentDateTime();
+        FTestWindow = MakeTestWindow<TfrmTestWilderness>(this, std::move(wilderness), answer, SecondsText());
+    } catch (const std::exception& Error) {
+        qWarning().noquote() << "A wilderness test's answer could not be read:" << Error.what();
+        FTestMessage = cNotJSON;
+    }
+}
+
+QString TfrmPromptEditor::AdversaryTitles() const {
+    const int level = PartyLevel ? PartyLevel() : 1;
+    QStringList titles;
+    for (const TMonster* monster : dmData->Monsters())
+        if (monster->IsAdvesary && monster->MinLevel <= level)
+            titles << monster->Title;
+    return titles.isEmpty() ? QStringLiteral("Goblin") : titles.join(QStringLiteral(", "));
+}
+
+QString TfrmPromptEditor::CharacterTitles() {
+    QStringList titles;
+    for (const TBaseCharacter* npc : dmData->Characters())
+        titles << npc->Title;
+    return titles.isEmpty() ? QStringLiteral("Pub Owner") : titles.join(QStringLiteral(", "));
+}
+
+void TfrmPromptEditor::TestAdventurePrompt() {
+    if (!FSelectedPrompt)
+        return;
+    const QString adversaries = AdversaryTitles();
+    const QString characters = CharacterTitles();
+    QStringList lines = memPrompt->toPlainText().split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line.replace(QStringLiteral("<AdvesaryMonsters>"), adversaries);
+        line.replace(QStringLiteral("<Characters>"), characters);
+    }
+    lines << QStringLiteral("This description will be used later to create a JSON format for the adventure.");
+
+    TAiAgent writer(false);
+    writer.SetUseThinkingModel(FSelectedPrompt->Trait != QLatin1String("Creative"));
+    writer.SetRole(
+        QStringLiteral("You are creating a medieval role playing adventure game with castles, ruins, villages and dungeons."));
+    writer.SetPrompt(lines.join(QLatin1Char('\n')));
+    const QDateTime start = QDateTime::currentDateTime();
+    writer.SubmitPrompt();
+
+    TAiAgent formatter(true);
+    formatter.SetRole(QStringLiteral("You take unformatted text and format it for a user."));
+    formatter.SetPrompt(QStringLiteral("Please format the following text into a story for a human to read.  Remove "
+                                       "refrences to JSON, Character IDs, etc - instead make it a short story.  Here "
+                                       "is the text:") +
+                        writer.Response());
+    formatter.SubmitPrompt();
+    const QDateTime end = QDateTime::currentDateTime();
+
+    TfrmNote note(this);
+    note.memNotes->setPlainText(formatter.Response());
+    note.sbNote->showMessage(QString::number(start.secsTo(end)) + QStringLiteral(" Seconds"));
+    UserPrompts().ExecModal(note);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The prompt editor page "Prompts": lists the prompt templates that steer the
+// model when places are built, edits one at a time, and tests it at once: a place
+// through the location builder thread, a wilderness through the wilderness test
+// thread (each shown in its test window), an adventure as a short story.
+#include "platform/types.h"
+#include "play/hostedpage.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
+class QStandardItemModel;
+class QTableView;
+class QDialog;
+class TLocation;
+class TLocationThread;
+class TPromptItem;
+class TPromptWildernessThread;
+class TPropertyGrid;
+class TfrmWait;
+
+class TfrmPromptEditor : public THostedPage {
+    Q_OBJECT
+public:
+    explicit TfrmPromptEditor(QWidget* Parent = nullptr);
+    ~TfrmPromptEditor() override;
+
+    // The party's level the adventure test picks adversaries for (the main
+    // window's); 1 when not set.
+    std::function<int()> PartyLevel;
+
+    void Init() override;
+    void RefreshPromptGrid();
+    // Opens the template of the grid's row (its hidden ID); an unknown ID does nothing.
+    void tvPromptCellDblClick(int Row);
+    void ShowSelectedPrompt();
+    void ShowPromptProperties();
+    void StorePromptProperties(bool Save);
+    void CategoryChanged();
+
+    void btnNewClick();
+    void btnSaveClick() { StorePromptProperties(true); }
+    void btnDeleteClick();
+    void btnLocationsClick();
+    void btnTileTypesClick();
+    void btnAddLocationClick();
+    void btnTestClick();
+
+    void TestTownPrompt();
+    void TestCastlePrompt();
+    void TestShrinePrompt();
+    void TestRunePrompt();
+    void TestDungeonPrompt();
+    void TestWildernessPrompt();
+    void TestAdventurePrompt();
+
+    TPromptItem* SelectedPrompt() const { return FSelectedPrompt; }
+    // The grid's row of the template with this ID, or -1.
+    int RowOfID(int ID) const;
+
+    QPushButton* btnNew = nullptr;
+    QTableView* tvPrompt = nullptr;
+    QLineEdit* edFind = nullptr;
+    QLabel* lblWarning = nullptr;
+    QWidget* pnlEdit = nullptr;
+    QWidget* pnlButtons = nullptr;
+    QWidget* pnlBottom = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnTileTypes = nullptr;
+    QPushButton* btnLocations = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QLineEdit* edTitle = nullptr;
+    QPlainTextEdit* memDescription = nullptr;
+    QPlainTextEdit* memPrompt = nullptr;
+    TPropertyGrid* propPrompt = nullptr;
+    QPushButton* btnTest = nullptr;
+    QPushButton* btnAddLocation = nullptr;
+
+    // The adversaries and characters the adventure test puts into its prompt.
+    QString AdversaryTitles() const;
+    static QString CharacterTitles();
+
+private:
+    void TestLocationPrompt(TLocationType Kind, const QString& Title);
+    void OnLocationTestDone(TLocationThread* Thread);
+    void OnWildernessTestDone(TPromptWildernessThread* Thread);
+    // Shows the wait window until a completion closes it, then what the
+    // completion prepared: the test window, or the message why there is none.
+    void WaitForTest();
+    QString SecondsText() const;
+
+    QStandardItemModel* FModel = nullptr;
+    QSortFilterProxyModel* FFilter = nullptr;
+    TPromptItem* FSelectedPrompt = nullptr;
+    // A new template until the editor is reset; stored ones are the catalogue's.
+    std::unique_ptr<TPromptItem> FNewPrompt;
+    std::unique_ptr<TLocation> FLocation;
+    QPointer<TfrmWait> FWaitForm;
+    QPointer<QDialog> FTestWindow;
+    QString FTestMessage;
+    QDateTime FTime1;
+    QDateTime FTime2;
+};

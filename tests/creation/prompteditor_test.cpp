@@ -1,0 +1,326 @@
+// The prompt editor page: its rows per category, storing, new and delete, and
+// the tests it runs against the fake model server.
+#include "ai/aiagent.h"
+#include "creation/linksform.h"
+#include "creation/prompteditor.h"
+#include "creation/testlocationform.h"
+#include "creation/testwildernessform.h"
+#include "creation/tiletypesform.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "play/noteform.h"
+#include "play/propertygrid.h"
+#include "play/waitform.h"
+#include "tests/creation/creationfixture.h"
+#include "tests/support/ui/answeringprompts.h"
+#include "world/location.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+using Fake = TFakeOpenAiServer;
+
+namespace {
+
+class PromptEditorTest : public CreationTest {
+protected:
+    PromptEditorTest() {
+        AddGuardAndDragon();
+        TBaseCharacter watchman(true);
+        watchman.Title = "Watchman";
+        watchman.LocationType = "Guard";
+        Data.SaveCharacter(&watchman);
+        Data.LoadCharacters();
+        Editor.resize(1200, 680);
+        Editor.Init();
+        // The wait window waits for the completion; a test window is looked at
+        // and closed; a note is kept.
+        Prompts.OnDialog = [this](QDialog& Dialog) {
+            if (auto* wait = qobject_cast<TfrmWait*>(&Dialog)) {
+                ++Waits;
+                EXPECT_TRUE(QTest::qWaitFor([wait] { return wait->Finished(); }, 10000));
+                return int(QDialog::Accepted);
+            }
+            if (auto* location = qobject_cast<TfrmTestLocation*>(&Dialog))
+                LocationWindow = location;
+            if (auto* wilderness = qobject_cast<TfrmTestWilderness*>(&Dialog))
+                WildernessWindow = wilderness;
+            if (auto* note = qobject_cast<TfrmNote*>(&Dialog)) {
+                NoteText = note->memNotes->toPlainText();
+                NoteStatus = note->sbNote->currentMessage();
+            }
+            if (OnWindow)
+                OnWindow(Dialog);
+            return int(QDialog::Rejected);
+        };
+    }
+    // A stored template, opened in the editor.
+    TPromptItem* Open(TPromptItem Item) {
+        AddPrompt(std::move(Item));
+        Editor.RefreshPromptGrid();
+        Editor.tvPromptCellDblClick(Editor.RowOfID(Data.PromptItems().back()->ID));
+        return Editor.SelectedPrompt();
+    }
+    static TPromptItem Template(const QString& Category, const QString& Title = "Test Template") {
+        TPromptItem item;
+        item.Title = Title;
+        item.Category = Category;
+        item.Prompt = "Make it.";
+        return item;
+    }
+    void SetCategory(const QString& Category) {
+        Editor.propPrompt->SetText("Category", Category);
+        Editor.CategoryChanged();
+    }
+    static QString Map(int Width, int Height) {
+        QStringList rows;
+        for (int y = 0; y < Height; ++y) {
+            QStringList row;
+            for (int x = 0; x < Width; ++x)
+                row << "8";
+            rows << "[" + row.join(',') + "]";
+        }
+        return "[" + rows.join(',') + "]";
+    }
+    static void Shoot(QWidget& Window, const QString& Name) {
+        Window.show();
+        QTest::qWait(50);
+        const QString folder = QDir::temp().filePath("torvel-shots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(Window.grab().save(QDir(folder).filePath(Name)));
+    }
+
+    TAnsweringPrompts Prompts;
+    TPromptsInstalled Installed{Prompts};
+    TfrmPromptEditor Editor;
+    int Waits = 0;
+    QPointer<TfrmTestLocation> LocationWindow;
+    QPointer<TfrmTestWilderness> WildernessWindow;
+    QString NoteText;
+    QString NoteStatus;
+    std::function<void(QDialog&)> OnWindow;
+};
+
+TEST_F(PromptEditorTest, RowsFollowTheCategoryAndTheLinksButtonShowsForWildernessAndDungeon) {
+    struct TCase {
+        QString Category;
+        QStringList Rows;
+        bool Links;
+    };
+    const QStringList sized{"Preferred Tile", "Width", "Height", "Trait"};
+    const QList<TCase> cases{
+        {"Adventure", {"Category", "Active", "Wilderness", "Advesary", "Party Level", "Trait"}, false},
+        {"Wilderness", {"Category", "Active", "Width", "Height", "Trait"}, true},
+        {"Dungeon", QStringList{"Category", "Active", "Monster", "Party Level", "Lighting", "Icon"} + sized, true},
+        {"Dungeon Floor", QStringList{"Category", "Active", "Monster", "Party Level", "Lighting", "Icon"} + sized, false},
+        {"Village", QStringList{"Category", "Active"} + sized, false},
+        {"Keep", QStringList{"Category", "Active"} + sized, false},
+    };
+    Open(Template("Village"));
+    EXPECT_TRUE(Editor.pnlEdit->isVisibleTo(&Editor));
+    for (const TCase& c : cases) {
+        SetCategory(c.Category);
+        EXPECT_EQ(Editor.propPrompt->Captions(), c.Rows) << c.Category.toStdString();
+        EXPECT_EQ(Editor.btnAddLocation->isVisibleTo(&Editor), c.Links) << c.Category.toStdString();
+    }
+}
+
+TEST_F(PromptEditorTest, ACategoryChangeCarriesSharedValuesAndStoringMendsSizesAndKeepsDesert) {
+    TPromptItem village = Template("Village");
+    village.PreferredTile = 16;
+    TPromptItem* open = Open(village);
+    EXPECT_EQ(Editor.propPrompt->Text("Preferred Tile"), "Desert");
+    Editor.propPrompt->SetInteger("Width", 40);
+    Editor.propPrompt->SetInteger("Height", 7);
+    SetCategory("Dungeon");
+    EXPECT_EQ(Editor.propPrompt->Integer("Width"), 40);
+    EXPECT_EQ(Editor.propPrompt->Integer("Height"), 25);
+    EXPECT_EQ(Editor.propPrompt->Text("Preferred Tile"), "Desert");
+    Editor.propPrompt->SetText("Lighting", "Torch Light");
+    Editor.propPrompt->SetText("Icon", "Village");
+    Editor.propPrompt->SetInteger("Party Level", 3);
+    Editor.edTitle->setText("Deep Hole");
+    Editor.btnSaveClick();
+    EXPECT_EQ(Editor.SelectedPrompt(), open);
+
+    // A fresh data module reads what was stored.
+    TdmData restarted(Folder.path());
+    ASSERT_TRUE(restarted.LoadData(nullptr));
+    const TPromptItem* stored = restarted.PromptItems().back();
+    EXPECT_EQ(stored->Title, "Deep Hole");
+    EXPECT_EQ(QList<int>({stored->PreferredTile, stored->Width, stored->Height, stored->Level, stored->Lighting,
+                          stored->Icon}),
+              QList<int>({16, 40, 25, 3, 1, 2}));
+    InstallDataModule(&Data);
+    dmData = &Data;
+
+    // Rows a category does not show store nothing: a village keeps no level.
+    SetCategory("Village");
+    Editor.btnSaveClick();
+    EXPECT_EQ(open->Level, 0);
+    Editor.propPrompt->SetText("Preferred Tile", "None");
+    Editor.btnSaveClick();
+    EXPECT_EQ(open->PreferredTile, -1);
+}
+
+TEST_F(PromptEditorTest, ANewTemplateSavedTwiceIsInsertedOnceAndDeletingAnUnstoredOneResetsTheEditor) {
+    Editor.btnNewClick();
+    EXPECT_EQ(Editor.edTitle->text(), "New Prompt");
+    EXPECT_EQ(Editor.memPrompt->toPlainText(), "Enter your prompt text here.");
+    EXPECT_EQ(Editor.propPrompt->Text("Category"), "Adventure");
+    Editor.btnSaveClick();
+    Editor.btnSaveClick();
+    ASSERT_EQ(Data.PromptItems().size(), 1u);
+    EXPECT_EQ(Data.PromptItems()[0]->Title, "New Prompt");
+    EXPECT_EQ(Editor.tvPrompt->model()->rowCount(), 1);
+
+    Editor.btnNewClick();
+    Prompts.YesNoAnswers = {true};
+    Editor.btnDeleteClick();
+    EXPECT_EQ(Prompts.Questions.back().Prompt, "Are you sure you want to delete this prompt?");
+    EXPECT_EQ(Editor.SelectedPrompt(), nullptr);
+    EXPECT_FALSE(Editor.pnlEdit->isVisibleTo(&Editor));
+    EXPECT_EQ(Data.PromptItems().size(), 1u);
+
+    Editor.tvPromptCellDblClick(0);
+    Prompts.YesNoAnswers = {true};
+    Editor.btnDeleteClick();
+    EXPECT_TRUE(Data.PromptItems().empty());
+}
+
+TEST_F(PromptEditorTest, AVillageTestOpensTheLocationWindowOnTheAnswersMap) {
+    Open(Template("Village"));
+    const QString answer = "{\"MAP\":" + Map(12, 10) +
+                           R"(,"LOCATIONS":[{"Title":"Shrine","X":3,"Y":4},{"Title":"Guard House","X":2,"Y":2}]})";
+    Server.SetFallbackReply(Fake::ChatText(answer.toStdString()));
+    OnWindow = [this](QDialog& Dialog) {
+        auto& window = static_cast<TfrmTestLocation&>(Dialog);
+        EXPECT_EQ(window.IndoorEngine()->MainMap.MapSize, QPoint(12, 10));
+        EXPECT_EQ(window.IndoorEngine()->MainMap.TheMap[3][4].TerrainType, ttAlter);
+        bool watchman = false;
+        for (const auto& party : window.Location()->Parties)
+            for (const TBaseCharacter* c : party->Characters())
+                watchman = watchman || (c->TemplateTitle == "Watchman" && c->X == 2 && c->Y == 2);
+        EXPECT_TRUE(watchman);
+        EXPECT_EQ(window.Location()->Title(), "Village");
+        EXPECT_TRUE(window.StatusPanel->text().endsWith(" Seconds"));
+    };
+    Editor.btnTestClick();
+    EXPECT_EQ(Waits, 1);
+    EXPECT_EQ(Prompts.Messages, QStringList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(LocationWindow.isNull()); // closed, freed with its engine
+    EXPECT_EQ(Prompts.DialogCount, 2);
+}
+
+TEST_F(PromptEditorTest, AWildernessTestOpensTheWildernessWindowOnTheAnswersMap) {
+    TPromptItem wilderness = Template("Wilderness");
+    wilderness.Width = 40;
+    wilderness.Height = 30;
+    wilderness.Trait = "Logical";
+    Open(wilderness);
+    // A map without rows plays the outdoor map's default size.
+    for (const auto& [reply, size] : {std::pair{("{\"MAP\":" + Map(14, 12) + "}").toStdString(), QPoint(14, 12)},
+                                      std::pair{std::string("{\"MAP\":[]}"), QPoint(25, 25)}}) {
+        Server.SetFallbackReply(Fake::ChatText(reply));
+        QPoint shown;
+        OnWindow = [&shown](QDialog& Dialog) {
+            shown = static_cast<TfrmTestWilderness&>(Dialog).Engine()->MainMap->MapSize;
+            EXPECT_TRUE(static_cast<TfrmTestWilderness&>(Dialog).Engine()->TimerActive());
+        };
+        Editor.btnTestClick();
+        EXPECT_EQ(shown, size);
+        EXPECT_EQ(Prompts.Messages, QStringList());
+    }
+    EXPECT_NE(Server.Requests()[0].LastUserMessage().find("Generate a single 40X30 tile-based map."), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(Server.Requests()[0].Body)["model"], "thinking-model");
+}
+
+TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow) {
+    struct TCase {
+        std::string Name;
+        TFakeReply Reply;
+        bool Refused;
+    };
+    const QList<TCase> cases{{"ERROR", Fake::ChatText("ERROR"), false},
+                             {"CHAT ERROR", Fake::Error(500, "down"), false},
+                             {"malformed", Fake::Malformed(), false},
+                             {"not JSON", Fake::ChatText("Here is your map!"), false},
+                             {"refused", Fake::ChatText("{}"), true}};
+    for (const QString& category : {QString("Village"), QString("Wilderness")}) {
+        Editor.Init();
+        Open(Template(category));
+        for (const TCase& c : cases) {
+            Server.SetFallbackReply(c.Reply);
+            std::optional<TScopedBaseUrl> refused;
+            if (c.Refused)
+                refused.emplace(Fake::RefusedBaseUrl());
+            Prompts.Messages.clear();
+            const int waits = Waits;
+            const int dialogs = Prompts.DialogCount;
+            Editor.btnTestClick();
+            const std::string label = category.toStdString() + " / " + c.Name;
+            EXPECT_EQ(Waits, waits + 1) << label;
+            EXPECT_EQ(Prompts.DialogCount, dialogs + 1) << label; // the wait window only
+            ASSERT_EQ(Prompts.Messages.size(), 1) << label;
+            EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed")) << label;
+        }
+    }
+}
+
+TEST_F(PromptEditorTest, TheAdventureTestSendsTwoRequestsAndShowsTheStoryWithItsSeconds) {
+    TPromptItem adventure = Template("Adventure");
+    adventure.Prompt = "Foes: <AdvesaryMonsters>\nFolk: <Characters>";
+    Open(adventure);
+    Server.ReplyWhenAsked("This description will be used later", Fake::ChatText("RAW TALE"));
+    Server.ReplyWhenAsked("Please format the following text", Fake::ChatText("Once upon a time."));
+    Editor.PartyLevel = [] { return 1; };
+    Editor.btnTestClick();
+    ASSERT_EQ(Server.Requests().size(), 2u);
+    EXPECT_EQ(Server.Requests()[0].LastUserMessage(),
+              TAiAgent::SanitizeForJSON("Foes: Dragon\nFolk: Guard, Watchman\nThis description will be used later to "
+                                        "create a JSON format for the adventure.",
+                                        true)
+                  .toStdString());
+    EXPECT_EQ(nlohmann::json::parse(Server.Requests()[0].Body)["model"], "thinking-model");
+    EXPECT_NE(Server.Requests()[1].LastUserMessage().find("Here is the text:RAW TALE"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(Server.Requests()[1].Body)["model"], Data.ModelNames().Cheaper.toStdString());
+    EXPECT_EQ(NoteText, "Once upon a time.");
+    EXPECT_EQ(NoteStatus, "0 Seconds");
+
+    // Without an adversary at the party's level nor any NPC template.
+    Editor.PartyLevel = [] { return 0; };
+    EXPECT_EQ(Editor.AdversaryTitles(), "Goblin");
+    EmptyCatalogues();
+    EXPECT_EQ(TfrmPromptEditor::CharacterTitles(), "Pub Owner");
+}
+
+TEST_F(PromptEditorTest, ScreenshotsOfTheEditorAndItsDialogs) {
+    for (const char* title : {"Northern Wilds", "Black Keep", "Oakvale", "Deep Crypt", "Crypt Floor"})
+        AddPrompt(Template("Keep", title));
+    TPromptItem dungeon = Template("Dungeon", "Crypt Of Bones");
+    dungeon.Description = "A crypt below the hills.";
+    dungeon.Prompt = "Create a crypt with long halls, tombs and a great hall at its heart.";
+    dungeon.IncludedLinks = QString(R"([{"Item":"Crypt Floor","ID":%1}])").arg(Data.PromptItems().back()->ID);
+    Open(dungeon);
+    Shoot(Editor, "prompt-editor.png");
+    EXPECT_LE(Editor.width(), 1366);
+
+    OnWindow = [](QDialog& Dialog) {
+        if (qobject_cast<TfrmTileTypes*>(&Dialog))
+            Shoot(Dialog, "tile-types.png");
+        if (qobject_cast<TfrmLinks*>(&Dialog))
+            Shoot(Dialog, "links.png");
+        Dialog.hide();
+    };
+    Editor.btnTileTypesClick();
+    Editor.btnAddLocationClick();
+    EXPECT_EQ(Prompts.DialogCount, 2);
+}
+
+} // namespace

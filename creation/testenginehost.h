@@ -54,6 +54,7 @@ public:
     bool EditorOpen() override { return false; }
     void SaveParty(TParty*) override {}
     void StoreAdventure(TAdventure*) override {}
+    void CastSpellOnTargetMonster(TBaseCharacter*, TMonster*) override {}
 
 private:
     TLocation* FNextLocation = nullptr;

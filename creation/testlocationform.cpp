@@ -1,7 +1,12 @@
 #include "creation/testlocationform.h"
 
 #include "creation/testwindowlayout.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
+#include "play/userprompts.h"
+#include "world/battlemap.h"
+#include "world/monster.h"
+#include "world/monstercharacter.h"
 #include "platform/keycodes.h"
 #include "platform/random.h"
 #include "storage/datamodule.h"
@@ -26,6 +31,39 @@ TfrmTestLocation::~TfrmTestLocation() { StopEngines(); }
 void TfrmTestLocation::StopEngines() {
     if (FIndoorEngine)
         FIndoorEngine->Pause();
+    if (FBattleEngine)
+        FBattleEngine->Pause();
+}
+
+bool TfrmTestLocation::InitForBattle(const TBattleMap& AMap, const TMonster& AMonster) {
+    const TBaseCharacter* member = nullptr;
+    for (const TBaseCharacter* npc : dmData->Characters()) {
+        if (npc->CanBePartyMember) {
+            member = npc;
+            break;
+        }
+    }
+    // The battle engine needs someone to fight for the party.
+    if (!member) {
+        UserPrompts().ShowMessage(
+            this, QStringLiteral("A test battle needs an NPC template that is allowed to join a party."));
+        return false;
+    }
+    FBattleMonster = std::make_unique<TMonsterCharacter>();
+    FBattleMonster->TemplateTitle = AMonster.Title;
+    FBattleMonster->BuildMonster();
+    FBattleParty = std::make_unique<TParty>();
+    auto character = std::make_unique<TBaseCharacter>(false);
+    character->BuildOutCharacter(member);
+    FBattleParty->Add(std::move(character));
+    FHost.Party = FBattleParty.get();
+
+    FBattleEngine = std::make_unique<TBattleEngine>(&FHost, GameScreen);
+    FBattleEngine->MainMap = AMap;
+    FBattleEngine->GameScreen = GameScreen;
+    FBattleEngine->Init(FBattleParty.get(), FBattleMonster.get());
+    FBattleEngine->Resize();
+    return true;
 }
 
 void TfrmTestLocation::Init(std::unique_ptr<TLocation> ALocation, const QString& AString) {
@@ -87,8 +125,12 @@ void TfrmTestLocation::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     const TKeyCode key = KeyCodeFromEvent(*Event);
-    if (key && FIndoorEngine)
+    if (!key)
+        return;
+    if (FIndoorEngine)
         FIndoorEngine->ProcessKey(key);
+    else if (FBattleEngine)
+        FBattleEngine->ProcessKey(key);
 }
 
 void TfrmTestLocation::closeEvent(QCloseEvent* Event) {

@@ -11,8 +11,13 @@
 
 class QLabel;
 class QStatusBar;
+class TBattleEngine;
+class TBattleMap;
 class TIndoorEngine;
 class TLocation;
+class TMonster;
+class TMonsterCharacter;
+class TParty;
 
 class TfrmTestLocation : public QDialog {
     Q_OBJECT
@@ -24,12 +29,18 @@ public:
     // "Shrine" entries become altars, its other entries NPCs of the catalogue
     // templates whose location kind their title names.
     void Init(std::unique_ptr<TLocation> ALocation, const QString& AString);
+    // A test battle on AMap against the monster template AMonster, fought by the
+    // first NPC template that may join a party. Without such a template it says
+    // so and starts nothing (false).
+    bool InitForBattle(const TBattleMap& AMap, const TMonster& AMonster);
     void SetStatusText(const QString& Text);
 
     TLabelGameScreen* GameScreen = nullptr;
     QStatusBar* sbMain = nullptr;
     QLabel* StatusPanel = nullptr;
     TIndoorEngine* IndoorEngine() const { return FIndoorEngine.get(); }
+    TBattleEngine* BattleEngine() const { return FBattleEngine.get(); }
+    TParty* BattleParty() const { return FBattleParty.get(); }
     TLocation* Location() const { return FLocation.get(); }
 
 protected:
@@ -41,6 +52,10 @@ private:
     void StopEngines();
 
     TTestEngineHost FHost;
+    // What is tested, declared before the engines so that they go first.
     std::unique_ptr<TLocation> FLocation;
+    std::unique_ptr<TParty> FBattleParty;
+    std::unique_ptr<TMonsterCharacter> FBattleMonster;
     std::unique_ptr<TIndoorEngine> FIndoorEngine;
+    std::unique_ptr<TBattleEngine> FBattleEngine;
 };

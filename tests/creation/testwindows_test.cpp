@@ -2,11 +2,15 @@
 // map, the engines in test mode, and that a closed window goes with its engine.
 #include "creation/testlocationform.h"
 #include "creation/testwildernessform.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "tests/creation/creationfixture.h"
 #include "platform/random.h"
+#include "tests/support/ui/answeringprompts.h"
 #include "world/basecharacter.h"
+#include "world/battlemap.h"
+#include "world/monster.h"
 #include "world/location.h"
 #include "world/party.h"
 
@@ -117,6 +121,46 @@ TEST_F(TestWindowsTest, TheWildernessWindowPlaysTheMapInTestModeAndGoesWithItsEn
     EXPECT_TRUE(window->Engine()->TimerActive());
     window->SetStatusText("7 Seconds");
     Shoot(*window, "test-wilderness.png");
+    CloseAndFlush(window);
+    EXPECT_TRUE(window.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TestWindowsTest, ATestBattleIsFoughtByTheFirstPartyTemplateAndNeedsOne) {
+    TAnsweringPrompts prompts;
+    TPromptsInstalled installed(prompts);
+    TMonster wolf;
+    wolf.Title = "Dire Wolf";
+    wolf.HitPoints = 8;
+    Data.SaveMonster(&wolf);
+    Data.LoadMonsters();
+    TBattleMap map;
+    map.GenerateMap(ttDungeon, ttPath, ttWall);
+
+    QPointer<TfrmTestLocation> refused = new TfrmTestLocation;
+    EXPECT_FALSE(refused->InitForBattle(map, wolf));
+    EXPECT_EQ(refused->BattleEngine(), nullptr);
+    EXPECT_EQ(prompts.Messages, QStringList({"A test battle needs an NPC template that is allowed to join a party."}));
+    CloseAndFlush(refused);
+
+    for (const char* title : {"Squire", "Knight"}) {
+        TBaseCharacter member(true);
+        member.Title = title;
+        member.CanBePartyMember = true;
+        member.HitPoints = member.MaxHitPoints = 12;
+        Data.SaveCharacter(&member);
+    }
+    Data.LoadCharacters();
+    QPointer<TfrmTestLocation> window = new TfrmTestLocation;
+    ASSERT_TRUE(window->InitForBattle(map, wolf));
+    ASSERT_EQ(window->BattleParty()->Characters().size(), 1u);
+    EXPECT_EQ(window->BattleParty()->Characters()[0]->TemplateTitle, "Knight"); // catalogue order is by title
+    EXPECT_EQ(window->BattleEngine()->MonsterTitle(), "Dire Wolf");
+    EXPECT_TRUE(window->BattleEngine()->GameTimer().isActive());
+    Shoot(*window, "test-battle.png");
     CloseAndFlush(window);
     EXPECT_TRUE(window.isNull());
 }

@@ -1,6 +1,7 @@
 #include "creation/prompteditor.h"
 
 #include "ai/aiagent.h"
+#include "creation/gridview.h"
 #include "creation/linksform.h"
 #include "creation/locationthread.h"
 #include "creation/promptwildernessthread.h"
@@ -25,9 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,8 +34,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-enum TGridColumn { gcTitle, gcType, gcActive, gcDescription, gcID };
 
 const QStringList& Categories() {
     static const QStringList items{"Adventure", "Keep",   "Dungeon", "Dungeon Floor",
@@ -131,26 +128,9 @@ TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
     newRow->addWidget(btnNew);
     newRow->addStretch(1);
     gridLayout->addLayout(newRow);
-    edFind = new QLineEdit(gridSide);
-    edFind->setPlaceholderText(QStringLiteral("Find..."));
-    edFind->setClearButtonEnabled(true);
-    gridLayout->addWidget(edFind);
-    FModel = new QStandardItemModel(0, 5, this);
-    FModel->setHorizontalHeaderLabels({"Title", "Type", "Active", "Description", "ID"});
-    FFilter = new QSortFilterProxyModel(this);
-    FFilter->setSourceModel(FModel);
-    FFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    FFilter->setFilterKeyColumn(-1);
-    tvPrompt = new QTableView(gridSide);
-    tvPrompt->setModel(FFilter);
-    tvPrompt->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvPrompt->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tvPrompt->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvPrompt->setColumnHidden(gcID, true);
-    tvPrompt->verticalHeader()->hide();
-    tvPrompt->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tvPrompt->horizontalHeader()->setStretchLastSection(true);
-    tvPrompt->setWordWrap(true);
+    tvPrompt = new TGridView({"Title", "Type", "Active", "Description"}, gridSide);
+    tvPrompt->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvPrompt->View()->setWordWrap(true);
     gridLayout->addWidget(tvPrompt, 1);
     lblWarning = new QLabel(
         LabelMarkupToHtml(QStringLiteral("[B]Warning [/B]changing default pompts can introduce errors into the game.")),
@@ -216,10 +196,7 @@ TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
             }
         };
     };
-    connect(edFind, &QLineEdit::textChanged, FFilter, &QSortFilterProxyModel::setFilterFixedString);
-    connect(tvPrompt, &QTableView::doubleClicked, this, [this](const QModelIndex& Index) {
-        tvPromptCellDblClick(Index.row());
-    });
+    connect(tvPrompt, &TGridView::RowDoubleClicked, this, [this](int ID) { tvPromptCellDblClick(ID); });
     connect(btnNew, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnNewClick));
     connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnSaveClick));
     connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnDeleteClick));
@@ -256,31 +233,15 @@ void TfrmPromptEditor::Init() {
 
 void TfrmPromptEditor::RefreshPromptGrid() {
     dmData->LoadPrompts();
-    FModel->removeRows(0, FModel->rowCount());
-    for (const TPromptItem* p : dmData->PromptItems()) {
-        auto* active = new QStandardItem;
-        active->setCheckable(true);
-        active->setCheckState(p->Active ? Qt::Checked : Qt::Unchecked);
-        active->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        auto* id = new QStandardItem;
-        id->setData(p->ID, Qt::DisplayRole);
-        FModel->appendRow({new QStandardItem(p->Title), new QStandardItem(p->Category), active,
-                           new QStandardItem(p->GetPreferredTileByTitle()), id});
-    }
+    tvPrompt->Clear();
+    for (const TPromptItem* p : dmData->PromptItems())
+        tvPrompt->AddRow(QStringList{p->Title, p->Category, p->Active ? QStringLiteral("\u2713") : QString(),
+                          p->GetPreferredTileByTitle()},
+                         p->ID);
 }
 
-int TfrmPromptEditor::RowOfID(int ID) const {
-    for (int row = 0; row < FFilter->rowCount(); ++row)
-        if (FFilter->index(row, gcID).data().toInt() == ID)
-            return row;
-    return -1;
-}
-
-void TfrmPromptEditor::tvPromptCellDblClick(int Row) {
-    const QModelIndex id = FFilter->index(Row, gcID);
-    if (!id.isValid())
-        return;
-    TPromptItem* prompt = dmData->GetPromptByID(id.data().toInt());
+void TfrmPromptEditor::tvPromptCellDblClick(int ID) {
+    TPromptItem* prompt = dmData->GetPromptByID(ID);
     if (!prompt)
         return;
     FSelectedPrompt = prompt;

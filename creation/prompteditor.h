@@ -16,11 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QSplitter;
-class QStandardItemModel;
-class QTableView;
 class QDialog;
+class TGridView;
 class TLocation;
 class TLocationThread;
 class TPromptItem;
@@ -40,8 +38,9 @@ public:
 
     void Init() override;
     void RefreshPromptGrid();
-    // Opens the template of the grid's row (its hidden ID); an unknown ID does nothing.
-    void tvPromptCellDblClick(int Row);
+    // Opens the template of a double-clicked row (its hidden ID); an ID not in
+    // the catalogue does nothing.
+    void tvPromptCellDblClick(int ID);
     void ShowSelectedPrompt();
     void ShowPromptProperties();
     void StorePromptProperties(bool Save);
@@ -64,12 +63,9 @@ public:
     void TestAdventurePrompt();
 
     TPromptItem* SelectedPrompt() const { return FSelectedPrompt; }
-    // The grid's row of the template with this ID, or -1.
-    int RowOfID(int ID) const;
 
     QPushButton* btnNew = nullptr;
-    QTableView* tvPrompt = nullptr;
-    QLineEdit* edFind = nullptr;
+    TGridView* tvPrompt = nullptr;
     QLabel* lblWarning = nullptr;
     QWidget* pnlEdit = nullptr;
     QWidget* pnlButtons = nullptr;
@@ -98,8 +94,6 @@ private:
     void WaitForTest();
     QString SecondsText() const;
 
-    QStandardItemModel* FModel = nullptr;
-    QSortFilterProxyModel* FFilter = nullptr;
     TPromptItem* FSelectedPrompt = nullptr;
     // A new template until the editor is reset; stored ones are the catalogue's.
     std::unique_ptr<TPromptItem> FNewPrompt;

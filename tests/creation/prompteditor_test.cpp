@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableView>
+#include "creation/gridview.h"
 
 using Fake = TFakeOpenAiServer;
 
@@ -63,7 +63,7 @@ protected:
     TPromptItem* Open(TPromptItem Item) {
         AddPrompt(std::move(Item));
         Editor.RefreshPromptGrid();
-        Editor.tvPromptCellDblClick(Editor.RowOfID(Data.PromptItems().back()->ID));
+        Editor.tvPromptCellDblClick(Data.PromptItems().back()->ID);
         return Editor.SelectedPrompt();
     }
     static TPromptItem Template(const QString& Category, const QString& Title = "Test Template") {
@@ -177,7 +177,7 @@ TEST_F(PromptEditorTest, ANewTemplateSavedTwiceIsInsertedOnceAndDeletingAnUnstor
     Editor.btnSaveClick();
     ASSERT_EQ(Data.PromptItems().size(), 1u);
     EXPECT_EQ(Data.PromptItems()[0]->Title, "New Prompt");
-    EXPECT_EQ(Editor.tvPrompt->model()->rowCount(), 1);
+    EXPECT_EQ(Editor.tvPrompt->RowCount(), 1);
 
     Editor.btnNewClick();
     Prompts.YesNoAnswers = {true};
@@ -187,7 +187,9 @@ TEST_F(PromptEditorTest, ANewTemplateSavedTwiceIsInsertedOnceAndDeletingAnUnstor
     EXPECT_FALSE(Editor.pnlEdit->isVisibleTo(&Editor));
     EXPECT_EQ(Data.PromptItems().size(), 1u);
 
-    Editor.tvPromptCellDblClick(0);
+    Editor.tvPromptCellDblClick(12345); // no such template
+    EXPECT_EQ(Editor.SelectedPrompt(), nullptr);
+    Editor.tvPromptCellDblClick(Data.PromptItems()[0]->ID);
     Prompts.YesNoAnswers = {true};
     Editor.btnDeleteClick();
     EXPECT_TRUE(Data.PromptItems().empty());

@@ -193,6 +193,8 @@ TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
                 (this->*Handler)();
             } catch (const std::exception& Error) {
                 UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
+            } catch (...) {
+                UserPrompts().ShowMessage(this, QStringLiteral("The prompt editor met an unknown error."));
             }
         };
     };

@@ -12,9 +12,13 @@
 #include "play/userprompts.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
+#include "creation/iconeditor.h"
 #include "creation/prompteditor.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
+#include "play/guideform.h"
+#include "play/iconeditorseam.h"
+#include "play/newpartyform.h"
 #include "play/mapform.h"
 #include "play/mediaspeechplayer.h"
 #include "play/playscreenhost.h"
@@ -151,6 +155,17 @@ void TfrmMain::FormCreate() {
     QFont font(QStringLiteral("Segoe UI"));
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
+
+    // The play windows reach the icon editor through their seam.
+    SetIconEditor([](QWidget* Parent, QImage& Bitmap) {
+        TfrmIconEditor editor(Parent);
+        editor.SetBitmap(Bitmap);
+        editor.UpdatePreview();
+        if (UserPrompts().ExecModal(editor) != QDialog::Accepted)
+            return false;
+        Bitmap = editor.Bitmap();
+        return true;
+    });
 
     // 1. Engines (idle stand-ins until the engines are built).
     ExportForm = nullptr;
@@ -396,6 +411,40 @@ void TfrmMain::sndTimerTimer() { PlaySoundItem(LastPlayLoop, true); }
 
 int TfrmMain::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
 
+void TfrmMain::EditParty() {
+    TfrmNewParty editor(*FMyParty, this);
+    editor.Init(PartyLevel);
+    UserPrompts().ExecModal(editor);
+    try {
+        dmData->SaveParty(FMyParty.get());
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
+    }
+    UpdateParty();
+}
+
+void TfrmMain::EditPartyCommand() {
+    if (FActiveAdventure) {
+        ShowAppMessage(QStringLiteral("Parties can not be edited when an adventure is open."));
+        return;
+    }
+    PartyLevel = CalculatePartyLevel();
+    EditParty();
+    PartyLevel = CalculatePartyLevel();
+}
+
+void TfrmMain::ShowGuide() {
+    if (!FActiveAdventure) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    TfrmGuide guide(this);
+    guide.Init(FActiveAdventure, {[this] { return FNextLocation; },
+                                  [this] { return StatusPanel(0) ? StatusPanel(0)->text() : QString(); }});
+    guide.SetVoice(GameMasterVoice.get(), GMVoice);
+    UserPrompts().ExecModal(guide);
+}
+
 void TfrmMain::PauseEngines() {
     OutDoorEngine->Pause();
     IndoorEngine->Pause();
@@ -499,7 +548,9 @@ void TfrmMain::BuildMenus() {
     pending(file, QStringLiteral("Import Adventure"));
     pending(file, QStringLiteral("Edit Adventure"));
     file->addSeparator();
-    pending(file, QStringLiteral("Edit Party"));
+    QAction* editParty = file->addAction(QStringLiteral("Edit Party"));
+    editParty->setObjectName(QStringLiteral("actEditParty"));
+    connect(editParty, &QAction::triggered, this, &TfrmMain::EditPartyCommand);
 
     QMenu* inventory = bar->addMenu(QStringLiteral("Inventory"));
     const std::pair<const char*, void (TfrmMain::*)()> inventoryCommands[] = {
@@ -535,7 +586,9 @@ void TfrmMain::BuildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     pending(help, QStringLiteral("Book of Play"));
     pending(help, QStringLiteral("Book of Lore"));
-    pending(help, QStringLiteral("Game Master"));
+    QAction* gameMaster = help->addAction(QStringLiteral("Game Master"));
+    gameMaster->setObjectName(QStringLiteral("actGameMaster"));
+    connect(gameMaster, &QAction::triggered, this, &TfrmMain::ShowGuide);
 }
 
 void TfrmMain::BuildNavigationBar() {

@@ -102,6 +102,13 @@ public:
     // The mean level of the living members, halves to even; removes the dead.
     int CalculatePartyLevel();
     void PauseEngines();
+    // The party editor, modal; the party is stored when it closes.
+    void EditParty();
+    // File "Edit Party": refused while an adventure is open; the party level is
+    // worked out before and after.
+    void EditPartyCommand();
+    // Help "Game Master": the guide for the open adventure, modal.
+    void ShowGuide();
 
     // Pages and commands.
     void ShowWelcomeScreen();

@@ -41,6 +41,17 @@ void TParty::Clear() {
     FOwned.clear();
 }
 
+bool TParty::MoveMember(TBaseCharacter* Character, int Step) {
+    auto here = std::find(FCharacters.begin(), FCharacters.end(), Character);
+    if (here == FCharacters.end())
+        return false;
+    const std::ptrdiff_t other = (here - FCharacters.begin()) + Step;
+    if (Step == 0 || other < 0 || other >= static_cast<std::ptrdiff_t>(FCharacters.size()))
+        return false;
+    std::iter_swap(here, FCharacters.begin() + other);
+    return true;
+}
+
 bool TParty::Owns(const TBaseCharacter* Character) const {
     return std::any_of(FOwned.begin(), FOwned.end(), [Character](const auto& Entry) { return Entry.get() == Character; });
 }

@@ -38,6 +38,9 @@ public:
     std::unique_ptr<TBaseCharacter> Remove(TBaseCharacter* Character);
     // Empties the party, releasing the members it owns.
     void Clear();
+    // Swaps the member with its neighbour Step places away (-1 before, +1 after);
+    // false, and nothing moves, when there is no such neighbour.
+    bool MoveMember(TBaseCharacter* Character, int Step);
     bool Owns(const TBaseCharacter* Character) const;
 
     // Some living member is poisoned.

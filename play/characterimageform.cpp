@@ -1,0 +1,167 @@
+#include "play/characterimageform.h"
+
+#include "ai/imagethread.h"
+#include "ai/portraitprompts.h"
+#include "platform/picturetext.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "world/basecharacter.h"
+#include "world/monster.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize cPictureSize(714, 299);
+
+} // namespace
+
+TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QStringLiteral("Character Artwork"));
+    resize(730, 525);
+    auto* layout = new QVBoxLayout(this);
+    imgMain = new QLabel(this);
+    imgMain->setObjectName(QStringLiteral("imgMain"));
+    imgMain->setMinimumSize(cPictureSize);
+    imgMain->setAlignment(Qt::AlignCenter);
+    imgMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(imgMain, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const QString& Caption, const QString& Hint, void (TfrmCharacterImage::*Handler)()) {
+        auto* b = new QPushButton(Caption, this);
+        b->setToolTip(Hint);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, Handler] { (this->*Handler)(); });
+        buttons->addWidget(b);
+        return b;
+    };
+    btnOpen = button(QStringLiteral("Open"), QStringLiteral("Load from a File"), &TfrmCharacterImage::btnOpenClick);
+    btnGenerate = button(QStringLiteral("Generate"), QStringLiteral("Use AI to Generate"),
+                         &TfrmCharacterImage::btnGenerateClick);
+    buttons->addStretch(1);
+    btnRevert = button(QStringLiteral("Revert"), QString(), &TfrmCharacterImage::btnRevertClick);
+    btnSave = button(QStringLiteral("Save"), QString(), &TfrmCharacterImage::btnSaveClick);
+    layout->addLayout(buttons);
+}
+
+TfrmCharacterImage::~TfrmCharacterImage() {
+    for (; FRequestsRunning > 0; --FRequestsRunning)
+        QApplication::restoreOverrideCursor();
+}
+
+void TfrmCharacterImage::LoadCharacter(TBaseCharacter* ACharacter) {
+    FCharacter = ACharacter;
+    FMonster = nullptr;
+    ShowStoredPicture();
+}
+
+void TfrmCharacterImage::LoadMonster(TMonster* AMonster) {
+    FMonster = AMonster;
+    FCharacter = nullptr;
+    ShowStoredPicture();
+}
+
+QString TfrmCharacterImage::StoredPicture() const {
+    if (FCharacter)
+        return FCharacter->PersonalImageBytes;
+    return FMonster ? FMonster->Image : QString();
+}
+
+void TfrmCharacterImage::ShowStoredPicture() {
+    const QString text = StoredPicture();
+    QImage picture;
+    if (!text.isEmpty()) {
+        try {
+            picture = Base64ToPNG(text);
+        } catch (const std::exception&) {
+            // A damaged stored picture shows as none; Save or Revert replaces it.
+        }
+    }
+    ShowPicture(picture);
+}
+
+void TfrmCharacterImage::ShowPicture(const QImage& APicture) {
+    FPicture = APicture;
+    if (FPicture.isNull()) {
+        imgMain->clear();
+        return;
+    }
+    imgMain->setPixmap(QPixmap::fromImage(
+        FPicture.scaled(cPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfrmCharacterImage::btnOpenClick() {
+    const QString file = UserPrompts().OpenFileName(this, QStringLiteral("Open"), QString(),
+                                                    QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    QImageReader reader(file);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        UserPrompts().ShowMessage(this, QStringLiteral("The file is not a picture that can be read: ") + reader.errorString());
+        return;
+    }
+    ShowPicture(picture);
+}
+
+QString TfrmCharacterImage::PicturePrompt() const {
+    if (!dmData)
+        return QString();
+    if (FCharacter)
+        return PartyMemberPortraitPrompt(dmData->PartyArtPrompt.Prompt, *FCharacter);
+    if (FMonster)
+        return MonsterPortraitPrompt(dmData->MonsterArtPrompt.Prompt, *FMonster);
+    return QString();
+}
+
+void TfrmCharacterImage::btnGenerateClick() {
+    const QString prompt = PicturePrompt();
+    if (prompt.isEmpty())
+        return;
+    auto* thread = new TImageThread;
+    thread->PostData = prompt;
+    thread->SetReceiver(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++FRequestsRunning;
+    thread->start();
+}
+
+void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {
+    if (FRequestsRunning > 0) {
+        --FRequestsRunning;
+        QApplication::restoreOverrideCursor();
+    }
+    // The window must stay open while the model draws; once closed, the
+    // picture would land on an object the caller may already have saved.
+    if (!isVisible() || ImageData.isEmpty())
+        return;
+    try {
+        ShowPicture(Base64ToPNG(ImageData));
+        imgMain->setToolTip(Hint);
+    } catch (const std::exception&) {
+        // Not a picture: the one shown stays.
+    }
+}
+
+void TfrmCharacterImage::btnRevertClick() {
+    if (FCharacter)
+        FCharacter->PersonalImageBytes.clear();
+    else if (FMonster)
+        FMonster->Image.clear();
+    ShowStoredPicture();
+}
+
+void TfrmCharacterImage::btnSaveClick() {
+    const QString text = PNGToBase64(FPicture);
+    if (FCharacter)
+        FCharacter->PersonalImageBytes = text;
+    else if (FMonster)
+        FMonster->Image = text;
+    accept();
+}

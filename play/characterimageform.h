@@ -1,0 +1,54 @@
+#pragma once
+// The portrait window ("Character Artwork"): shows the picture of one party
+// member or one monster template and replaces it by a picture file, by one the
+// model draws, or by nothing. Open and Generate change only the window; Save
+// stores the shown picture on the bound object and closes with OK (the caller
+// writes the object to the database); Revert empties the stored picture at once.
+#include "ai/responsereceivers.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QLabel;
+class QPushButton;
+class TBaseCharacter;
+class TMonster;
+
+class TfrmCharacterImage : public QDialog, public TPictureReceiver {
+    Q_OBJECT
+public:
+    explicit TfrmCharacterImage(QWidget* Parent = nullptr);
+    // Gives back the hourglass of a request still running.
+    ~TfrmCharacterImage() override;
+
+    // Bind the window (the other binding is dropped) and show the stored picture.
+    void LoadCharacter(TBaseCharacter* ACharacter);
+    void LoadMonster(TMonster* AMonster);
+
+    void btnOpenClick();
+    void btnGenerateClick();
+    void btnRevertClick();
+    void btnSaveClick();
+    // The picture thread's completion, on the UI thread; dropped once the window
+    // has been closed.
+    void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) override;
+
+    // The prompt Generate sends for the bound object (empty when none is bound).
+    QString PicturePrompt() const;
+    const QImage& Picture() const { return FPicture; }
+    QLabel* imgMain = nullptr;
+    QPushButton* btnOpen = nullptr;
+    QPushButton* btnGenerate = nullptr;
+    QPushButton* btnRevert = nullptr;
+    QPushButton* btnSave = nullptr;
+
+private:
+    QString StoredPicture() const;
+    void ShowStoredPicture();
+    void ShowPicture(const QImage& APicture);
+
+    TBaseCharacter* FCharacter = nullptr;
+    TMonster* FMonster = nullptr;
+    QImage FPicture;
+    int FRequestsRunning = 0;
+};

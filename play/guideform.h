@@ -1,0 +1,72 @@
+#pragma once
+// The guide ("Guide"): the player asks the model questions about the game and the
+// open adventure. The model answers as a guide master that knows the adventure's
+// guide JSON and the tile codes; the window keeps one agent for its life and
+// hands it the last question and answer with the next question.
+//
+// One question at a time: "Submit" is disabled while a request runs, so the agent
+// never serves two. The agent is shared with the running request and outlives a
+// window closed meanwhile; the late answer is then dropped.
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class TAdventure;
+class TAiAgent;
+class TGameMasterVoice;
+class TLocation;
+
+class TfrmGuide : public QDialog {
+    Q_OBJECT
+public:
+    // Where the party is, read at each question.
+    struct TWhereabouts {
+        std::function<TLocation*()> Location;    // nil in the wilderness
+        std::function<QString()> StatusText;     // the main window's first status panel
+    };
+
+    explicit TfrmGuide(QWidget* Parent = nullptr);
+    ~TfrmGuide() override;
+
+    void Init(TAdventure* AAdventure, TWhereabouts AWhereabouts = {});
+    // The shared narration voice and the chosen voice name; without a voice the
+    // answer is only shown.
+    void SetVoice(TGameMasterVoice* AVoice, const QString& AVoiceName);
+
+    void btnAskClick();
+
+    TAiAgent& Agent() { return *FActiveAgent; }
+    // Expires once neither the window nor a request holds the agent any more.
+    std::weak_ptr<TAiAgent> AgentHandle() const { return FActiveAgent; }
+    bool Asking() const { return FAsking; }
+    const QStringList& PastQandA() const { return FPastQandA; }
+
+    QPlainTextEdit* memPrompt = nullptr;
+    QPushButton* btnAsk = nullptr;
+    QLabel* lblResponse = nullptr;
+    QWidget* layProgress = nullptr;
+    QProgressBar* actProgress = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowAnswer(const QString& Response);
+    QString LocationLine() const;
+
+    QScrollArea* FAnswerArea = nullptr;
+    std::shared_ptr<TAiAgent> FActiveAgent;
+    TAdventure* FAdventure = nullptr;
+    TWhereabouts FWhereabouts;
+    TGameMasterVoice* FVoice = nullptr;
+    QString FVoiceName;
+    QStringList FPastQandA;
+    bool FAsking = false;
+};

@@ -1,0 +1,162 @@
+#include "creation/adventureeditrules.h"
+
+#include "platform/base64text.h"
+#include "world/tilemap.h"
+
+namespace AdventureEdit {
+
+namespace {
+
+struct TTileNaming {
+    int Code;
+    const char* Name;
+};
+
+// Names by code, as the cell sheet shows them.
+constexpr TTileNaming TileNames[] = {
+    {ttGrass, "Grass"},     {ttForest, "Forest"},       {ttMountain, "Mountain"},  {ttWater, "Water"},
+    {ttCastle, "Keep"},     {ttTown, "Village"},        {ttDungeon, "Dungeon"},    {ttWall, "Wall"},
+    {ttPath, "Path"},       {ttRuin, "Ruin"},           {ttShrine, "Shrine"},      {ttAlter, "Alter"},
+    {ttDeepWater, "Deep Water"}, {ttUpLadder, "Ladder Up"}, {ttDownLadder, "Ladder Down"},
+    {ttSwamp, "Swamp"},     {ttDesert, "Desert"},       {ttSnow, "Snow"},          {ttHill, "Hill"},
+    {ttShrub, "Shrub"},
+};
+
+// Division that rounds toward minus infinity, so a point left of the view is
+// never taken for its first column.
+int FloorDiv(int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+
+}  // namespace
+
+QPoint CellAt(QPoint Mouse, QPoint Camera) {
+    return QPoint(FloorDiv(Mouse.x(), CellPixels) + Camera.x(), FloorDiv(Mouse.y(), CellPixels) + Camera.y());
+}
+
+bool CellOnMap(QPoint Cell, QPoint MapSize) {
+    return Cell.x() >= 0 && Cell.y() >= 0 && Cell.x() < MapSize.x() && Cell.y() < MapSize.y();
+}
+
+TCellPick PickAtCell(bool HasCharacter, bool HasMarker, bool HasChest) {
+    if (HasCharacter)
+        return TCellPick::Character;
+    if (HasMarker)
+        return TCellPick::Marker;
+    if (HasChest)
+        return TCellPick::Chest;
+    return TCellPick::Cell;
+}
+
+int IDForTitle(const QString& Title, const QList<QPair<QString, int>>& Entries, int Current) {
+    if (Title.isEmpty() || Title == QLatin1String("None"))
+        return -1;
+    for (const auto& entry : Entries)
+        if (entry.first == Title)
+            return entry.second;
+    return Current;
+}
+
+QString TileName(int Code) {
+    for (const TTileNaming& naming : TileNames)
+        if (naming.Code == Code)
+            return QString::fromLatin1(naming.Name);
+    return QString();
+}
+
+int TileCodeForSheet(const QString& Name) {
+    if (Name == QLatin1String("Alter") || Name == QLatin1String("Deep Water"))
+        return -1;
+    for (const TTileNaming& naming : TileNames)
+        if (Name == QLatin1String(naming.Name))
+            return naming.Code;
+    return -1;
+}
+
+bool IsPlaceTile(int Code) {
+    return Code == ttCastle || Code == ttTown || Code == ttDungeon || Code == ttRuin || Code == ttShrine;
+}
+
+QStringList TileChoices(int Code, bool Indoors) {
+    QStringList choices;
+    if (IsPlaceTile(Code)) {
+        choices = {"None", "Keep", "Village", "Dungeon", "Ruin", "Shrine"};
+    } else {
+        choices = {"None", "Forest", "Mountain", "Water", "Grass", "Path", "Wall", "Swamp", "Desert",
+                   "Snow", "Shrub", "Hill", "Keep", "Village", "Dungeon", "Ruin", "Shrine"};
+        if (Indoors)
+            choices << "Ladder Up" << "Ladder Down";
+    }
+    choices.sort();
+    return choices;
+}
+
+TTerrainType ExpansionTerrain(const QString& Name) {
+    static const QList<QPair<QString, TTerrainType>> terrains = {
+        {"Water", ttWater}, {"Mountain", ttMountain}, {"Grass", ttGrass}, {"Wall", ttWall},
+        {"Forest", ttForest}, {"Swamp", ttSwamp}, {"Path", ttPath}, {"Snow", ttSnow},
+        {"Desert", ttDesert}, {"Hill", ttHill}, {"Shrub", ttShrub}};
+    for (const auto& terrain : terrains)
+        if (terrain.first == Name)
+            return terrain.second;
+    return ttWater;
+}
+
+QString ExpansionRefusal(QPoint OldSize, int NewWidth, int NewHeight) {
+    if (NewWidth <= OldSize.x())
+        return QStringLiteral("The new width must be greater than the existing map width.");
+    if (NewHeight <= OldSize.y())
+        return QStringLiteral("The new height must be greater than the existing map height.");
+    if (NewWidth > TTileGrid::MaxMapSide || NewHeight > TTileGrid::MaxMapSide)
+        return QStringLiteral("A map can be at most %1 cells wide and high.").arg(TTileGrid::MaxMapSide);
+    return QString();
+}
+
+QPoint ExpansionShift(QPoint OldSize, int NewWidth, int NewHeight) {
+    return QPoint((NewWidth - OldSize.x()) / 2, (NewHeight - OldSize.y()) / 2);
+}
+
+void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill) {
+    const TMap old = Grid.TheMap;
+    const QPoint oldSize = Grid.MapSize;
+    const QPoint shift = ExpansionShift(oldSize, NewWidth, NewHeight);
+    Grid.SetSize(NewWidth, NewHeight);
+    for (int x = 0; x < NewWidth; ++x)
+        for (int y = 0; y < NewHeight; ++y)
+            Grid.SetCell(x, y, Fill);
+    for (int x = 0; x < oldSize.x() && x < int(old.size()); ++x)
+        for (int y = 0; y < oldSize.y() && y < int(old[x].size()); ++y)
+            Grid.TheMap[x + shift.x()][y + shift.y()] = old[x][y];
+}
+
+QByteArray JSONFileBytes(const QString& JSON) {
+    QString text = JSON;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray AdventureFileBytes(const QString& Password, const QString& JSON) {
+    const QByteArray json = JSON.toUtf8();
+    QByteArray bytes = Password.toUtf8().toBase64() + "\r\n";
+    bytes += EncodeBase64Lines(json).toLatin1();
+    // The encoder breaks a line after every 57 bytes that more bytes follow; the
+    // file's own form breaks after the last full line as well.
+    if (!json.isEmpty() && json.size() % 57 == 0)
+        bytes += "\r\n";
+    bytes += "\r\n";
+    return bytes;
+}
+
+TAdventureFile ReadAdventureFile(const QByteArray& Bytes) {
+    TAdventureFile file;
+    const int end = Bytes.indexOf('\n');
+    QByteArray first = end < 0 ? Bytes : Bytes.left(end);
+    const QByteArray rest = end < 0 ? QByteArray() : Bytes.mid(end + 1);
+    file.Password = QString::fromUtf8(DecodeBase64Lines(QString::fromLatin1(first)));
+    file.JSON = QString::fromUtf8(DecodeBase64Lines(QString::fromLatin1(rest)));
+    return file;
+}
+
+}  // namespace AdventureEdit

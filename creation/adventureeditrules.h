@@ -1,0 +1,68 @@
+#pragma once
+// The adventure editor's rules that need no window: which cell a mouse point
+// names and what a click there selects, the sheets' title-to-ID rule, the tile
+// names of the cell sheet, map expansion, and both export file forms.
+#include "platform/types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class TTileGrid;
+
+namespace AdventureEdit {
+
+// Map cells are drawn 32 pixels square.
+inline constexpr int CellPixels = 32;
+
+// The map cell under a point of the view whose top-left cell is Camera.
+QPoint CellAt(QPoint Mouse, QPoint Camera);
+bool CellOnMap(QPoint Cell, QPoint MapSize);
+
+// What a click on a cell selects, in this order: a character over a marker over
+// a chest; an empty cell gets the cell sheet (and the pen).
+enum class TCellPick { Character, Marker, Chest, Cell };
+TCellPick PickAtCell(bool HasCharacter, bool HasMarker, bool HasChest);
+
+// A title chosen in a sheet's list turned back into an ID: "None" and the empty
+// text give -1, the first entry with that title gives its ID, and a title that
+// is in none of Entries leaves Current.
+int IDForTitle(const QString& Title, const QList<QPair<QString, int>>& Entries, int Current);
+
+// The cell sheet's name of a tile code ("" outside the codes), and the code of a
+// name the sheet may save (-1 for "None", "Alter", "Deep Water" and unknown text).
+QString TileName(int Code);
+int TileCodeForSheet(const QString& Name);
+bool IsPlaceTile(int Code);
+// The "Tile" list of a cell: place tiles offer only place tiles; ladders only
+// indoors.
+QStringList TileChoices(int Code, bool Indoors);
+
+// --- map expansion
+// The terrain of the dimensions dialog's text; unknown text fills with water.
+TTerrainType ExpansionTerrain(const QString& Name);
+// The message that refuses a new size, or "" when the map may grow to it.
+QString ExpansionRefusal(QPoint OldSize, int NewWidth, int NewHeight);
+// How far the old map moves so that it stands in the middle of the new one.
+QPoint ExpansionShift(QPoint OldSize, int NewWidth, int NewHeight);
+// Grid grown to NewWidth x NewHeight, filled with Fill, the old cells shifted.
+void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill);
+
+// --- export files
+// The plain JSON file: UTF-8 with a byte-order mark, CR LF after every line.
+QByteArray JSONFileBytes(const QString& JSON);
+// The adventure file: line 1 the Base64 of the password, then the Base64 of the
+// JSON in lines of 76; CR LF after every line, an empty last line when the
+// JSON's length is a multiple of 57 bytes. ASCII only.
+QByteArray AdventureFileBytes(const QString& Password, const QString& JSON);
+struct TAdventureFile {
+    QString Password;
+    QString JSON;
+};
+// Reads an adventure file back; raises EBase64Error on text that is not Base64.
+TAdventureFile ReadAdventureFile(const QByteArray& Bytes);
+
+}  // namespace AdventureEdit

@@ -1,0 +1,1464 @@
+#include "creation/exportmapform.h"
+
+#include "creation/adventureeditrules.h"
+#include "creation/mapwidthform.h"
+#include "engines/enginehost.h"
+#include "engines/gamescreen.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "play/noteform.h"
+#include "play/propertygrid.h"
+#include "play/userprompts.h"
+#include "play/waitform.h"
+#include "storage/datamodule.h"
+#include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/cataloguelookup.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monster.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/questitem.h"
+#include "world/visualmarker.h"
+#include "world/weaponitem.h"
+#include "world/armoritem.h"
+#include "world/armorauxitem.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace AdventureEdit;
+
+// The engines' host while they run in test mode inside the editor: no party, no
+// play, and the status text goes to the editor's own status bar.
+class TEditorEngineHost : public TEngineHost {
+public:
+    explicit TEditorEngineHost(TfrmExportMap& Form) : FForm(Form) {}
+    TAdventure* Adventure = nullptr;
+
+    TParty* MyParty() override { return nullptr; }
+    TParty* MyDroppedOffParty() override { return nullptr; }
+    TAdventure* ActiveAdventure() override { return Adventure; }
+    TLocation* NextLocation() override { return nullptr; }
+    void SetNextLocation(TLocation*) override {}
+    TMonsterCharacter* BattleMonster() override { return nullptr; }
+    void SetBattleMonster(TMonsterCharacter*) override {}
+    TGMEventManager* GameEvents() override { return nullptr; }
+    int PartyLevel() override { return 1; }
+    int CalculatePartyLevel() override { return 1; }
+    bool RepairBuildings() override { return false; }
+    bool AICommandsBattle() override { return false; }
+    bool HighLightBattlePlayer() override { return false; }
+    void LogMessage(const QString&) override {}
+    void LogBattleMessage(const QString&) override {}
+    bool PlaySoundItem(const QString&, bool) override { return false; }
+    void SetStatusText(int Index, const QString& Text) override {
+        if (Index == 0 && FForm.sbPanel1)
+            FForm.sbPanel1->setText(Text);
+        else if (Index == 1 && FForm.sbPanel2)
+            FForm.sbPanel2->setText(Text);
+    }
+    TBaseCharacter* SelectedCharacter() override { return nullptr; }
+    void UpdateParty() override {}
+    void UpdatePartyStatus(bool) override {}
+    void UpdateCharacter(TBaseCharacter*) override {}
+    void ShowBattleCharacter(TBaseCharacter*) override {}
+    void SetBusy(bool) override {}
+    void PostWindowMessage(QEvent::Type) override {}
+    void StartConversation(TBaseCharacter*, const QString&) override {}
+    void CastSpell(TBaseCharacter*) override {}
+    void UseLadder(TLocation*, bool) override {}
+    void UseAlter(TLocation*) override {}
+    void EscapeBattle() override {}
+    void EndBattle(bool) override {}
+    void EndAdventure() override {}
+    void TransferFromChest(TContainerOfInventory*) override {}
+    bool EditorOpen() override { return true; }
+    void SaveParty(TParty*) override {}
+    void StoreAdventure(TAdventure*) override {}
+
+private:
+    TfrmExportMap& FForm;
+};
+
+// The map view: the engines' finished frames shown in a label.
+class TLabelGameScreen : public TGameScreen {
+public:
+    explicit TLabelGameScreen(QLabel& Label) : FLabel(Label) {}
+    QSize ScreenSize() const override { return FLabel.size(); }
+    void ShowFrame(const QImage& Frame) override { FLabel.setPixmap(QPixmap::fromImage(Frame)); }
+
+private:
+    QLabel& FLabel;
+};
+
+namespace {
+
+enum TNodeRole { NodeObject = Qt::UserRole, NodeIconRole, NodeKind };
+enum TNodeKind { nkNone, nkLocation, nkCharacter, nkChest, nkItem, nkQuest };
+
+// A picture per tree icon number until the navigation pictures exist: a square
+// of its own colour.
+QIcon NodePicture(int Index) {
+    QPixmap picture(16, 16);
+    picture.fill(QColor::fromHsv((Index * 47) % 360, 160, 200));
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(picture);
+}
+
+int LocationIcon(TLocationType Type) {
+    switch (Type) {
+    case ltWilderness: return 24;
+    case ltTown: return 31;
+    case ltCastle: return 30;
+    case ltDungeon: return 32;
+    case ltRuin: return 33;
+    case ltShrine: return 34;
+    case ltDungeonFloor: return 55;
+    default: return 1;
+    }
+}
+
+QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Text, const void* Object, int Icon,
+                         TNodeKind Kind) {
+    auto* node = new QTreeWidgetItem(Parent, QStringList{Text});
+    node->setData(0, NodeObject, QVariant::fromValue(quintptr(Object)));
+    node->setData(0, NodeIconRole, Icon);
+    node->setData(0, NodeKind, int(Kind));
+    node->setIcon(0, NodePicture(Icon));
+    return node;
+}
+
+template <class T>
+T* NodeObjectOf(QTreeWidgetItem* Node) {
+    return reinterpret_cast<T*>(Node->data(0, NodeObject).value<quintptr>());
+}
+
+template <class T>
+QList<QPair<QString, int>> IDsOf(const QList<QPair<QString, T*>>& List) {
+    QList<QPair<QString, int>> ids;
+    for (const auto& entry : List)
+        ids.append({entry.first, entry.second->ID});
+    return ids;
+}
+
+QToolButton* ToolButton(QWidget* Parent, const QString& Caption, const QString& Hint) {
+    auto* button = new QToolButton(Parent);
+    button->setText(Caption);
+    button->setToolTip(Hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+bool HoldsWildernessTile(TLocationType Type) {
+    return Type == ltTown || Type == ltCastle || Type == ltDungeon || Type == ltRuin || Type == ltShrine;
+}
+
+const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
+const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
+
+}  // namespace
+
+TfrmExportMap::TfrmExportMap(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QStringLiteral("Export Map"));
+    BuildControls();
+    FHost = std::make_unique<TEditorEngineHost>(*this);
+    FScreen = std::make_unique<TLabelGameScreen>(*GameScreen);
+    FOutDoorEngine = std::make_unique<TOutDoorEngine>(*FHost);
+    FInDoorEngine = std::make_unique<TIndoorEngine>(*FHost);
+    FOutDoorEngine->GameScreen = FScreen.get();
+    FInDoorEngine->GameScreen = FScreen.get();
+    FWaitForm = new TfrmWait(this);
+    FWaitForm->setWindowTitle(QStringLiteral("Building Map"));
+}
+
+TfrmExportMap::~TfrmExportMap() { StopEngines(); }
+
+void TfrmExportMap::StopEngines() {
+    if (FOutDoorEngine)
+        FOutDoorEngine->Pause();
+    if (FInDoorEngine)
+        FInDoorEngine->Pause();
+}
+
+void TfrmExportMap::closeEvent(QCloseEvent* Event) {
+    StopEngines();
+    QDialog::closeEvent(Event);
+}
+
+void TfrmExportMap::BuildControls() {
+    // Fits a 1366 by 768 screen with its frame.
+    resize(1360, 720);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter, 1);
+
+    // Tree panel.
+    pnlTree = new QWidget(splitter);
+    auto* treeLayout = new QVBoxLayout(pnlTree);
+    auto* treeButtons = new QHBoxLayout;
+    btnSaveAdventure = ToolButton(pnlTree, QStringLiteral("Save"), QStringLiteral("Save Adventure"));
+    btnExport = ToolButton(pnlTree, QStringLiteral("Export"), QStringLiteral("Export Adventure"));
+    pmiExport = new QMenu(btnExport);
+    connect(pmiExport->addAction(QStringLiteral("JSON File")), &QAction::triggered, this,
+            [this] { ExportJSON(); });
+    connect(pmiExport->addAction(QStringLiteral("Adventure File")), &QAction::triggered, this,
+            [this] { ExportAdventureFile(); });
+    btnExport->setMenu(pmiExport);
+    btnExport->setPopupMode(QToolButton::InstantPopup);
+    btnRefresh = ToolButton(pnlTree, QStringLiteral("Refresh"), QStringLiteral("Refresh"));
+    treeButtons->addWidget(btnSaveAdventure);
+    treeButtons->addWidget(btnExport);
+    treeButtons->addWidget(btnRefresh);
+    treeButtons->addStretch();
+    treeLayout->addLayout(treeButtons);
+    tvItems = new QTreeWidget(pnlTree);
+    tvItems->setHeaderHidden(true);
+    tvItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeLayout->addWidget(tvItems);
+    connect(btnSaveAdventure, &QToolButton::clicked, this, [this] { SaveAdventure(); });
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshTree(); });
+    connect(tvItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Node) { OpenNode(Node); });
+
+    // Map panel.
+    auto* mapPanel = new QWidget(splitter);
+    auto* mapLayout = new QVBoxLayout(mapPanel);
+    auto* toolbar = new QHBoxLayout;
+    btnNewLocation = ToolButton(mapPanel, QStringLiteral("New Location"), QStringLiteral("New Location"));
+    btnNewCharacter = ToolButton(mapPanel, QStringLiteral("NPC"), QStringLiteral("Add a Character"));
+    btnMonster = ToolButton(mapPanel, QStringLiteral("Monster"), QStringLiteral("Add a Monster"));
+    btnMarker = ToolButton(mapPanel, QStringLiteral("Marker"), QStringLiteral("Add a Visual Marker"));
+    btnAddChest = ToolButton(mapPanel, QStringLiteral("Chest"), QStringLiteral("Add Chest"));
+    btnQuest = ToolButton(mapPanel, QStringLiteral("Quest"), QStringLiteral("Add Quest"));
+    btnID = ToolButton(mapPanel, QStringLiteral("IDs"), QStringLiteral("Validate IDs"));
+    btnPen = ToolButton(mapPanel, QStringLiteral("Pen"), QStringLiteral("Pen"));
+    btnExpand = ToolButton(mapPanel, QStringLiteral("Expand Map"), QStringLiteral("Expand Map"));
+    for (QToolButton* button : {btnNewLocation, btnNewCharacter, btnMonster, btnMarker, btnAddChest, btnQuest,
+                                btnID, btnPen, btnExpand})
+        toolbar->addWidget(button);
+    toolbar->addStretch();
+    mapLayout->addLayout(toolbar);
+    pmiPen = new QMenu(btnPen);
+    const QList<QPair<QString, int>> pens = {{"None", -1},      {"Forest", ttForest}, {"Grass", ttGrass},
+                                             {"Mountain", ttMountain}, {"Hill", ttHill},  {"Shrub", ttShrub},
+                                             {"Swamp", ttSwamp}, {"Water", ttWater},  {"Desert", ttDesert},
+                                             {"Snow", ttSnow},   {"Wall", ttWall},     {"Floor", ttPath}};
+    for (const auto& pen : pens) {
+        QAction* action = pmiPen->addAction(pen.first);
+        action->setCheckable(true);
+        action->setData(pen.second);
+        connect(action, &QAction::triggered, this, [this, tile = pen.second] { SetPen(tile); });
+    }
+    btnPen->setMenu(pmiPen);
+    btnPen->setPopupMode(QToolButton::InstantPopup);
+    connect(btnNewCharacter, &QToolButton::clicked, this, [this] { AddCharacter(false); });
+    connect(btnMonster, &QToolButton::clicked, this, [this] { AddCharacter(true); });
+    connect(btnAddChest, &QToolButton::clicked, this, [this] { AddChest(); });
+    connect(btnMarker, &QToolButton::clicked, this, [this] { AddMarker(); });
+    connect(btnQuest, &QToolButton::clicked, this, [this] { AddQuest(); });
+    connect(btnID, &QToolButton::clicked, this, [this] { ShowNextID(); });
+    connect(btnExpand, &QToolButton::clicked, this, [this] { ExpandMap(); });
+
+    layMain = new QWidget(mapPanel);
+    layMain->setFocusPolicy(Qt::StrongFocus);
+    auto* screenLayout = new QVBoxLayout(layMain);
+    screenLayout->setContentsMargins(0, 0, 0, 0);
+    GameScreen = new QLabel(layMain);
+    GameScreen->setFixedSize(734, 534);
+    GameScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    GameScreen->setStyleSheet(QStringLiteral("background: black"));
+    GameScreen->setMouseTracking(true);
+    GameScreen->installEventFilter(this);
+    screenLayout->addWidget(GameScreen);
+    screenLayout->addStretch();
+    mapLayout->addWidget(layMain, 1);
+
+    // Property panel.
+    pnlProps = new QWidget(splitter);
+    auto* propLayout = new QVBoxLayout(pnlProps);
+    auto* propButtons = new QHBoxLayout;
+    btnSave = ToolButton(pnlProps, QStringLiteral("Save"), QStringLiteral("Save"));
+    btnInventory = ToolButton(pnlProps, QStringLiteral("Give"), QStringLiteral("Give"));
+    btnDelete = ToolButton(pnlProps, QStringLiteral("Delete"), QStringLiteral("Delete"));
+    propButtons->addWidget(btnSave);
+    propButtons->addWidget(btnInventory);
+    propButtons->addWidget(btnDelete);
+    propButtons->addStretch();
+    propLayout->addLayout(propButtons);
+    propItem = new TPropertyGrid(pnlProps);
+    propItem->header()->resizeSection(0, 126);
+    propLayout->addWidget(propItem);
+    connect(btnSave, &QToolButton::clicked, this, [this] { SaveProps(); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { DeleteSelected(); });
+
+    splitter->setSizes({260, 750, 340});
+    sbMain = new QStatusBar(this);
+    sbPanel1 = new QLabel(sbMain);
+    sbPanel1->setFixedWidth(175);
+    sbPanel2 = new QLabel(sbMain);
+    sbPanel2->setFixedWidth(250);
+    sbMain->addWidget(sbPanel1);
+    sbMain->addWidget(sbPanel2);
+    outer->addWidget(sbMain);
+}
+
+void TfrmExportMap::Message(const QString& Text) { UserPrompts().ShowMessage(this, Text); }
+
+bool TfrmExportMap::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == GameScreen) {
+        try {
+            if (Event->type() == QEvent::MouseButtonPress) {
+                SelectAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+                return true;
+            }
+            if (Event->type() == QEvent::MouseMove) {
+                auto* move = static_cast<QMouseEvent*>(Event);
+                if (move->modifiers() & Qt::ControlModifier)
+                    PaintAt(move->position().toPoint());
+                return true;
+            }
+        } catch (const std::exception& e) {
+            Message(QString::fromUtf8(e.what()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+// --- opening ---------------------------------------------------------------------
+
+void TfrmExportMap::FirstInit(TAdventure* Adventure) {
+    FActiveLocation = nullptr;
+    FAdventure = Adventure;
+    FHost->Adventure = Adventure;
+    FPropType = ptOutDoor;
+    RefreshTree();
+    StopEngines();
+    FActiveLocation = FWilderness = Adventure ? Adventure->GetWildernessMap() : nullptr;
+    SetPen(-1);
+}
+
+void TfrmExportMap::Init(TAdventure* Adventure) {
+    FActiveLocation = nullptr;
+    FAdventure = Adventure;
+    FHost->Adventure = Adventure;
+    FPropType = ptOutDoor;
+    RefreshTree();
+    StopEngines();
+    FActiveLocation = FWilderness = Adventure ? Adventure->GetWildernessMap() : nullptr;
+    if (FWilderness)
+        OpenWilderness(FWilderness, true);
+    FPenOn = false;
+}
+
+void TfrmExportMap::OpenWilderness(TLocation* Wilderness, bool AlwaysInit) {
+    StopEngines();
+    FActiveLocation = FWilderness = Wilderness;
+    FOutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
+    FOutDoorEngine->MainMap->BuildMapFromLocation(Wilderness);
+    if (AlwaysInit || !FWildernessLoaded) {
+        FOutDoorEngine->Init(Wilderness, true);
+        FWildernessLoaded = true;
+    }
+    FOutDoorEngine->Resume();
+    FMapLoaded = true;
+    ShowLocationTitle();
+}
+
+void TfrmExportMap::OpenPlace(TLocation* Place) {
+    StopEngines();
+    FActiveLocation = FEditLocation = Place;
+    FInDoorEngine->MainMap = TInDoorPlace();
+    FInDoorEngine->MainMap.BuildMapFromLocation(Place);
+    FInDoorEngine->Init(Place, false, true);
+    FInDoorEngine->Resume();
+    FMapLoaded = true;
+    ShowLocationTitle();
+}
+
+void TfrmExportMap::ShowLocationTitle() {
+    if (FActiveLocation)
+        sbPanel2->setText(FActiveLocation->Title());
+    layMain->setFocus();
+}
+
+void TfrmExportMap::EditLocation(TLocation* ALocation) {
+    if (!ALocation)
+        return;
+    OpenPlace(ALocation);
+    FPenOn = false;
+    for (QWidget* hidden : std::initializer_list<QWidget*>{pnlTree, pnlProps, btnNewLocation, btnNewCharacter,
+                                                           btnMonster, btnMarker, btnAddChest, btnQuest})
+        hidden->hide();
+}
+
+void TfrmExportMap::ProcessKey(TKeyCode Key) {
+    if (!layMain->hasFocus())
+        return;
+    if (FOutDoorEngine->Paused())
+        FInDoorEngine->ProcessKey(Key);
+    else
+        FOutDoorEngine->ProcessKey(Key);
+}
+
+bool TfrmExportMap::WildernessShown() const { return !FOutDoorEngine->Paused() && FOutDoorEngine->MainMap; }
+
+TTileGrid* TfrmExportMap::ShownMap() {
+    if (!FMapLoaded)
+        return nullptr;
+    if (WildernessShown())
+        return FOutDoorEngine->MainMap.get();
+    return &FInDoorEngine->MainMap;
+}
+
+// --- tree -------------------------------------------------------------------------
+
+void TfrmExportMap::RefreshTree() {
+    tvItems->clear();
+    FNPCList.clear();
+    FMonsterList.clear();
+    FLocationList.clear();
+    FQuestItemList.clear();
+    if (!FAdventure)
+        return;
+    tvItems->setUpdatesEnabled(false);
+    auto* root = new QTreeWidgetItem(tvItems, QStringList{FAdventure->Title});
+    root->setData(0, NodeIconRole, 0);
+    root->setData(0, NodeKind, int(nkNone));
+    root->setIcon(0, NodePicture(0));
+    auto addQuestItems = [this](QTreeWidgetItem* Parent, const TContainerOfInventory* Inventory) {
+        if (!Inventory)
+            return;
+        for (const auto& item : Inventory->InventoryItems)
+            if (item->ItemType == itQuestItem) {
+                AddNode(Parent, item->Title, item.get(), 27, nkItem);
+                FQuestItemList.append({item->Title, item.get()});
+            }
+    };
+    for (const auto& location : FAdventure->Locations) {
+        QTreeWidgetItem* node =
+            AddNode(root, QStringLiteral("%1 (%2,%3)").arg(location->Title()).arg(location->XPos).arg(location->YPos),
+                    location.get(), LocationIcon(location->LocationType), nkLocation);
+        FLocationList.append({location->Title(), location.get()});
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* member : party->Characters()) {
+                const bool monster = dynamic_cast<TMonsterCharacter*>(member) != nullptr;
+                QTreeWidgetItem* character = AddNode(node, member->Title, member, monster ? 29 : 28, nkCharacter);
+                (monster ? FMonsterList : FNPCList).append({member->Title, member});
+                addQuestItems(character, member->Possesions.get());
+            }
+        for (const auto& chest : location->Chests) {
+            QTreeWidgetItem* chestNode = AddNode(node, QStringLiteral("Chest"), chest.get(), 23, nkChest);
+            addQuestItems(chestNode, chest.get());
+        }
+    }
+    QTreeWidgetItem* quests = AddNode(root, QStringLiteral("Quests"), nullptr, 37, nkNone);
+    for (const auto& quest : FAdventure->QuestItems)
+        AddNode(quests, quest->Narrative, quest.get(), 42, nkQuest);
+    tvItems->expandItem(root);
+    tvItems->setUpdatesEnabled(true);
+    ShowAdventureProps();
+}
+
+QTreeWidgetItem* TfrmExportMap::FindNode(const void* AObject) const {
+    for (QTreeWidgetItemIterator it(tvItems); *it; ++it)
+        if ((*it)->data(0, NodeObject).value<quintptr>() == quintptr(AObject) && AObject)
+            return *it;
+    return nullptr;
+}
+
+void TfrmExportMap::OpenNode(QTreeWidgetItem* Node) {
+    if (!Node)
+        return;
+    ClearProps();
+    const auto kind = TNodeKind(Node->data(0, NodeKind).toInt());
+    switch (kind) {
+    case nkLocation: {
+        auto* location = NodeObjectOf<TLocation>(Node);
+        if (location->LocationType == ltWilderness) {
+            OpenWilderness(location, false);
+            ShowWildernessProps();
+        } else {
+            OpenPlace(location);
+            ShowLocationProps();
+        }
+        return;
+    }
+    case nkCharacter: FChar = NodeObjectOf<TBaseCharacter>(Node); ShowCharacterProps(); return;
+    case nkChest: FChest = NodeObjectOf<TContainerOfInventory>(Node); ShowChestProps(); return;
+    case nkQuest: FQuest = NodeObjectOf<TQuestItem>(Node); ShowQuestProps(); return;
+    case nkItem: FInventoryItem = NodeObjectOf<TInventoryItem>(Node); ShowItemProps(); return;
+    default: ShowAdventureProps(); return;
+    }
+}
+
+void TfrmExportMap::ClearProps() {
+    propItem->Clear();
+    FSheetShown = false;
+    FX = FY = -1;
+    sbPanel2->clear();
+    FChest = nullptr;
+    FChar = nullptr;
+    FQuest = nullptr;
+    FInventoryItem = nullptr;
+}
+
+// --- selection and painting ----------------------------------------------------------
+
+void TfrmExportMap::SelectAt(QPoint Mouse) {
+    if (!FMapLoaded)
+        return;
+    ClearProps();
+    const bool wilderness = WildernessShown();
+    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
+    TTileGrid* map = ShownMap();
+    if (!map || !CellOnMap(cell, map->MapSize))
+        return;
+    TBaseCharacter* character = nullptr;
+    TContainerOfInventory* chest = nullptr;
+    TVisualMarker* marker = nullptr;
+    if (wilderness) {
+        FOutDoorEngine->SelectedPos = cell;
+        character = FOutDoorEngine->GetCharacter(cell.x(), cell.y());
+        chest = FOutDoorEngine->GetChest(cell.x(), cell.y());
+        marker = FOutDoorEngine->GetVisualMarker(cell.x(), cell.y());
+    } else {
+        FInDoorEngine->SelectedPos = cell;
+        character = FInDoorEngine->GetCharacter(cell.x(), cell.y());
+        chest = FInDoorEngine->GetChest(cell.x(), cell.y());
+        marker = FInDoorEngine->GetVisualMarker(cell.x(), cell.y());
+    }
+    switch (PickAtCell(character, marker, chest)) {
+    case TCellPick::Character: FChar = character; ShowCharacterProps(); break;
+    case TCellPick::Marker: FVisualMarker = marker; ShowMarkerProps(); break;
+    case TCellPick::Chest: FChest = chest; ShowChestProps(); break;
+    case TCellPick::Cell:
+        if (FPenOn)
+            PaintCell(cell);
+        ShowTileProps(map->TheMap[cell.x()][cell.y()], cell.x(), cell.y());
+        break;
+    }
+    layMain->setFocus();
+    FX = cell.x();
+    FY = cell.y();
+}
+
+void TfrmExportMap::PaintAt(QPoint Mouse) {
+    if (!FPenOn || !FMapLoaded)
+        return;
+    const bool wilderness = WildernessShown();
+    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
+    TTileGrid* map = ShownMap();
+    if (!map || !CellOnMap(cell, map->MapSize))
+        return;
+    (wilderness ? FOutDoorEngine->SelectedPos : FInDoorEngine->SelectedPos) = cell;
+    PaintCell(cell);
+}
+
+void TfrmExportMap::PaintCell(QPoint Cell) {
+    ShownMap()->SetCell(Cell.x(), Cell.y(), FPenTileType);
+    StoreShownMap();
+}
+
+void TfrmExportMap::StoreShownMap() {
+    if (FActiveLocation && ShownMap())
+        FActiveLocation->MapTiles = ShownMap()->MapToString();
+}
+
+void TfrmExportMap::SetPen(int TileType) {
+    FPenOn = TileType >= 0;
+    if (FPenOn)
+        FPenTileType = TTerrainType(TileType);
+    for (QAction* action : pmiPen->actions())
+        action->setChecked(action->data().toInt() == TileType);
+    if (FPenOn)
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    else
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+}
+
+void TfrmExportMap::ShowTileProps(const TTerrain& Cell, int X, int Y) {
+    ClearProps();
+    FPropType = ptOutDoor;
+    SetGiveVisible(false);
+    FX = X;
+    FY = Y;
+    FActiveTerrain = Cell;
+    const bool indoors = FActiveLocation && FActiveLocation->LocationType != ltWilderness;
+    propItem->AddList(QStringLiteral("Tile"), TileChoices(Cell.TerrainType, indoors), TileName(Cell.TerrainType));
+    propItem->AddReadOnlyText(QStringLiteral("X"), QString::number(X));
+    propItem->AddReadOnlyText(QStringLiteral("Y"), QString::number(Y));
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveTileProps() {
+    const int code = TileCodeForSheet(propItem->Text(QStringLiteral("Tile")));
+    TTileGrid* map = ShownMap();
+    if (code < 0 || !map || !CellOnMap(QPoint(FX, FY), map->MapSize))
+        return;
+    FActiveTerrain.TerrainType = TTerrainType(code);
+    map->SetCell(FX, FY, TTerrainType(code));
+    FActiveTerrain.Image = map->TheMap[FX][FY].Image;
+    StoreShownMap();
+}
+
+void TfrmExportMap::SetGiveVisible(bool Visible) { btnInventory->setVisible(Visible); }
+
+// --- adding ---------------------------------------------------------------------------
+
+bool TfrmExportMap::CheckCellForAdd() {
+    if (!FActiveLocation) {
+        Message(QStringLiteral("Please select a location first."));
+        return false;
+    }
+    if (FX < 0 || FY < 0) {
+        Message(QStringLiteral("Please select a area in the location."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmExportMap::AddCharacter(bool Monster) {
+    if (!CheckCellForAdd())
+        return;
+    QStringList titles;
+    if (const TCatalogueLookup* catalogue = Catalogue()) {
+        if (Monster)
+            for (TMonster* monster : catalogue->Monsters())
+                titles << monster->Title;
+        else
+            for (TBaseCharacter* npc : catalogue->Characters())
+                titles << npc->Title;
+    }
+    const std::optional<QString> chosen =
+        UserPrompts().ChooseItem(this, Monster ? QStringLiteral("Monsters") : QStringLiteral("NPCs"),
+                                 QStringLiteral("Template:"), titles);
+    if (!chosen)
+        return;
+    if (chosen->isEmpty()) {
+        Message(QStringLiteral("Please select a template first."));
+        return;
+    }
+    std::unique_ptr<TBaseCharacter> character;
+    if (Monster) {
+        auto monster = std::make_unique<TMonsterCharacter>();
+        monster->TemplateTitle = *chosen;
+        monster->BuildMonster();
+        character = std::move(monster);
+    } else {
+        character = std::make_unique<TBaseCharacter>(true);
+        character->TemplateTitle = *chosen;
+        character->BuildOutCharacterByTemplateTitle(*chosen);
+    }
+    character->X = FX;
+    character->Y = FY;
+    character->ID = FAdventure->GetNextID();
+    character->LocationID = FActiveLocation->ID;
+    FActiveLocation->AddCharacter(std::move(character));
+}
+
+void TfrmExportMap::AddChest() {
+    if (!CheckCellForAdd())
+        return;
+    auto chest = std::make_unique<TContainerOfInventory>(false);
+    chest->TreasureChest = true;
+    chest->X = FX;
+    chest->Y = FY;
+    chest->LocationID = FActiveLocation->ID;
+    FActiveLocation->Chests.push_back(std::move(chest));
+}
+
+void TfrmExportMap::AddMarker() {
+    if (!CheckCellForAdd())
+        return;
+    auto marker = std::make_unique<TVisualMarker>();
+    marker->Description = QStringLiteral("Enter your description here.");
+    marker->LocationID = FActiveLocation->ID;
+    marker->X = FX;
+    marker->Y = FY;
+    FActiveLocation->VisualMarkers.push_back(std::move(marker));
+}
+
+void TfrmExportMap::AddQuest() {
+    if (!FAdventure)
+        return;
+    const QString narrative = TfrmNote::EditText(this, QString());
+    auto quest = std::make_unique<TQuestItem>(FAdventure);
+    quest->Narrative = narrative;
+    FAdventure->QuestItems.push_back(std::move(quest));
+    RefreshTree();
+}
+
+void TfrmExportMap::ShowNextID() {
+    if (FAdventure)
+        UserPrompts().InputText(this, QStringLiteral("ID"), QStringLiteral("Next Valid ID:"),
+                                QString::number(FAdventure->GetNextID() + 1));
+}
+
+// --- sheets -------------------------------------------------------------------------
+
+TLocation* TfrmExportMap::LocationByID(int ID) const {
+    if (FAdventure)
+        for (const auto& location : FAdventure->Locations)
+            if (location->ID == ID)
+                return location.get();
+    return nullptr;
+}
+
+TLocation* TfrmExportMap::LocationByTitle(const QString& Title) const {
+    if (FAdventure)
+        for (const auto& location : FAdventure->Locations)
+            if (location->Title() == Title)
+                return location.get();
+    return nullptr;
+}
+
+QString TfrmExportMap::LocationTitleOf(int ID) const {
+    TLocation* location = LocationByID(ID);
+    return location ? location->Title() : QStringLiteral("Wilderness");
+}
+
+QStringList TfrmExportMap::LocationTitles() const {
+    QStringList titles;
+    for (const auto& entry : FLocationList)
+        titles << entry.first;
+    return titles;
+}
+
+void TfrmExportMap::ShowAdventureProps() {
+    ClearProps();
+    FPropType = ptAdventure;
+    SetGiveVisible(false);
+    if (!FAdventure)
+        return;
+    propItem->AddText(QStringLiteral("Title"), FAdventure->Title);
+    propItem->AddMemo(QStringLiteral("Description"), FAdventure->Description);
+    propItem->AddCheckBox(QStringLiteral("Dungeon Crawl"), FAdventure->DungeonCrawl);
+    propItem->AddMemo(QStringLiteral("Ending"), FAdventure->EndMessage);
+    propItem->AddMemo(QStringLiteral("Defeat Ending"), FAdventure->DefeatedMessage);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveAdventureProps() {
+    FAdventure->Title = propItem->Text(QStringLiteral("Title"));
+    FAdventure->Description = propItem->Text(QStringLiteral("Description"));
+    FAdventure->DungeonCrawl = propItem->Checked(QStringLiteral("Dungeon Crawl"));
+    FAdventure->EndMessage = propItem->Text(QStringLiteral("Ending"));
+    FAdventure->DefeatedMessage = propItem->Text(QStringLiteral("Defeat Ending"));
+}
+
+void TfrmExportMap::ShowWildernessProps() {
+    ClearProps();
+    FPropType = ptWilderness;
+    SetGiveVisible(false);
+    if (!FWilderness)
+        return;
+    propItem->AddText(QStringLiteral("Title"), FWilderness->Title());
+    propItem->AddMemo(QStringLiteral("Description"), FWilderness->Description());
+    propItem->AddInteger(QStringLiteral("Starting X"), FAdventure->StartX, -1);
+    propItem->AddInteger(QStringLiteral("Starting Y"), FAdventure->StartY, -1);
+    FSheetShown = true;
+    sbPanel2->setText(FWilderness->Title());
+}
+
+void TfrmExportMap::SaveWildernessProps() {
+    if (!FWilderness)
+        return;
+    FWilderness->SetTitle(propItem->Text(QStringLiteral("Title")));
+    FWilderness->SetDescription(propItem->Text(QStringLiteral("Description")));
+    FAdventure->StartX = propItem->Integer(QStringLiteral("Starting X"));
+    FAdventure->StartY = propItem->Integer(QStringLiteral("Starting Y"));
+}
+
+void TfrmExportMap::ShowLocationProps() {
+    ClearProps();
+    FPropType = ptLocation;
+    SetGiveVisible(false);
+    TLocation* location = FEditLocation;
+    if (!location)
+        return;
+    propItem->AddInteger(QStringLiteral("ID"), location->ID, -2);
+    propItem->AddText(QStringLiteral("Title"), location->Title());
+    propItem->AddMemo(QStringLiteral("Description"), location->Description());
+    propItem->AddInteger(QStringLiteral("X"), location->XPos, -1, TTileGrid::MaxMapSide);
+    propItem->AddInteger(QStringLiteral("Y"), location->YPos, -1, TTileGrid::MaxMapSide);
+    const bool dungeon = location->LocationType == ltDungeon;
+    const bool floor = location->LocationType == ltDungeonFloor;
+    if (dungeon)
+        propItem->AddCheckBox(QStringLiteral("Sealed"), location->IsSealed);
+    if (floor) {
+        TLocation* up = LocationByID(location->UpStairsID);
+        propItem->AddList(QStringLiteral("Up Level"), LocationTitles(), up ? up->Title() : QString(), true);
+    }
+    if (dungeon || floor) {
+        TLocation* down = LocationByID(location->DownStairsID);
+        propItem->AddList(QStringLiteral("Down Level"), LocationTitles(), down ? down->Title() : QString(), true);
+        const QString lighting =
+            location->Lighting >= 0 && location->Lighting <= 2 ? LightingNames[location->Lighting] : QString();
+        propItem->AddList(QStringLiteral("Lighting"), LightingNames, lighting);
+    }
+    FSheetShown = true;
+    sbPanel2->setText(location->Title());
+}
+
+void TfrmExportMap::SaveLocationProps() {
+    TLocation* location = FEditLocation;
+    if (!location)
+        return;
+    location->CanEdit = true;
+    location->SetTitle(propItem->Text(QStringLiteral("Title")));
+    location->SetDescription(propItem->Text(QStringLiteral("Description")));
+    location->ID = propItem->Integer(QStringLiteral("ID"));
+    const bool dungeon = location->LocationType == ltDungeon;
+    const bool floor = location->LocationType == ltDungeonFloor;
+    if (dungeon || floor) {
+        const QString lighting = propItem->Text(QStringLiteral("Lighting"));
+        location->Lighting = lighting == LightingNames[1] ? 1 : lighting == LightingNames[2] ? 2 : 0;
+        if (dungeon)
+            location->IsSealed = propItem->Checked(QStringLiteral("Sealed"));
+        location->DownStairsID =
+            IDForTitle(propItem->Text(QStringLiteral("Down Level")), IDsOf(FLocationList), location->DownStairsID);
+        if (floor)
+            location->UpStairsID =
+                IDForTitle(propItem->Text(QStringLiteral("Up Level")), IDsOf(FLocationList), location->UpStairsID);
+    }
+    const int x = propItem->Integer(QStringLiteral("X"));
+    const int y = propItem->Integer(QStringLiteral("Y"));
+    if (x == location->XPos && y == location->YPos)
+        return;
+    if (floor) {
+        location->XPos = x;
+        location->YPos = y;
+        return;
+    }
+    TOutDoorMap* map = FOutDoorEngine->MainMap.get();
+    if (!map || !FWilderness)
+        return;
+    if (!CellOnMap(QPoint(x, y), map->MapSize)) {
+        Message(QStringLiteral("The position %1,%2 is not on the wilderness map.").arg(x).arg(y));
+        return;
+    }
+    const QPoint old(location->XPos, location->YPos);
+    if (CellOnMap(old, map->MapSize)) {
+        map->TheMap[x][y] = map->TheMap[old.x()][old.y()];
+        map->SetCell(old.x(), old.y(), ttGrass);
+    }
+    location->XPos = x;
+    location->YPos = y;
+    FWilderness->MapTiles = map->MapToString();
+}
+
+void TfrmExportMap::ShowCharacterProps() {
+    TBaseCharacter* character = FChar;
+    ClearProps();
+    FChar = character;
+    FPropType = ptCharacter;
+    SetGiveVisible(true);
+    if (!character)
+        return;
+    const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;
+    QStringList templates;
+    if (const TCatalogueLookup* catalogue = Catalogue()) {
+        if (monster)
+            for (TMonster* item : catalogue->Monsters())
+                templates << item->Title;
+        else
+            for (TBaseCharacter* item : catalogue->Characters())
+                templates << item->Title;
+    }
+    propItem->AddInteger(QStringLiteral("ID"), character->ID, -1);
+    propItem->AddText(QStringLiteral("Title"), character->Title);
+    propItem->AddMemo(QStringLiteral("Default Conversation"), character->DefaultConversation);
+    propItem->AddList(QStringLiteral("Template"), templates, character->TemplateTitle, true);
+    propItem->AddText(QStringLiteral("Temperment"), character->Temperment);
+    propItem->AddMemo(QStringLiteral("Description"), character->Description);
+    propItem->AddMemo(QStringLiteral("Visual Description"), character->VisualDescription);
+    propItem->AddMemo(QStringLiteral("Campaign Knowledge"), character->CampaignKnowledge);
+    if (!monster)
+        propItem->AddCheckBox(QStringLiteral("Female"), character->IsFemale);
+    if (character->StoreType != stNone) {
+        propItem->AddText(QStringLiteral("Store Name"), character->StoreTitle);
+        propItem->AddMemo(QStringLiteral("Store Description"), character->StoreDescription);
+    }
+    propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(character->LocationID), true);
+    propItem->AddInteger(QStringLiteral("X"), character->X, -1, TTileGrid::MaxMapSide);
+    propItem->AddInteger(QStringLiteral("Y"), character->Y, -1, TTileGrid::MaxMapSide);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveCharacterProps() {
+    TBaseCharacter* character = FChar;
+    if (!character)
+        return;
+    bool reload = false;
+    character->ID = propItem->Integer(QStringLiteral("ID"));
+    const QString title = propItem->Text(QStringLiteral("Title"));
+    if (title != character->Title) {
+        character->Title = title;
+        reload = true;
+    }
+    character->Temperment = propItem->Text(QStringLiteral("Temperment"));
+    character->DefaultConversation = propItem->Text(QStringLiteral("Default Conversation"));
+    character->Description = propItem->Text(QStringLiteral("Description"));
+    character->VisualDescription = propItem->Text(QStringLiteral("Visual Description"));
+    character->CampaignKnowledge = propItem->Text(QStringLiteral("Campaign Knowledge"));
+    auto* monster = dynamic_cast<TMonsterCharacter*>(character);
+    if (!monster)
+        character->IsFemale = propItem->Checked(QStringLiteral("Female"));
+    character->X = propItem->Integer(QStringLiteral("X"));
+    character->Y = propItem->Integer(QStringLiteral("Y"));
+    if (TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location"))))
+        if (target->ID != character->LocationID && target->MoveCharacter(character, character->X, character->Y))
+            reload = true;
+    if (character->StoreType != stNone) {
+        character->StoreTitle = propItem->Text(QStringLiteral("Store Name"));
+        character->StoreDescription = propItem->Text(QStringLiteral("Store Description"));
+    }
+    const QString newTemplate = propItem->Text(QStringLiteral("Template"));
+    if (newTemplate != character->TemplateTitle) {
+        character->Title.clear();
+        character->TemplateTitle = newTemplate;
+        if (monster) {
+            monster->Description.clear();
+            monster->VisualDescription.clear();
+            monster->BuildMonster();
+        } else {
+            character->BuildOutCharacterByTemplateTitle(newTemplate);
+        }
+        character->Title = newTemplate;
+    }
+    if (reload)
+        Init(FAdventure);
+}
+
+void TfrmExportMap::ShowChestProps() {
+    TContainerOfInventory* chest = FChest;
+    ClearProps();
+    FChest = chest;
+    FPropType = ptChest;
+    SetGiveVisible(true);
+    if (!chest)
+        return;
+    propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(chest->LocationID), true);
+    propItem->AddInteger(QStringLiteral("X"), chest->X, -1, TTileGrid::MaxMapSide);
+    propItem->AddInteger(QStringLiteral("Y"), chest->Y, -1, TTileGrid::MaxMapSide);
+    propItem->AddCheckBox(QStringLiteral("Locked"), chest->Locked);
+    propItem->AddCheckBox(QStringLiteral("Visible"), chest->IsVisible);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveChestProps() {
+    TContainerOfInventory* chest = FChest;
+    if (!chest)
+        return;
+    chest->X = propItem->Integer(QStringLiteral("X"));
+    chest->Y = propItem->Integer(QStringLiteral("Y"));
+    chest->Locked = propItem->Checked(QStringLiteral("Locked"));
+    chest->IsVisible = propItem->Checked(QStringLiteral("Visible"));
+    TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location")));
+    if (!target) {
+        Init(FAdventure);
+        return;
+    }
+    if (target->ID != chest->LocationID)
+        target->MoveChest(chest, chest->X, chest->Y);
+}
+
+void TfrmExportMap::ShowMarkerProps() {
+    ClearProps();
+    FPropType = ptMarker;
+    SetGiveVisible(false);
+    if (!FVisualMarker)
+        return;
+    propItem->AddMemo(QStringLiteral("Description"), FVisualMarker->Description);
+    propItem->AddInteger(QStringLiteral("X"), FVisualMarker->X, -1, TTileGrid::MaxMapSide);
+    propItem->AddInteger(QStringLiteral("Y"), FVisualMarker->Y, -1, TTileGrid::MaxMapSide);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveMarkerProps() {
+    if (!FVisualMarker)
+        return;
+    FVisualMarker->Description = propItem->Text(QStringLiteral("Description"));
+    FVisualMarker->X = propItem->Integer(QStringLiteral("X"));
+    FVisualMarker->Y = propItem->Integer(QStringLiteral("Y"));
+}
+
+void TfrmExportMap::ShowItemProps() {
+    TInventoryItem* item = FInventoryItem;
+    ClearProps();
+    FInventoryItem = item;
+    FPropType = ptInventory;
+    SetGiveVisible(false);
+    if (!item)
+        return;
+    propItem->AddText(QStringLiteral("Title"), item->Title);
+    propItem->AddMemo(QStringLiteral("Description"), item->Description);
+    propItem->AddInteger(QStringLiteral("ID"), item->ID, -1);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveItemProps() {
+    if (!FInventoryItem)
+        return;
+    FInventoryItem->Title = propItem->Text(QStringLiteral("Title"));
+    FInventoryItem->Description = propItem->Text(QStringLiteral("Description"));
+    FInventoryItem->ID = propItem->Integer(QStringLiteral("ID"));
+}
+
+namespace {
+
+// The titles of a list's entries with an ID above 0 (and a campaign knowledge
+// when asked), and the title shown for ID: the last entry that has it.
+template <class T, class Keep>
+QStringList TitlesWithNone(const QList<QPair<QString, T*>>& List, Keep KeepIt) {
+    QStringList titles{QStringLiteral("None")};
+    for (const auto& entry : List)
+        if (KeepIt(entry.second))
+            titles << entry.first;
+    return titles;
+}
+
+template <class T>
+QString TitleOfID(const QList<QPair<QString, T*>>& List, int ID) {
+    QString title = QStringLiteral("None");
+    for (const auto& entry : List)
+        if (entry.second->ID == ID)
+            title = entry.first;
+    return title;
+}
+
+// The giver's belongings by list: general items, weapons, armour, auxiliary armour.
+template <class Visit>
+void ForEachPossession(const TBaseCharacter& Giver, Visit VisitList) {
+    const TContainerOfInventory* inventory = Giver.Possesions.get();
+    if (!inventory)
+        return;
+    QList<QPair<QString, int>> items, weapons, armour, aux;
+    for (const auto& item : inventory->InventoryItems)
+        items.append({item->Title, item->ID});
+    for (const auto* item : inventory->Weapons)
+        weapons.append({item->Title, item->ID});
+    for (const auto* item : inventory->Armor)
+        armour.append({item->Title, item->ID});
+    for (const auto* item : inventory->AuxArmor)
+        aux.append({item->Title, item->ID});
+    for (const auto& list : {items, weapons, armour, aux})
+        VisitList(list);
+}
+
+}  // namespace
+
+void TfrmExportMap::ShowQuestProps() {
+    TQuestItem* quest = FQuest;
+    ClearProps();
+    FQuest = quest;
+    FPropType = ptQuest;
+    SetGiveVisible(false);
+    if (!quest)
+        return;
+    auto positive = [](const TBaseCharacter* Character) { return Character->ID > 0; };
+    propItem->AddInteger(QStringLiteral("ID"), quest->ID, -1);
+    propItem->AddList(QStringLiteral("Quest Type"), QuestTypeNames,
+                      quest->QuestType == qtFetch      ? QuestTypeNames[0]
+                      : quest->QuestType == qtTransfer ? QuestTypeNames[1]
+                      : quest->QuestType == qtSlay     ? QuestTypeNames[2]
+                                                       : QuestTypeNames[3],
+                      true);
+    propItem->AddMemo(QStringLiteral("Narrative"), quest->Narrative);
+    TBaseCharacter* giver = nullptr;
+    for (const auto& entry : FNPCList)
+        if (entry.second->ID == quest->IDOfNPCGivingTheQuest)
+            giver = entry.second;
+    propItem->AddList(QStringLiteral("NPC Giving the Quest"), TitlesWithNone(FNPCList, [](const TBaseCharacter* C) {
+                          return C->ID > 0 && !C->CampaignKnowledge.isEmpty();
+                      }),
+                      TitleOfID(FNPCList, quest->IDOfNPCGivingTheQuest), true);
+    propItem->AddList(QStringLiteral("NPC To Give New Information"), TitlesWithNone(FNPCList, positive),
+                      TitleOfID(FNPCList, quest->GiveNewInfoToID), true);
+    propItem->AddList(QStringLiteral("Monster to Defeat"), TitlesWithNone(FMonsterList, positive),
+                      TitleOfID(FMonsterList, quest->MonsterToDefeatID), true);
+    QStringList items;
+    for (const auto& entry : FQuestItemList)
+        items << entry.first;
+    propItem->AddList(QStringLiteral("Item to Return"), items, TitleOfID(FQuestItemList, quest->QuestItemID), true);
+    propItem->AddList(QStringLiteral("NPC to Return"), TitlesWithNone(FNPCList, positive),
+                      TitleOfID(FNPCList, quest->PersonToGetID), true);
+    propItem->AddMemo(QStringLiteral("New Knowledge"), quest->NewCampaingKnowledge);
+    QStringList rewards{QStringLiteral("None")};
+    QString reward = QStringLiteral("None");
+    if (giver)
+        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
+            for (const auto& entry : List)
+                if (entry.second >= 1) {
+                    rewards << entry.first;
+                    if (entry.second == quest->ItemToGiveAfterReceive)
+                        reward = entry.first;
+                }
+        });
+    propItem->AddList(QStringLiteral("Reward Item"), rewards, reward, true);
+    propItem->AddCheckBox(QStringLiteral("Ends Game"), quest->EndsGame);
+    FSheetShown = true;
+}
+
+void TfrmExportMap::SaveQuestProps() {
+    TQuestItem* quest = FQuest;
+    if (!quest)
+        return;
+    quest->ID = propItem->Integer(QStringLiteral("ID"));
+    const QString type = propItem->Text(QStringLiteral("Quest Type"));
+    quest->QuestType = type == QuestTypeNames[0]   ? qtFetch
+                       : type == QuestTypeNames[2] ? qtSlay
+                       : type == QuestTypeNames[3] ? qtInformation
+                                                   : qtTransfer;
+    quest->Narrative = propItem->Text(QStringLiteral("Narrative"));
+    quest->NewCampaingKnowledge = propItem->Text(QStringLiteral("New Knowledge"));
+    const QString giverTitle = propItem->Text(QStringLiteral("NPC Giving the Quest"));
+    quest->IDOfNPCGivingTheQuest = IDForTitle(giverTitle, IDsOf(FNPCList), quest->IDOfNPCGivingTheQuest);
+    TBaseCharacter* giver = nullptr;
+    for (const auto& entry : FNPCList)
+        if (entry.first == giverTitle) {
+            giver = entry.second;
+            break;
+        }
+    quest->GiveNewInfoToID =
+        IDForTitle(propItem->Text(QStringLiteral("NPC To Give New Information")), IDsOf(FNPCList), quest->GiveNewInfoToID);
+    quest->MonsterToDefeatID =
+        IDForTitle(propItem->Text(QStringLiteral("Monster to Defeat")), IDsOf(FMonsterList), quest->MonsterToDefeatID);
+    quest->PersonToGetID =
+        IDForTitle(propItem->Text(QStringLiteral("NPC to Return")), IDsOf(FNPCList), quest->PersonToGetID);
+    quest->QuestItemID =
+        IDForTitle(propItem->Text(QStringLiteral("Item to Return")), IDsOf(FQuestItemList), quest->QuestItemID);
+    const QString reward = propItem->Text(QStringLiteral("Reward Item"));
+    if (reward.isEmpty() || reward == QLatin1String("None")) {
+        quest->ItemToGiveAfterReceive = -1;
+    } else if (giver) {
+        // Each list holding the title sets the ID, so a later list wins.
+        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
+            for (const auto& entry : List)
+                if (entry.first == reward) {
+                    quest->ItemToGiveAfterReceive = entry.second;
+                    break;
+                }
+        });
+    }
+    quest->EndsGame = propItem->Checked(QStringLiteral("Ends Game"));
+}
+
+void TfrmExportMap::SaveProps() {
+    if (!FSheetShown || !FAdventure)
+        return;
+    try {
+        switch (FPropType) {
+        case ptOutDoor: SaveTileProps(); break;
+        case ptCharacter: SaveCharacterProps(); break;
+        case ptChest: SaveChestProps(); break;
+        case ptQuest: SaveQuestProps(); break;
+        case ptLocation: SaveLocationProps(); break;
+        case ptMarker: SaveMarkerProps(); break;
+        case ptWilderness: SaveWildernessProps(); break;
+        case ptInventory: SaveItemProps(); break;
+        case ptAdventure: SaveAdventureProps(); break;
+        }
+    } catch (const std::exception& e) {
+        Message(QString::fromUtf8(e.what()));
+    }
+}
+
+// --- deleting -------------------------------------------------------------------------
+
+void TfrmExportMap::DeleteSelected() {
+    if (!FAdventure)
+        return;
+    switch (FPropType) {
+    case ptCharacter: DeleteCharacter(); break;
+    case ptChest: DeleteChest(); break;
+    case ptQuest: DeleteQuest(); break;
+    case ptLocation: DeleteLocation(); break;
+    case ptMarker: DeleteMarker(); break;
+    default: break;
+    }
+}
+
+void TfrmExportMap::DeleteLocation() {
+    TLocation* location = FEditLocation;
+    if (!location || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this Location?")))
+        return;
+    if (HoldsWildernessTile(location->LocationType) && FWilderness) {
+        TOutDoorMap grass;
+        grass.BuildMapFromLocation(FWilderness);
+        const QPoint cell(location->XPos, location->YPos);
+        if (CellOnMap(cell, grass.MapSize)) {
+            grass.SetCell(cell.x(), cell.y(), ttGrass);
+            FWilderness->MapTiles = grass.MapToString();
+        }
+    }
+    auto& locations = FAdventure->Locations;
+    for (auto it = locations.begin(); it != locations.end(); ++it)
+        if (it->get() == location) {
+            FRemovedLocations.push_back(std::move(*it));
+            locations.erase(it);
+            break;
+        }
+    FEditLocation = nullptr;
+    Init(FAdventure);
+}
+
+void TfrmExportMap::DeleteCharacter() {
+    TBaseCharacter* character = FChar;
+    if (!character || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this character?")))
+        return;
+    TLocation* location = FActiveLocation ? FActiveLocation : LocationByID(character->LocationID);
+    if (!location) {
+        Message(QStringLiteral("Could not find this characters location."));
+        return;
+    }
+    auto& parties = location->Parties;
+    auto it = std::find_if(parties.begin(), parties.end(), [&](const std::unique_ptr<TParty>& Party) {
+        return !Party->Characters().empty() && Party->Characters().front() == character;
+    });
+    if (it == parties.end()) {
+        Message(QStringLiteral("Could not find this character."));
+        return;
+    }
+    FRemovedParties.push_back(std::move(*it));
+    parties.erase(it);
+    delete FindNode(character);
+    ClearProps();
+}
+
+void TfrmExportMap::DeleteChest() {
+    TContainerOfInventory* chest = FChest;
+    if (!chest || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this chest?")))
+        return;
+    TLocation* location = LocationByID(chest->LocationID);
+    const bool shown = location && FMapLoaded && location == FActiveLocation &&
+                       (location->LocationType == ltWilderness) == WildernessShown();
+    if (!shown) {
+        Message(QStringLiteral("You need to do this in the location."));
+        return;
+    }
+    TTileGrid* map = ShownMap();
+    if (CellOnMap(QPoint(chest->X, chest->Y), map->MapSize))
+        map->SetCell(chest->X, chest->Y, ttGrass);
+    location->MapTiles = map->MapToString();
+    auto& chests = location->Chests;
+    for (auto it = chests.begin(); it != chests.end(); ++it)
+        if (it->get() == chest) {
+            FRemovedChests.push_back(std::move(*it));
+            chests.erase(it);
+            break;
+        }
+    delete FindNode(chest);
+    ClearProps();
+}
+
+void TfrmExportMap::DeleteMarker() {
+    TVisualMarker* marker = FVisualMarker;
+    if (!marker || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this visual marker?")))
+        return;
+    if (FActiveLocation) {
+        auto& markers = FActiveLocation->VisualMarkers;
+        for (auto it = markers.begin(); it != markers.end(); ++it)
+            if (it->get() == marker) {
+                FRemovedMarkers.push_back(std::move(*it));
+                markers.erase(it);
+                break;
+            }
+    }
+    FVisualMarker = nullptr;
+    ClearProps();
+}
+
+void TfrmExportMap::DeleteQuest() {
+    TQuestItem* quest = FQuest;
+    if (!quest || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this quest?")))
+        return;
+    auto& quests = FAdventure->QuestItems;
+    for (auto it = quests.begin(); it != quests.end(); ++it)
+        if (it->get() == quest) {
+            FRemovedQuests.push_back(std::move(*it));
+            quests.erase(it);
+            break;
+        }
+    delete FindNode(quest);
+    ClearProps();
+}
+
+// --- save and export -----------------------------------------------------------------
+
+void TfrmExportMap::SaveAdventure() {
+    if (!FAdventure || !dmData)
+        return;
+    try {
+        FAdventure->AdventureJSON = FAdventure->SaveToJSON(true, false);
+        dmData->SaveAdventure(FAdventure);
+    } catch (const std::exception& e) {
+        Message(QStringLiteral("The adventure could not be saved: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmExportMap::WriteFile(const QString& FileName, const QByteArray& Bytes) {
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
+        Message(QStringLiteral("The file could not be written: ") + file.errorString());
+}
+
+void TfrmExportMap::ExportJSON() {
+    if (!FAdventure)
+        return;
+    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(),
+                                                    QStringLiteral("JSON (*.JSON)"));
+    if (name.isEmpty())
+        return;
+    try {
+        WriteFile(name, JSONFileBytes(FAdventure->SaveToJSON(false, true)));
+    } catch (const std::exception& e) {
+        Message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmExportMap::ExportAdventureFile() {
+    if (!FAdventure)
+        return;
+    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(),
+                                                    QStringLiteral("Adventure (*.Adv)"));
+    if (name.isEmpty())
+        return;
+    const QString password = UserPrompts()
+                                 .InputText(this, QStringLiteral("Password"),
+                                            QStringLiteral("Enter the Adventure Password:"), QString(), true)
+                                 .value_or(QString());
+    try {
+        WriteFile(name, AdventureFileBytes(password, FAdventure->SaveToJSON(false, true)));
+    } catch (const std::exception& e) {
+        Message(QString::fromUtf8(e.what()));
+    }
+}
+
+// --- expansion ---------------------------------------------------------------------
+
+void TfrmExportMap::ExpandMap() {
+    if (!FActiveLocation) {
+        Message(QStringLiteral("Please select a location first."));
+        return;
+    }
+    TfrmMapWidth dialog(this);
+    dialog.lblLocation->setText(QStringLiteral("Expand the map of ") + FActiveLocation->Title());
+    dialog.edtHeight->setValue(FActiveLocation->MapHeight);
+    dialog.edtWidth->setValue(FActiveLocation->MapWidth);
+    if (UserPrompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    const int width = dialog.edtWidth->value();
+    const int height = dialog.edtHeight->value();
+    const TTerrainType terrain = ExpansionTerrain(dialog.cmbTerrain->currentText());
+    const QString refusal =
+        ExpansionRefusal(QPoint(FActiveLocation->MapWidth, FActiveLocation->MapHeight), width, height);
+    if (!refusal.isEmpty()) {
+        Message(refusal);
+        return;
+    }
+    try {
+        if (FActiveLocation == FWilderness)
+            ExpandWildernessMap(width, height, terrain);
+        else
+            ExpandLocationMap(width, height, terrain);
+    } catch (const std::exception& e) {
+        Message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType ATerrain) {
+    TLocation* wilderness = FAdventure ? FAdventure->GetWildernessMap() : nullptr;
+    if (!wilderness || AWidth <= wilderness->MapWidth || AHeight <= wilderness->MapHeight)
+        return;
+    FOutDoorEngine->Pause();
+    auto map = std::make_unique<TOutDoorMap>();
+    map->BuildMapFromLocation(wilderness);
+    const QPoint shift = ExpansionShift(map->MapSize, AWidth, AHeight);
+    ExpandGrid(*map, AWidth, AHeight, ATerrain);
+    // Each expansion adds to the shift, so the main window moves its party by
+    // the whole of it once the editor closes.
+    OffX += shift.x();
+    OffY += shift.y();
+    FOutDoorEngine->PlayerPos += shift;
+    for (const auto& location : FAdventure->Locations)
+        if (location.get() != wilderness && HoldsWildernessTile(location->LocationType)) {
+            location->XPos += shift.x();
+            location->YPos += shift.y();
+        }
+    for (const auto& chest : wilderness->Chests) {
+        chest->X += shift.x();
+        chest->Y += shift.y();
+    }
+    for (const auto& party : wilderness->Parties)
+        for (TBaseCharacter* member : party->Characters()) {
+            member->X += shift.x();
+            member->Y += shift.y();
+        }
+    for (const auto& marker : wilderness->VisualMarkers) {
+        marker->X += shift.x();
+        marker->Y += shift.y();
+    }
+    if (FAdventure->StartX >= 0 && FAdventure->StartY >= 0) {
+        FAdventure->StartX += shift.x();
+        FAdventure->StartY += shift.y();
+    }
+    wilderness->MapWidth = AWidth;
+    wilderness->MapHeight = AHeight;
+    wilderness->MapTiles = map->MapToString();
+    FOutDoorEngine->MainMap = std::move(map);
+    FOutDoorEngine->Init(wilderness, true);
+    FOutDoorEngine->Resume();
+    FWildernessLoaded = true;
+    FMapLoaded = true;
+}
+
+void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATerrain) {
+    TLocation* location = FActiveLocation;
+    if (!location || location == FWilderness || AWidth <= location->MapWidth || AHeight <= location->MapHeight)
+        return;
+    StopEngines();
+    TInDoorPlace place;
+    place.BuildMapFromLocation(location);
+    const QPoint shift = ExpansionShift(place.MapSize, AWidth, AHeight);
+    ExpandGrid(place, AWidth, AHeight, ATerrain);
+    for (const auto& party : location->Parties)
+        for (TBaseCharacter* member : party->Characters()) {
+            member->X += shift.x();
+            member->Y += shift.y();
+        }
+    for (const auto& chest : location->Chests) {
+        chest->X += shift.x();
+        chest->Y += shift.y();
+    }
+    for (const auto& marker : location->VisualMarkers) {
+        marker->X += shift.x();
+        marker->Y += shift.y();
+    }
+    location->MapWidth = AWidth;
+    location->MapHeight = AHeight;
+    location->MapTiles = place.MapToString();
+    OpenPlace(location);
+}

@@ -1,0 +1,207 @@
+#pragma once
+// "Export Map", the adventure editor: a tree of the open adventure, a map view
+// of the wilderness or one place drawn by the window's own engines in test mode,
+// and the sheet of the selected object. Every edit goes into the open adventure
+// at once; only Save Adventure and the exports write it anywhere.
+#include "platform/keycodes.h"
+#include "world/tilemap.h"
+
+#include <QDialog>
+#include <QPoint>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TAdventure;
+class TBaseCharacter;
+class TContainerOfInventory;
+class TIndoorEngine;
+class TInventoryItem;
+class TLocation;
+class TOutDoorEngine;
+class TParty;
+class TPropertyGrid;
+class TQuestItem;
+class TVisualMarker;
+class TfrmWait;
+class TEditorEngineHost;
+class TLabelGameScreen;
+
+enum TEditorPropType : int {
+    ptOutDoor = 0, ptCharacter, ptChest, ptQuest, ptLocation, ptMarker, ptWilderness, ptInventory, ptAdventure
+};
+
+class TfrmExportMap : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmExportMap(QWidget* Parent = nullptr);
+    ~TfrmExportMap() override;
+
+    void FirstInit(TAdventure* Adventure);
+    void Init(TAdventure* Adventure);
+    void EditLocation(TLocation* ALocation);
+    // A key-up handed over by the main window; reaches the engine on show only
+    // while the map has the focus.
+    void ProcessKey(TKeyCode Key);
+
+    // Shift of the wilderness by expansions in this opening, summed.
+    int OffX = 0;
+    int OffY = 0;
+
+    // --- controls
+    QTreeWidget* tvItems = nullptr;
+    QLabel* GameScreen = nullptr;
+    QWidget* layMain = nullptr;
+    TPropertyGrid* propItem = nullptr;
+    QStatusBar* sbMain = nullptr;
+    QLabel* sbPanel1 = nullptr;
+    QLabel* sbPanel2 = nullptr;
+    QToolButton* btnSaveAdventure = nullptr;
+    QToolButton* btnExport = nullptr;
+    QToolButton* btnRefresh = nullptr;
+    QToolButton* btnMonster = nullptr;
+    QToolButton* btnNewCharacter = nullptr;
+    QToolButton* btnAddChest = nullptr;
+    QToolButton* btnQuest = nullptr;
+    QToolButton* btnMarker = nullptr;
+    QToolButton* btnID = nullptr;
+    QToolButton* btnNewLocation = nullptr;
+    QToolButton* btnPen = nullptr;
+    QToolButton* btnExpand = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnInventory = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QMenu* pmiPen = nullptr;
+    QMenu* pmiExport = nullptr;
+    QWidget* pnlTree = nullptr;
+    QWidget* pnlProps = nullptr;
+
+    // --- what the window shows (read by tests and the main window)
+    TEditorPropType PropType() const { return FPropType; }
+    TLocation* ActiveLocation() const { return FActiveLocation; }
+    QPoint SelectedCell() const { return QPoint(FX, FY); }
+    TBaseCharacter* SelectedCharacter() const { return FChar; }
+    TContainerOfInventory* SelectedChest() const { return FChest; }
+    TVisualMarker* SelectedMarker() const { return FVisualMarker; }
+    TQuestItem* SelectedQuest() const { return FQuest; }
+    TOutDoorEngine& OutDoorEngine() { return *FOutDoorEngine; }
+    TIndoorEngine& InDoorEngine() { return *FInDoorEngine; }
+    // The map on show: the indoor engine's while the wilderness engine is paused.
+    TTileGrid* ShownMap();
+
+    // --- commands
+    void SelectAt(QPoint Mouse);
+    void PaintAt(QPoint Mouse);
+    void OpenNode(QTreeWidgetItem* Node);
+    QTreeWidgetItem* FindNode(const void* AObject) const;
+    void RefreshTree();
+    void ClearProps();
+    void SetPen(int TileType);  // -1: pen off
+    void AddCharacter(bool Monster);
+    void AddChest();
+    void AddMarker();
+    void AddQuest();
+    void SaveProps();
+    void DeleteSelected();
+    void SaveAdventure();
+    void ExportJSON();
+    void ExportAdventureFile();
+    void ExpandMap();
+    void ExpandWildernessMap(int AWidth, int AHeight, TTerrainType ATerrain);
+    void ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATerrain);
+    void ShowNextID();
+
+    // --- sheets
+    void ShowAdventureProps();
+    void ShowWildernessProps();
+    void ShowLocationProps();
+    void ShowCharacterProps();
+    void ShowChestProps();
+    void ShowMarkerProps();
+    void ShowItemProps();
+    void ShowQuestProps();
+    void ShowTileProps(const TTerrain& Cell, int X, int Y);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void BuildControls();
+    void Message(const QString& Text);
+    void StopEngines();
+    bool WildernessShown() const;
+    void OpenWilderness(TLocation* Wilderness, bool AlwaysInit);
+    void OpenPlace(TLocation* Place);
+    void ShowLocationTitle();
+    void StoreShownMap();
+    void PaintCell(QPoint Cell);
+    TLocation* LocationByID(int ID) const;
+    TLocation* LocationByTitle(const QString& Title) const;
+    QString LocationTitleOf(int ID) const;
+    QStringList LocationTitles() const;
+    bool CheckCellForAdd();
+    void SetGiveVisible(bool Visible);
+
+    void SaveAdventureProps();
+    void SaveWildernessProps();
+    void SaveLocationProps();
+    void SaveCharacterProps();
+    void SaveChestProps();
+    void SaveMarkerProps();
+    void SaveItemProps();
+    void SaveQuestProps();
+    void SaveTileProps();
+    void DeleteLocation();
+    void DeleteCharacter();
+    void DeleteChest();
+    void DeleteMarker();
+    void DeleteQuest();
+    void WriteFile(const QString& FileName, const QByteArray& Bytes);
+
+    std::unique_ptr<TEditorEngineHost> FHost;
+    std::unique_ptr<TLabelGameScreen> FScreen;
+    std::unique_ptr<TOutDoorEngine> FOutDoorEngine;
+    std::unique_ptr<TIndoorEngine> FInDoorEngine;
+    TfrmWait* FWaitForm = nullptr;
+
+    TAdventure* FAdventure = nullptr;
+    TLocation* FActiveLocation = nullptr;
+    TLocation* FWilderness = nullptr;
+    TLocation* FEditLocation = nullptr;
+    TTerrain FActiveTerrain;
+    int FX = -1;
+    int FY = -1;
+    TTerrainType FPenTileType = ttGrass;
+    bool FPenOn = false;
+    TEditorPropType FPropType = ptOutDoor;
+    bool FMapLoaded = false;
+    bool FWildernessLoaded = false;
+    // The grid holds the sheet FPropType names (emptied by a click outside the map).
+    bool FSheetShown = false;
+    TBaseCharacter* FChar = nullptr;
+    TContainerOfInventory* FChest = nullptr;
+    TQuestItem* FQuest = nullptr;
+    TInventoryItem* FInventoryItem = nullptr;
+    TVisualMarker* FVisualMarker = nullptr;
+    QList<QPair<QString, TBaseCharacter*>> FNPCList;
+    QList<QPair<QString, TBaseCharacter*>> FMonsterList;
+    QList<QPair<QString, TLocation*>> FLocationList;
+    QList<QPair<QString, TInventoryItem*>> FQuestItemList;
+
+    // Deleted objects are kept until the window goes: the tree, the title lists
+    // and the engines may still refer to them.
+    std::vector<std::unique_ptr<TParty>> FRemovedParties;
+    std::vector<std::unique_ptr<TContainerOfInventory>> FRemovedChests;
+    std::vector<std::unique_ptr<TVisualMarker>> FRemovedMarkers;
+    std::vector<std::unique_ptr<TQuestItem>> FRemovedQuests;
+    std::vector<std::unique_ptr<TLocation>> FRemovedLocations;
+};

@@ -1,0 +1,111 @@
+// The adventure editor's plain rules: cells under the mouse, what a click
+// selects, titles back to IDs, tile names, expansion and both export files.
+#include "creation/adventureeditrules.h"
+#include "platform/base64text.h"
+#include "world/tilemap.h"
+
+#include <gtest/gtest.h>
+
+using namespace AdventureEdit;
+
+TEST(AdventureEditRules, CellsUnderTheMouseAndTheMapEdges) {
+    EXPECT_EQ(CellAt({0, 0}, {0, 0}), QPoint(0, 0));
+    EXPECT_EQ(CellAt({63, 95}, {10, 20}), QPoint(11, 22));
+    EXPECT_EQ(CellAt({-1, -40}, {0, 0}), QPoint(-1, -2));
+    const QPoint size(30, 20);
+    EXPECT_TRUE(CellOnMap({29, 19}, size));
+    EXPECT_FALSE(CellOnMap({30, 0}, size));
+    EXPECT_FALSE(CellOnMap({0, 20}, size));
+    EXPECT_FALSE(CellOnMap({-1, 0}, size));
+}
+
+TEST(AdventureEditRules, ACharacterWinsOverAMarkerAndAMarkerOverAChest) {
+    EXPECT_EQ(PickAtCell(true, true, true), TCellPick::Character);
+    EXPECT_EQ(PickAtCell(true, false, true), TCellPick::Character);
+    EXPECT_EQ(PickAtCell(false, true, true), TCellPick::Marker);
+    EXPECT_EQ(PickAtCell(false, false, true), TCellPick::Chest);
+    EXPECT_EQ(PickAtCell(false, false, false), TCellPick::Cell);
+}
+
+TEST(AdventureEditRules, TitlesTurnBackIntoIDs) {
+    const QList<QPair<QString, int>> entries = {{"Mara", 4}, {"Bren", 7}, {"Mara", 9}};
+    struct Case {
+        QString Title;
+        int Expected;
+    } cases[] = {{"None", -1}, {"", -1}, {"Mara", 4}, {"Bren", 7}, {"Nobody", 42}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IDForTitle(c.Title, entries, 42), c.Expected) << c.Title.toStdString();
+}
+
+TEST(AdventureEditRules, TheCellSheetsTileNames) {
+    EXPECT_EQ(TileName(ttCastle), "Keep");
+    EXPECT_EQ(TileName(ttUpLadder), "Ladder Up");
+    EXPECT_EQ(TileName(25), "");
+    EXPECT_EQ(TileCodeForSheet("Keep"), ttCastle);
+    EXPECT_EQ(TileCodeForSheet("Path"), ttPath);
+    EXPECT_EQ(TileCodeForSheet("Alter"), -1);
+    EXPECT_EQ(TileCodeForSheet("Deep Water"), -1);
+    EXPECT_EQ(TileCodeForSheet("None"), -1);
+    EXPECT_EQ(TileChoices(ttTown, false), QStringList({"Dungeon", "Keep", "None", "Ruin", "Shrine", "Village"}));
+    EXPECT_FALSE(TileChoices(ttGrass, false).contains("Ladder Up"));
+    EXPECT_TRUE(TileChoices(ttGrass, true).contains("Ladder Up"));
+    EXPECT_TRUE(TileChoices(ttGrass, true).contains("Ladder Down"));
+}
+
+TEST(AdventureEditRules, AMapOnlyGrowsAndStandsInTheMiddle) {
+    const QPoint old(30, 30);
+    EXPECT_EQ(ExpansionRefusal(old, 30, 40), "The new width must be greater than the existing map width.");
+    EXPECT_EQ(ExpansionRefusal(old, 40, 30), "The new height must be greater than the existing map height.");
+    EXPECT_FALSE(ExpansionRefusal(old, 2000, 40).isEmpty());
+    EXPECT_TRUE(ExpansionRefusal(old, 41, 35).isEmpty());
+    EXPECT_EQ(ExpansionShift(old, 41, 35), QPoint(5, 2));
+    EXPECT_EQ(ExpansionTerrain("Grass"), ttGrass);
+    EXPECT_EQ(ExpansionTerrain("Shrub"), ttShrub);
+    EXPECT_EQ(ExpansionTerrain("Lava"), ttWater);
+
+    TTileGrid grid;
+    grid.ReadMapText("1 2 3 4 5 6", 3, 2, WildernessKeepsTile);
+    ExpandGrid(grid, 6, 5, ttGrass);
+    EXPECT_EQ(grid.MapSize, QPoint(6, 5));
+    EXPECT_EQ(grid.TheMap[1][1].TerrainType, ttForest);
+    EXPECT_EQ(grid.TheMap[3][2].TerrainType, ttCastle + 2);
+    EXPECT_EQ(grid.TheMap[0][0].TerrainType, ttGrass);
+    EXPECT_EQ(grid.TheMap[5][4].TerrainType, ttGrass);
+}
+
+TEST(AdventureEditRules, TheAdventureFileReadsBackWhateverTheLengths) {
+    const QString json57 = QString(57 * 3 - 2, QLatin1Char('x')).prepend("{").append("}");
+    struct Case {
+        QString Password;
+        QString JSON;
+    } cases[] = {
+        {QString(57, QLatin1Char('p')), R"({"Title":"Short"})"},
+        {"", R"({"Title":"No password"})"},
+        {"s3cret", json57},
+        {u"Ærø"_qs, u"{\"Title\":\"Þórsmörk – Ælfheim\"}"_qs},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = AdventureFileBytes(c.Password, c.JSON);
+        const QList<QByteArray> lines = bytes.split('\n');
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(lines[0].trimmed())), c.Password);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        for (const QByteArray& line : lines.mid(1))
+            EXPECT_LE(line.trimmed().size(), 76);
+        const TAdventureFile back = ReadAdventureFile(bytes);
+        EXPECT_EQ(back.Password, c.Password);
+        EXPECT_EQ(back.JSON, c.JSON);
+    }
+    ASSERT_EQ(json57.toUtf8().size() % 57, 0);
+    EXPECT_TRUE(AdventureFileBytes("s3cret", json57).endsWith("\r\n\r\n"));
+    EXPECT_FALSE(AdventureFileBytes("s3cret", "{}").endsWith("\r\n\r\n"));
+    EXPECT_TRUE(AdventureFileBytes("", "{}").startsWith("\r\n"));
+    for (char b : AdventureFileBytes(u"Ærø"_qs, u"Þ"_qs))
+        EXPECT_LT(static_cast<unsigned char>(b), 128);
+}
+
+TEST(AdventureEditRules, TheJSONFileIsUtf8WithAMarkAndCrLfLines) {
+    const QByteArray bytes = JSONFileBytes(u"{\n\"Title\": \"Þór\"\n}"_qs);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\r\n"));
+    EXPECT_TRUE(bytes.endsWith("}\r\n"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
+}

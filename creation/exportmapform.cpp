@@ -306,12 +306,13 @@ void TfrmExportMap::BuildControls() {
     propButtons->addStretch();
     propLayout->addLayout(propButtons);
     propItem = new TPropertyGrid(pnlProps);
-    propItem->header()->resizeSection(0, 126);
+    // Wide enough for the longest caption, "NPC To Give New Information".
+    propItem->header()->resizeSection(0, 200);
     propLayout->addWidget(propItem);
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveProps(); });
     connect(btnDelete, &QToolButton::clicked, this, [this] { DeleteSelected(); });
 
-    splitter->setSizes({260, 750, 340});
+    splitter->setSizes({230, 750, 380});
     sbMain = new QStatusBar(this);
     sbPanel1 = new QLabel(sbMain);
     sbPanel1->setFixedWidth(175);
@@ -1359,6 +1360,27 @@ void TfrmExportMap::ExportAdventureFile() {
 
 // --- expansion ---------------------------------------------------------------------
 
+namespace {
+
+// Everything standing on a place's map moves with its grown map.
+void ShiftInhabitants(TLocation& Place, QPoint Shift) {
+    for (const auto& party : Place.Parties)
+        for (TBaseCharacter* member : party->Characters()) {
+            member->X += Shift.x();
+            member->Y += Shift.y();
+        }
+    for (const auto& chest : Place.Chests) {
+        chest->X += Shift.x();
+        chest->Y += Shift.y();
+    }
+    for (const auto& marker : Place.VisualMarkers) {
+        marker->X += Shift.x();
+        marker->Y += Shift.y();
+    }
+}
+
+}  // namespace
+
 void TfrmExportMap::ExpandMap() {
     if (!FActiveLocation) {
         Message(QStringLiteral("Please select a location first."));
@@ -1408,19 +1430,7 @@ void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType AT
             location->XPos += shift.x();
             location->YPos += shift.y();
         }
-    for (const auto& chest : wilderness->Chests) {
-        chest->X += shift.x();
-        chest->Y += shift.y();
-    }
-    for (const auto& party : wilderness->Parties)
-        for (TBaseCharacter* member : party->Characters()) {
-            member->X += shift.x();
-            member->Y += shift.y();
-        }
-    for (const auto& marker : wilderness->VisualMarkers) {
-        marker->X += shift.x();
-        marker->Y += shift.y();
-    }
+    ShiftInhabitants(*wilderness, shift);
     if (FAdventure->StartX >= 0 && FAdventure->StartY >= 0) {
         FAdventure->StartX += shift.x();
         FAdventure->StartY += shift.y();
@@ -1444,19 +1454,7 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
     place.BuildMapFromLocation(location);
     const QPoint shift = ExpansionShift(place.MapSize, AWidth, AHeight);
     ExpandGrid(place, AWidth, AHeight, ATerrain);
-    for (const auto& party : location->Parties)
-        for (TBaseCharacter* member : party->Characters()) {
-            member->X += shift.x();
-            member->Y += shift.y();
-        }
-    for (const auto& chest : location->Chests) {
-        chest->X += shift.x();
-        chest->Y += shift.y();
-    }
-    for (const auto& marker : location->VisualMarkers) {
-        marker->X += shift.x();
-        marker->Y += shift.y();
-    }
+    ShiftInhabitants(*location, shift);
     location->MapWidth = AWidth;
     location->MapHeight = AHeight;
     location->MapTiles = place.MapToString();

@@ -1,0 +1,518 @@
+// The adventure editor over a small adventure: the tree, what a click selects,
+// the sheets saved back, painting, expansion, save and export.
+#include "creation/adventureeditrules.h"
+#include "creation/exportmapform.h"
+#include "creation/mapwidthform.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "play/propertygrid.h"
+#include "tests/creation/creationfixture.h"
+#include "tests/support/adventurefixture.h"
+#include "tests/support/ui/answeringprompts.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/questitem.h"
+#include "world/visualmarker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+QString Filled(int Width, int Height, int Code) {
+    QStringList codes;
+    for (int i = 0; i < Width * Height; ++i)
+        codes << QString::number(Code);
+    return codes.join(' ');
+}
+
+class ExportMapTest : public CreationTest {
+protected:
+    ExportMapTest() {
+        AddGuardAndDragon();
+        Adventure.Title = "The Vale";
+        Adventure.ID = -1;
+        Wilds = &AddPlace(1, ltWilderness, "Wilds", 30, 30, 0);
+        Village = &AddPlace(2, ltTown, "Oakvale", 10, 10, ttPath);
+        Village->XPos = Village->YPos = 10;
+        Dungeon = &AddPlace(3, ltDungeon, "Crypt", 8, 8, ttPath);
+        Dungeon->XPos = 20;
+        Dungeon->YPos = 5;
+        Floor = &AddPlace(4, ltDungeonFloor, "Crypt Depths", 8, 8, ttPath);
+        // The wilderness shows its places.
+        QStringList codes = Wilds->MapTiles.split(' ');
+        codes[10 * 30 + 10] = QString::number(ttTown);
+        codes[5 * 30 + 20] = QString::number(ttDungeon);
+        Wilds->MapTiles = codes.join(' ');
+
+        Mara = AddNPC(*Village, 5, "Mara", 2, 2, "Knows the crypt.");
+        Bren = AddNPC(*Village, 6, "Bren", 4, 4, "");
+        Ring = AddItem(*Mara->Possesions, 100, "Ring");
+        auto monster = std::make_unique<TMonsterCharacter>();
+        monster->ID = 7;
+        monster->Title = "Old Wyrm";
+        monster->LocationID = 3;
+        monster->X = monster->Y = 3;
+        Wyrm = Dungeon->AddCharacter(std::move(monster));
+        Chest = AddChest(*Village, 2, 2);
+        Idol = AddItem(*Chest, 101, "Idol");
+        AddChest(*Village, 6, 6);
+        auto marker = std::make_unique<TVisualMarker>();
+        marker->LocationID = 2;
+        marker->X = marker->Y = 6;
+        marker->Description = "A mossy stone";
+        Marker = marker.get();
+        Village->VisualMarkers.push_back(std::move(marker));
+        auto quest = std::make_unique<TQuestItem>(&Adventure);
+        quest->ID = 1;
+        quest->Narrative = "Find the idol";
+        quest->IDOfNPCGivingTheQuest = 5;
+        quest->QuestItemID = 101;
+        Quest = quest.get();
+        Adventure.QuestItems.push_back(std::move(quest));
+        Context.Adventure = &Adventure;
+        SetUserPrompts(&Prompts);
+        Form = std::make_unique<TfrmExportMap>();
+    }
+    ~ExportMapTest() override {
+        Form.reset();
+        SetUserPrompts(nullptr);
+    }
+
+    TLocation& AddPlace(int ID, TLocationType Type, const QString& Title, int W, int H, int Code) {
+        TLocation& place = AddLocation(Adventure, ID, Type);
+        place.SetTitle(Title);
+        place.MapWidth = W;
+        place.MapHeight = H;
+        place.MapTiles = Filled(W, H, Code);
+        return place;
+    }
+    TBaseCharacter* AddNPC(TLocation& Place, int ID, const QString& Title, int X, int Y, const QString& Knowledge) {
+        auto npc = std::make_unique<TBaseCharacter>(true);
+        npc->ID = ID;
+        npc->Title = Title;
+        npc->TemplateTitle = "Guard";
+        npc->LocationID = Place.ID;
+        npc->X = X;
+        npc->Y = Y;
+        npc->CampaignKnowledge = Knowledge;
+        if (!npc->Possesions)
+            npc->Possesions = std::make_unique<TContainerOfInventory>(false);
+        return Place.AddCharacter(std::move(npc));
+    }
+    static TInventoryItem* AddItem(TContainerOfInventory& Container, int ID, const QString& Title) {
+        auto item = std::make_unique<TInventoryItem>();
+        item->ID = ID;
+        item->Title = Title;
+        item->ItemType = itQuestItem;
+        Container.InventoryItems.push_back(std::move(item));
+        return Container.InventoryItems.back().get();
+    }
+    static TContainerOfInventory* AddChest(TLocation& Place, int X, int Y) {
+        auto chest = std::make_unique<TContainerOfInventory>(true);
+        chest->LocationID = Place.ID;
+        chest->X = X;
+        chest->Y = Y;
+        Place.Chests.push_back(std::move(chest));
+        return Place.Chests.back().get();
+    }
+
+    QTreeWidgetItem* Node(const QString& Text) {
+        const auto found = Form->tvItems->findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void Open(const QString& Text) { Form->OpenNode(Node(Text)); }
+    // A click at the middle of a cell of the view.
+    void Click(int X, int Y) { Form->SelectAt(QPoint(X * 32 + 16, Y * 32 + 16)); }
+    void ClickCell(QPoint Cell, QPoint Camera) { Click(Cell.x() - Camera.x(), Cell.y() - Camera.y()); }
+    QPoint IndoorCamera() { return Form->InDoorEngine().CameraPos; }
+    QPoint OutdoorCamera() { return Form->OutDoorEngine().CameraPos; }
+    QString ShownText() { return Form->ShownMap()->MapToString(); }
+    void Screenshot(const QString& Name) {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
+        QDir().mkpath(folder);
+        Form->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Form->grab().save(QDir(folder).filePath(Name)));
+        EXPECT_LE(Form->width(), 1366);
+        EXPECT_LE(Form->height(), 768);
+    }
+    // Answers the map dimensions dialog.
+    void AnswerDimensions(int Width, int Height, const QString& Terrain, bool Ok = true) {
+        Prompts.OnDialog = [=](QDialog& Dialog) {
+            auto& dialog = dynamic_cast<TfrmMapWidth&>(Dialog);
+            dialog.edtWidth->setValue(Width);
+            dialog.edtHeight->setValue(Height);
+            dialog.cmbTerrain->setCurrentText(Terrain);
+            return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+    }
+
+    TAnsweringPrompts Prompts;
+    TAdventure Adventure;
+    TLocation* Wilds = nullptr;
+    TLocation* Village = nullptr;
+    TLocation* Dungeon = nullptr;
+    TLocation* Floor = nullptr;
+    TBaseCharacter* Mara = nullptr;
+    TBaseCharacter* Bren = nullptr;
+    TBaseCharacter* Wyrm = nullptr;
+    TInventoryItem* Ring = nullptr;
+    TInventoryItem* Idol = nullptr;
+    TContainerOfInventory* Chest = nullptr;
+    TVisualMarker* Marker = nullptr;
+    TQuestItem* Quest = nullptr;
+    std::unique_ptr<TfrmExportMap> Form;
+};
+
+}  // namespace
+
+TEST_F(ExportMapTest, TheTreeListsPlacesTheirPeopleChestsQuestItemsAndQuests) {
+    Form->FirstInit(&Adventure);
+    QTreeWidgetItem* root = Form->tvItems->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "The Vale");
+    QStringList places;
+    QList<int> icons;
+    for (int i = 0; i < root->childCount(); ++i) {
+        places << root->child(i)->text(0);
+        icons << root->child(i)->data(0, Qt::UserRole + 1).toInt();
+    }
+    EXPECT_EQ(places, QStringList({"Wilds (-1,-1)", "Oakvale (10,10)", "Crypt (20,5)", "Crypt Depths (-1,-1)",
+                                   "Quests"}));
+    EXPECT_EQ(icons, QList<int>({24, 31, 32, 55, 37}));
+    QTreeWidgetItem* village = root->child(1);
+    QStringList inVillage;
+    for (int i = 0; i < village->childCount(); ++i)
+        inVillage << village->child(i)->text(0);
+    EXPECT_EQ(inVillage, QStringList({"Mara", "Bren", "Chest", "Chest"}));
+    EXPECT_EQ(village->child(0)->child(0)->text(0), "Ring");
+    EXPECT_EQ(village->child(2)->child(0)->text(0), "Idol");
+    EXPECT_EQ(Node("Old Wyrm")->data(0, Qt::UserRole + 1).toInt(), 29);
+    EXPECT_EQ(Node("Mara")->data(0, Qt::UserRole + 1).toInt(), 28);
+    EXPECT_EQ(Node("Find the idol")->data(0, Qt::UserRole + 1).toInt(), 42);
+    EXPECT_EQ(Form->PropType(), ptAdventure);
+    EXPECT_EQ(Form->propItem->Text("Title"), "The Vale");
+}
+
+TEST_F(ExportMapTest, ClicksSelectByPrecedenceAndNothingOffTheMap) {
+    Form->FirstInit(&Adventure);
+    Click(1, 1);  // no map yet
+    EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
+    EXPECT_EQ(Form->PropType(), ptAdventure);
+
+    Open("Oakvale (10,10)");
+    ASSERT_EQ(Form->ActiveLocation(), Village);
+    const QPoint camera = IndoorCamera();
+    ClickCell({2, 2}, camera);  // Mara and a chest
+    EXPECT_EQ(Form->PropType(), ptCharacter);
+    EXPECT_EQ(Form->SelectedCharacter(), Mara);
+    EXPECT_EQ(Form->SelectedCell(), QPoint(2, 2));
+    ClickCell({6, 6}, camera);  // a marker and a chest
+    EXPECT_EQ(Form->PropType(), ptMarker);
+    EXPECT_EQ(Form->SelectedMarker(), Marker);
+    ClickCell({3, 7}, camera);
+    EXPECT_EQ(Form->PropType(), ptOutDoor);
+    EXPECT_EQ(Form->propItem->Text("Tile"), "Path");
+
+    ClickCell({10, 3}, camera);  // beyond the right edge
+    EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
+    EXPECT_TRUE(Form->propItem->Captions().isEmpty());
+    Form->AddChest();
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please select a area in the location."}));
+    const size_t chests = Village->Chests.size();
+    ClickCell({4, 8}, camera);
+    Form->AddChest();
+    ASSERT_EQ(Village->Chests.size(), chests + 1);
+    EXPECT_EQ(Village->Chests.back()->X, 4);
+    EXPECT_EQ(Village->Chests.back()->LocationID, 2);
+
+    auto fresh = std::make_unique<TfrmExportMap>();
+    fresh->FirstInit(nullptr);
+    Prompts.Messages.clear();
+    fresh->AddChest();
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please select a location first."}));
+}
+
+TEST_F(ExportMapTest, ACharacterNodeLeavesTheMapAsItIs) {
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    EXPECT_EQ(Form->PropType(), ptWilderness);
+    Open("Old Wyrm");
+    EXPECT_EQ(Form->PropType(), ptCharacter);
+    EXPECT_EQ(Form->ActiveLocation(), Wilds);
+    EXPECT_FALSE(Form->OutDoorEngine().Paused());
+}
+
+TEST_F(ExportMapTest, QuestSheetRowsSaveBack) {
+    Form->FirstInit(&Adventure);
+    Open("Find the idol");
+    TPropertyGrid& grid = *Form->propItem;
+    EXPECT_EQ(grid.Text("NPC Giving the Quest"), "Mara");
+    EXPECT_EQ(grid.Text("Item to Return"), "Idol");
+    EXPECT_EQ(grid.Text("Monster to Defeat"), "None");
+    EXPECT_EQ(grid.Text("Quest Type"), "Quest Object");
+
+    struct Case {
+        QString Row;
+        QString Value;
+        int TQuestItem::*Field;
+        int Expected;
+    } cases[] = {
+        {"NPC To Give New Information", "Bren", &TQuestItem::GiveNewInfoToID, 6},
+        {"NPC to Return", "None", &TQuestItem::PersonToGetID, -1},
+        {"Monster to Defeat", "Old Wyrm", &TQuestItem::MonsterToDefeatID, 7},
+        {"Item to Return", "Nothing known", &TQuestItem::QuestItemID, 101},
+        {"Item to Return", "", &TQuestItem::QuestItemID, -1},
+        {"Reward Item", "Ring", &TQuestItem::ItemToGiveAfterReceive, 100},
+        {"Reward Item", "None", &TQuestItem::ItemToGiveAfterReceive, -1},
+    };
+    for (const Case& c : cases) {
+        Open("Find the idol");
+        Form->propItem->SetText(c.Row, c.Value);
+        Form->SaveProps();
+        EXPECT_EQ(Quest->*c.Field, c.Expected) << c.Row.toStdString() << " = " << c.Value.toStdString();
+    }
+    Open("Find the idol");
+    Form->propItem->SetText("Quest Type", "Slay Monster");
+    Form->SaveProps();
+    EXPECT_EQ(Quest->QuestType, qtSlay);
+}
+
+TEST_F(ExportMapTest, SaveWritesNothingOnceTheGridWasEmptied) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    Form->propItem->SetText("Title", "Renamed");
+    ClickCell({20, 20}, IndoorCamera());  // off the map: the grid empties
+    Form->SaveProps();
+    EXPECT_EQ(Village->Title(), "Oakvale");
+}
+
+TEST_F(ExportMapTest, AMovedLocationLeavesGrassAndStaysOnTheMap) {
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    Open("Oakvale (10,10)");
+    Form->propItem->SetInteger("X", 12);
+    Form->propItem->SetInteger("Y", 14);
+    Form->SaveProps();
+    EXPECT_EQ(Village->XPos, 12);
+    EXPECT_EQ(Village->YPos, 14);
+    const QStringList codes = Wilds->MapTiles.split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(codes[14 * 30 + 12], QString::number(ttTown));
+    EXPECT_EQ(codes[10 * 30 + 10], "0");
+
+    Open("Oakvale (10,10)");
+    Form->propItem->SetInteger("X", 40);
+    Form->SaveProps();
+    EXPECT_EQ(Village->XPos, 12);
+    EXPECT_FALSE(Prompts.Messages.isEmpty());
+}
+
+TEST_F(ExportMapTest, AMovedCharacterHeadsItsOwnPartyAtItsNewPlace) {
+    Form->FirstInit(&Adventure);
+    Open("Bren");
+    Form->propItem->SetText("Location", "Crypt");
+    Form->SaveProps();
+    ASSERT_EQ(Dungeon->Parties.size(), 2u);
+    EXPECT_EQ(Dungeon->Parties.back()->Characters(), std::vector<TBaseCharacter*>({Bren}));
+    for (const auto& party : Village->Parties)
+        for (TBaseCharacter* member : party->Characters())
+            EXPECT_NE(member, Bren);
+    EXPECT_TRUE(Node("Bren"));  // reloaded
+}
+
+TEST_F(ExportMapTest, DeletesAskFirstAndLeaveNothingDangling) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    ClickCell({4, 4}, IndoorCamera());
+    ASSERT_EQ(Form->SelectedCharacter(), Bren);
+    Form->DeleteSelected();  // answered No
+    EXPECT_EQ(Village->Parties.size(), 2u);
+    Prompts.YesNoAnswers = {true};
+    Form->DeleteSelected();
+    EXPECT_EQ(Prompts.Questions.back().Prompt, "Are you sure you want to delete this character?");
+    EXPECT_EQ(Village->Parties.size(), 1u);
+    EXPECT_FALSE(Node("Bren"));
+    // The title lists are rebuilt only by a refresh; the quest sheet still reads them.
+    Open("Find the idol");
+    EXPECT_EQ(Form->propItem->Text("NPC Giving the Quest"), "Mara");
+
+    Open("Wilds (-1,-1)");
+    Open("Chest");
+    Prompts.YesNoAnswers = {true};
+    Form->DeleteSelected();
+    EXPECT_EQ(Prompts.Messages.back(), "You need to do this in the location.");
+    EXPECT_EQ(Village->Chests.size(), 2u);
+
+    Open("Crypt (20,5)");
+    Prompts.YesNoAnswers = {true};
+    Form->DeleteSelected();
+    EXPECT_EQ(Adventure.Locations.size(), 3u);
+    EXPECT_EQ(Wilds->MapTiles.split(' ', Qt::SkipEmptyParts)[5 * 30 + 20], "0");
+    Prompts.YesNoAnswers = {true};
+    Form->OpenNode(Node("Find the idol"));
+    Form->DeleteSelected();
+    EXPECT_TRUE(Adventure.QuestItems.empty());
+    EXPECT_FALSE(Node("Find the idol"));
+}
+
+TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    const QPoint camera = IndoorCamera();
+    Form->SetPen(ttWall);
+    ClickCell({2, 2}, camera);  // Mara stands there: selected, not painted
+    EXPECT_EQ(Form->ShownMap()->TheMap[2][2].TerrainType, ttPath);
+    ClickCell({5, 5}, camera);
+    EXPECT_EQ(Form->ShownMap()->TheMap[5][5].TerrainType, ttWall);
+    EXPECT_EQ(Village->MapTiles, ShownText());
+    Form->SetPen(ttForest);
+    for (int x = -3; x < 14; ++x)  // a drag across and beyond the edge
+        Form->PaintAt(QPoint((x - camera.x()) * 32 + 5, (7 - camera.y()) * 32 + 5));
+    EXPECT_EQ(Form->ShownMap()->TheMap[0][7].TerrainType, ttForest);
+    EXPECT_EQ(Form->ShownMap()->TheMap[9][7].TerrainType, ttForest);
+    EXPECT_EQ(Village->MapTiles, ShownText());
+    Form->SetPen(-1);
+
+    ClickCell({1, 1}, camera);
+    EXPECT_TRUE(Form->propItem->Editor("Tile"));
+    Form->propItem->SetText("Tile", "Ladder Up");
+    Form->SaveProps();
+    EXPECT_EQ(Form->ShownMap()->TheMap[1][1].TerrainType, ttUpLadder);
+    EXPECT_EQ(Village->MapTiles, ShownText());
+
+    Open("Wilds (-1,-1)");
+    ClickCell({10, 10}, OutdoorCamera());
+    EXPECT_EQ(Form->propItem->Text("Tile"), "Village");
+    Form->propItem->SetText("Tile", "Keep");
+    Form->SaveProps();
+    EXPECT_EQ(Form->ShownMap()->TheMap[10][10].TerrainType, ttCastle);
+    EXPECT_EQ(Wilds->MapTiles, ShownText());
+}
+
+TEST_F(ExportMapTest, TheWildernessGrowsAroundItsContents) {
+    auto wildChest = std::make_unique<TContainerOfInventory>(true);
+    wildChest->LocationID = 1;
+    wildChest->X = 3;
+    wildChest->Y = 4;
+    TContainerOfInventory* chest = wildChest.get();
+    Wilds->Chests.push_back(std::move(wildChest));
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    AnswerDimensions(40, 30, "Grass");
+    Form->ExpandMap();
+    EXPECT_EQ(Prompts.Messages.back(), "The new height must be greater than the existing map height.");
+    AnswerDimensions(41, 35, "Grass", false);
+    Form->ExpandMap();
+    EXPECT_EQ(Wilds->MapWidth, 30);
+
+    AnswerDimensions(41, 35, "Grass");
+    Form->ExpandMap();
+    EXPECT_EQ(Form->OffX, 5);
+    EXPECT_EQ(Form->OffY, 2);
+    EXPECT_EQ(Wilds->MapWidth, 41);
+    EXPECT_EQ(Wilds->MapHeight, 35);
+    EXPECT_EQ(Village->XPos, 15);
+    EXPECT_EQ(Village->YPos, 12);
+    EXPECT_EQ(chest->X, 8);
+    EXPECT_EQ(chest->Y, 6);
+    EXPECT_EQ(Floor->XPos, -1);
+    EXPECT_EQ(Form->ShownMap()->TheMap[15][12].TerrainType, ttTown);
+    EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttGrass);
+    EXPECT_EQ(Wilds->MapTiles, ShownText());
+
+    AnswerDimensions(51, 41, "Lava");
+    Form->ExpandMap();
+    EXPECT_EQ(Form->OffX, 10);
+    EXPECT_EQ(Form->OffY, 5);
+    EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttWater);
+    EXPECT_EQ(Wilds->MapTiles, ShownText());
+}
+
+TEST_F(ExportMapTest, AnIndoorExpansionMovesItsContentsOnly) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    AnswerDimensions(14, 12, "Wall");
+    Form->ExpandMap();
+    EXPECT_EQ(Village->MapWidth, 14);
+    EXPECT_EQ(Mara->X, 4);
+    EXPECT_EQ(Mara->Y, 3);
+    EXPECT_EQ(Chest->X, 4);
+    EXPECT_EQ(Marker->X, 8);
+    EXPECT_EQ(Form->OffX, 0);
+    EXPECT_EQ(Form->OffY, 0);
+    EXPECT_EQ(Village->XPos, 10);
+    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttWall);
+}
+
+TEST_F(ExportMapTest, SaveAndBothExportsReadBack) {
+    Adventure.Title = u"Þórsmörk"_qs;
+    Form->FirstInit(&Adventure);
+    Form->SaveAdventure();
+    EXPECT_GT(Adventure.ID, 0);
+
+    QTemporaryDir folder;
+    const QString advFile = folder.filePath("vale.Adv");
+    const QString jsonFile = folder.filePath("vale.JSON");
+    Prompts.FileAnswers = {advFile, jsonFile};
+    Prompts.TextAnswers = {QString(57, QLatin1Char('k'))};
+    Form->ExportAdventureFile();
+    EXPECT_EQ(Prompts.Questions.back().Kind, "Password");
+    Form->ExportJSON();
+    const QString json = Adventure.SaveToJSON(false, true);
+    QFile adv(advFile);
+    ASSERT_TRUE(adv.open(QIODevice::ReadOnly));
+    const AdventureEdit::TAdventureFile back = AdventureEdit::ReadAdventureFile(adv.readAll());
+    EXPECT_EQ(back.Password, QString(57, QLatin1Char('k')));
+    EXPECT_EQ(back.JSON, json);
+    EXPECT_TRUE(back.JSON.contains(u"Þórsmörk"_qs));
+    QFile plain(jsonFile);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray bytes = plain.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).contains(u"Þórsmörk"_qs));
+
+    Prompts.FileAnswers = {folder.filePath("no/such/folder/x.Adv")};
+    Form->ExportAdventureFile();
+    EXPECT_TRUE(Prompts.Messages.back().startsWith("The file could not be written"));
+}
+
+TEST_F(ExportMapTest, EditLocationHidesTheTreeAndTheSheet) {
+    Form->FirstInit(&Adventure);
+    Form->EditLocation(Village);
+    EXPECT_EQ(Form->ActiveLocation(), Village);
+    Form->show();
+    EXPECT_FALSE(Form->pnlTree->isVisible());
+    EXPECT_FALSE(Form->btnAddChest->isVisible());
+    EXPECT_TRUE(Form->btnExpand->isVisible());
+    Screenshot("export_map_edit_location.png");
+}
+
+TEST_F(ExportMapTest, Screenshots) {
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    Screenshot("export_map_wilderness.png");
+    Open("Oakvale (10,10)");
+    Screenshot("export_map_location.png");
+    Open("Mara");
+    Screenshot("export_map_character.png");
+    Open("Find the idol");
+    Screenshot("export_map_quest.png");
+    Open("Crypt (20,5)");
+    ClickCell({1, 1}, IndoorCamera());
+    Screenshot("export_map_cell.png");
+    TfrmMapWidth dialog;
+    dialog.lblLocation->setText("Expand the map of Wilds");
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
+    EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath("map_dimensions.png")));
+}

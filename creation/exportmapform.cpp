@@ -10,6 +10,8 @@
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
 #include "play/waitform.h"
+#include "creation/locationthread.h"
+#include "storage/promptitem.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
@@ -278,6 +281,15 @@ void TfrmExportMap::BuildControls() {
     connect(btnQuest, &QToolButton::clicked, this, [this] { AddQuest(); });
     connect(btnID, &QToolButton::clicked, this, [this] { ShowNextID(); });
     connect(btnExpand, &QToolButton::clicked, this, [this] { ExpandMap(); });
+    auto* locations = new QMenu(btnNewLocation);
+    const QList<QPair<QString, TLocationType>> kinds = {{"Dungeon", ltDungeon}, {"Dungeon Floor", ltDungeonFloor},
+                                                        {"Keep", ltCastle},     {"Village", ltTown},
+                                                        {"Ruin", ltRuin}};
+    for (const auto& kind : kinds)
+        connect(locations->addAction(kind.first), &QAction::triggered, this,
+                [this, type = kind.second] { NewLocation(type); });
+    btnNewLocation->setMenu(locations);
+    btnNewLocation->setPopupMode(QToolButton::InstantPopup);
 
     layMain = new QWidget(mapPanel);
     layMain->setFocusPolicy(Qt::StrongFocus);
@@ -1459,4 +1471,121 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
     location->MapHeight = AHeight;
     location->MapTiles = place.MapToString();
     OpenPlace(location);
+}
+
+// --- new locations -------------------------------------------------------------------
+
+namespace {
+
+QString TemplateCategory(TLocationType Type) {
+    switch (Type) {
+    case ltDungeon: return QStringLiteral("Dungeon");
+    case ltDungeonFloor: return QStringLiteral("Dungeon Floor");
+    case ltCastle: return QStringLiteral("Keep");
+    case ltTown: return QStringLiteral("Village");
+    case ltRuin: return QStringLiteral("Ruin");
+    default: return QString();
+    }
+}
+
+TTerrainType PlaceTile(TLocationType Type) {
+    switch (Type) {
+    case ltDungeon: return ttDungeon;
+    case ltCastle: return ttCastle;
+    case ltTown: return ttTown;
+    default: return ttRuin;
+    }
+}
+
+// One more than the greatest character or location ID, so a new place never
+// shares an ID with a character or another place.
+int NextPlaceID(const TAdventure& Adventure) {
+    int next = std::max(Adventure.GetNextID(), 1);
+    for (const auto& location : Adventure.Locations)
+        next = std::max(next, location->ID + 1);
+    return next;
+}
+
+}  // namespace
+
+void TfrmExportMap::NewLocation(TLocationType Type) {
+    if (!FAdventure)
+        return;
+    if (Type != ltDungeonFloor) {
+        if (!FActiveLocation || FActiveLocation != FWilderness || !WildernessShown()) {
+            Message(QStringLiteral("Please open the wildereness map."));
+            return;
+        }
+        if (FX < 0 || FY < 0) {
+            Message(QStringLiteral("Please select a area in the location."));
+            return;
+        }
+    }
+    QStringList titles;
+    std::vector<TPromptItem*> templates;
+    if (dmData)
+        for (TPromptItem* item : dmData->PromptItems())
+            if (item->Category == TemplateCategory(Type)) {
+                titles << item->Title;
+                templates.push_back(item);
+            }
+    const std::optional<QString> chosen =
+        UserPrompts().ChooseItem(this, QStringLiteral("Templates"), QStringLiteral("Template:"), titles);
+    if (!chosen)
+        return;
+    const int index = int(titles.lastIndexOf(*chosen));
+    if (index < 0) {
+        Message(QStringLiteral("Please select a template first."));
+        return;
+    }
+    TPromptItem* prompt = templates[index];
+    FNewLocation = std::make_unique<TLocation>();
+    FNewLocation->LocationType = Type;
+    FNewLocation->SetTitle(prompt->Title);
+    FNewLocation->SetDescription(prompt->Description);
+    FNewLocation->ID = NextPlaceID(*FAdventure);
+    FNewLocation->XPos = FX;
+    FNewLocation->YPos = FY;
+    // A fresh wait window for each build: one that was finished stays closable.
+    delete FWaitForm;
+    FWaitForm = new TfrmWait(this);
+    auto thread = std::make_shared<TLocationThread*>(nullptr);
+    *thread = new TLocationThread([this, thread] { OnLocationBuilt((*thread)->JSONResult); });
+    TLocationThread* builder = *thread;
+    builder->Prompt = prompt;
+    builder->Location = FNewLocation.get();
+    builder->start();
+    FWaitForm->actIWait->setRange(0, 0);
+    FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
+    UserPrompts().ExecModal(*FWaitForm);
+}
+
+void TfrmExportMap::OnLocationBuilt(const QString& JSONResult) {
+    FWaitForm->Finish();
+    std::unique_ptr<TLocation> place = std::move(FNewLocation);
+    if (!place)
+        return;
+    const QString answer = JSONResult.trimmed();
+    bool usable = false;
+    if (!answer.isEmpty() && answer != QLatin1String("ERROR") && answer != QLatin1String("CHAT ERROR")) {
+        try {
+            usable = place->BuildMapFromJSON(answer) && place->HasUsableMap();
+        } catch (const std::exception&) {
+            usable = false;
+        }
+    }
+    if (!usable) {
+        Message(QStringLiteral("The location could not be built; nothing was added."));
+        return;
+    }
+    StopEngines();
+    if (place->LocationType != ltDungeonFloor && FWilderness && FOutDoorEngine->MainMap &&
+        CellOnMap(QPoint(place->XPos, place->YPos), FOutDoorEngine->MainMap->MapSize)) {
+        FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, PlaceTile(place->LocationType));
+        FWilderness->MapTiles = FOutDoorEngine->MainMap->MapToString();
+    }
+    TLocation* added = place.get();
+    FAdventure->Locations.push_back(std::move(place));
+    OpenPlace(added);
+    ShowLocationProps();
 }

@@ -4,6 +4,7 @@
 // and the sheet of the selected object. Every edit goes into the open adventure
 // at once; only Save Adventure and the exports write it anywhere.
 #include "platform/keycodes.h"
+#include "platform/types.h"
 #include "world/tilemap.h"
 
 #include <QDialog>
@@ -118,6 +119,10 @@ public:
     void ExpandWildernessMap(int AWidth, int AHeight, TTerrainType ATerrain);
     void ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATerrain);
     void ShowNextID();
+    // "New Location": builds a place of that kind with the model at the selected
+    // wilderness cell (a dungeon floor anywhere) behind the wait window.
+    void NewLocation(TLocationType Type);
+    TfrmWait* WaitForm() const { return FWaitForm; }
 
     // --- sheets
     void ShowAdventureProps();
@@ -166,6 +171,7 @@ private:
     void DeleteMarker();
     void DeleteQuest();
     void WriteFile(const QString& FileName, const QByteArray& Bytes);
+    void OnLocationBuilt(const QString& JSONResult);
 
     std::unique_ptr<TEditorEngineHost> FHost;
     std::unique_ptr<TLabelGameScreen> FScreen;
@@ -177,6 +183,8 @@ private:
     TLocation* FActiveLocation = nullptr;
     TLocation* FWilderness = nullptr;
     TLocation* FEditLocation = nullptr;
+    // The place being built; nobody else's until it joins the adventure.
+    std::unique_ptr<TLocation> FNewLocation;
     TTerrain FActiveTerrain;
     int FX = -1;
     int FY = -1;

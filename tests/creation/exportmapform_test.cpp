@@ -6,6 +6,7 @@
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "play/propertygrid.h"
+#include "play/waitform.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/support/adventurefixture.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -515,4 +516,84 @@ TEST_F(ExportMapTest, Screenshots) {
     QCoreApplication::processEvents();
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
     EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath("map_dimensions.png")));
+}
+
+namespace {
+
+class NewLocationTest : public ExportMapTest {
+protected:
+    NewLocationTest() {
+        TPromptItem village;
+        village.Category = "Village";
+        village.Title = "Hamlet";
+        village.Description = "A small hamlet";
+        village.Prompt = "Build a hamlet.";
+        village.Width = 6;
+        village.Height = 5;
+        village.Active = true;
+        AddPrompt(village);
+        Server.SetFallbackReply(TFakeOpenAiServer::ChatText(
+            nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump()));
+        // The wait window stands until the build has completed.
+        Prompts.OnDialog = [this](QDialog&) {
+            Waited = QTest::qWaitFor([this] { return Form->WaitForm()->Finished(); }, 10000);
+            return int(QDialog::Accepted);
+        };
+        Form->FirstInit(&Adventure);
+        Open("Wilds (-1,-1)");
+        ClickCell({5, 7}, OutdoorCamera());
+    }
+    bool Waited = false;
+};
+
+}  // namespace
+
+TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
+    Prompts.ChoiceAnswers = {QString("Hamlet")};
+    const size_t before = Adventure.Locations.size();
+    Form->NewLocation(ltTown);
+    EXPECT_TRUE(Waited);
+    ASSERT_EQ(Adventure.Locations.size(), before + 1);
+    TLocation* hamlet = Adventure.Locations.back().get();
+    EXPECT_EQ(hamlet->Title(), "Hamlet");
+    EXPECT_EQ(hamlet->XPos, 5);
+    EXPECT_EQ(hamlet->YPos, 7);
+    EXPECT_EQ(hamlet->ID, 8);  // past characters 5 to 7 and places 1 to 4
+    EXPECT_EQ(Wilds->MapTiles.split(' ', Qt::SkipEmptyParts)[7 * 30 + 5], QString::number(ttTown));
+    EXPECT_EQ(Form->ActiveLocation(), hamlet);
+    EXPECT_EQ(Form->PropType(), ptLocation);
+    EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
+}
+
+TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
+    const QString before = Wilds->MapTiles;
+    const size_t count = Adventure.Locations.size();
+    const std::vector<TFakeReply> replies = {
+        TFakeOpenAiServer::ChatText(""), TFakeOpenAiServer::ChatText("ERROR"), TFakeOpenAiServer::Malformed(),
+        TFakeOpenAiServer::ChatText(R"({"title":"No map here"})")};
+    for (const auto& reply : replies) {
+        Server.SetFallbackReply(reply);
+        Prompts.ChoiceAnswers = {QString("Hamlet")};
+        Waited = false;
+        Form->NewLocation(ltTown);
+        EXPECT_TRUE(Waited);
+        EXPECT_EQ(Adventure.Locations.size(), count);
+        EXPECT_EQ(Wilds->MapTiles, before);
+    }
+    {
+        TScopedBaseUrl refused(TFakeOpenAiServer::RefusedBaseUrl());
+        Prompts.ChoiceAnswers = {QString("Hamlet")};
+        Waited = false;
+        Form->NewLocation(ltTown);
+        EXPECT_TRUE(Waited);
+        EXPECT_EQ(Adventure.Locations.size(), count);
+    }
+    EXPECT_EQ(Prompts.Messages.size(), 5);
+}
+
+TEST_F(NewLocationTest, PlacesNeedTheWildernessAndACell) {
+    Open("Oakvale (10,10)");
+    Form->NewLocation(ltTown);
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please open the wildereness map."}));
+    EXPECT_EQ(Prompts.DialogCount, 0);
 }

@@ -10,6 +10,7 @@
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
 #include "play/waitform.h"
+#include "creation/itempicker.h"
 #include "creation/locationthread.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
@@ -87,6 +88,7 @@ public:
     void PostWindowMessage(QEvent::Type) override {}
     void StartConversation(TBaseCharacter*, const QString&) override {}
     void CastSpell(TBaseCharacter*) override {}
+    void CastSpellOnTargetMonster(TBaseCharacter*, TMonster*) override {}
     void UseLadder(TLocation*, bool) override {}
     void UseAlter(TLocation*) override {}
     void EscapeBattle() override {}
@@ -655,20 +657,14 @@ bool TfrmExportMap::CheckCellForAdd() {
 void TfrmExportMap::AddCharacter(bool Monster) {
     if (!CheckCellForAdd())
         return;
-    QStringList titles;
-    if (const TCatalogueLookup* catalogue = Catalogue()) {
-        if (Monster)
-            for (TMonster* monster : catalogue->Monsters())
-                titles << monster->Title;
-        else
-            for (TBaseCharacter* npc : catalogue->Characters())
-                titles << npc->Title;
-    }
-    const std::optional<QString> chosen =
-        UserPrompts().ChooseItem(this, Monster ? QStringLiteral("Monsters") : QStringLiteral("NPCs"),
-                                 QStringLiteral("Template:"), titles);
-    if (!chosen)
+    TfrmSelectInventoryItems picker(this);
+    if (Monster)
+        picker.InitMonsters();
+    else
+        picker.InitNPCs();
+    if (UserPrompts().ExecModal(picker) != QDialog::Accepted)
         return;
+    const std::optional<QString> chosen = picker.ChosenTitle();
     if (chosen->isEmpty()) {
         Message(QStringLiteral("Please select a template first."));
         return;
@@ -1230,7 +1226,7 @@ void TfrmExportMap::DeleteLocation() {
     auto& locations = FAdventure->Locations;
     for (auto it = locations.begin(); it != locations.end(); ++it)
         if (it->get() == location) {
-            FRemovedLocations.push_back(std::move(*it));
+            FAdventure->RemovedObjects.Keep(std::move(*it));
             locations.erase(it);
             break;
         }
@@ -1255,7 +1251,7 @@ void TfrmExportMap::DeleteCharacter() {
         Message(QStringLiteral("Could not find this character."));
         return;
     }
-    FRemovedParties.push_back(std::move(*it));
+    FAdventure->RemovedObjects.Keep(std::move(*it));
     parties.erase(it);
     delete FindNode(character);
     ClearProps();
@@ -1279,7 +1275,7 @@ void TfrmExportMap::DeleteChest() {
     auto& chests = location->Chests;
     for (auto it = chests.begin(); it != chests.end(); ++it)
         if (it->get() == chest) {
-            FRemovedChests.push_back(std::move(*it));
+            FAdventure->RemovedObjects.Keep(std::move(*it));
             chests.erase(it);
             break;
         }
@@ -1295,7 +1291,7 @@ void TfrmExportMap::DeleteMarker() {
         auto& markers = FActiveLocation->VisualMarkers;
         for (auto it = markers.begin(); it != markers.end(); ++it)
             if (it->get() == marker) {
-                FRemovedMarkers.push_back(std::move(*it));
+                FAdventure->RemovedObjects.Keep(std::move(*it));
                 markers.erase(it);
                 break;
             }
@@ -1311,7 +1307,7 @@ void TfrmExportMap::DeleteQuest() {
     auto& quests = FAdventure->QuestItems;
     for (auto it = quests.begin(); it != quests.end(); ++it)
         if (it->get() == quest) {
-            FRemovedQuests.push_back(std::move(*it));
+            FAdventure->RemovedObjects.Keep(std::move(*it));
             quests.erase(it);
             break;
         }
@@ -1477,17 +1473,6 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
 
 namespace {
 
-QString TemplateCategory(TLocationType Type) {
-    switch (Type) {
-    case ltDungeon: return QStringLiteral("Dungeon");
-    case ltDungeonFloor: return QStringLiteral("Dungeon Floor");
-    case ltCastle: return QStringLiteral("Keep");
-    case ltTown: return QStringLiteral("Village");
-    case ltRuin: return QStringLiteral("Ruin");
-    default: return QString();
-    }
-}
-
 TTerrainType PlaceTile(TLocationType Type) {
     switch (Type) {
     case ltDungeon: return ttDungeon;
@@ -1521,24 +1506,21 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
             return;
         }
     }
-    QStringList titles;
-    std::vector<TPromptItem*> templates;
-    if (dmData)
-        for (TPromptItem* item : dmData->PromptItems())
-            if (item->Category == TemplateCategory(Type)) {
-                titles << item->Title;
-                templates.push_back(item);
-            }
-    const std::optional<QString> chosen =
-        UserPrompts().ChooseItem(this, QStringLiteral("Templates"), QStringLiteral("Template:"), titles);
-    if (!chosen)
+    TfrmSelectInventoryItems picker(this);
+    switch (Type) {
+    case ltDungeon: picker.InitDungeons(); break;
+    case ltDungeonFloor: picker.InitDungeonFloors(); break;
+    case ltCastle: picker.InitKeeps(); break;
+    case ltTown: picker.InitVillages(); break;
+    default: picker.InitRunes(); break;
+    }
+    if (UserPrompts().ExecModal(picker) != QDialog::Accepted)
         return;
-    const int index = int(titles.lastIndexOf(*chosen));
-    if (index < 0) {
+    TPromptItem* prompt = picker.ChosenPrompt();
+    if (!prompt) {
         Message(QStringLiteral("Please select a template first."));
         return;
     }
-    TPromptItem* prompt = templates[index];
     FNewLocation = std::make_unique<TLocation>();
     FNewLocation->LocationType = Type;
     FNewLocation->SetTitle(prompt->Title);

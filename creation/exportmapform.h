@@ -205,11 +205,4 @@ private:
     QList<QPair<QString, TLocation*>> FLocationList;
     QList<QPair<QString, TInventoryItem*>> FQuestItemList;
 
-    // Deleted objects are kept until the window goes: the tree, the title lists
-    // and the engines may still refer to them.
-    std::vector<std::unique_ptr<TParty>> FRemovedParties;
-    std::vector<std::unique_ptr<TContainerOfInventory>> FRemovedChests;
-    std::vector<std::unique_ptr<TVisualMarker>> FRemovedMarkers;
-    std::vector<std::unique_ptr<TQuestItem>> FRemovedQuests;
-    std::vector<std::unique_ptr<TLocation>> FRemovedLocations;
 };

@@ -2,6 +2,7 @@
 // the sheets saved back, painting, expansion, save and export.
 #include "creation/adventureeditrules.h"
 #include "creation/exportmapform.h"
+#include "creation/itempicker.h"
 #include "creation/mapwidthform.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
@@ -535,7 +536,10 @@ protected:
         Server.SetFallbackReply(TFakeOpenAiServer::ChatText(
             nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump()));
         // The wait window stands until the build has completed.
-        Prompts.OnDialog = [this](QDialog&) {
+        Prompts.OnDialog = [this](QDialog& Dialog) {
+            if (auto* picker = dynamic_cast<TfrmSelectInventoryItems*>(&Dialog))
+                return picker->SelectRow(Chosen) || Chosen.isEmpty() ? int(QDialog::Accepted)
+                                                                      : int(QDialog::Rejected);
             Waited = QTest::qWaitFor([this] { return Form->WaitForm()->Finished(); }, 10000);
             return int(QDialog::Accepted);
         };
@@ -544,12 +548,12 @@ protected:
         ClickCell({5, 7}, OutdoorCamera());
     }
     bool Waited = false;
+    QString Chosen = "Hamlet";
 };
 
 }  // namespace
 
 TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
-    Prompts.ChoiceAnswers = {QString("Hamlet")};
     const size_t before = Adventure.Locations.size();
     Form->NewLocation(ltTown);
     EXPECT_TRUE(Waited);
@@ -573,7 +577,6 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
         TFakeOpenAiServer::ChatText(R"({"title":"No map here"})")};
     for (const auto& reply : replies) {
         Server.SetFallbackReply(reply);
-        Prompts.ChoiceAnswers = {QString("Hamlet")};
         Waited = false;
         Form->NewLocation(ltTown);
         EXPECT_TRUE(Waited);
@@ -582,7 +585,6 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
     }
     {
         TScopedBaseUrl refused(TFakeOpenAiServer::RefusedBaseUrl());
-        Prompts.ChoiceAnswers = {QString("Hamlet")};
         Waited = false;
         Form->NewLocation(ltTown);
         EXPECT_TRUE(Waited);
@@ -591,9 +593,39 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
     EXPECT_EQ(Prompts.Messages.size(), 5);
 }
 
-TEST_F(NewLocationTest, PlacesNeedTheWildernessAndACell) {
+TEST_F(NewLocationTest, PlacesNeedTheWildernessAndATemplate) {
+    Chosen.clear();
+    Form->NewLocation(ltDungeonFloor);
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please select a template first."}));
+    Prompts.Messages.clear();
+    Prompts.DialogCount = 0;
     Open("Oakvale (10,10)");
     Form->NewLocation(ltTown);
     EXPECT_EQ(Prompts.Messages, QStringList({"Please open the wildereness map."}));
     EXPECT_EQ(Prompts.DialogCount, 0);
+}
+
+TEST_F(ExportMapTest, AddACharacterFromTheLastSelectedTemplate) {
+    TBaseCharacter smith(true);
+    smith.Title = "Smith";
+    Data.SaveCharacter(&smith);
+    Data.LoadCharacters();
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    ClickCell({7, 1}, IndoorCamera());
+    Prompts.OnDialog = [](QDialog& Dialog) {
+        auto& picker = dynamic_cast<TfrmSelectInventoryItems&>(Dialog);
+        picker.SelectRow("Guard");
+        picker.SelectRow("Smith");
+        return int(QDialog::Accepted);
+    };
+    const size_t parties = Village->Parties.size();
+    Form->AddCharacter(false);
+    ASSERT_EQ(Village->Parties.size(), parties + 1);
+    TBaseCharacter* added = Village->Parties.back()->Characters().front();
+    EXPECT_EQ(added->TemplateTitle, "Smith");
+    EXPECT_EQ(added->X, 7);
+    EXPECT_EQ(added->Y, 1);
+    EXPECT_EQ(added->LocationID, 2);
+    EXPECT_EQ(added->ID, Adventure.GetNextID() - 1);
 }

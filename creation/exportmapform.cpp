@@ -104,9 +104,9 @@ private:
 };
 
 // The map view: the engines' finished frames shown in a label.
-class TLabelGameScreen : public TGameScreen {
+class TEditorGameScreen : public TGameScreen {
 public:
-    explicit TLabelGameScreen(QLabel& Label) : FLabel(Label) {}
+    explicit TEditorGameScreen(QLabel& Label) : FLabel(Label) {}
     QSize ScreenSize() const override { return FLabel.size(); }
     void ShowFrame(const QImage& Frame) override { FLabel.setPixmap(QPixmap::fromImage(Frame)); }
 
@@ -187,7 +187,7 @@ TfrmExportMap::TfrmExportMap(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Export Map"));
     BuildControls();
     FHost = std::make_unique<TEditorEngineHost>(*this);
-    FScreen = std::make_unique<TLabelGameScreen>(*GameScreen);
+    FScreen = std::make_unique<TEditorGameScreen>(*GameScreen);
     FOutDoorEngine = std::make_unique<TOutDoorEngine>(*FHost);
     FInDoorEngine = std::make_unique<TIndoorEngine>(*FHost);
     FOutDoorEngine->GameScreen = FScreen.get();

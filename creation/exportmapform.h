@@ -34,7 +34,7 @@ class TQuestItem;
 class TVisualMarker;
 class TfrmWait;
 class TEditorEngineHost;
-class TLabelGameScreen;
+class TEditorGameScreen;
 
 enum TEditorPropType : int {
     ptOutDoor = 0, ptCharacter, ptChest, ptQuest, ptLocation, ptMarker, ptWilderness, ptInventory, ptAdventure
@@ -174,7 +174,7 @@ private:
     void OnLocationBuilt(const QString& JSONResult);
 
     std::unique_ptr<TEditorEngineHost> FHost;
-    std::unique_ptr<TLabelGameScreen> FScreen;
+    std::unique_ptr<TEditorGameScreen> FScreen;
     std::unique_ptr<TOutDoorEngine> FOutDoorEngine;
     std::unique_ptr<TIndoorEngine> FInDoorEngine;
     TfrmWait* FWaitForm = nullptr;

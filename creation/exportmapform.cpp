@@ -10,6 +10,8 @@
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
 #include "play/waitform.h"
+#include "creation/chesteditor.h"
+#include "creation/idchecker.h"
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
 #include "storage/promptitem.h"
@@ -282,6 +284,18 @@ void TfrmExportMap::BuildControls() {
     connect(btnMarker, &QToolButton::clicked, this, [this] { AddMarker(); });
     connect(btnQuest, &QToolButton::clicked, this, [this] { AddQuest(); });
     connect(btnID, &QToolButton::clicked, this, [this] { ShowNextID(); });
+    auto* ids = new QMenu(btnID);
+    const QList<QPair<QString, void (TfrmIDChecker::*)()>> checks = {{"NPCs", &TfrmIDChecker::ValidateNPC},
+                                                                     {"Locations", &TfrmIDChecker::ValidateLocations},
+                                                                     {"Quest Items", &TfrmIDChecker::ValidateInventory}};
+    for (const auto& check : checks)
+        connect(ids->addAction(check.first), &QAction::triggered, this, [this, validate = check.second] {
+            TfrmIDChecker checker(this);
+            (checker.*validate)();
+            UserPrompts().ExecModal(checker);
+        });
+    btnID->setMenu(ids);
+    btnID->setPopupMode(QToolButton::MenuButtonPopup);
     connect(btnExpand, &QToolButton::clicked, this, [this] { ExpandMap(); });
     auto* locations = new QMenu(btnNewLocation);
     const QList<QPair<QString, TLocationType>> kinds = {{"Dungeon", ltDungeon}, {"Dungeon Floor", ltDungeonFloor},
@@ -325,6 +339,7 @@ void TfrmExportMap::BuildControls() {
     propLayout->addWidget(propItem);
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveProps(); });
     connect(btnDelete, &QToolButton::clicked, this, [this] { DeleteSelected(); });
+    connect(btnInventory, &QToolButton::clicked, this, [this] { Give(); });
 
     splitter->setSizes({230, 750, 380});
     sbMain = new QStatusBar(this);
@@ -717,6 +732,15 @@ void TfrmExportMap::AddQuest() {
     quest->Narrative = narrative;
     FAdventure->QuestItems.push_back(std::move(quest));
     RefreshTree();
+}
+
+void TfrmExportMap::Give() {
+    TContainerOfInventory* container = FChar ? FChar->Possesions.get() : FChest;
+    if (!container || !FAdventure)
+        return;
+    TfrmConfigureInventory editor(this);
+    editor.Init(container, &FAdventure->RemovedObjects);
+    UserPrompts().ExecModal(editor);
 }
 
 void TfrmExportMap::ShowNextID() {

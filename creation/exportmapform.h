@@ -119,6 +119,8 @@ public:
     void ExpandWildernessMap(int AWidth, int AHeight, TTerrainType ATerrain);
     void ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATerrain);
     void ShowNextID();
+    // "Give": the chest contents editor on the selected character's belongings or chest.
+    void Give();
     // "New Location": builds a place of that kind with the model at the selected
     // wilderness cell (a dungeon floor anywhere) behind the wait window.
     void NewLocation(TLocationType Type);

@@ -629,3 +629,18 @@ TEST_F(ExportMapTest, AddACharacterFromTheLastSelectedTemplate) {
     EXPECT_EQ(added->LocationID, 2);
     EXPECT_EQ(added->ID, Adventure.GetNextID() - 1);
 }
+
+TEST_F(ExportMapTest, GiveOpensTheContentsEditorOnlyForACharacterOrAChest) {
+    Form->FirstInit(&Adventure);
+    QStringList shown;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        shown << Dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    Form->Give();  // the adventure sheet: nothing to give to
+    Open("Mara");
+    Form->Give();
+    Open("Find the idol");
+    Form->Give();
+    EXPECT_EQ(shown, QStringList({"TfrmConfigureInventory"}));
+}

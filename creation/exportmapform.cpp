@@ -209,7 +209,15 @@ void TfrmExportMap::StopEngines() {
 
 void TfrmExportMap::closeEvent(QCloseEvent* Event) {
     StopEngines();
+    SetPen(-1);
     QDialog::closeEvent(Event);
+}
+
+void TfrmExportMap::done(int Result) {
+    // The pen's cross cursor is application-wide; it must not outlive the editor.
+    StopEngines();
+    SetPen(-1);
+    QDialog::done(Result);
 }
 
 void TfrmExportMap::BuildControls() {

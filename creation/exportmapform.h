@@ -139,6 +139,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+public:
+    void done(int Result) override;
+protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

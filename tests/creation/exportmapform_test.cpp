@@ -20,6 +20,7 @@
 #include "world/visualmarker.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
 #include <QSpinBox>
@@ -643,4 +644,15 @@ TEST_F(ExportMapTest, GiveOpensTheContentsEditorOnlyForACharacterOrAChest) {
     Open("Find the idol");
     Form->Give();
     EXPECT_EQ(shown, QStringList({"TfrmConfigureInventory"}));
+}
+
+TEST_F(ExportMapTest, ClosingStopsTheEnginesAndTakesThePenCursorBack) {
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    Form->SetPen(ttForest);
+    EXPECT_TRUE(QGuiApplication::overrideCursor());
+    Form->done(QDialog::Accepted);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_TRUE(Form->OutDoorEngine().Paused());
+    EXPECT_TRUE(Form->InDoorEngine().Paused());
 }

@@ -12,6 +12,7 @@
 #include "play/userprompts.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
+#include "creation/artworkeditor.h"
 #include "creation/iconeditor.h"
 #include "creation/prompteditor.h"
 #include "platform/inifile.h"
@@ -226,7 +227,9 @@ void TfrmMain::FormCreate() {
     MapForm->HostPage(promptEditor);
     promptEditor->hide();
     FPromptEditor = promptEditor;
-    FArtWorkForm = AddPendingPage(QStringLiteral("Art Work"));
+    FArtWorkForm = new TfrmArtWork(MapForm);
+    MapForm->HostPage(FArtWorkForm);
+    FArtWorkForm->hide();
 
     // 9. No adventure; the one party object of the run.
     FActiveAdventure = nullptr;

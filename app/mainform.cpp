@@ -15,6 +15,7 @@
 #include "creation/artworkeditor.h"
 #include "creation/iconeditor.h"
 #include "creation/prompteditor.h"
+#include "creation/weaponseditor.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 #include "play/guideform.h"
@@ -221,7 +222,9 @@ void TfrmMain::FormCreate() {
     MapForm->HostPage(FConfigurationform);
     FMonstersForm = AddPendingPage(QStringLiteral("Monsters"));
     FCharactersForm = AddPendingPage(QStringLiteral("Characters"));
-    FWeaponsForm = AddPendingPage(QStringLiteral("Weapons"));
+    FWeaponsForm = new TfrmWeapons(MapForm);
+    MapForm->HostPage(FWeaponsForm);
+    FWeaponsForm->hide();
     auto* promptEditor = new TfrmPromptEditor(MapForm);
     promptEditor->PartyLevel = [this] { return PartyLevel; };
     MapForm->HostPage(promptEditor);

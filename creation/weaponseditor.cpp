@@ -1,0 +1,434 @@
+#include "creation/weaponseditor.h"
+
+#include "creation/gridview.h"
+#include "creation/guardedcommand.h"
+#include "creation/newtemplatedialog.h"
+#include "play/propertygrid.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "world/armorauxitem.h"
+#include "world/armoritem.h"
+#include "world/container.h"
+#include "world/gamecontext.h"
+#include "world/party.h"
+#include "world/weaponitem.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString SourceText(TItemSource Source) {
+    return Source == itemSourceTreasure ? QStringLiteral("Treasure") : QStringLiteral("Common");
+}
+TItemSource SourceOf(const QString& Text) {
+    return Text == QLatin1String("Treasure") ? itemSourceTreasure : itemSourceCommon;
+}
+const QStringList& Sources() {
+    static const QStringList items{"Common", "Treasure"};
+    return items;
+}
+
+QString SkillText(TWeaponModifier Modifier) {
+    switch (Modifier) {
+    case weapModifierStrength:
+        return QStringLiteral("Strength");
+    case weapModifierDexterity:
+        return QStringLiteral("Dexterity");
+    case weapModifierIntelligence:
+        return QStringLiteral("Intelligence");
+    default:
+        return QString();
+    }
+}
+TWeaponModifier SkillOf(const QString& Text) {
+    if (Text == QLatin1String("Dexterity"))
+        return weapModifierDexterity;
+    if (Text == QLatin1String("Strength"))
+        return weapModifierStrength;
+    if (Text == QLatin1String("Intelligence"))
+        return weapModifierIntelligence;
+    return weapModifierNone;
+}
+
+template <class TItem>
+TItem* FindByID(const std::vector<TItem*>& Items, int ID) {
+    for (TItem* item : Items)
+        if (item->ID == ID)
+            return item;
+    return nullptr;
+}
+
+template <class TItem>
+void FillGrid(TGridView& Grid, const std::vector<TItem*>& Items, TItemSource TItem::*Source) {
+    Grid.Clear();
+    for (const TItem* item : Items)
+        Grid.AddRow(QStringList{item->Title, SourceText(item->*Source), item->Description}, item->ID);
+}
+
+} // namespace
+
+TfrmWeapons::TfrmWeapons(QWidget* Parent) : THostedPage(Parent) {
+    auto* layout = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter);
+
+    auto* listSide = new QWidget(splitter);
+    auto* listLayout = new QVBoxLayout(listSide);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBar = new QHBoxLayout;
+    btnNew = new QPushButton(QStringLiteral("New"), listSide);
+    toolBar->addWidget(btnNew);
+    toolBar->addSpacing(12);
+    toolBar->addWidget(new QLabel(QStringLiteral("View:"), listSide));
+    cmbView = new QComboBox(listSide);
+    cmbView->addItems({"Armor", "Aux Armor", "Weapons"});
+    toolBar->addWidget(cmbView);
+    toolBar->addStretch(1);
+    listLayout->addLayout(toolBar);
+    tvItems = new TGridView({"Title", "Source", "Description"}, listSide);
+    tvItems->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvItems->View()->setWordWrap(true);
+    tvItems->SetStretchColumn(2);
+    listLayout->addWidget(tvItems, 1);
+
+    pnlItem = new QWidget(splitter);
+    auto* panel = new QVBoxLayout(pnlItem);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    btnDelete = new QPushButton(QStringLiteral("Delete"), pnlItem);
+    btnSave = new QPushButton(QStringLiteral("Save"), pnlItem);
+    btnGive = new QPushButton(QStringLiteral("Give"), pnlItem);
+    buttons->addWidget(btnDelete);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnGive);
+    buttons->addStretch(1);
+    panel->addLayout(buttons);
+    panel->addWidget(new QLabel(QStringLiteral("Title:"), pnlItem));
+    edtTitle = new QLineEdit(pnlItem);
+    panel->addWidget(edtTitle);
+    panel->addWidget(new QLabel(QStringLiteral("Description:"), pnlItem));
+    auto* panelSplitter = new QSplitter(Qt::Vertical, pnlItem);
+    memDescription = new QPlainTextEdit(panelSplitter);
+    propItem = new TPropertyGrid(panelSplitter);
+    propItem->setColumnWidth(0, 169);
+    panelSplitter->setStretchFactor(0, 1);
+    panelSplitter->setStretchFactor(1, 3);
+    panel->addWidget(panelSplitter, 1);
+    pnlItem->resize(367, pnlItem->height());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({600, 367});
+
+    const auto guarded = [this](void (TfrmWeapons::*Handler)()) {
+        return [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); };
+    };
+    connect(cmbView, &QComboBox::currentIndexChanged, this, guarded(&TfrmWeapons::cmbViewPropertiesChange));
+    connect(tvItems, &TGridView::RowDoubleClicked, this,
+            [this](int ID) { RunGuarded(this, [this, ID] { tvItemsCellDblClick(ID); }); });
+    connect(btnNew, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnNewClick));
+    connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnSaveClick));
+    connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnDeleteClick));
+    connect(btnGive, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnGiveClick));
+    pnlItem->hide();
+}
+
+TfrmWeapons::~TfrmWeapons() = default;
+
+TfrmWeapons::TView TfrmWeapons::CurrentView() const {
+    const QString view = cmbView->currentText();
+    if (view == QLatin1String("Weapons"))
+        return TView::Weapons;
+    if (view == QLatin1String("Armor"))
+        return TView::Armor;
+    if (view == QLatin1String("Aux Armor"))
+        return TView::AuxArmor;
+    return TView::None;
+}
+
+void TfrmWeapons::Init() {
+    FSelectedWeapon = nullptr;
+    FSelectedArmor = nullptr;
+    FSelectedAuxArmor = nullptr;
+    RefreshItems();
+}
+
+void TfrmWeapons::RefreshItems() {
+    switch (CurrentView()) {
+    case TView::Armor:
+        RefreshArmor();
+        break;
+    case TView::AuxArmor:
+        RefreshAuxArmor();
+        break;
+    case TView::Weapons:
+        RefreshWeapons();
+        break;
+    case TView::None:
+        break;
+    }
+}
+
+// Every refresh forgets the open entry: its unsaved edits in the panel are dropped.
+void TfrmWeapons::HidePanel() {
+    pnlItem->hide();
+    FSelectedWeapon = nullptr;
+    FSelectedArmor = nullptr;
+    FSelectedAuxArmor = nullptr;
+}
+
+void TfrmWeapons::RefreshWeapons() {
+    HidePanel();
+    FillGrid(*tvItems, dmData->CommonWeapons(), &TWeaponItem::WeaponSource);
+}
+
+void TfrmWeapons::RefreshArmor() {
+    HidePanel();
+    const std::vector<TArmorItem*> armor = dmData->CommonArmor();
+    FillGrid<TArmorPiece>(*tvItems, {armor.begin(), armor.end()}, &TArmorPiece::ArmorSource);
+}
+
+void TfrmWeapons::RefreshAuxArmor() {
+    HidePanel();
+    const std::vector<TArmorAuxItem*> armor = dmData->CommonAuxArmor();
+    FillGrid<TArmorPiece>(*tvItems, {armor.begin(), armor.end()}, &TArmorPiece::ArmorSource);
+}
+
+void TfrmWeapons::tvItemsCellDblClick(int ID) {
+    switch (CurrentView()) {
+    case TView::Weapons:
+        if (TWeaponItem* weapon = FindByID(dmData->CommonWeapons(), ID))
+            EditWeapon(weapon);
+        break;
+    case TView::Armor:
+        if (TArmorItem* armor = FindByID(dmData->CommonArmor(), ID))
+            EditArmor(armor);
+        break;
+    case TView::AuxArmor:
+        if (TArmorAuxItem* armor = FindByID(dmData->CommonAuxArmor(), ID))
+            EditAuxArmor(armor);
+        break;
+    case TView::None:
+        break;
+    }
+}
+
+void TfrmWeapons::ShowPanel(const QString& Title, const QString& Description) {
+    pnlItem->show();
+    propItem->Clear();
+    edtTitle->setText(Title);
+    memDescription->setPlainText(Description);
+}
+
+void TfrmWeapons::EditWeapon(TWeaponItem* AWeapon) {
+    FSelectedWeapon = AWeapon;
+    ShowPanel(AWeapon->Title, AWeapon->Description);
+    const TWeaponItem& w = *AWeapon;
+    propItem->AddInteger("Min Damage", w.MinDamage);
+    propItem->AddInteger("Max Damage", w.MaxDamage);
+    propItem->AddCheckBox("Two Handed", w.TwoHandedWeapon);
+    propItem->AddCheckBox("Magic User", w.CanCast);
+    propItem->AddCheckBox("Hand to Hand Combat", w.MeleeWeapon);
+    propItem->AddInteger("Rounds", w.Charges, -1);
+    propItem->AddInteger("Min Strength", w.MinStrength);
+    propItem->AddList("Skill", {"Dexterity", "Intelligence", "Strength", " "}, SkillText(w.ModifierType));
+    propItem->AddList("Hit Effect", {"None", "Stun"},
+                      w.HitEffect == weapHitEffectStun ? QStringLiteral("Stun") : QStringLiteral("None"));
+    propItem->AddInteger("Hit Modifier", w.HitModifier, -999999);
+    propItem->AddInteger("AC Modifier", w.ACModifier, -999999);
+    propItem->AddInteger("GP Min", w.GoldMin);
+    propItem->AddInteger("GP Max", w.GoldMax);
+    propItem->AddList("Source", Sources(), SourceText(w.WeaponSource));
+}
+
+void TfrmWeapons::AddArmorRows(const TArmorPiece& AArmor) {
+    ShowPanel(AArmor.Title, AArmor.Description);
+    propItem->AddInteger("AC", AArmor.AC, -999999);
+    propItem->AddInteger("GP Min", AArmor.GoldMin);
+    propItem->AddInteger("GP Max", AArmor.GoldMax);
+    propItem->AddInteger("Min Strength", AArmor.MinStrength);
+    propItem->AddCheckBox("Allow Range Attacks", AArmor.AllowRangeAttack);
+    propItem->AddList("Source", Sources(), SourceText(AArmor.ArmorSource));
+}
+
+void TfrmWeapons::EditArmor(TArmorItem* AArmor) {
+    FSelectedArmor = AArmor;
+    AddArmorRows(*AArmor);
+}
+
+void TfrmWeapons::EditAuxArmor(TArmorAuxItem* AArmor) {
+    FSelectedAuxArmor = AArmor;
+    AddArmorRows(*AArmor);
+}
+
+void TfrmWeapons::ReadWeapon() {
+    TWeaponItem& w = *FSelectedWeapon;
+    const TPropertyGrid& rows = *propItem;
+    w.Title = edtTitle->text();
+    w.Description = memDescription->toPlainText();
+    w.MinDamage = rows.Integer("Min Damage");
+    w.MaxDamage = rows.Integer("Max Damage");
+    w.TwoHandedWeapon = rows.Checked("Two Handed");
+    w.CanCast = rows.Checked("Magic User");
+    w.MeleeWeapon = rows.Checked("Hand to Hand Combat");
+    w.Charges = rows.Integer("Rounds");
+    w.MinStrength = rows.Integer("Min Strength");
+    w.ModifierType = SkillOf(rows.Text("Skill"));
+    w.HitEffect = rows.Text("Hit Effect") == QLatin1String("Stun") ? weapHitEffectStun : weapHitEffectNone;
+    w.HitModifier = rows.Integer("Hit Modifier");
+    w.ACModifier = rows.Integer("AC Modifier");
+    w.GoldMin = rows.Integer("GP Min");
+    w.GoldMax = rows.Integer("GP Max");
+    w.WeaponSource = SourceOf(rows.Text("Source"));
+}
+
+void TfrmWeapons::ReadArmor(TArmorPiece& AArmor) {
+    const TPropertyGrid& rows = *propItem;
+    AArmor.Title = edtTitle->text();
+    AArmor.Description = memDescription->toPlainText();
+    AArmor.AC = rows.Integer("AC");
+    AArmor.GoldMin = rows.Integer("GP Min");
+    AArmor.GoldMax = rows.Integer("GP Max");
+    AArmor.MinStrength = rows.Integer("Min Strength");
+    AArmor.AllowRangeAttack = rows.Checked("Allow Range Attacks");
+    AArmor.ArmorSource = SourceOf(rows.Text("Source"));
+}
+
+void TfrmWeapons::SaveItem() {
+    switch (CurrentView()) {
+    case TView::Weapons:
+        if (!FSelectedWeapon)
+            return;
+        ReadWeapon();
+        dmData->SaveWeapon(FSelectedWeapon);
+        dmData->LoadCommonWeapons();
+        break;
+    case TView::Armor:
+        if (!FSelectedArmor)
+            return;
+        ReadArmor(*FSelectedArmor);
+        dmData->SaveArmor(FSelectedArmor);
+        dmData->LoadCommonArmor();
+        break;
+    case TView::AuxArmor:
+        if (!FSelectedAuxArmor)
+            return;
+        ReadArmor(*FSelectedAuxArmor);
+        dmData->SaveAuxArmor(FSelectedAuxArmor);
+        dmData->LoadCommonAuxArmor();
+        break;
+    case TView::None:
+        return;
+    }
+    RefreshItems();
+}
+
+void TfrmWeapons::btnDeleteClick() {
+    if (UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this item?")))
+        DeleteItem();
+}
+
+void TfrmWeapons::DeleteItem() {
+    switch (CurrentView()) {
+    case TView::Weapons:
+        if (!FSelectedWeapon)
+            return;
+        dmData->DeleteWeapon(FSelectedWeapon);
+        dmData->LoadCommonWeapons();
+        break;
+    case TView::Armor:
+        if (!FSelectedArmor)
+            return;
+        dmData->DeleteArmor(FSelectedArmor);
+        dmData->LoadCommonArmor();
+        break;
+    case TView::AuxArmor:
+        if (!FSelectedAuxArmor)
+            return;
+        dmData->DeleteAuxArmor(FSelectedAuxArmor);
+        dmData->LoadCommonAuxArmor();
+        break;
+    case TView::None:
+        return;
+    }
+    RefreshItems();
+}
+
+void TfrmWeapons::NewItem() {
+    if (CurrentView() == TView::None)
+        return;
+    TfrmNewMonster dialog(this);
+    dialog.setWindowTitle(QStringLiteral("New ") + cmbView->currentText());
+    dialog.layCombo->hide();
+    if (UserPrompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    const QString title = dialog.edtTitle->text();
+    const QString description = dialog.memDescription->toPlainText();
+    if (title.isEmpty()) {
+        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a title."));
+        return;
+    }
+    if (description.isEmpty()) {
+        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a description."));
+        return;
+    }
+    const auto made = [&](auto& List) {
+        auto* item = List.emplace_back(std::make_unique<typename std::decay_t<decltype(List)>::value_type::element_type>())
+                         .get();
+        item->Title = title;
+        item->Description = description;
+        return item;
+    };
+    switch (CurrentView()) {
+    case TView::Weapons:
+        EditWeapon(made(FNewWeapons));
+        break;
+    case TView::Armor:
+        EditArmor(made(FNewArmor));
+        break;
+    case TView::AuxArmor:
+        EditAuxArmor(made(FNewAuxArmor));
+        break;
+    case TView::None:
+        break;
+    }
+}
+
+void TfrmWeapons::GiveToParty() {
+    TParty* party = GameContext() ? GameContext()->MyParty() : nullptr;
+    if (!party || !party->Chest) {
+        UserPrompts().ShowMessage(this, QStringLiteral("Please create a party first."));
+        return;
+    }
+    if (!UserPrompts().AskYesNo(this, QStringLiteral("Do you want to add this itemn to the parties chest?")))
+        return;
+    TContainerOfInventory& chest = *party->Chest;
+    switch (CurrentView()) {
+    case TView::Weapons:
+        if (!FSelectedWeapon)
+            return;
+        chest.Weapons.push_back(FSelectedWeapon);
+        break;
+    case TView::Armor:
+        if (!FSelectedArmor)
+            return;
+        chest.Armor.push_back(FSelectedArmor);
+        break;
+    case TView::AuxArmor:
+        if (!FSelectedAuxArmor)
+            return;
+        chest.AuxArmor.push_back(FSelectedAuxArmor);
+        break;
+    case TView::None:
+        return;
+    }
+    UserPrompts().ShowMessage(this, QStringLiteral("The party has received the item."));
+}

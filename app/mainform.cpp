@@ -13,6 +13,7 @@
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
 #include "creation/artworkeditor.h"
+#include "creation/characterseditor.h"
 #include "creation/iconeditor.h"
 #include "creation/prompteditor.h"
 #include "creation/weaponseditor.h"
@@ -221,7 +222,9 @@ void TfrmMain::FormCreate() {
     FConfigurationform = new TfrmConfiguration(*this, MapForm);
     MapForm->HostPage(FConfigurationform);
     FMonstersForm = AddPendingPage(QStringLiteral("Monsters"));
-    FCharactersForm = AddPendingPage(QStringLiteral("Characters"));
+    FCharactersForm = new TfrmCharacters(MapForm);
+    MapForm->HostPage(FCharactersForm);
+    FCharactersForm->hide();
     FWeaponsForm = new TfrmWeapons(MapForm);
     MapForm->HostPage(FWeaponsForm);
     FWeaponsForm->hide();

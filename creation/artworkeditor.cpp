@@ -80,9 +80,7 @@ TfrmArtWork::TfrmArtWork(QWidget* Parent) : THostedPage(Parent) {
     layout->addLayout(buttons);
     layTest->hide();
 
-    const auto guarded = [this](void (TfrmArtWork::*Handler)()) {
-        return [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); };
-    };
+    const auto guarded = [this](void (TfrmArtWork::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(cmbTitle, &QComboBox::currentIndexChanged, this, guarded(&TfrmArtWork::cmbTitlePropertiesChange));
     connect(btnOpen, &QPushButton::clicked, this, guarded(&TfrmArtWork::btnOpenClick));
     connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmArtWork::btnSaveClick));

@@ -7,3 +7,10 @@
 class QWidget;
 
 void RunGuarded(QWidget* AParent, const std::function<void()>& ACommand);
+
+// A slot that runs a page's handler guarded: connect(button, &QPushButton::clicked,
+// page, GuardedSlot(page, &TPage::btnSaveClick)).
+template <class TPage>
+auto GuardedSlot(TPage* APage, void (TPage::*AHandler)()) {
+    return [APage, AHandler] { RunGuarded(APage, [APage, AHandler] { (APage->*AHandler)(); }); };
+}

@@ -1,5 +1,6 @@
 #include "creation/newtemplatedialog.h"
 
+#include "play/userprompts.h"
 #include "world/cataloguelookup.h"
 #include "world/monster.h"
 
@@ -53,4 +54,23 @@ void TfrmNewMonster::Init() {
     // on none unless asked.
     cmbMonster->setCurrentIndex(-1);
     cmbMonster->clearEditText();
+}
+
+bool AskNewEntry(QWidget* AParent, const QString& ACaption, QString& ATitle, QString& ADescription) {
+    TfrmNewMonster dialog(AParent);
+    dialog.setWindowTitle(ACaption);
+    dialog.layCombo->hide();
+    if (UserPrompts().ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    ATitle = dialog.edtTitle->text();
+    ADescription = dialog.memDescription->toPlainText();
+    if (ATitle.isEmpty()) {
+        UserPrompts().ShowMessage(AParent, QStringLiteral("You need to specify a title."));
+        return false;
+    }
+    if (ADescription.isEmpty()) {
+        UserPrompts().ShowMessage(AParent, QStringLiteral("You need to specify a description."));
+        return false;
+    }
+    return true;
 }

@@ -16,6 +16,11 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
+// The dialog without its template field, under Caption: true with the title and
+// description when it was accepted with both given; an empty one is refused
+// with its message ("You need to specify a title." first).
+bool AskNewEntry(QWidget* AParent, const QString& ACaption, QString& ATitle, QString& ADescription);
+
 class TfrmNewMonster : public QDialog {
     Q_OBJECT
 public:

@@ -128,9 +128,7 @@ TfrmWeapons::TfrmWeapons(QWidget* Parent) : THostedPage(Parent) {
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({600, 367});
 
-    const auto guarded = [this](void (TfrmWeapons::*Handler)()) {
-        return [this, Handler] { RunGuarded(this, [this, Handler] { (this->*Handler)(); }); };
-    };
+    const auto guarded = [this](void (TfrmWeapons::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(cmbView, &QComboBox::currentIndexChanged, this, guarded(&TfrmWeapons::cmbViewPropertiesChange));
     connect(tvItems, &TGridView::RowDoubleClicked, this,
             [this](int ID) { RunGuarded(this, [this, ID] { tvItemsCellDblClick(ID); }); });
@@ -365,21 +363,9 @@ void TfrmWeapons::DeleteItem() {
 void TfrmWeapons::NewItem() {
     if (CurrentView() == TView::None)
         return;
-    TfrmNewMonster dialog(this);
-    dialog.setWindowTitle(QStringLiteral("New ") + cmbView->currentText());
-    dialog.layCombo->hide();
-    if (UserPrompts().ExecModal(dialog) != QDialog::Accepted)
+    QString title, description;
+    if (!AskNewEntry(this, QStringLiteral("New ") + cmbView->currentText(), title, description))
         return;
-    const QString title = dialog.edtTitle->text();
-    const QString description = dialog.memDescription->toPlainText();
-    if (title.isEmpty()) {
-        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a title."));
-        return;
-    }
-    if (description.isEmpty()) {
-        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a description."));
-        return;
-    }
     const auto made = [&](auto& List) {
         auto* item = List.emplace_back(std::make_unique<typename std::decay_t<decltype(List)>::value_type::element_type>())
                          .get();

@@ -1,0 +1,89 @@
+#pragma once
+// The NPC template page "Characters": keeps the catalogue of NPC templates from
+// which adventures make their non-player characters. A template opens in the
+// property panel; the page saves, deletes, exports and imports templates, edits
+// the NPC location kinds, the temperament traits and three icon frames.
+#include "play/hostedpage.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TBaseCharacter;
+class TGridView;
+class THoverTab;
+class TPropertyGrid;
+
+class TfrmCharacters : public THostedPage {
+    Q_OBJECT
+public:
+    explicit TfrmCharacters(QWidget* Parent = nullptr);
+    ~TfrmCharacters() override;
+
+    void Init() override;
+    void RefreshCharacters();
+
+    void tvCharactersCellDblClick(int ID);
+    void btnNewClick();
+    void btnSaveClick();
+    void btnDeleteClick();
+    void btnExportClick();
+    void btnImportClick();
+    void btnLocationsClick();
+    void btnTraitsClick();
+    void btnChatClick();
+    void img1DblClick() { EditFrame(0); }
+    void img2DblClick() { EditFrame(1); }
+    void img3DblClick() { EditFrame(2); }
+    void DoShowDescription();
+    void DoShowVisual();
+
+    TBaseCharacter* SelectedCharacter() const { return FSelectedCharacter; }
+    const QStringList& Locations() const { return FLocations; }
+
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnLocations = nullptr;
+    QPushButton* btnImport = nullptr;
+    TGridView* tvCharacters = nullptr;
+    QWidget* pnlCharacter = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnTraits = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QWidget* pnlTabs = nullptr;
+    QPlainTextEdit* memDescription = nullptr;
+    QPlainTextEdit* memVisual = nullptr;
+    TPropertyGrid* propCharacters = nullptr;
+    QPushButton* btnChat = nullptr;
+    QLabel* img1 = nullptr;
+    QLabel* img2 = nullptr;
+    QLabel* img3 = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowCharacter(TBaseCharacter* ACharacter);
+    void ShowCharacterIcons(TBaseCharacter* ACharacter);
+    void ReadCharacter(TBaseCharacter* ACharacter);
+    void SaveSelectedCharacter();
+    void NewCharacter();
+    void EditTraits();
+    void StartTestConversation();
+    void EditFrame(int Index);
+    void EditIconFrame(QImage& ABitmap);
+    QLabel* Image(int Index) const;
+
+    TBaseCharacter* FSelectedCharacter = nullptr;
+    // A template made by New; it stays the page's after its Save, as the one
+    // selected, until the page is refreshed.
+    std::unique_ptr<TBaseCharacter> FNewCharacter;
+    QStringList FLocations;
+    std::unique_ptr<THoverTab> FTab1;
+    std::unique_ptr<THoverTab> FTab2;
+};

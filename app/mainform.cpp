@@ -15,6 +15,7 @@
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
 #include "creation/iconeditor.h"
+#include "creation/monsterseditor.h"
 #include "creation/prompteditor.h"
 #include "creation/weaponseditor.h"
 #include "platform/inifile.h"
@@ -221,7 +222,9 @@ void TfrmMain::FormCreate() {
     // 8. The hidden pages.
     FConfigurationform = new TfrmConfiguration(*this, MapForm);
     MapForm->HostPage(FConfigurationform);
-    FMonstersForm = AddPendingPage(QStringLiteral("Monsters"));
+    FMonstersForm = new TfrmMonsters(MapForm);
+    MapForm->HostPage(FMonstersForm);
+    FMonstersForm->hide();
     FCharactersForm = new TfrmCharacters(MapForm);
     MapForm->HostPage(FCharactersForm);
     FCharactersForm->hide();

@@ -2,8 +2,9 @@
 
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
-#include "creation/iconeditor.h"
+#include "creation/iconframes.h"
 #include "creation/newtemplatedialog.h"
+#include "creation/templatefile.h"
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
 #include "play/hovertab.h"
@@ -16,7 +17,6 @@
 #include "world/gamecontext.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +24,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -83,7 +82,6 @@ const QList<TIntegerRow>& RangeRows() {
     return rows;
 }
 
-QString NormalTitle(const QString& Title) { return Title.trimmed().toLower(); }
 
 } // namespace
 
@@ -266,12 +264,8 @@ void TfrmCharacters::ShowCharacter(TBaseCharacter* ACharacter) {
 void TfrmCharacters::ShowCharacterIcons(TBaseCharacter* ACharacter) {
     if (!ACharacter)
         return;
-    for (int index = 0; index < 3; ++index) {
-        if (index < ACharacter->Frames.size())
-            Image(index)->setPixmap(QPixmap::fromImage(ACharacter->Frames[index]));
-        else
-            Image(index)->clear();
-    }
+    QLabel* const images[3] = {img1, img2, img3};
+    ShowIconFrames(ACharacter->Frames, images);
 }
 
 void TfrmCharacters::ReadCharacter(TBaseCharacter* ACharacter) {
@@ -338,40 +332,22 @@ void TfrmCharacters::btnDeleteClick() {
 }
 
 void TfrmCharacters::btnExportClick() {
-    if (!FSelectedCharacter)
-        return;
-    const QString name =
-        UserPrompts().SaveFileName(this, QStringLiteral("Export"), dmData->ProgramFolder(), QStringLiteral("JSON (*.JSON)"));
-    if (name.isEmpty())
-        return;
-    TJsonTextWriter writer;
-    writer.WriteStartObject();
-    FSelectedCharacter->SaveTemplateToJSON(writer);
-    writer.WriteEndObject();
-    QSaveFile file(name + QStringLiteral(".JSON"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(writer.Utf8())) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("The file %1 could not be written: %2")
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
+    if (FSelectedCharacter)
+        ExportTemplateFile(this, [this](TJsonTextWriter& Writer) { FSelectedCharacter->SaveTemplateToJSON(Writer); });
 }
 
 void TfrmCharacters::btnImportClick() {
-    const QString name =
-        UserPrompts().OpenFileName(this, QStringLiteral("Import"), dmData->ProgramFolder(), QStringLiteral("JSON (*.JSON)"));
-    if (name.isEmpty())
+    const QString text = ImportTemplateText(this);
+    if (text.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString()).toStdString());
     auto imported = std::make_unique<TBaseCharacter>(true);
-    TJsonTokenReader reader(QString::fromUtf8(file.readAll()));
+    TJsonTokenReader reader(text);
     imported->LoadTemplateFromJSON(reader);
     if (imported->Title.trimmed().isEmpty())
         throw std::runtime_error("The file holds no NPC template.");
-    const QString key = NormalTitle(imported->Title);
+    const QString key = TemplateTitleKey(imported->Title);
     for (const TBaseCharacter* npc : dmData->Characters())
-        if (NormalTitle(npc->Title) == key) {
+        if (TemplateTitleKey(npc->Title) == key) {
             UserPrompts().ShowMessage(this, QStringLiteral("A NPC with the title ") + imported->Title +
                                                 QStringLiteral(" already exists."));
             return;
@@ -414,34 +390,6 @@ void TfrmCharacters::StartTestConversation() {
 }
 
 void TfrmCharacters::EditFrame(int Index) {
-    if (!FSelectedCharacter)
-        return;
-    QList<QImage>& frames = FSelectedCharacter->Frames;
-    const int count = int(frames.size());
-    if (Index == 1 && count == 0) {
-        UserPrompts().ShowMessage(this, QStringLiteral("Please create the first image."));
-        return;
-    }
-    if (Index == 2 && count < 2) {
-        UserPrompts().ShowMessage(this, QStringLiteral("Please create the middle image first."));
-        return;
-    }
-    if (count == Index) {
-        // A new frame is kept even when the editor is cancelled: it stays blank.
-        QImage blank(32, 32, QImage::Format_ARGB32);
-        blank.fill(Qt::transparent);
-        EditIconFrame(blank);
-        frames.append(blank);
-    } else {
-        EditIconFrame(frames[Index]);
-    }
-    Image(Index)->setPixmap(QPixmap::fromImage(frames[Index]));
-}
-
-void TfrmCharacters::EditIconFrame(QImage& ABitmap) {
-    TfrmIconEditor editor(this);
-    editor.SetBitmap(ABitmap);
-    editor.UpdatePreview();
-    if (UserPrompts().ExecModal(editor) == QDialog::Accepted)
-        ABitmap = editor.Bitmap();
+    if (FSelectedCharacter && EditIconFrameAt(this, FSelectedCharacter->Frames, Index))
+        Image(Index)->setPixmap(QPixmap::fromImage(FSelectedCharacter->Frames[Index]));
 }

@@ -76,7 +76,6 @@ private:
     void EditTraits();
     void StartTestConversation();
     void EditFrame(int Index);
-    void EditIconFrame(QImage& ABitmap);
     QLabel* Image(int Index) const;
 
     TBaseCharacter* FSelectedCharacter = nullptr;

@@ -1,0 +1,589 @@
+#include "creation/monsterseditor.h"
+
+#include "creation/gridview.h"
+#include "creation/guardedcommand.h"
+#include "creation/iconframes.h"
+#include "creation/newtemplatedialog.h"
+#include "creation/templatefile.h"
+#include "creation/testlocationform.h"
+#include "platform/jsontokens.h"
+#include "platform/jsonwriter.h"
+#include "platform/picturetext.h"
+#include "play/hovertab.h"
+#include "play/hovertablabel.h"
+#include "play/noteform.h"
+#include "play/propertygrid.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "world/battlemap.h"
+#include "world/monster.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+template <class TValue>
+using TNames = QList<QPair<TValue, QString>>;
+
+// Desert and snow have no item; they are shown by name and kept until the user
+// picks another.
+const TNames<TMosterWildernessPreference>& Preferences() {
+    static const TNames<TMosterWildernessPreference> items{
+        {wpNone, "None"},   {wpForest, "Forest"}, {wpMountain, "Mountain"}, {wpWater, "Water"},
+        {wpGrass, "Grass"}, {wpSwamp, "Swamp"},   {wpDesert, "Desert"},     {wpSnow, "Snow"}};
+    return items;
+}
+const TNames<TMosterPursuitType>& PursuitModes() {
+    static const TNames<TMosterPursuitType> items{{ptPursues, "Pursues"}, {ptStaysInPlace, "In Place"}, {ptLair, "Lair"}};
+    return items;
+}
+const TNames<TMosterRarity>& Rarities() {
+    static const TNames<TMosterRarity> items{{mrCommon, "Common"}, {mrRare, "Rare"}, {mrLegendary, "Legendary"}};
+    return items;
+}
+template <class TValue>
+QStringList Texts(const TNames<TValue>& Items, int Count = -1) {
+    QStringList texts;
+    for (const auto& item : Items)
+        texts << item.second;
+    return Count < 0 ? texts : texts.mid(0, Count);
+}
+template <class TValue>
+QString TextOf(const TNames<TValue>& Items, TValue Value) {
+    for (const auto& [value, text] : Items)
+        if (value == Value)
+            return text;
+    return Items.front().second;
+}
+template <class TValue>
+TValue ValueOf(const TNames<TValue>& Items, const QString& Text, TValue Otherwise) {
+    for (const auto& [value, text] : Items)
+        if (text == Text)
+            return value;
+    return Otherwise;
+}
+
+// Every list row sorts its items without regard to case; the page's own lists
+// are sorted in place by it.
+void AddSortedList(TPropertyGrid& Rows, const QString& Caption, QStringList& Items, const QString& Value) {
+    Items.sort(Qt::CaseInsensitive);
+    Rows.AddList(Caption, Items, Value);
+}
+void AddSortedList(TPropertyGrid& Rows, const QString& Caption, QStringList&& Items, const QString& Value) {
+    AddSortedList(Rows, Caption, Items, Value);
+}
+
+struct TIntegerRow {
+    const char* Caption;
+    int TMonster::*Field;
+};
+
+void AddMissing(QStringList& List, const QString& Text, void (TdmData::*Store)(const QStringList*)) {
+    if (!Text.isEmpty() && !List.contains(Text, Qt::CaseInsensitive)) {
+        List << Text;
+        (dmData->*Store)(&List);
+    }
+}
+
+} // namespace
+
+TfrmMonsters::TfrmMonsters(QWidget* Parent) : THostedPage(Parent) {
+    setWindowTitle(QStringLiteral("Monsters"));
+    auto* layout = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter);
+
+    auto* listSide = new QWidget(splitter);
+    auto* listLayout = new QVBoxLayout(listSide);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBar = new QHBoxLayout;
+    btnNew = new QPushButton(QStringLiteral("New"), listSide);
+    btnLocations = new QPushButton(QStringLiteral("Locations"), listSide);
+    btnCategories = new QToolButton(listSide);
+    btnCategories->setText(QStringLiteral("Categories"));
+    btnCategories->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(btnCategories);
+    QAction* primary = menu->addAction(QStringLiteral("Primary"));
+    QAction* secondary = menu->addAction(QStringLiteral("Secondary"));
+    btnCategories->setMenu(menu);
+    btnImport = new QPushButton(QStringLiteral("Import"), listSide);
+    toolBar->addWidget(btnNew);
+    toolBar->addWidget(btnLocations);
+    toolBar->addWidget(btnCategories);
+    toolBar->addWidget(btnImport);
+    toolBar->addStretch(1);
+    listLayout->addLayout(toolBar);
+    tvMonsters = new TGridView({"Title", "Type", "Level", "Description"}, listSide);
+    tvMonsters->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvMonsters->View()->setWordWrap(true);
+    tvMonsters->SetStretchColumn(3);
+    listLayout->addWidget(tvMonsters, 1);
+
+    pnlMonster = new QWidget(splitter);
+    auto* panel = new QVBoxLayout(pnlMonster);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    btnDelete = new QPushButton(pnlMonster);
+    btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    btnDelete->setToolTip(QStringLiteral("Delete"));
+    btnSave = new QPushButton(QStringLiteral("Save"), pnlMonster);
+    btnExport = new QPushButton(QStringLiteral("Export"), pnlMonster);
+    btnUpload = new QPushButton(QStringLiteral("Upload"), pnlMonster);
+    btnUpload->setToolTip(QStringLiteral("Generate a new image."));
+    for (QPushButton* button : {btnDelete, btnSave, btnExport, btnUpload})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    panel->addLayout(buttons);
+    panel->addWidget(new QLabel(QStringLiteral("Title:"), pnlMonster));
+    edtTitle = new QLineEdit(pnlMonster);
+    panel->addWidget(edtTitle);
+    pnlTabs = new QWidget(pnlMonster);
+    pnlTabs->setFixedHeight(24);
+    panel->addWidget(pnlTabs);
+    memDescription = new QPlainTextEdit(pnlMonster);
+    memVisual = new QPlainTextEdit(pnlMonster);
+    imgMain = new QLabel(pnlMonster);
+    imgMain->setAlignment(Qt::AlignCenter);
+    imgMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* load = new QAction(QStringLiteral("Load..."), imgMain);
+    auto* clear = new QAction(QStringLiteral("Clear"), imgMain);
+    imgMain->addAction(load);
+    imgMain->addAction(clear);
+    for (QWidget* box : {static_cast<QWidget*>(memDescription), static_cast<QWidget*>(memVisual),
+                         static_cast<QWidget*>(imgMain)}) {
+        box->setFixedHeight(110);
+        panel->addWidget(box);
+    }
+    memVisual->hide();
+    imgMain->hide();
+    propMonster = new TPropertyGrid(pnlMonster);
+    // Wide enough for "Engages in Convesation" in full.
+    propMonster->setColumnWidth(0, 160);
+    panel->addWidget(propMonster, 1);
+    auto* bottom = new QHBoxLayout;
+    btnTest = new QPushButton(pnlMonster);
+    btnTest->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    btnTest->setToolTip(QStringLiteral("Test"));
+    bottom->addWidget(btnTest);
+    bottom->addStretch(1);
+    for (QLabel** image : {&img1, &img2, &img3}) {
+        *image = new QLabel(pnlMonster);
+        (*image)->setFixedSize(32, 32);
+        (*image)->setFrameShape(QFrame::Box);
+        (*image)->setToolTip(QStringLiteral("Double click to edit."));
+        (*image)->installEventFilter(this);
+        bottom->addWidget(*image);
+    }
+    panel->addLayout(bottom);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({600, 367});
+
+    // FormCreate
+    int x = 0;
+    const QString captions[] = {"Description", "Visual", "Image"};
+    for (int index = 0; index < 3; ++index) {
+        FTabs[index] = std::make_unique<THoverTab>(pnlTabs, x, captions[index]);
+        x += FTabs[index]->TabLabel()->sizeHint().width() + 8;
+        connect(FTabs[index]->TabLabel(), &THoverLabel::clicked, this, [this, index] { ShowTab(index); });
+    }
+    ShowTab(0);
+
+    const auto guarded = [this](void (TfrmMonsters::*Handler)()) { return GuardedSlot(this, Handler); };
+    connect(tvMonsters, &TGridView::RowDoubleClicked, this,
+            [this](int ID) { RunGuarded(this, [this, ID] { tvMonstersCellDblClick(ID); }); });
+    connect(btnNew, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnNewClick));
+    connect(btnLocations, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnLocationsClick));
+    connect(btnImport, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnImportClick));
+    connect(primary, &QAction::triggered, this, guarded(&TfrmMonsters::pmiPrimaryCategoryClick));
+    connect(secondary, &QAction::triggered, this, guarded(&TfrmMonsters::omiSecondaryCategoriesClick));
+    connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnDeleteClick));
+    connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnSaveClick));
+    connect(btnExport, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnExportClick));
+    connect(btnUpload, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnUploadClick));
+    connect(btnTest, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnTestClick));
+    connect(clear, &QAction::triggered, this, [this] { RunGuarded(this, [this] { imgMainPropertiesEditValueChanged(QImage()); }); });
+    connect(load, &QAction::triggered, this, [this] {
+        RunGuarded(this, [this] {
+            const QString file = UserPrompts().OpenFileName(this, QStringLiteral("Open"), QString(),
+                                                            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp)"));
+            if (file.isEmpty())
+                return;
+            const QImage picture = QImageReader(file).read();
+            if (picture.isNull())
+                throw std::runtime_error("The picture could not be read.");
+            imgMainPropertiesEditValueChanged(picture);
+        });
+    });
+    pnlMonster->hide();
+}
+
+TfrmMonsters::~TfrmMonsters() = default;
+
+bool TfrmMonsters::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonDblClick)
+        for (int index = 0; index < 3; ++index)
+            if (Watched == Image(index)) {
+                RunGuarded(this, [this, index] { EditFrame(index); });
+                return true;
+            }
+    return THostedPage::eventFilter(Watched, Event);
+}
+
+QLabel* TfrmMonsters::Image(int Index) const {
+    QLabel* const images[] = {img1, img2, img3};
+    return images[Index];
+}
+
+void TfrmMonsters::ShowTab(int Index) {
+    QWidget* const boxes[] = {memDescription, memVisual, imgMain};
+    for (int index = 0; index < 3; ++index) {
+        if (index == Index)
+            FTabs[index]->Select();
+        else
+            FTabs[index]->UnSelect();
+        boxes[index]->setVisible(index == Index);
+    }
+}
+
+void TfrmMonsters::Init() {
+    RefreshMonsters();
+    FPrimaryCatergories.clear();
+    FSecondaryCatergories.clear();
+    FLocationTypes.clear();
+    dmData->GetMonsterPrimaryCategories(&FPrimaryCatergories);
+    dmData->GetMonsterSecondaryCategories(&FSecondaryCatergories);
+    dmData->GetLocationTypes(&FLocationTypes, true);
+    pnlMonster->hide();
+    FSelectedMonster = nullptr;
+}
+
+void TfrmMonsters::RefreshMonsters() {
+    FLoaded = false;
+    tvMonsters->Clear();
+    for (const TMonster* monster : dmData->Monsters())
+        tvMonsters->AddRow(QVariantList{monster->Title, monster->MonsterType, monster->MinLevel, monster->Description},
+                           monster->ID);
+}
+
+void TfrmMonsters::tvMonstersCellDblClick(int ID) {
+    for (TMonster* monster : dmData->Monsters())
+        if (monster->ID == ID) {
+            ShowMonster(monster);
+            ShowMonsterIcons(monster);
+            return;
+        }
+}
+
+void TfrmMonsters::ShowPicture(const QImage& Picture) {
+    imgMain->setPixmap(QPixmap::fromImage(Picture).scaled(QSize(300, 110), Qt::KeepAspectRatio));
+}
+
+void TfrmMonsters::ShowMonster(TMonster* AMonster) {
+    FLoaded = false;
+    FSelectedMonster = AMonster;
+    if (!AMonster)
+        return;
+    pnlMonster->show();
+    TPropertyGrid& rows = *propMonster;
+    rows.Clear();
+    const TMonster& m = *AMonster;
+    edtTitle->setText(m.Title);
+    memDescription->setPlainText(m.Description);
+    memVisual->setPlainText(m.VisualDescription);
+    const auto integer = [&rows](const char* Caption, int Value) { rows.AddInteger(Caption, Value, -999999); };
+    integer("Minimum Level", m.MinLevel);
+    AddSortedList(rows, "Type", FPrimaryCatergories, m.MonsterType);
+    AddSortedList(rows, "Sub Type", FSecondaryCatergories, m.MonsterSubType);
+    AddSortedList(rows, "Location", FLocationTypes, m.LocationType);
+    integer("AC", m.AC);
+    integer("HPMax", m.HPMax);
+    integer("HPMin", m.HPMin);
+    // Nothing stores a monster's strength range: the rows show it and cannot
+    // change it, so no edit vanishes at the next reload.
+    rows.AddReadOnlyText("StrMax", QString::number(m.StrMax));
+    rows.AddReadOnlyText("StrMin", QString::number(m.StrMin));
+    integer("DexMax", m.DexMax);
+    integer("DexMin", m.DexMin);
+    integer("IntMax", m.IntMax);
+    integer("IntMin", m.IntMin);
+    integer("GoldMax", m.GoldMax);
+    integer("GoldMin", m.GoldMin);
+    rows.AddCheckBox("Advesary", m.IsAdvesary);
+    rows.AddCheckBox("Engages in Convesation", m.WillEngageInCoversation);
+    rows.AddText("Melee Attack", m.MeleeAttack);
+    integer("Melee Max Damage", m.MeleeMaxDamage);
+    integer("Melee Min Damage", m.MeleeMinDamage);
+    rows.AddCheckBox("Poisonous", m.Poisonous);
+    rows.AddText("Range Attack", m.RangeAttack);
+    integer("Range Max Damage", m.RangeMaxDamage);
+    integer("Range Min Damage", m.RangeMinDamage);
+    integer("Range Count", m.RangeCount);
+    rows.AddCheckBox("Found in Wilderness", m.InWilderness);
+    AddSortedList(rows, "Wilderness Preference", Texts(Preferences(), 6), TextOf(Preferences(), m.WildernessPreferance));
+    rows.AddCheckBox("Ambushes", m.Ambushes);
+    rows.AddCheckBox("Found in Dungeons", m.InDungeons);
+    AddSortedList(rows, "Pursuit Mode", Texts(PursuitModes()), TextOf(PursuitModes(), m.PurSuitMode));
+    AddSortedList(rows, "Party", FPrimaryCatergories, m.PartyType);
+    AddSortedList(rows, "Secondary Party", FSecondaryCatergories, m.PartySubType);
+    integer("Party Max Count", m.PartyMax);
+    integer("Party Min Count", m.PartyMin);
+    AddSortedList(rows, "Rarity", Texts(Rarities()), TextOf(Rarities(), m.Rarity));
+    if (!m.Image.isEmpty()) {
+        ShowPicture(Base64ToPNG(m.Image));
+    } else {
+        imgMain->hide();
+        imgMain->clear();
+    }
+    FLoaded = true;
+}
+
+void TfrmMonsters::ShowMonsterIcons(TMonster* AMonster) {
+    if (!AMonster)
+        return;
+    QLabel* const images[3] = {img1, img2, img3};
+    ShowIconFrames(AMonster->Frames, images);
+}
+
+void TfrmMonsters::ReadMonster(TMonster* AMonster) {
+    if (!AMonster)
+        return;
+    TMonster& m = *AMonster;
+    const TPropertyGrid& rows = *propMonster;
+    m.Title = edtTitle->text();
+    m.Description = memDescription->toPlainText();
+    m.VisualDescription = memVisual->toPlainText();
+    static const TIntegerRow integers[] = {
+        {"Minimum Level", &TMonster::MinLevel},       {"AC", &TMonster::AC},
+        {"HPMax", &TMonster::HPMax},                  {"HPMin", &TMonster::HPMin},
+        {"DexMax", &TMonster::DexMax},                {"DexMin", &TMonster::DexMin},
+        {"IntMax", &TMonster::IntMax},                {"IntMin", &TMonster::IntMin},
+        {"GoldMax", &TMonster::GoldMax},              {"GoldMin", &TMonster::GoldMin},
+        {"Melee Max Damage", &TMonster::MeleeMaxDamage}, {"Melee Min Damage", &TMonster::MeleeMinDamage},
+        {"Range Max Damage", &TMonster::RangeMaxDamage}, {"Range Min Damage", &TMonster::RangeMinDamage},
+        {"Range Count", &TMonster::RangeCount},       {"Party Max Count", &TMonster::PartyMax},
+        {"Party Min Count", &TMonster::PartyMin}};
+    for (const TIntegerRow& row : integers)
+        m.*row.Field = rows.Integer(row.Caption);
+    m.MonsterType = rows.Text("Type");
+    m.MonsterSubType = rows.Text("Sub Type");
+    m.LocationType = rows.Text("Location");
+    m.PartyType = rows.Text("Party");
+    m.PartySubType = rows.Text("Secondary Party");
+    m.IsAdvesary = rows.Checked("Advesary");
+    m.WillEngageInCoversation = rows.Checked("Engages in Convesation");
+    m.MeleeAttack = rows.Text("Melee Attack");
+    m.Poisonous = rows.Checked("Poisonous");
+    m.RangeAttack = rows.Text("Range Attack");
+    m.InWilderness = rows.Checked("Found in Wilderness");
+    m.Ambushes = rows.Checked("Ambushes");
+    m.InDungeons = rows.Checked("Found in Dungeons");
+    m.WildernessPreferance = ValueOf(Preferences(), rows.Text("Wilderness Preference"), wpNone);
+    m.PurSuitMode = ValueOf(PursuitModes(), rows.Text("Pursuit Mode"), m.PurSuitMode);
+    m.Rarity = ValueOf(Rarities(), rows.Text("Rarity"), mrCommon);
+}
+
+void TfrmMonsters::imgMainPropertiesEditValueChanged(const QImage& Picture) {
+    if (!FLoaded || !FSelectedMonster)
+        return;
+    if (Picture.isNull()) {
+        imgMain->hide();
+        imgMain->clear();
+        FSelectedMonster->Image.clear();
+        return;
+    }
+    FSelectedMonster->Image = PNGToBase64(Picture);
+    ShowPicture(Picture);
+}
+
+void TfrmMonsters::SaveSelectedMonster() {
+    if (!FSelectedMonster)
+        return;
+    ReadMonster(FSelectedMonster);
+    dmData->SaveMonster(FSelectedMonster);
+    dmData->LoadMonsters();
+    RefreshMonsters();
+    // The same object stays selected (a reload keeps old catalogue objects
+    // alive); picture changes reach it again at once.
+    tvMonsters->SelectID(FSelectedMonster->ID);
+    FLoaded = true;
+}
+
+void TfrmMonsters::btnNewClick() {
+    TfrmNewMonster dialog(this);
+    dialog.Init();
+    if (UserPrompts().ExecModal(dialog) != QDialog::Accepted) {
+        dmData->LoadMonsters();
+        RefreshMonsters();
+        FSelectedMonster = nullptr;
+        return;
+    }
+    const QString title = dialog.edtTitle->text();
+    const QString description = dialog.memDescription->toPlainText();
+    if (title.isEmpty()) {
+        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a title."));
+        return;
+    }
+    if (description.isEmpty()) {
+        UserPrompts().ShowMessage(this, QStringLiteral("You need to specify a description."));
+        return;
+    }
+    const QString key = TemplateTitleKey(title);
+    const QString baseTitle = dialog.cmbMonster->currentText();
+    const TMonster* base = nullptr;
+    for (const TMonster* monster : dmData->Monsters()) {
+        if (monster->Title == baseTitle)
+            base = monster;
+        if (TemplateTitleKey(monster->Title) == key) {
+            UserPrompts().ShowMessage(this, QStringLiteral("A monster with this title already exists."));
+            return;
+        }
+    }
+    TMonster made;
+    CopyMonsterTemplate(base, &made);
+    made.Title = title;
+    made.Description = description;
+    dmData->SaveMonster(&made);
+    dmData->LoadMonsters();
+    RefreshMonsters();
+    FSelectedMonster = nullptr;
+}
+
+void TfrmMonsters::CopyMonsterTemplate(const TMonster* ABase, TMonster* AMonster) {
+    if (!ABase || !AMonster)
+        return;
+    const TMonster& b = *ABase;
+    TMonster& m = *AMonster;
+    m.Description = b.Description;
+    m.MonsterType = b.MonsterType;
+    m.PurSuitMode = b.PurSuitMode;
+    m.PartyType = b.PartyType;
+    m.PartyMin = b.PartyMin;
+    m.PartyMax = b.PartyMax;
+    m.WildernessPreferance = b.WildernessPreferance;
+    m.GoldMin = b.GoldMin;
+    m.GoldMax = b.GoldMax;
+    m.AC = b.AC;
+    m.HPMin = b.HPMin;
+    m.HPMax = b.HPMax;
+    m.WillEngageInCoversation = b.WillEngageInCoversation;
+    m.StrMin = b.StrMin;
+    m.StrMax = b.StrMax;
+    m.IntMin = b.IntMin;
+    m.IntMax = b.IntMax;
+    m.DexMin = b.DexMin;
+    m.DexMax = b.DexMax;
+    m.InDungeons = b.InDungeons;
+    m.InWilderness = b.InWilderness;
+    m.MeleeMinDamage = b.MeleeMinDamage;
+    m.MeleeMaxDamage = b.MeleeMaxDamage;
+    m.MeleeAttack = b.MeleeAttack;
+    m.RangeMinDamage = b.RangeMinDamage;
+    m.RangeMaxDamage = b.RangeMaxDamage;
+    m.RangeAttack = b.RangeAttack;
+    m.Ambushes = b.Ambushes;
+    m.RangeCount = b.RangeCount;
+    m.MinLevel = b.MinLevel;
+    m.Rarity = b.Rarity;
+    m.IsAdvesary = b.IsAdvesary;
+    m.Frames.clear();
+    for (const QImage& frame : b.Frames)
+        m.Frames.append(frame.copy());
+}
+
+void TfrmMonsters::btnDeleteClick() {
+    if (!FSelectedMonster)
+        return;
+    if (!UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this monster?")))
+        return;
+    dmData->DeleteMonster(FSelectedMonster);
+    dmData->LoadMonsters();
+    Init();
+}
+
+void TfrmMonsters::btnExportClick() {
+    if (FSelectedMonster)
+        ExportTemplateFile(this, [this](TJsonTextWriter& Writer) { FSelectedMonster->SaveTemplateToJSON(Writer); });
+}
+
+void TfrmMonsters::btnImportClick() {
+    const QString text = ImportTemplateText(this);
+    if (text.isEmpty())
+        return;
+    TMonster imported;
+    TJsonTokenReader reader(text);
+    imported.LoadTemplateFromJSON(reader);
+    if (imported.Title.trimmed().isEmpty())
+        throw std::runtime_error("The file holds no monster template.");
+    const QString key = TemplateTitleKey(imported.Title);
+    for (const TMonster* monster : dmData->Monsters())
+        if (TemplateTitleKey(monster->Title) == key) {
+            UserPrompts().ShowMessage(this, QStringLiteral("A monster with the title ") + imported.Title +
+                                                QStringLiteral(" already exists."));
+            return;
+        }
+    dmData->SaveMonster(&imported);
+    AddMissing(FPrimaryCatergories, imported.MonsterType, &TdmData::SetMonsterPrimaryCategories);
+    AddMissing(FSecondaryCatergories, imported.MonsterSubType, &TdmData::SetMonsterSecondaryCategories);
+    dmData->LoadMonsters();
+    Init();
+    UserPrompts().ShowMessage(this, imported.Title + QStringLiteral(" imported."));
+}
+
+void TfrmMonsters::btnLocationsClick() {
+    FLocationTypes = TfrmNote::EditText(this, FLocationTypes.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    dmData->SetLocationTypes(&FLocationTypes, true);
+}
+
+void TfrmMonsters::pmiPrimaryCategoryClick() {
+    FPrimaryCatergories = TfrmNote::EditText(this, FPrimaryCatergories.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories);
+}
+
+void TfrmMonsters::omiSecondaryCategoriesClick() {
+    FSecondaryCatergories =
+        TfrmNote::EditText(this, FSecondaryCatergories.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories);
+}
+
+void TfrmMonsters::btnUploadClick() {
+    if (!FSelectedMonster)
+        return;
+    // The portrait window is not part of this build yet.
+    UserPrompts().ShowMessage(this, QStringLiteral("The portrait window is not available yet."));
+}
+
+void TfrmMonsters::TestBattle() {
+    if (!FSelectedMonster)
+        return;
+    TBattleMap map;
+    map.GenerateMap(ttDungeon, ttPath, ttWall);
+    QPointer<TfrmTestLocation> window = new TfrmTestLocation(this);
+    if (window->InitForBattle(map, *FSelectedMonster))
+        UserPrompts().ExecModal(*window);
+    if (window)
+        window->close(); // it frees itself, its engines stopped first
+}
+
+void TfrmMonsters::EditFrame(int Index) {
+    if (FSelectedMonster && EditIconFrameAt(this, FSelectedMonster->Frames, Index))
+        Image(Index)->setPixmap(QPixmap::fromImage(FSelectedMonster->Frames[Index]));
+}

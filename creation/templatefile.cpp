@@ -1,0 +1,46 @@
+#include "creation/templatefile.h"
+
+#include "platform/jsonwriter.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+const QString cFilter = QStringLiteral("JSON (*.JSON)");
+}
+
+bool ExportTemplateFile(QWidget* AParent, const std::function<void(TJsonTextWriter&)>& AWriteMembers) {
+    const QString name = UserPrompts().SaveFileName(AParent, QStringLiteral("Export"), dmData->ProgramFolder(), cFilter);
+    if (name.isEmpty())
+        return false;
+    TJsonTextWriter writer;
+    writer.WriteStartObject();
+    AWriteMembers(writer);
+    writer.WriteEndObject();
+    QSaveFile file(name + QStringLiteral(".JSON"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(writer.Utf8())) < 0 || !file.commit())
+        throw std::runtime_error(QStringLiteral("The file %1 could not be written: %2")
+                                     .arg(file.fileName(), file.errorString())
+                                     .toStdString());
+    return true;
+}
+
+QString ImportTemplateText(QWidget* AParent) {
+    const QString name = UserPrompts().OpenFileName(AParent, QStringLiteral("Import"), dmData->ProgramFolder(), cFilter);
+    if (name.isEmpty())
+        return QString();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString()).toStdString());
+    const QString text = QString::fromUtf8(file.readAll());
+    if (text.trimmed().isEmpty())
+        throw std::runtime_error(QStringLiteral("The file %1 holds no template.").arg(name).toStdString());
+    return text;
+}
+
+QString TemplateTitleKey(const QString& ATitle) { return ATitle.trimmed().toLower(); }

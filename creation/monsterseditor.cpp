@@ -9,6 +9,7 @@
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
 #include "platform/picturetext.h"
+#include "play/characterimageform.h"
 #include "play/hovertab.h"
 #include "play/hovertablabel.h"
 #include "play/noteform.h"
@@ -567,8 +568,15 @@ void TfrmMonsters::omiSecondaryCategoriesClick() {
 void TfrmMonsters::btnUploadClick() {
     if (!FSelectedMonster)
         return;
-    // The portrait window is not part of this build yet.
-    UserPrompts().ShowMessage(this, QStringLiteral("The portrait window is not available yet."));
+    TfrmCharacterImage window(this);
+    window.LoadMonster(FSelectedMonster);
+    if (UserPrompts().ExecModal(window) != QDialog::Accepted)
+        return;
+    const QImage picture = window.Picture();
+    FSelectedMonster->Image = picture.isNull() ? QString() : PNGToBase64(picture);
+    if (!picture.isNull())
+        ShowPicture(picture);
+    DoShowImage();
 }
 
 void TfrmMonsters::TestBattle() {

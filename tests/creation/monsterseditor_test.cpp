@@ -6,6 +6,7 @@
 #include "creation/newtemplatedialog.h"
 #include "creation/testlocationform.h"
 #include "engines/battleengine.h"
+#include "play/characterimageform.h"
 #include "play/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
@@ -180,6 +181,28 @@ TEST_F(MonstersTest, ClearingThePictureEmptiesImage) {
     Page.imgMainPropertiesEditValueChanged(QImage());
     EXPECT_TRUE(Page.SelectedMonster()->Image.isEmpty());
     EXPECT_TRUE(Page.imgMain->isHidden());
+}
+
+TEST_F(MonstersTest, UploadTakesThePortraitWindowsPicture) {
+    TMonster* spider = Open("Spider");
+    const QString file = Dir.filePath("portrait.png");
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(file));
+    Prompts.FileAnswers.push_back(file);
+    Prompts.OnDialog = [](QDialog& Dialog) {
+        auto* window = qobject_cast<TfrmCharacterImage*>(&Dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->btnOpenClick();
+        return int(QDialog::Accepted);
+    };
+    Page.btnUpload->click();
+    ASSERT_FALSE(spider->Image.isEmpty()) << Prompts.Messages.join('\n').toStdString();
+    EXPECT_FALSE(Page.imgMain->isHidden());
+    Page.btnSave->click();
+    EXPECT_FALSE(Data.Monsters().front()->Image.isEmpty());
 }
 
 TEST_F(MonstersTest, TestBattleOpensTheTestWindowOnATwelveByTwelveGrid) {

@@ -540,13 +540,6 @@ void TfrmMain::SaveLayout() {
 
 QLabel* TfrmMain::StatusPanel(int Index) const { return FStatusPanels.value(Index); }
 
-THostedPage* TfrmMain::AddPendingPage(const QString& Title) {
-    auto* page = new TPendingPage(Title, MapForm);
-    MapForm->HostPage(page);
-    page->hide();
-    return page;
-}
-
 void TfrmMain::BuildMenus() {
     QMenuBar* bar = menuBar();
     auto pending = [](QMenu* menu, const QString& caption) {

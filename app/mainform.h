@@ -180,7 +180,6 @@ private:
     void BuildMenus();
     void BuildNavigationBar();
     void BuildStatusBar();
-    THostedPage* AddPendingPage(const QString& Title);
     void ShowHostedPage(THostedPage* Page);
 
     std::unique_ptr<TSecretStore> FSecretStore;

@@ -141,6 +141,18 @@ TEST_F(MonstersTest, NewCopiesTheBaseByItsRulesAndRefusesDuplicates) {
     EXPECT_EQ(Data.Monsters().front(), before);
 }
 
+TEST_F(MonstersTest, ACancelledNewReloadsTheCatalogueAndDropsTheSelection) {
+    TMonster* spider = Open("Spider");
+    const TMonster* before = Data.Monsters().front();
+    Prompts.OnDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    Page.btnNew->click();
+    EXPECT_NE(Data.Monsters().front(), before) << "the catalogue was reloaded";
+    EXPECT_EQ(Page.SelectedMonster(), nullptr);
+    Page.img1DblClick();
+    EXPECT_EQ(spider->Frames.size(), 1) << "commands do nothing without a selection";
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
 TEST_F(MonstersTest, ImportAddsItsCategoryAndSubCategory) {
     TMonster* spider = Open("Spider");
     Prompts.FileAnswers.push_back(Dir.filePath("spider"));
@@ -214,15 +226,19 @@ TEST_F(MonstersTest, TestBattleOpensTheTestWindowOnATwelveByTwelveGrid) {
     Data.LoadCharacters();
     Open("Spider");
     bool opened = false;
+    QPoint size;
     Prompts.OnDialog = [&](QDialog& Dialog) {
         if (auto* window = qobject_cast<TfrmTestLocation*>(&Dialog)) {
             opened = window->BattleEngine() != nullptr;
+            if (opened)
+                size = window->BattleEngine()->MainMap.MapSize;
             SaveScreenshot(*window, "monster-battle");
         }
         return int(QDialog::Rejected);
     };
     Page.btnTest->click();
     EXPECT_TRUE(opened);
+    EXPECT_EQ(size, QPoint(12, 12));
     EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('\n').toStdString();
 }
 

@@ -1,12 +1,19 @@
 #include "app/mainform.h"
 
 #include "ai/aiagent.h"
+#include "ai/chatdoc.h"
+#include "play/waitform.h"
+#include "world/battlemap.h"
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "ai/voicehost.h"
 #include "app/chattestform.h"
 #include "app/configurationform.h"
 #include "app/layoutfile.h"
+#include "app/mainenginehost.h"
+#include "engines/enginehost.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
 #include "app/pendingservices.h"
 #include "app/programsettings.h"
 #include "play/userprompts.h"
@@ -141,6 +148,11 @@ TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QM
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
+    FKeyFilter.reset();
+    // The engines call their host until they go.
+    OutDoorEngine.reset();
+    IndoorEngine.reset();
+    BattleEngine.reset();
     MapForm->SetHost(nullptr);  // the host goes before the play screen
     FSoundPlayer->Stop();
     GameMasterVoice.reset();  // before the host it reads
@@ -171,11 +183,12 @@ void TfrmMain::FormCreate() {
         return true;
     });
 
-    // 1. Engines (idle stand-ins until the engines are built).
+    // 1. Engines.
     ExportForm = nullptr;
     GameEvents = std::make_unique<TGMEventManager>();
-    OutDoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("OutDoor"));
-    IndoorEngine = std::make_unique<TIdleEngine>(QStringLiteral("Indoor"));
+    FEngineHost = MakeMainEngineHost(*this);
+    OutDoorEngine = std::make_unique<TOutDoorEngine>(*FEngineHost);
+    IndoorEngine = std::make_unique<TIndoorEngine>(*FEngineHost);
     BattleEngine = std::make_unique<TIdleEngine>(QStringLiteral("Battle"));
 
     // 2. The play screen, its conversation dock hidden.
@@ -210,9 +223,16 @@ void TfrmMain::FormCreate() {
     // 4. The settings file.
     IniFile = std::make_unique<TIniFile>(AppFolder + cSettingsFileName);
 
-    // 5. The conversation window's place in the (hidden) dock.
-    ChatForm = MapForm->docChat->widget();
-    ChatForm->show();
+    // 5. The conversation page in the (hidden) dock.
+    BuildChatPage();
+    connect(MapForm->GameScreen, &TMapScreen::Resized, this, [this] {
+        try {
+            FormResize();
+        } catch (const std::exception& e) {
+            qWarning() << "Resizing the map:" << e.what();
+        }
+    });
+    FKeyFilter = MakeKeyReleaseFilter(*this);
 
     // 6, 7. Layout and display options.
     MapForm->imgCharacter->setFixedHeight(cPortraitHeight.Read(*IniFile));
@@ -375,17 +395,6 @@ void TfrmMain::CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* AT
     MapForm->CastSpellOnMonster(ACharacter, ATarget);
 }
 
-void TfrmMain::EndBattle(bool AdventureEnds) {
-    ++FEndBattleCalls;
-    PauseEngines();
-}
-
-void TfrmMain::LoadAdventure(TAdventure* Adventure) {
-    SetActiveAdventure(Adventure);
-    if (Adventure)
-        MapForm->ShowMap();
-}
-
 void TfrmMain::SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) {
     if (FSoundPlayer)
         FSoundPlayer->Stop();
@@ -487,39 +496,6 @@ void TfrmMain::ShowHostedPage(THostedPage* Page) {
     MapForm->ShowPage(Page);
 }
 
-void TfrmMain::CreateAdventure() {
-    if (!dmData || dmData->ChatKey().isEmpty()) {
-        ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
-        return;
-    }
-    TfrmCampaignCreator creator(this);
-    creator.SetLevel(std::max(PartyLevel, 0));
-    creator.Init();
-    UserPrompts().ExecModal(creator);
-    // Taking the finished adventure over (opening and saving it) comes with the
-    // adventure commands.
-}
-
-void TfrmMain::OpenLastAdventure() {
-    bool any = false;
-    if (dmData && dmData->IsOpen()) {
-        try {
-            dmData->LoadAdventures();
-            any = !dmData->Adventures().empty();
-        } catch (const std::exception& e) {
-            ShowAppMessage(QStringLiteral("The stored adventures could not be read: ") + QString::fromUtf8(e.what()));
-            return;
-        }
-    }
-    if (!any) {
-        ShowAppMessage(QStringLiteral("You need to create an adventure first."));
-        return;
-    }
-    // Opening the first stored adventure (the wilderness or the place it was
-    // saved in, with its engine) comes with the adventure commands.
-    ShowAppMessage(QStringLiteral("Opening adventures is not part of this version yet."));
-}
-
 void TfrmMain::ValidateChat() {
     TfrmChatTest dialog(this);
     UserPrompts().ExecModal(dialog);
@@ -548,9 +524,24 @@ void TfrmMain::BuildMenus() {
         return action;
     };
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    pending(file, QStringLiteral("Save"));
-    pending(file, QStringLiteral("Save Party"))->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
-    pending(file, QStringLiteral("Import Adventure"));
+    // Every command is one user operation: what fails is reported, never thrown
+    // out of the slot.
+    auto command = [this](QMenu* menu, const QString& caption, const char* name, std::function<void()> run) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, run] {
+            try {
+                run();
+            } catch (const std::exception& e) {
+                ShowAppMessage(QString::fromUtf8(e.what()));
+            }
+        });
+        return action;
+    };
+    command(file, QStringLiteral("Save"), "actSave", [this] { FileSave(); });
+    command(file, QStringLiteral("Save Party"), "actSaveParty", [this] { SaveParty(); })
+        ->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
+    command(file, QStringLiteral("Import Adventure"), "actImportAdventure", [this] { ImportAdventure(); });
     pending(file, QStringLiteral("Edit Adventure"));
     file->addSeparator();
     QAction* editParty = file->addAction(QStringLiteral("Edit Party"));
@@ -589,8 +580,8 @@ void TfrmMain::BuildMenus() {
     }
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    pending(help, QStringLiteral("Book of Play"));
-    pending(help, QStringLiteral("Book of Lore"));
+    command(help, QStringLiteral("Book of Play"), "actBookOfPlay", [this] { OpenBook(QStringLiteral("Book of Play")); });
+    command(help, QStringLiteral("Book of Lore"), "actBookOfLore", [this] { OpenBook(QStringLiteral("Book of Lore")); });
     QAction* gameMaster = help->addAction(QStringLiteral("Game Master"));
     gameMaster->setObjectName(QStringLiteral("actGameMaster"));
     connect(gameMaster, &QAction::triggered, this, &TfrmMain::ShowGuide);

@@ -4,15 +4,26 @@
 // mode, the settings file and the hosted pages, and offers the small services
 // (messages, log lines, party refresh, party level) the other parts call.
 #include "engines/playengine.h"
+#include "platform/keycodes.h"
 #include "world/gamecontext.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
 class QLabel;
+class QPushButton;
+class TBattleMap;
+class TfrmWait;
+class TChatDoc;
+class TContainerOfInventory;
+class TEngineHost;
+class TIndoorEngine;
+class TOutDoorEngine;
 class QTimer;
 class QToolBar;
 class TAdventure;
@@ -88,13 +99,49 @@ public:
     // nullptr), then the shown member drawn again.
     void CastSpell(TBaseCharacter* ACharacter);
     void CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* ATarget);
-    // Stand-in until battles are built: records the call (a defeat when the
-    // party has died of hunger or poison).
+    // The end of a battle: the victory (quest, deed, loot, back to where the
+    // battle started) while the party has members, else the defeat, reported once
+    // until an adventure is opened again. AdventureEnds: called by EndAdventure.
     void EndBattle(bool AdventureEnds);
     int EndBattleCalls() const { return FEndBattleCalls; }
-    // Stand-in until the adventure commands are built: makes the adventure the
-    // open one and shows the map.
+    void StartBattle(TMonsterCharacter* AMonster);
+    void EscapeBattle();
+    // The adventure is won: the ending text, the award, and the ending builder
+    // behind the wait window.
+    void EndAdventure();
+    // The ending builder's completion: the congratulation page.
+    void OnAdventureEnded();
+    // The floor above or below a dungeon floor, entered on its matching ladder.
+    void UseLadder(TLocation* ALocation, bool UpLadder);
+    // A prayer at a shrine's altar.
+    void UseAlter(TLocation* ALocation);
+
+    // Opens an adventure for play: its stored JSON, the refusals, the engine of
+    // the place it was saved in, the opening narration and the play screen.
     void LoadAdventure(TAdventure* Adventure);
+    // File "Save": the position in the wilderness and the adventure, then the party.
+    void SaveAdventure();
+    void FileSave();
+    void SaveParty();
+    // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
+    void ImportAdventure();
+    // Every character, weapon and armour the adventure names is in the catalogues;
+    // else the first missing one is shown.
+    bool ValidateAdventure(TAdventure* Adventure);
+    // Help "Book of Play" / "Book of Lore": the PDF of that name in the program folder.
+    void OpenBook(const QString& Title);
+
+    // Keys and window messages.
+    // One real key release, routed to the engine of MapMode while the map has
+    // the focus, else to the adventure editor while it is open.
+    void FormKeyUp(TKeyCode Key);
+    void FormResize();
+    // True while keys go to an engine or the editor (their releases are swallowed).
+    bool KeysGoToGame() const;
+    void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
+    void OnLeaveConversation();
+    // The engine of the current map mode.
+    TPlayEngineSeam* CurrentEngine();
     // The sound output (tests put a recorder in).
     void SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player);
     // Replays LastPlayLoop; run by sndTimer after an effect.
@@ -148,12 +195,23 @@ public:
     std::unique_ptr<TGMEventManager> GameEvents;
     TMapMode MapMode = mmOutDoor;
     QString AppFolder;  // with a trailing '/'
-    std::unique_ptr<TPlayEngineSeam> OutDoorEngine;
-    std::unique_ptr<TPlayEngineSeam> IndoorEngine;
+    std::unique_ptr<TOutDoorEngine> OutDoorEngine;
+    std::unique_ptr<TIndoorEngine> IndoorEngine;
     std::unique_ptr<TPlayEngineSeam> BattleEngine;
     TfrmMapForm* MapForm = nullptr;
-    // The conversation window's place in the chat dock (the window comes later).
+    // The conversation window's place in the chat dock: the last answer and the
+    // way out (the full conversation window comes later).
     QWidget* ChatForm = nullptr;
+    QLabel* lblResponse = nullptr;
+    QPushButton* btnExitChat = nullptr;
+    // The adventure editor's key handler while ExportForm is open.
+    std::function<void(TKeyCode)> ExportFormKeys;
+    // The modal transfer dialog from a chest (the loot, a location's chest) to
+    // the party, and the party editor; replaced by the real dialogs.
+    std::function<void(TContainerOfInventory*)> TransferFromChest;
+    std::function<void()> EditParty;
+    // The loot of a won battle: the transfer dialog from the adversary's party.
+    std::function<void(TParty*)> TransferLoot;
     std::unique_ptr<TIniFile> IniFile;
     bool AuGenerateImages = true;
     int PartyLevel = 0;
@@ -173,6 +231,8 @@ public:
 protected:
     // Pauses the engines and stops speech.
     void closeEvent(QCloseEvent* Event) override;
+    // The private window messages.
+    bool event(QEvent* Event) override;
 
 private:
     void FormCreate();
@@ -182,6 +242,42 @@ private:
     void BuildStatusBar();
     void ShowHostedPage(THostedPage* Page);
 
+    void ReturnToWilderness();
+    void EnterLocation();
+    void StartBattleMessage();
+    void BuildChatPage();
+    // The wilderness map built anew from the adventure's wilderness location.
+    void BuildWildernessMap();
+    void NarrateFirstVisit(TLocation* Location, const QString& Text);
+    void RecordDeed(int ActionType, const QString& Text, int LocationID);
+    QString BattleStatusText() const;
+    void Defeat(const QString& MonsterTitle);
+    QString AdversaryEndingText();
+    QString QuestEndingText();
+    QString PartyRolesText() const;
+    void StartEndingBuilder(const QString& Ending, const QString& Deeds);
+    std::unique_ptr<TBattleMap> MakeBattleMap() const;
+    // What the end of a battle reads of the battle engine.
+    struct TBattleFacts {
+        int MainMonsterID = -1;
+        QString MonsterTitle;
+        TBaseCharacter* Adversary = nullptr;
+    };
+    TBattleFacts LastBattleFacts() const;
+    void BeginBattle(TMonsterCharacter* AMonster, std::unique_ptr<TBattleMap> Map);
+    void ClearBattleMonsters();
+    QString FLastBattleTitle;
+    TfrmWait* FWaitForm = nullptr;
+
+    std::unique_ptr<TEngineHost> FEngineHost;
+    std::unique_ptr<QObject> FKeyFilter;
+    // An imported adventure (the stored ones belong to the data module).
+    std::unique_ptr<TAdventure> FImportedAdventure;
+    bool FDefeatReported = false;
+    // The opening narration's own voice, apart from the shared one so the loop
+    // that starts after it does not cut it off.
+    std::unique_ptr<TGameMasterVoice> FOpeningVoice;
+    std::map<QString, std::unique_ptr<TChatDoc>> FBooks;
     std::unique_ptr<TSecretStore> FSecretStore;
     std::unique_ptr<TVoiceHost> FVoiceHost;
     std::unique_ptr<TPlayScreenHost> FPlayScreenHost;
@@ -205,6 +301,9 @@ private:
     bool FKeyUnreadable = false;
     bool FClosed = false;
 };
+
+// The application-wide filter that hands key releases to Main.FormKeyUp.
+std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main);
 
 // Created at program start, before the data module; lives until exit.
 extern TfrmMain* frmMain;

@@ -6,6 +6,7 @@
 // its host. Tools (the adventure editor, the test window) run it in test mode:
 // everything visible and walkable, nothing leaves the place.
 #include "engines/indoorbuilder.h"
+#include "engines/playengine.h"
 #include "platform/keycodes.h"
 #include "world/indoorplace.h"
 
@@ -34,10 +35,10 @@ enum TSpecialMode : int {
 };
 } // namespace IndoorEngine
 
-class TIndoorEngine {
+class TIndoorEngine : public TPlayEngineSeam {
 public:
     explicit TIndoorEngine(TEngineHost& Host);
-    ~TIndoorEngine();
+    ~TIndoorEngine() override;
     TIndoorEngine(const TIndoorEngine&) = delete;
     TIndoorEngine& operator=(const TIndoorEngine&) = delete;
 
@@ -54,14 +55,16 @@ public:
 
     // Enter a place (InDungeon is not used: the place's type decides).
     void Init(TLocation* ALocation, bool InDungeon, bool InTestMode);
-    void Pause();
-    void Resume();
-    bool Paused() const { return FPaused; }
-    void Resize();
+    void Pause() override;
+    void Resume() override;
+    bool Paused() const override { return FPaused; }
+    void Resize() override;
     // One key-up (platform/keycodes.h codes).
-    void ProcessKey(TKeyCode Key);
+    void ProcessKey(TKeyCode Key) override;
     void MoveCharacters();
-    void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TBaseCharacter* ATarget);
+    void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TBaseCharacter* ATarget) override;
+    QPoint CameraCell() const override { return CameraPos; }
+    TInDoorPlace* IndoorPlace() override { return &MainMap; }
     void DoRestEffect();
     void RevealLocations();
     TContainerOfInventory* GetChest(int X, int Y) const;

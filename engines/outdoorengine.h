@@ -6,6 +6,7 @@
 // the screen itself. Owners that are editing tools run it in test mode, which shows
 // the whole map and leaves the rules of play out.
 #include "engines/outdoorsight.h"
+#include "engines/playengine.h"
 #include "platform/keycodes.h"
 #include "platform/types.h"
 #include "world/outdoormap.h"
@@ -47,10 +48,10 @@ public:
     ENoFreeLocationCell() : std::runtime_error("No available position to move the location.") {}
 };
 
-class TOutDoorEngine {
+class TOutDoorEngine : public TPlayEngineSeam {
 public:
     explicit TOutDoorEngine(TEngineHost& Host);
-    ~TOutDoorEngine();
+    ~TOutDoorEngine() override;
     TOutDoorEngine(const TOutDoorEngine&) = delete;
     TOutDoorEngine& operator=(const TOutDoorEngine&) = delete;
 
@@ -75,7 +76,7 @@ public:
     int SleepFrameDelay = 15;
     int SleepEndDelay = 500;
 
-    bool Paused() const { return FPaused; }
+    bool Paused() const override { return FPaused; }
     OutDoorEngine::TSpecialMode SpecialMode() const { return FSpecialMode; }
     QPoint PointBeforeBattle() const { return FPointBeforeBattle; }
     // The frame last drawn (the size of the game screen).
@@ -84,12 +85,13 @@ public:
     // Binds the wilderness location and starts play (or test mode). A place that
     // cannot be moved off a shared cell raises ENoFreeLocationCell.
     void Init(TLocation* ALocation, bool InTestMode);
-    void Pause();
-    void Resume();
+    void Pause() override;
+    void Resume() override;
+    QPoint CameraCell() const override { return CameraPos; }
     // Fits the view to the game screen, centres it on the party and draws.
-    void Resize();
+    void Resize() override;
     // One key-up (platform/keycodes.h codes).
-    void ProcessKey(TKeyCode Key);
+    void ProcessKey(TKeyCode Key) override;
     // The 100 ms tick: slain monster parties leave the map, animations advance, and
     // the view is drawn. Tests call it directly.
     void GameTimerTimer();
@@ -105,7 +107,7 @@ public:
     bool AdjustLocations();
     // One move of the wandering monsters; true when one of them started a battle.
     bool MoveCharacters();
-    void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TBaseCharacter* ATarget);
+    void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TBaseCharacter* ATarget) override;
     // Logs the places and chests within 20 cells of the party (the Reveal spell).
     void RevealLocations();
 

@@ -5,6 +5,8 @@
 // TEngineHost.
 //
 // Every call runs on the UI thread.
+#include "platform/keycodes.h"
+
 #include <QPoint>
 
 class TBaseCharacter;
@@ -21,6 +23,13 @@ public:
     // Stops the engine's timer; no other effect.
     virtual void Pause() = 0;
     virtual bool Paused() const = 0;
+    // Starts the timer again where the engine stopped.
+    virtual void Resume() {}
+    // Fits the view to the game screen and draws.
+    virtual void Resize() {}
+    // One key-up (platform/keycodes.h codes); the main window routes keys to the
+    // engine of the current mode only.
+    virtual void ProcessKey(TKeyCode Key) {}
 
     // Casting, as the play screen's spell command hands it over. The wilderness
     // and indoor engines take an optional target character; the battle engine

@@ -1,4 +1,5 @@
 #include "play/mapform.h"
+#include "play/mapscreen.h"
 
 #include "ai/gmeventmanager.h"
 #include "platform/labelmarkup.h"
@@ -119,10 +120,7 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     auto* mapLayout = new QVBoxLayout(FMapPage);
     grpMap = new QGroupBox(QStringLiteral("Select a campaign"));
     auto* groupLayout = new QVBoxLayout(grpMap);
-    GameScreen = new QLabel;
-    GameScreen->setObjectName(QStringLiteral("GameScreen"));
-    GameScreen->setFixedSize(550, 550);
-    GameScreen->setFocusPolicy(Qt::StrongFocus);
+    GameScreen = new TMapScreen;
     GameScreen->installEventFilter(this);
     // The screen keeps its drawn size; on a small display (1366 by 768) the
     // group scrolls it rather than pushing the window past the display's edge.
@@ -131,6 +129,8 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     screenArea->setFrameShape(QFrame::NoFrame);
     screenArea->setAlignment(Qt::AlignCenter);
     screenArea->setWidget(GameScreen);
+    // The engines draw to the screen's size, so the screen fills the area.
+    screenArea->setWidgetResizable(true);
     screenArea->setMinimumSize(200, 200);
     groupLayout->addWidget(screenArea);
     mapLayout->addWidget(grpMap);

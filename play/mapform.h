@@ -7,6 +7,8 @@
 // the party's status labels), applies the party's survival rules, keeps the
 // log, lists the quest notes and hands spell casting to the engine of the
 // current mode. What it needs of the main window comes through TPlayScreenHost.
+#include "play/mapscreen.h"
+
 #include <QMainWindow>
 
 class QComboBox;
@@ -104,7 +106,7 @@ public:
     QLabel* lblLocationDescription = nullptr;
     QLabel* imgMain = nullptr;
     QGroupBox* grpMap = nullptr;
-    QLabel* GameScreen = nullptr;
+    TMapScreen* GameScreen = nullptr;
     QProgressBar* actIWait = nullptr;
     QTreeWidget* lvNotes = nullptr;
     QPlainTextEdit* memLog = nullptr;

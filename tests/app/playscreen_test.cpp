@@ -59,11 +59,14 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
     EXPECT_EQ(Main->MapForm->SelectedCharacter(), cleric);
     EXPECT_EQ(Main->StatusPanel(1)->text(), "Rations: 0");
 
+    // The cast goes to the engine of the current mode (here the battle's).
     auto engine = std::make_unique<TRecordingEngine>();
-    TRecordingEngine* outdoor = engine.get();
-    Main->OutDoorEngine = std::move(engine);
+    TRecordingEngine* battle = engine.get();
+    Main->BattleEngine = std::move(engine);
+    Main->MapMode = mmBattle;
     Main->CastSpell(nullptr);
-    EXPECT_EQ(outdoor->Calls, QStringList{"CastSpell(Heal, Mira, -)"});
+    EXPECT_EQ(battle->Calls, QStringList{"CastBattleSpell(Heal, Mira, -)"});
+    Main->MapMode = mmOutDoor;
     EXPECT_EQ(Main->MapForm->propCharacter->Text("Title"), "Mira");
 
     TQuestNoteItem note;
@@ -73,7 +76,7 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
     Main->RefreshQuestNotes();
     ASSERT_EQ(Main->MapForm->lvNotes->topLevelItemCount(), 1);
 
-    // Starving to death ends in the stand-in defeat, once.
+    // Starving to death ends the battle as a defeat, once.
     Main->MyParty()->FoodStatus = fsStarving;
     cleric->HitPoints = 2;
     Main->MapForm->UpdatePartyStatus(true);

@@ -4,6 +4,8 @@
 #include "app/configurationform.h"
 #include "ai/gmeventmanager.h"
 #include "app/pendingservices.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
 #include "app/welcomeform.h"
 #include "platform/inifile.h"
 #include "play/mapform.h"
@@ -142,8 +144,9 @@ TEST_F(AppTest, ClosingPausesTheEngines) {
     Start();
     Main->show();
     Main->close();
-    for (TPlayEngineSeam* engine : {Main->OutDoorEngine.get(), Main->IndoorEngine.get(), Main->BattleEngine.get()})
-        EXPECT_EQ(static_cast<TIdleEngine*>(engine)->PauseCount(), 1);
+    for (TPlayEngineSeam* engine : std::initializer_list<TPlayEngineSeam*>{
+             Main->OutDoorEngine.get(), Main->IndoorEngine.get(), Main->BattleEngine.get()})
+        EXPECT_TRUE(engine->Paused());
 }
 
 TEST_F(AppTest, TheStoredWelcomePictureIsShown) {

@@ -1,0 +1,353 @@
+// The main window's adventure commands: opening an adventure for play, the new
+// adventure's hand-over, saving, importing and validating, and the books.
+#include "app/mainform.h"
+
+#include "ai/chatdoc.h"
+#include "ai/gamemastervoice.h"
+#include "app/layoutfile.h"
+#include "app/welcomeform.h"
+#include "creation/campaigncreator.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "play/mapform.h"
+#include "play/mediaspeechplayer.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "world/adventure.h"
+#include "world/adventurefile.h"
+#include "world/armorauxitem.h"
+#include "world/armoritem.h"
+#include "world/basecharacter.h"
+#include "world/cataloguelookup.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/weaponitem.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QMessageBox>
+
+#include <mutex>
+
+namespace {
+
+QString CurrentApiKey() {
+    return dmData ? dmData->ChatKey() : QString();
+}
+
+bool OnMap(const TTileGrid& Map, int X, int Y) {
+    return X >= 0 && Y >= 0 && X < Map.MapSize.x() && Y < Map.MapSize.y();
+}
+
+// Where a never-saved adventure starts: its start cell when that is on the map,
+// else one cell south of the last town (the town's column at least).
+QPoint NewAdventureStart(const TAdventure& Adventure, const TTileGrid& Map, QPoint EngineStart) {
+    if (Adventure.StartX >= 0 && Adventure.StartY >= 0 && OnMap(Map, Adventure.StartX, Adventure.StartY))
+        return QPoint(Adventure.StartX, Adventure.StartY);
+    QPoint start = EngineStart;
+    for (const auto& location : Adventure.Locations) {
+        if (location->LocationType != ltTown || !OnMap(Map, location->XPos, std::max(location->YPos, 0)))
+            continue;
+        start.setX(location->XPos);
+        if (location->YPos + 1 < Map.MapSize.y())
+            start.setY(location->YPos + 1);
+    }
+    return start;
+}
+
+} // namespace
+
+void TfrmMain::LoadAdventure(TAdventure* Adventure) {
+    if (!Adventure)
+        return;
+    FNextLocation = nullptr;
+    FDefeatReported = false;
+    if (!Adventure->AdventureJSON.isEmpty())
+        Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
+    FActiveAdventure = Adventure;
+    for (const auto& location : Adventure->Locations) {
+        if (location->XPos == -1)
+            location->XPos = 2;
+        if (location->YPos == -1)
+            location->YPos = 2;
+    }
+    const std::vector<TBaseCharacter*>& members = FMyParty->Characters();
+    QString refusal;
+    if (members.empty())
+        refusal = QStringLiteral("Please build a party first.");
+    else if (std::none_of(members.begin(), members.end(), [](TBaseCharacter* C) { return C->HitPoints > 0; }))
+        refusal = QStringLiteral("All party members are deceased.  Please build a party first.");
+    else if (Adventure->Completed)
+        refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");
+    if (!refusal.isEmpty()) {
+        FActiveAdventure = nullptr;
+        ShowAppMessage(refusal);
+        return;
+    }
+
+    MapForm->ShowMap();
+    HideSideForms();
+    if (Adventure->LastLocation <= 0) {
+        if (!Adventure->GetWildernessMap()) {
+            Adventure->Locations.push_back(std::make_unique<TLocation>());
+            TLocation* wilderness = Adventure->Locations.back().get();
+            wilderness->LocationType = ltWilderness;
+            wilderness->SetTitle(QStringLiteral("Wilderness"));
+            wilderness->SetDescription(QStringLiteral("Wilderness"));
+        }
+        BuildWildernessMap();
+        IndoorEngine->Pause();
+        OutDoorEngine->GameScreen = MapForm->GameScreen;
+        OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
+        const TOutDoorMap& map = *OutDoorEngine->MainMap;
+        if (Adventure->LastLocation == 0) {
+            // A stored position off the map (an edited or imported file) would
+            // make the engine read outside the grid.
+            OutDoorEngine->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
+                                           ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
+                                           : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
+        } else {
+            OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, OutDoorEngine->PlayerPos);
+        }
+        MapMode = mmOutDoor;
+        OutDoorEngine->Resize();
+        MapForm->grpMap->setTitle(Adventure->Title);
+        if (!TGameMasterVoice::IsSilent(GMVoice) && !Adventure->Described) {
+            MapForm->SetActivityIndicator(true);
+            FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
+            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), GMVoice}, Adventure->Description);
+            Adventure->Described = true;
+        }
+    } else {
+        OutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
+        OutDoorEngine->GameScreen = MapForm->GameScreen;
+        OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
+        TLocation* location = nullptr;
+        for (const auto& candidate : Adventure->Locations)
+            if (candidate->ID == Adventure->LastLocation)
+                location = candidate.get();
+        if (!location && !Adventure->Locations.empty())
+            location = Adventure->Locations.back().get();
+        FNextLocation = location;
+        OutDoorEngine->Pause();
+        IndoorEngine->MainMap.BuildMapFromLocation(location);
+        IndoorEngine->GameScreen = MapForm->GameScreen;
+        IndoorEngine->Init(location, false, false);
+        if (OnMap(IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
+            IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
+        IndoorEngine->Resize();
+        MapMode = mmInDoor;
+        MapForm->grpMap->setTitle(location ? location->Title() : Adventure->Title);
+    }
+
+    MapForm->Init();
+    if (QFileInfo::exists(AppFolder + cLayoutFileName))
+        LoadDockLayout(*MapForm, AppFolder + cLayoutFileName);
+    MapForm->docChat->hide();
+    MapForm->SetLocationDescription(Adventure->Description);
+    MapForm->GameScreen->setFocus();
+    RefreshQuestNotes();
+    PlaySoundItem(QStringLiteral("Outdoor"), true);
+    UpdateParty();
+}
+
+void TfrmMain::CreateAdventure() {
+    if (CurrentApiKey().isEmpty()) {
+        ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
+        return;
+    }
+    if (FMyParty->Characters().empty()) {
+        if (dmData && dmData->IsOpen())
+            dmData->DeleteParty();
+        if (EditParty)
+            EditParty();
+        SaveParty();
+    } else {
+        for (TBaseCharacter* member : FMyParty->Characters()) {
+            member->HitPoints = member->MaxHitPoints;
+            member->MagicPoints = member->MaxMagicPoints;
+            member->Poisoned = false;
+        }
+        if (FMyParty->Chest)
+            std::erase_if(FMyParty->Chest->InventoryItems,
+                          [](const std::unique_ptr<TInventoryItem>& Item) { return Item->ItemType == itQuestItem; });
+    }
+    PartyLevel = std::max(PartyLevel, 0);
+    TfrmCampaignCreator creator(this);
+    creator.SetLevel(PartyLevel);
+    creator.Init();
+    UserPrompts().ExecModal(creator);
+    TAdventure* built = creator.CompletedAdventure();
+    if (!built || !built->WasBuilt)
+        return;
+    // A new build hands its adventure over; a resumed one is the data module's.
+    if (std::unique_ptr<TAdventure> owned = creator.TakeNewAdventure())
+        FImportedAdventure = std::move(owned);
+    LoadAdventure(built);
+    if (dmData && dmData->IsOpen())
+        dmData->SaveAdventure(built);
+    QFile file(AppFolder + QStringLiteral("Current_Adventure.JSON"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(built->SaveToJSON(false, false).toUtf8());
+}
+
+void TfrmMain::OpenLastAdventure() {
+    bool any = false;
+    if (dmData && dmData->IsOpen()) {
+        try {
+            dmData->LoadAdventures();
+            any = !dmData->Adventures().empty();
+        } catch (const std::exception& e) {
+            ShowAppMessage(QStringLiteral("The stored adventures could not be read: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    if (!any) {
+        ShowAppMessage(QStringLiteral("You need to create an adventure first."));
+        return;
+    }
+    LoadAdventure(dmData->Adventures().front());
+}
+
+void TfrmMain::SaveAdventure() {
+    if (MapMode != mmOutDoor) {
+        ShowAppMessage(QStringLiteral("You can only save when in the wilderness."));
+        return;
+    }
+    FActiveAdventure->LastLocation = 0;
+    FActiveAdventure->LastPosX = OutDoorEngine->PlayerPos.x();
+    FActiveAdventure->LastPosY = OutDoorEngine->PlayerPos.y();
+    FActiveAdventure->AdventureJSON = FActiveAdventure->SaveToJSON(true, false);
+    if (dmData && dmData->IsOpen())
+        dmData->SaveAdventure(FActiveAdventure);
+    LogMessage(QStringLiteral("Campaign saved."));
+}
+
+void TfrmMain::FileSave() {
+    if (!FActiveAdventure) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    SaveAdventure();
+    SaveParty();
+}
+
+void TfrmMain::SaveParty() {
+    if (dmData && dmData->IsOpen())
+        dmData->SaveParty(FMyParty.get());
+}
+
+void TfrmMain::ImportAdventure() {
+    if (FActiveAdventure) {
+        ShowAppMessage(QStringLiteral("Adventures can not be imported when an adventure is already open."));
+        return;
+    }
+    if (FMyParty->Characters().empty()) {
+        ShowAppMessage(QStringLiteral("Please build a party first."));
+        return;
+    }
+    const QString fileName = UserPrompts().OpenFileName(this, QString(), QString(),
+                                                        QStringLiteral("JSON (*.JSON *.json);;Adventure (*.Adv *.adv)"));
+    if (fileName.isEmpty())
+        return;
+    if (!UserPrompts().AskYesNo(this, QStringLiteral("Loading a new adventure will delete any current one your are playing.  Continue?")))
+        return;
+    // The file is read and checked before anything stored goes, so a bad file
+    // leaves the stored adventures as they were.
+    auto adventure = std::make_unique<TAdventure>();
+    try {
+        const TAdventureFile content = ReadAdventureFile(fileName);
+        adventure->LoadFromJSON(content.JSON, false, true);
+        adventure->SetPassword(content.Password);
+    } catch (const std::exception& e) {
+        ShowAppMessage(QStringLiteral("The adventure could not be read: ") + QString::fromUtf8(e.what()));
+        ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
+        return;
+    }
+    if (!ValidateAdventure(adventure.get())) {
+        ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
+        return;
+    }
+    if (dmData && dmData->IsOpen())
+        dmData->DeleteAdventures();
+    FImportedAdventure = std::move(adventure);
+    LoadAdventure(FImportedAdventure.get());
+}
+
+namespace {
+
+// The first item of the character or chest that the catalogues lack, as the
+// message that names it; empty when all are there.
+QString MissingEquipment(const TContainerOfInventory* Items) {
+    if (!Items || !dmData)
+        return QString();
+    for (const TWeaponItem* weapon : Items->Weapons)
+        if (weapon && !dmData->GetWeaponByTitle(weapon->Title))
+            return QStringLiteral("You are missing a weapon of type: ") + weapon->Title;
+    for (const TArmorItem* armor : Items->Armor)
+        if (armor && !dmData->GetArmorByTitle(armor->Title))
+            return QStringLiteral("You are missing armor of type: ") + armor->Title;
+    for (const TArmorAuxItem* armor : Items->AuxArmor)
+        if (armor && !dmData->GetAuxArmorByTitle(armor->Title))
+            return QStringLiteral("You are missing auxiliary armor of type: ") + armor->Title;
+    return QString();
+}
+
+QString MissingCatalogueEntry(const TAdventure& Adventure) {
+    for (const auto& location : Adventure.Locations) {
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* character : party->Characters()) {
+                if (dynamic_cast<TMonsterCharacter*>(character)) {
+                    if (!dmData->GetMonsterByTitle(character->TemplateTitle))
+                        return QStringLiteral("You are missing a monster type of: ") + character->TemplateTitle;
+                } else if (!dmData->GetCharacterByTitle(character->TemplateTitle)) {
+                    return QStringLiteral("You are missing a character type of: ") + character->TemplateTitle;
+                }
+                const QString missing = MissingEquipment(character->Possesions.get());
+                if (!missing.isEmpty())
+                    return missing;
+            }
+        for (const auto& chest : location->Chests) {
+            const QString missing = MissingEquipment(chest.get());
+            if (!missing.isEmpty())
+                return missing;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool TfrmMain::ValidateAdventure(TAdventure* Adventure) {
+    if (!Adventure || !dmData)
+        return false;
+    const QString missing = MissingCatalogueEntry(*Adventure);
+    if (missing.isEmpty())
+        return true;
+    ShowAppMessage(missing);
+    return false;
+}
+
+void TfrmMain::OpenBook(const QString& Title) {
+    const QString fileName = AppFolder + Title + QStringLiteral(".PDF");
+    if (!QFileInfo::exists(fileName))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        auto book = std::make_unique<TChatDoc>();
+        book->LoadPDF(fileName);
+        book->OpenDocument();
+        FBooks[Title] = std::move(book);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowAppMessage(QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}

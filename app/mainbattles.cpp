@@ -1,0 +1,459 @@
+// The game rules that live in the main window: battles and their end, the end
+// of an adventure, ladders and the shrine.
+#include "app/mainform.h"
+
+#include "ai/gamemastervoice.h"
+#include "ai/gmeventmanager.h"
+#include "app/welcomeform.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "platform/windowmessages.h"
+#include "play/awardforms.h"
+#include "play/mapform.h"
+#include "play/userprompts.h"
+#include "play/waitform.h"
+#include "storage/datamodule.h"
+#include "storage/questnote.h"
+#include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/battlemap.h"
+#include "world/monster.h"
+#include "platform/base64text.h"
+#include "platform/picturetext.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/questitem.h"
+#include "world/spellitem.h"
+
+#include <QGroupBox>
+#include <QtDebug>
+
+namespace {
+
+const QString cCrLf = QStringLiteral("\r\n");
+
+// The text of a model or the adventure shown in label markup: apostrophes, line
+// feeds, double quotes and backslashes removed.
+QString StripQuotesAndBreaks(QString Text) {
+    Text.remove(QLatin1Char('\''));
+    Text.remove(QLatin1Char('\n'));
+    Text.remove(QLatin1Char('"'));
+    Text.remove(QLatin1Char('\\'));
+    return Text;
+}
+
+} // namespace
+
+QString TfrmMain::BattleStatusText() const {
+    QString status;
+    for (TBaseCharacter* member : FMyParty->Characters()) {
+        if (member->HitPoints > 0) {
+            if (member->Poisoned)
+                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is poisoned.");
+            if (member->MaxHitPoints > 0 && member->HitPoints * 2 <= member->MaxHitPoints)
+                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is bloodied.");
+        } else {
+            status += QStringLiteral(" ") + member->Title + QStringLiteral(" has perished.");
+        }
+    }
+    if (!status.isEmpty())
+        status = QStringLiteral(" Here is the status of the party:") + status;
+    return status;
+}
+
+void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
+    if (!GameEvents)
+        return;
+    auto deed = std::make_unique<TGMAdventureAction>();
+    deed->ActionType = static_cast<TAventutreActionType>(ActionType);
+    deed->ActionText = Text;
+    deed->LocationID = LocationID;
+    GameEvents->ActionItems.push_back(std::move(deed));
+}
+
+QString TfrmMain::PartyRolesText() const {
+    // The living members in order, then the fallen after a sentence of their own.
+    QString living, fallen;
+    for (TBaseCharacter* member : FMyParty->Characters())
+        (member->HitPoints > 0 ? living : fallen) += member->GetRole(false) + QStringLiteral(" ");
+    if (!fallen.isEmpty())
+        living += QStringLiteral(" The following characters perished in the journey ") + fallen;
+    return living;
+}
+
+void TfrmMain::EscapeBattle() {
+    PauseEngines();
+    PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
+}
+
+void TfrmMain::UseLadder(TLocation* ALocation, bool UpLadder) {
+    if (!ALocation || !FActiveAdventure)
+        return;
+    const int targetID = UpLadder ? ALocation->UpStairsID : ALocation->DownStairsID;
+    TLocation* target = targetID >= 0 ? FActiveAdventure->GetLocationByID(targetID) : nullptr;
+    if (!target)
+        return;
+    target->IsSealed = false;
+    FNextLocation = target;
+    if (UpLadder)
+        target->UseUpLadder = true;
+    else
+        target->UseDownLadder = true;
+    PostWindowMessage(this, WM_ENTER_LOCATION);
+    if (target->LocationType != ltDungeonFloor)
+        OutDoorEngine->PlayerPos = QPoint(target->XPos, target->YPos);
+}
+
+void TfrmMain::UseAlter(TLocation* ALocation) {
+    if (!ALocation || ALocation->LocationType != ltShrine)
+        return;
+    const int level = CalculatePartyLevel();
+    if (ALocation->LevelUsed >= level) {
+        LogMessage(QStringLiteral("You have already gained knowledge at this shrine.  Try to gain more levels."));
+        return;
+    }
+    QString log = QStringLiteral("Praying at the shrine gives everyone knowledge on the principles of wisdom") +
+                  QStringLiteral(" and healing for all.");
+    std::vector<TSpellItem*> catalogue;
+    if (dmData)
+        catalogue = dmData->CommonSpells();
+    for (TBaseCharacter* member : FMyParty->Characters()) {
+        member->HitPoints = member->MaxHitPoints;
+        member->MagicPoints = member->MaxMagicPoints;
+        if (!member->HasPrayer())
+            continue;
+        for (TSpellItem* spell : catalogue) {
+            const TSpellType type = spell->SpellType;
+            if (type != stMove && type != stGuidance && type != stHeal && type != stDispel)
+                continue;
+            const bool known = std::any_of(member->Spells.begin(), member->Spells.end(),
+                                           [spell](TSpellItem* Known) { return Known->ID == spell->ID; });
+            if (known)
+                continue;
+            member->Spells.push_back(spell);
+            log += QStringLiteral(", ") + member->Title + QStringLiteral(" knowledge of the spell \"") + spell->Title +
+                   QStringLiteral("\" ");
+            break;
+        }
+    }
+    LogMessage(log);
+    ALocation->LevelUsed = CalculatePartyLevel();
+    PartyLevel = ALocation->LevelUsed;
+    UpdateParty();
+}
+
+void TfrmMain::Defeat(const QString& MonsterTitle) {
+    if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice) {
+        QString text = QStringLiteral("The party has been defeated by ") + MonsterTitle;
+        if (FNextLocation) {
+            text += QStringLiteral(" located in ") + FNextLocation->Title() + QStringLiteral(" described as ") +
+                    FNextLocation->Description();
+        } else {
+            TLocation* wilderness = FActiveAdventure->GetWildernessMap();
+            text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
+        }
+        text += QStringLiteral(". The game is now over.");
+        GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), GMVoice});
+    }
+    FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]You have been defeated :([/SIZE][/B]"));
+    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FActiveAdventure->DefeatedMessage) +
+                             QStringLiteral("[/SIZE]"));
+    QString picture = FActiveAdventure->DefeatedImage;
+    if (picture.isEmpty() && dmData && dmData->IsOpen())
+        picture = dmData->GetArtWork(QStringLiteral("Party Defeated"));
+    FWelcomeForm->Init(picture);
+    MapForm->ShowPage(FWelcomeForm);
+    if (dmData && dmData->IsOpen())
+        dmData->DeleteParty();
+}
+
+void TfrmMain::EndAdventure() {
+    if (!FActiveAdventure)
+        return;
+    if (GameMasterVoice)
+        GameMasterVoice->Stop();
+    MapForm->SetActivityIndicator(false);
+    if (!FWaitForm)
+        FWaitForm = new TfrmWait(this);
+    FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
+    for (TBaseCharacter* member : FMyParty->Characters())
+        member->AdventurePoints += 1;
+    if (!FMyParty->Characters().empty())
+        SaveParty();
+
+    TAdventure& adventure = *FActiveAdventure;
+    QString ending;
+    if (adventure.DungeonCrawl) {
+        ending = adventure.EndMessage;
+        if (ending.isEmpty())
+            ending = QStringLiteral("You have cleared the dungeons in the land of ") + adventure.Title +
+                     QStringLiteral(" described as ") + adventure.Description;
+    } else {
+        ending = AdversaryEndingText();
+        if (ending.isEmpty())
+            ending = QuestEndingText();
+    }
+    if (!ending.isEmpty()) {
+        adventure.Completed = true;
+        if (dmData && dmData->IsOpen())
+            dmData->SaveAdventure(&adventure);
+        const QString deeds = GameEvents ? GameEvents->Deeds : QString();
+        adventure.EndMessage.clear();
+        StartEndingBuilder(ending, deeds);
+    }
+    MapForm->SetActivityIndicator(false);
+    if (adventure.EndMessage.isEmpty() && !FWaitForm->Finished())
+        UserPrompts().ExecModal(*FWaitForm);
+}
+
+QString TfrmMain::AdversaryEndingText() {
+    QString ending;
+    // A copy of the lists: EndBattle may change the adventure's parties.
+    std::vector<TLocation*> locations;
+    for (const auto& location : FActiveAdventure->Locations)
+        locations.push_back(location.get());
+    for (TLocation* location : locations) {
+        std::vector<TParty*> parties;
+        for (const auto& party : location->Parties)
+            parties.push_back(party.get());
+        for (TParty* party : parties) {
+            bool defeated = false;
+            for (TBaseCharacter* character : party->Characters()) {
+                if (!character->GameEndsWhenKilled() || character->HitPoints >= 1)
+                    continue;
+                defeated = true;
+                SaveParty();
+                ending = QStringLiteral("The ") + character->GetRole(false) + QStringLiteral(" ") + character->Description +
+                         QStringLiteral(" ") + character->VisualDescription + QStringLiteral(" has been defeated by ");
+                ending += PartyRolesText();
+                ending += QStringLiteral(" Here is location where the battle took place ") + location->Title() +
+                          QStringLiteral(" described as: ") + location->Description();
+                if (character->Possesions)
+                    for (const auto& item : character->Possesions->InventoryItems)
+                        if (item->ItemType == itQuestItem)
+                            ending += QStringLiteral(" After defeating the monster the party receives ") + item->Title;
+            }
+            if (defeated)
+                EndBattle(true);
+        }
+    }
+    return ending;
+}
+
+QString TfrmMain::QuestEndingText() {
+    TAdventure& adventure = *FActiveAdventure;
+    for (const auto& quest : adventure.QuestItems) {
+        if (!quest->EndsGame || !quest->Commpleted)
+            continue;
+        QString ending = QStringLiteral("The medieval adventure has been completed.  Here is the narrative for the adventure: ") +
+                         quest->Narrative;
+        if (FNextLocation)
+            ending += QStringLiteral("The quest was completed in: ") + FNextLocation->Title() + QStringLiteral(" described as ") +
+                      FNextLocation->Description();
+        else
+            ending += QStringLiteral("The quest was completed in lands of: ") + adventure.Title + QStringLiteral(" described as ") +
+                      adventure.Description;
+        TBaseCharacter* giver = adventure.GetCharacterByID(quest->IDOfNPCGivingTheQuest);
+        if (giver)
+            ending += QStringLiteral(" The item has been given to ") + giver->GetRole(false);
+        if (TInventoryItem* item = adventure.GetItemByID(quest->QuestItemID))
+            ending += QStringLiteral(" The item given: ") + item->Title + QStringLiteral(" described as  ") + item->Description;
+        ending += PartyRolesText();
+        return ending;
+    }
+    return QString();
+}
+
+void TfrmMain::OnAdventureEnded() {
+    if (FWaitForm)
+        FWaitForm->Finish();
+    if (!FActiveAdventure)
+        return;
+    FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]Congratulations![/SIZE][/B]"));
+    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FActiveAdventure->EndMessage) +
+                             QStringLiteral("[/SIZE]"));
+    if (!FActiveAdventure->EndImage.isEmpty())
+        FWelcomeForm->Init(FActiveAdventure->EndImage);
+    FWelcomeForm->grpStarted->hide();
+    MapForm->ShowPage(FWelcomeForm);
+    if (GameMasterVoice)
+        GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), GMVoice}, FActiveAdventure->EndMessage);
+}
+
+namespace {
+
+bool IsOpenGround(TTerrainType Type) {
+    switch (Type) {
+    case ttGrass: case ttForest: case ttMountain: case ttWater: case ttSwamp:
+    case ttDesert: case ttSnow: case ttHill: case ttShrub:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
+    if (Y < 0 || Y >= static_cast<int>(Map.TheMap.size()) || X < 0 || X >= static_cast<int>(Map.TheMap[Y].size()))
+        return ttWall;
+    return Map.TheMap[Y][X].TerrainType;
+}
+
+} // namespace
+
+std::unique_ptr<TBattleMap> TfrmMain::MakeBattleMap() const {
+    auto map = std::make_unique<TBattleMap>();
+    if (FNextLocation) {
+        const TInDoorPlace& place = IndoorEngine->MainMap;
+        const int x = IndoorEngine->PlayerPos.x(), y = IndoorEngine->PlayerPos.y();
+        const TTerrainType wall = CellAt(place, x, y);
+        TTerrainType floor = ttWall;
+        if (x >= 1)
+            floor = CellAt(place, x - 1, y);
+        else if (x + 1 < place.MapSize.x())
+            floor = CellAt(place, x + 1, y);
+        map->GenerateMap(IsOpenGround(floor) ? ttForest : ttDungeon, floor, wall);
+        map->InDungeon = true;
+    } else {
+        map->GenerateMap(ttForest, ttPath, ttWall);
+        map->InDungeon = false;
+    }
+    return map;
+}
+
+void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
+    if (!AMonster)
+        return;
+    if (dmData) {
+        if (TMonster* monster = dmData->GetMonsterByTitle(AMonster->TemplateTitle)) {
+            if (!monster->Image.isEmpty()) {
+                try {
+                    MapForm->imgMain->setPixmap(QPixmap::fromImage(Base64ToPNG(monster->Image)));
+                    MapForm->imgMain->show();
+                    MapForm->lblLocationDescription->hide();
+                } catch (const EBase64Error&) {
+                    // A damaged picture shows nothing new.
+                }
+            } else {
+                MapForm->SetLocationDescription(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf +
+                                                cCrLf + monster->Description);
+                MapForm->imgMain->hide();
+            }
+        }
+    }
+    FLastBattleTitle = AMonster->Title;
+    MapMode = mmBattle;
+    BeginBattle(AMonster, MakeBattleMap());
+}
+
+void TfrmMain::EndBattle(bool AdventureEnds) {
+    ++FEndBattleCalls;
+    // The defeat is told once: a party that dies of its wounds, of hunger and
+    // of poison in one step reports here more than once.
+    if (!FActiveAdventure || FDefeatReported)
+        return;
+    const QString status = BattleStatusText();
+    PauseEngines();
+    const TBattleFacts battle = LastBattleFacts();
+    if (FMyParty->Characters().empty()) {
+        FDefeatReported = true;
+        Defeat(battle.MonsterTitle);
+        return;
+    }
+    TAdventure& adventure = *FActiveAdventure;
+    QString slay;
+    TQuestItem* slain = nullptr;
+    if (battle.MainMonsterID > 0)
+        for (const auto& quest : adventure.QuestItems)
+            if (quest->MonsterToDefeatID == battle.MainMonsterID) {
+                slain = quest.get();
+                break;
+            }
+    if (slain) {
+        slay = battle.MonsterTitle + QStringLiteral(" has been defeated.") + slain->NewCampaingKnowledge;
+        if (slain->QuestType == qtSlay)
+            slain->Commpleted = true;
+        LogMessage(slay);
+        TfrmQuestCompleted award(this);
+        award.Init();
+        UserPrompts().ExecModal(award);
+        if (dmData && dmData->IsOpen())
+            for (TQuestNoteItem* note : dmData->QuestNotes())
+                if (note->QuestID == slain->ID) {
+                    note->Completed = true;
+                    dmData->SaveQuestNotes(note);
+                }
+    }
+    TLocation* wilderness = adventure.GetWildernessMap();
+    if (!AdventureEnds) {
+        if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice) {
+            QString text = QStringLiteral("The party has defeated the ") + battle.MonsterTitle;
+            if (FNextLocation)
+                text += QStringLiteral(" located in ") + FNextLocation->Title() + QStringLiteral(" described as ") +
+                        FNextLocation->Description();
+            else
+                text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
+            text += status + QStringLiteral(" ") + slay;
+            GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), GMVoice});
+        }
+        // The deed feeds the rumours and the ending story, which do not depend
+        // on whether the game is heard.
+        RecordDeed(atMonsterKilled, QStringLiteral("The party has defeated the ") + battle.MonsterTitle,
+                   FNextLocation ? FNextLocation->ID : (wilderness ? wilderness->ID : -1));
+    }
+    if (battle.Adversary) {
+        // The adversary stays the battle engine's: the loot party only refers to it.
+        TParty loot;
+        loot.AddReference(battle.Adversary);
+        if (TransferLoot)
+            TransferLoot(&loot);
+    }
+    ClearBattleMonsters();
+    UpdateParty();
+    MapForm->imgMain->hide();
+    MapForm->lblLocationDescription->show();
+    if (!FNextLocation) {
+        PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
+        return;
+    }
+    PostWindowMessage(this, WM_ENTER_LOCATION);
+    TLocation* location = FNextLocation;
+    // A stack whose last monster falls on a lower floor is cleared as well.
+    const bool dungeon = location->LocationType == ltDungeon || location->LocationType == ltDungeonFloor;
+    if (!dungeon || !location->DungeonCleared())
+        return;
+    for (TBaseCharacter* member : FMyParty->Characters())
+        if (member->HitPoints > 0)
+            member->AdventurePoints += 1;
+    TfrmDungeonCleared cleared(this);
+    cleared.Init();
+    UserPrompts().ExecModal(cleared);
+    RecordDeed(atDungeonCleared, QStringLiteral("The party has cleared the dungeon  ") + location->Title(), location->ID);
+    if (!adventure.DungeonCrawl)
+        return;
+    for (const auto& other : adventure.Locations)
+        if (other->LocationType == ltDungeon && !other->DungeonCleared())
+            return;
+    adventure.EndMessage = QStringLiteral(
+        "With the last echo of steel fading into silence, the dungeon lies still. The final foe vanquished, its dark heart "
+        "silenced, you stand amidst the ruins of what once was a den of shadows. The air, once thick with menace, now stirs "
+        "with the scent of freedom and dust. The dungeons are cleared. The world breathes easier. And you\u2026 are legends.");
+    if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice)
+        GameMasterVoice->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), GMVoice});
+    EndAdventure();
+}
+
+// Until the battle engine is in: the battle is the monster that started it.
+TfrmMain::TBattleFacts TfrmMain::LastBattleFacts() const {
+    TBattleFacts facts;
+    facts.MonsterTitle = FLastBattleTitle;
+    return facts;
+}
+
+void TfrmMain::BeginBattle(TMonsterCharacter* AMonster, std::unique_ptr<TBattleMap> Map) {}
+
+void TfrmMain::ClearBattleMonsters() {}
+
+void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {}

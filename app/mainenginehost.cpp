@@ -1,0 +1,78 @@
+#include "app/mainenginehost.h"
+
+#include "ai/gmeventmanager.h"
+#include "app/mainform.h"
+#include "engines/enginehost.h"
+#include "platform/windowmessages.h"
+#include "play/mapform.h"
+#include "storage/datamodule.h"
+
+#include <QLabel>
+
+namespace {
+
+class TMainEngineHost : public TEngineHost {
+public:
+    explicit TMainEngineHost(TfrmMain& Main) : FMain(Main) {}
+
+    TParty* MyParty() override { return FMain.MyParty(); }
+    TParty* MyDroppedOffParty() override { return FMain.MyDroppedOffParty(); }
+    TAdventure* ActiveAdventure() override { return FMain.ActiveAdventure(); }
+    TLocation* NextLocation() override { return FMain.NextLocation(); }
+    void SetNextLocation(TLocation* Location) override { FMain.SetNextLocation(Location); }
+    TMonsterCharacter* BattleMonster() override { return FMain.BattleMonster; }
+    void SetBattleMonster(TMonsterCharacter* Monster) override { FMain.BattleMonster = Monster; }
+    TGMEventManager* GameEvents() override { return FMain.GameEvents.get(); }
+    int PartyLevel() override { return FMain.PartyLevel; }
+    int CalculatePartyLevel() override { return FMain.CalculatePartyLevel(); }
+
+    bool RepairBuildings() override { return FMain.RepairBuildings; }
+    bool AICommandsBattle() override { return FMain.AICommandsBattle; }
+    bool HighLightBattlePlayer() override { return FMain.HighLightBattlePlayer; }
+
+    void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
+    void LogBattleMessage(const QString& Text) override { FMain.LogBattleMessage(Text); }
+    bool PlaySoundItem(const QString& Name, bool Loop) override { return FMain.PlaySoundItem(Name, Loop); }
+    void SetStatusText(int Index, const QString& Text) override {
+        if (QLabel* panel = FMain.StatusPanel(Index))
+            panel->setText(Text);
+    }
+
+    TBaseCharacter* SelectedCharacter() override { return FMain.MapForm->SelectedCharacter(); }
+    void UpdateParty() override { FMain.UpdateParty(); }
+    void UpdatePartyStatus(bool Consume) override { FMain.MapForm->UpdatePartyStatus(Consume); }
+    void UpdateCharacter(TBaseCharacter* Character) override { FMain.MapForm->UpdateCharacter(Character); }
+    void ShowBattleCharacter(TBaseCharacter* Character) override { FMain.ShowBattleCharacter(Character); }
+    void SetBusy(bool Busy) override { FMain.MapForm->SetActivityIndicator(Busy); }
+
+    void PostWindowMessage(QEvent::Type Message) override { ::PostWindowMessage(&FMain, Message); }
+    void StartConversation(TBaseCharacter* Character, const QString& StartingMessage) override {
+        FMain.StartConversation(Character, StartingMessage);
+    }
+    void CastSpell(TBaseCharacter* Character) override { FMain.CastSpell(Character); }
+    void UseLadder(TLocation* Location, bool UpLadder) override { FMain.UseLadder(Location, UpLadder); }
+    void UseAlter(TLocation* Location) override { FMain.UseAlter(Location); }
+    void EscapeBattle() override { FMain.EscapeBattle(); }
+    void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
+    void EndAdventure() override { FMain.EndAdventure(); }
+    void TransferFromChest(TContainerOfInventory* Chest) override {
+        if (FMain.TransferFromChest)
+            FMain.TransferFromChest(Chest);
+    }
+    bool EditorOpen() override { return FMain.ExportForm != nullptr; }
+    void SaveParty(TParty* Party) override {
+        if (dmData && dmData->IsOpen())
+            dmData->SaveParty(Party);
+    }
+    void StoreAdventure(TAdventure* Adventure) override {
+        if (dmData && dmData->IsOpen())
+            dmData->SaveAdventure(Adventure);
+    }
+
+private:
+    TfrmMain& FMain;
+};
+
+} // namespace
+
+std::unique_ptr<TEngineHost> MakeMainEngineHost(TfrmMain& Main) { return std::make_unique<TMainEngineHost>(Main); }

@@ -1,0 +1,301 @@
+// The main window's side of the play engines: the private window messages that
+// switch the map mode, the routing of key releases, resizing and the
+// conversation dock.
+#include "app/mainform.h"
+
+#include "ai/gamemastervoice.h"
+#include "ai/gmeventmanager.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "platform/windowmessages.h"
+#include "play/mapform.h"
+#include "world/adventure.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <exception>
+
+namespace {
+
+const QString cCrLf = QStringLiteral("\r\n");
+
+// Hands every real key release of the application to the main window once. The
+// release is swallowed only while it goes to the game (the map has the focus, or
+// the adventure editor is open): elsewhere a button completes a Space press on
+// its release and a text box must keep working.
+class TKeyReleaseFilter : public QObject {
+public:
+    explicit TKeyReleaseFilter(TfrmMain& Main) : FMain(Main) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyRelease)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->isAutoRepeat() || !FMain.KeysGoToGame())
+            return false;
+        // Swallowing stops the delivery here, so the release reaches the game once.
+        const TKeyCode code = KeyCodeFromEvent(*key);
+        try {
+            if (code != 0)
+                FMain.FormKeyUp(code);
+        } catch (const std::exception& e) {
+            qWarning() << "Key release:" << e.what();
+        }
+        return true;
+    }
+
+private:
+    TfrmMain& FMain;
+};
+
+QString LocationLoop(TLocationType Type) {
+    switch (Type) {
+    case ltTown:
+        return QStringLiteral("Town");
+    case ltCastle:
+        return QStringLiteral("Castle");
+    case ltDungeon:
+        return QStringLiteral("Dungeon");
+    case ltRuin:
+        return QStringLiteral("Ruin");
+    case ltShrine:
+        return QStringLiteral("Shrine");
+    default:
+        return QString();
+    }
+}
+
+bool IsSealCandidate(const TInventoryItem& Item) {
+    const QString title = Item.Title.toLower();
+    return Item.ItemType == itQuestItem || title.contains(QStringLiteral("seal")) ||
+           title.contains(QStringLiteral("key"));
+}
+
+} // namespace
+
+std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
+    auto filter = std::make_unique<TKeyReleaseFilter>(Main);
+    qApp->installEventFilter(filter.get());
+    return filter;
+}
+
+bool TfrmMain::KeysGoToGame() const {
+    return (MapForm && MapForm->GameScreen->hasFocus()) || ExportForm != nullptr;
+}
+
+TPlayEngineSeam* TfrmMain::CurrentEngine() {
+    switch (MapMode) {
+    case mmInDoor:
+        return IndoorEngine.get();
+    case mmBattle:
+        return BattleEngine.get();
+    default:
+        return OutDoorEngine.get();
+    }
+}
+
+void TfrmMain::FormKeyUp(TKeyCode Key) {
+    if (MapForm->GameScreen->hasFocus()) {
+        CurrentEngine()->ProcessKey(Key);
+    } else if (ExportForm && ExportFormKeys) {
+        ExportFormKeys(Key);
+    }
+}
+
+void TfrmMain::FormResize() {
+    if (!FActiveAdventure)
+        return;
+    if (MapMode == mmOutDoor && !OutDoorEngine->Initialized)
+        return;
+    CurrentEngine()->Resize();
+}
+
+bool TfrmMain::event(QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
+        return QMainWindow::event(Event);
+    // No exception may leave the event loop: a failed switch is reported and
+    // the game stays where it was.
+    try {
+        if (type == WM_RETURN_TO_WILDERNESS)
+            ReturnToWilderness();
+        else if (type == WM_ENTER_LOCATION)
+            EnterLocation();
+        else
+            StartBattleMessage();
+    } catch (const std::exception& e) {
+        ShowAppMessage(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+void TfrmMain::StartBattleMessage() {
+    PlaySoundItem(QString(), false);
+    if (!BattleMonster)
+        return;
+    // A second post from one step must not start the battle again, and a party
+    // that died on its last step has nobody left to fight.
+    if (MapMode == mmBattle || !FActiveAdventure)
+        return;
+    bool anyAlive = false;
+    for (TBaseCharacter* member : FMyParty->Characters())
+        anyAlive = anyAlive || member->HitPoints > 0;
+    if (!anyAlive)
+        return;
+    PauseEngines();
+    PlaySoundItem(BattleMonster->IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"), true);
+    StartBattle(BattleMonster);
+}
+
+void TfrmMain::EnterLocation() {
+    TLocation* location = FNextLocation;
+    if (!location || !FActiveAdventure)
+        return;
+    if (location->IsSealed) {
+        if (FMyParty->Chest)
+            for (const auto& item : FMyParty->Chest->InventoryItems)
+                if (IsSealCandidate(*item) && TAdventure::ValidateSeal(item.get(), location)) {
+                    PlaySoundItem(QStringLiteral("Unseal"), false);
+                    location->IsSealed = false;
+                }
+        if (location->IsSealed) {
+            LogMessage(location->Title() + QStringLiteral(" is locked and can not be entered without a seal."));
+            FNextLocation = nullptr;
+            return;
+        }
+    }
+    PauseEngines();
+    if (GameEvents)
+        GameEvents->Propogate();
+    if (!location->Stocked) {
+        ShowAppMessage(QStringLiteral("You need to repair the campaign using the campaign builder."));
+        if (MapMode == mmInDoor && IndoorEngine->Location() && IndoorEngine->Location() != location) {
+            // Reached by a ladder: the party stays on the floor it was playing.
+            FNextLocation = IndoorEngine->Location();
+            IndoorEngine->GameScreen = MapForm->GameScreen;
+            IndoorEngine->Resume();
+        } else {
+            // Nothing would ever enter it: the party walks on in the wilderness.
+            FNextLocation = nullptr;
+            OutDoorEngine->GameScreen = MapForm->GameScreen;
+            OutDoorEngine->Resume();
+        }
+        return;
+    }
+    IndoorEngine->MainMap.BuildMapFromLocation(location);
+    IndoorEngine->GameScreen = MapForm->GameScreen;
+    const bool inDungeon = OutDoorEngine->CurrentTileType == ttDungeon || location->LocationType == ltDungeonFloor;
+    IndoorEngine->Init(location, inDungeon, false);
+    const QString loop = LocationLoop(location->LocationType);
+    PlaySoundItem(loop, true);
+    if (loop.isEmpty())
+        PlaySoundItem(QString(), false);
+    MapForm->grpMap->setTitle(location->Title());
+    MapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
+                                    location->Description());
+    MapMode = mmInDoor;
+    IndoorEngine->Resize();
+    QString narration;
+    if (location->LocationType == ltTown)
+        narration = location->Title() + QStringLiteral(" This is a very small village described as: ") + location->Description();
+    else if (location->LocationType == ltCastle)
+        narration = location->Title() + QStringLiteral(" This is a small keep described as: ") + location->Description();
+    else
+        narration = location->Title() + QStringLiteral(" ") + location->Description();
+    NarrateFirstVisit(location, narration);
+}
+
+void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {
+    if (Location->Described || TGameMasterVoice::IsSilent(GMVoice) || !GameMasterVoice)
+        return;
+    GameMasterVoice->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), GMVoice});
+    Location->Described = true;
+}
+
+void TfrmMain::ReturnToWilderness() {
+    PlaySoundItem(QString(), false);
+    PauseEngines();
+    if (!FActiveAdventure)
+        return;
+    if (GameEvents)
+        GameEvents->Propogate();
+    auto& parties = FActiveAdventure->Parties;
+    std::erase_if(parties, [](const std::unique_ptr<TParty>& Party) { return Party->Characters().empty(); });
+    BuildWildernessMap();
+    OutDoorEngine->GameScreen = MapForm->GameScreen;
+    OutDoorEngine->Resume();
+    MapForm->grpMap->setTitle(FActiveAdventure->Title);
+    MapMode = mmOutDoor;
+    TLocation* wilderness = FActiveAdventure->GetWildernessMap();
+    if (wilderness)
+        MapForm->SetLocationDescription(wilderness->Description());
+    FNextLocation = nullptr;
+    OutDoorEngine->Resize();
+    PlaySoundItem(QStringLiteral("Outdoor"), true);
+    if (wilderness)
+        NarrateFirstVisit(wilderness, wilderness->Title() + QStringLiteral(" ") + wilderness->Description());
+}
+
+void TfrmMain::BuildWildernessMap() {
+    auto map = std::make_unique<TOutDoorMap>();
+    map->BuildMapFromLocation(FActiveAdventure ? FActiveAdventure->GetWildernessMap() : nullptr);
+    OutDoorEngine->MainMap = std::move(map);
+}
+
+void TfrmMain::BuildChatPage() {
+    ChatForm = new QWidget;
+    ChatForm->setObjectName(QStringLiteral("frmChat"));
+    auto* layout = new QVBoxLayout(ChatForm);
+    lblResponse = new QLabel;
+    lblResponse->setObjectName(QStringLiteral("lblResponse"));
+    lblResponse->setWordWrap(true);
+    lblResponse->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblResponse, 1);
+    btnExitChat = new QPushButton(QStringLiteral("Exit the conversation"));
+    btnExitChat->setObjectName(QStringLiteral("btnExitChat"));
+    layout->addWidget(btnExitChat);
+    connect(btnExitChat, &QPushButton::clicked, this, [this] {
+        try {
+            OnLeaveConversation();
+        } catch (const std::exception& e) {
+            ShowAppMessage(QString::fromUtf8(e.what()));
+        }
+    });
+    MapForm->docChat->setWidget(ChatForm);
+}
+
+void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
+    lblResponse->clear();
+    lblResponse->setText(AStartingMessage);
+    MapForm->docChat->show();
+    MapForm->docChat->raise();
+    btnExitChat->setFocus();
+    PauseEngines();
+}
+
+void TfrmMain::OnLeaveConversation() {
+    MapForm->docChat->hide();
+    LogMessage(lblResponse->text());
+    if (FNextLocation) {
+        IndoorEngine->Resume();
+        IndoorEngine->MoveCharacters();
+    } else {
+        OutDoorEngine->Resume();
+        OutDoorEngine->MoveCharacters();
+    }
+    MapForm->GameScreen->setFocus();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The map on the play screen: the surface the engines draw their frames on and
+// the control whose focus decides whether keys reach the engines.
+#include "engines/gamescreen.h"
+
+#include <QLabel>
+
+class TMapScreen : public QLabel, public TGameScreen {
+    Q_OBJECT
+public:
+    explicit TMapScreen(QWidget* Parent = nullptr);
+    QSize ScreenSize() const override { return size(); }
+    void ShowFrame(const QImage& Frame) override;
+
+signals:
+    // The drawable size changed; the engine of the current mode fits its view.
+    void Resized();
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+};

@@ -5,6 +5,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "app/welcomeform.h"
+#include "creation/endcampaignbuilder.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"
@@ -176,6 +177,11 @@ void TfrmMain::EndAdventure() {
     if (GameMasterVoice)
         GameMasterVoice->Stop();
     MapForm->SetActivityIndicator(false);
+    // A window that was finished cannot open again: each ending gets its own.
+    if (FWaitForm && FWaitForm->Finished()) {
+        FWaitForm->deleteLater();
+        FWaitForm = nullptr;
+    }
     if (!FWaitForm)
         FWaitForm = new TfrmWait(this);
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
@@ -205,7 +211,7 @@ void TfrmMain::EndAdventure() {
         StartEndingBuilder(ending, deeds);
     }
     MapForm->SetActivityIndicator(false);
-    if (adventure.EndMessage.isEmpty() && !FWaitForm->Finished())
+    if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())
         UserPrompts().ExecModal(*FWaitForm);
 }
 
@@ -456,4 +462,20 @@ void TfrmMain::BeginBattle(TMonsterCharacter* AMonster, std::unique_ptr<TBattleM
 
 void TfrmMain::ClearBattleMonsters() {}
 
-void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {}
+void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
+    auto* builder = new TEndCampaingBuilder;  // frees itself after its completion
+    builder->Description = Ending;
+    builder->Deeds = Deeds;
+    builder->Adventure = FActiveAdventure;
+    builder->SetReceiver(this);
+    builder->SetCallBack([this] {
+        try {
+            OnAdventureEnded();
+        } catch (const std::exception& e) {
+            if (FWaitForm)
+                FWaitForm->Finish();
+            ShowAppMessage(QString::fromUtf8(e.what()));
+        }
+    });
+    builder->start();
+}

@@ -127,6 +127,9 @@ bool TfrmMain::event(QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
         return QMainWindow::event(Event);
+    // A won adventure stays on its congratulation page: nothing resumes behind it.
+    if (FActiveAdventure && FActiveAdventure->Completed)
+        return true;
     // No exception may leave the event loop: a failed switch is reported and
     // the game stays where it was.
     try {

@@ -1,0 +1,334 @@
+// Playing an adventure in the main window: opening it, keys, the changes of
+// map mode by window message, saving, ladders, the shrine and the defeat.
+#include "app/welcomeform.h"
+#include "tests/app/playfixture.h"
+#include "world/inventoryitem.h"
+#include "world/monstercharacter.h"
+#include "world/spellitem.h"
+
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEST_F(PlayTest, OpenTheLastAdventureTakesTheFirstTitleAndItsStartCell) {
+    struct TCase {
+        const char* Name;
+        int StartX, StartY, LastLocation, LastX, LastY;
+        QPoint Expected;
+    };
+    const TCase cases[] = {
+        {"start cell", 3, 4, -1, -1, -1, QPoint(3, 4)},
+        {"south of the last town", -1, -1, -1, -1, -1, QPoint(5, 6)},
+        {"start off the map: the town rule", 30, 4, -1, -1, -1, QPoint(5, 6)},
+        {"stored position", -1, -1, 0, 7, 2, QPoint(7, 2)},
+        {"stored position off the map: the middle", -1, -1, 0, 40, -3, QPoint(6, 6)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data->DeleteAdventures();
+        auto later = MakeAdventure(QStringLiteral("Zeal"));
+        auto first = MakeAdventure(QStringLiteral("Ashes"));
+        first->StartX = c.StartX;
+        first->StartY = c.StartY;
+        first->LastLocation = c.LastLocation;
+        first->LastPosX = c.LastX;
+        first->LastPosY = c.LastY;
+        Store(*later);
+        Store(*first);
+        Main->SetActiveAdventure(nullptr);
+        Main->OpenLastAdventure();
+        ASSERT_NE(Main->ActiveAdventure(), nullptr);
+        EXPECT_EQ(Main->ActiveAdventure()->Title, "Ashes");
+        EXPECT_EQ(Main->MapMode, mmOutDoor);
+        EXPECT_EQ(Pos(), c.Expected);
+        EXPECT_EQ(Main->MapForm->grpMap->title(), "Ashes");
+        EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
+    }
+}
+
+TEST_F(PlayTest, OpeningRefusesWithoutALivingPartyOrAfterTheEnd) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TParty&, TAdventure&)> Arrange;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"no party", [](TParty& P, TAdventure&) { P.Clear(); }, "Please build a party first."},
+        {"all dead",
+         [](TParty& P, TAdventure&) {
+             for (TBaseCharacter* m : P.Characters())
+                 m->HitPoints = 0;
+         },
+         "All party members are deceased.  Please build a party first."},
+        {"completed", [](TParty&, TAdventure& A) { A.Completed = true; },
+         "You have completed this adventure. Time to create a new one!"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prompts.Messages.clear();
+        auto adventure = MakeAdventure();
+        c.Arrange(*Main->MyParty(), *adventure);
+        Main->LoadAdventure(adventure.get());
+        EXPECT_EQ(Main->ActiveAdventure(), nullptr);
+        EXPECT_EQ(Prompts.Messages, QStringList{c.Message});
+        if (Main->MyParty()->Characters().empty() || Main->MyParty()->Characters()[0]->HitPoints == 0) {
+            Main->MyParty()->Clear();
+            Main->MyParty()->Add(PartyMember("Mira", 14, 10));
+        }
+    }
+    Data->DeleteAdventures();
+    Prompts.Messages.clear();
+    Main->OpenLastAdventure();
+    EXPECT_EQ(Prompts.Messages, QStringList{"You need to create an adventure first."});
+}
+
+TEST_F(PlayTest, KeysMoveThePartyOnlyWhileTheMapHasTheFocus) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 3;
+    adventure->StartY = 3;
+    Main->LoadAdventure(adventure.get());
+    ASSERT_EQ(Pos(), QPoint(3, 3));
+    FocusMap();
+    Release(VK_RIGHT);
+    EXPECT_EQ(Pos(), QPoint(4, 3));
+    Release(VK_RIGHT, true);  // auto-repeat
+    EXPECT_EQ(Pos(), QPoint(4, 3));
+
+    // Typing in a text box moves nothing.
+    auto* box = new QLineEdit(Main->MapForm->docPanelLog);
+    box->show();
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    Release(VK_DOWN);
+    EXPECT_EQ(Pos(), QPoint(4, 3));
+    // The same key after a click on the map does.
+    QTest::mouseClick(Main->MapForm->GameScreen, Qt::LeftButton);
+    Release(VK_DOWN);
+    EXPECT_EQ(Pos(), QPoint(4, 4));
+    delete box;
+}
+
+TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    Main->LoadAdventure(adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    TLocation* town = adventure->GetLocationByID(2);
+    EXPECT_EQ(Main->NextLocation(), town);
+    EXPECT_EQ(Main->MapForm->grpMap->title(), "Oakvale");
+    EXPECT_EQ(Loops().last(), "Town");
+    EXPECT_FALSE(town->Described);  // the voice is "None": no narration yet
+    EXPECT_FALSE(Main->IndoorEngine->Paused());
+
+    // Walk south off the map's edge.
+    for (int i = 0; i < 12 && Main->MapMode == mmInDoor; ++i)
+        Release(VK_DOWN);
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    EXPECT_EQ(Main->NextLocation(), nullptr);
+    EXPECT_EQ(Main->MapForm->grpMap->title(), "Vale of Ash");
+    EXPECT_EQ(Loops().last(), "Outdoor");
+    EXPECT_FALSE(Main->OutDoorEngine->Paused());
+}
+
+TEST_F(PlayTest, ASealedTownOpensOnlyWithAKey) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    TLocation* town = adventure->GetLocationByID(2);
+    town->IsSealed = true;
+    Main->LoadAdventure(adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    EXPECT_EQ(Main->NextLocation(), nullptr);
+    EXPECT_TRUE(Main->MapForm->LogText().contains("Oakvale is locked and can not be entered without a seal."));
+    EXPECT_TRUE(town->IsSealed);
+}
+
+TEST_F(PlayTest, AnUnstockedPlaceIsRefusedAndThePartyWalksOn) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    adventure->GetLocationByID(2)->Stocked = false;
+    Main->LoadAdventure(adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    EXPECT_EQ(Prompts.Messages, QStringList{"You need to repair the campaign using the campaign builder."});
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    EXPECT_EQ(Main->NextLocation(), nullptr);
+    Release(VK_LEFT);
+    EXPECT_EQ(Pos(), QPoint(4, 5));
+}
+
+TEST_F(PlayTest, ReturningToTheWildernessRemovesEveryEmptiedParty) {
+    auto adventure = MakeAdventure();
+    for (int i = 0; i < 3; ++i)
+        adventure->Parties.push_back(std::make_unique<TParty>());
+    adventure->Parties.back()->Add(PartyMember("Wolf", 10, 4));
+    Main->LoadAdventure(adventure.get());
+    PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
+    Messages();
+    ASSERT_EQ(adventure->Parties.size(), 1u);
+    EXPECT_EQ(adventure->Parties[0]->Characters()[0]->Title, "Wolf");
+}
+
+TEST_F(PlayTest, ASecondBattleMessageIsIgnored) {
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    TMonsterCharacter wolf;
+    wolf.Title = "Wolf";
+    Main->BattleMonster = &wolf;
+    PostWindowMessage(Main.get(), WM_START_BATTLE);
+    PostWindowMessage(Main.get(), WM_START_BATTLE);
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmBattle);
+    EXPECT_EQ(Loops().count("Battle"), 1);
+    Main->BattleMonster = nullptr;
+}
+
+TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    Main->LoadAdventure(adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    Main->FileSave();
+    EXPECT_EQ(Prompts.Messages, QStringList{"You can only save when in the wilderness."});
+    Data->LoadAdventures();
+    EXPECT_TRUE(Data->Adventures().empty());
+    TParty stored;
+    Data->LoadParty(&stored);
+    EXPECT_EQ(stored.Characters().size(), 2u);
+
+    PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
+    Messages();
+    Main->OutDoorEngine->PlayerPos = QPoint(7, 1);
+    Main->FileSave();
+    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign saved."));
+    Data->LoadAdventures();
+    ASSERT_EQ(Data->Adventures().size(), 1u);
+    Main->SetActiveAdventure(nullptr);
+    Main->OpenLastAdventure();
+    EXPECT_EQ(Pos(), QPoint(7, 1));
+}
+
+TEST_F(PlayTest, LaddersLeadToTheMatchingFloor) {
+    auto adventure = MakeAdventure();
+    TLocation* crypt = adventure->GetLocationByID(3);
+    TLocation& lower = Place(*adventure, 5, ltDungeonFloor, "Lower Crypt", 8, 8, 9, 9, MapText(9, 9, ttPath, {{2, 2, ttUpLadder}}));
+    crypt->DownStairsID = 5;
+    lower.UpStairsID = 3;
+    Main->LoadAdventure(adventure.get());
+    Main->UseLadder(crypt, true);  // no floor above
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+
+    Main->UseLadder(crypt, false);
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmInDoor);
+    EXPECT_EQ(Main->NextLocation(), &lower);
+    const QPoint at = Main->IndoorEngine->PlayerPos;
+    EXPECT_EQ(Main->IndoorEngine->MainMap.TheMap[at.x()][at.y()].TerrainType, ttUpLadder);
+
+    // A floor that is not stocked keeps the party on the floor it was on.
+    lower.DownStairsID = 6;
+    TLocation& unstocked = Place(*adventure, 6, ltDungeonFloor, "Pit", 8, 8, 9, 9, MapText(9, 9, ttPath));
+    unstocked.Stocked = false;
+    const QPoint before = Main->IndoorEngine->PlayerPos;
+    Main->UseLadder(&lower, false);
+    Messages();
+    EXPECT_EQ(Main->NextLocation(), &lower);
+    EXPECT_EQ(Main->MapMode, mmInDoor);
+    EXPECT_FALSE(Main->IndoorEngine->Paused());
+    // Keys still move it (on open floor: the floor's walls are drawn at random).
+    for (auto& column : Main->IndoorEngine->MainMap.TheMap)
+        for (auto& cell : column)
+            cell.TerrainType = ttPath;
+    FocusMap();
+    Release(before.x() >= 4 ? VK_LEFT : VK_RIGHT);  // away from the edge, which leads out
+    EXPECT_EQ(Main->MapMode, mmInDoor);
+    EXPECT_NE(Main->IndoorEngine->PlayerPos, before);
+}
+
+TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    TLocation* shrine = adventure->GetLocationByID(4);
+    TBaseCharacter* mira = Main->MyParty()->Characters()[0];
+    mira->PrimarySkill = sklPrayer;
+    mira->HitPoints = 3;
+    Main->UseAlter(shrine);
+    EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
+    const QString log = Main->MapForm->LogText();
+    EXPECT_TRUE(log.contains("Praying at the shrine gives everyone knowledge on the principles of wisdom and healing for all."));
+    const bool learnt = std::any_of(Data->CommonSpells().begin(), Data->CommonSpells().end(), [](TSpellItem* S) {
+        return S->SpellType == stMove || S->SpellType == stGuidance || S->SpellType == stHeal || S->SpellType == stDispel;
+    });
+    if (learnt) {
+        ASSERT_EQ(mira->Spells.size(), 1u);
+        EXPECT_TRUE(log.contains(", Mira knowledge of the spell \"" + mira->Spells[0]->Title + "\" "));
+    }
+    mira->HitPoints = 3;
+    Main->UseAlter(shrine);
+    EXPECT_EQ(mira->HitPoints, 3);
+    EXPECT_TRUE(Main->MapForm->LogText().contains("You have already gained knowledge at this shrine.  Try to gain more levels."));
+    for (TBaseCharacter* member : Main->MyParty()->Characters())
+        member->Strength = 18;  // the party rises in level
+    Main->UseAlter(shrine);
+    EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
+}
+
+TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyOnce) {
+    auto adventure = MakeAdventure();
+    adventure->DefeatedMessage = "The vale's \"shadows\" win.";
+    Main->LoadAdventure(adventure.get());
+    Main->SaveParty();
+    Main->MyParty()->Clear();
+    Main->EndBattle(false);
+    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_TRUE(Main->WelcomeForm()->lblTitle->text().contains("You have been defeated :("));
+    EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("The vales shadows win."));
+    TParty stored;
+    Data->LoadParty(&stored);
+    EXPECT_TRUE(stored.Characters().empty());
+    // Reported once: a second end changes nothing.
+    Main->WelcomeForm()->SetTitle("x");
+    Main->EndBattle(false);
+    EXPECT_EQ(Main->WelcomeForm()->lblTitle->text(), "x");
+}
+
+TEST_F(PlayTest, EscapeEndsInTheWilderness) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    Main->LoadAdventure(adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    Main->EscapeBattle();
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    EXPECT_EQ(Main->NextLocation(), nullptr);
+}
+
+TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngine) {
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    TBaseCharacter smith;
+    Main->StartConversation(&smith, "Well met, traveller.");
+    EXPECT_TRUE(Main->OutDoorEngine->Paused());
+    EXPECT_FALSE(Main->MapForm->docChat->isHidden());
+    EXPECT_EQ(Main->lblResponse->text(), "Well met, traveller.");
+    EXPECT_EQ(Main->btnExitChat->text(), "Exit the conversation");
+    Main->btnExitChat->click();
+    EXPECT_TRUE(Main->MapForm->docChat->isHidden());
+    EXPECT_FALSE(Main->OutDoorEngine->Paused());
+    EXPECT_TRUE(Main->MapForm->LogText().contains("Well met, traveller."));
+    EXPECT_TRUE(Main->MapForm->GameScreen->hasFocus());
+}

@@ -111,12 +111,7 @@ TEST_F(PlayTest, KeysMoveThePartyOnlyWhileTheMapHasTheFocus) {
 
 TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     auto adventure = MakeAdventure();
-    adventure->StartX = 5;
-    adventure->StartY = 5;
-    Main->LoadAdventure(adventure.get());
-    FocusMap();
-    Release(VK_RETURN);
-    ASSERT_EQ(Main->MapMode, mmInDoor);
+    ASSERT_NO_FATAL_FAILURE(OpenInTown(*adventure));
     TLocation* town = adventure->GetLocationByID(2);
     EXPECT_EQ(Main->NextLocation(), town);
     EXPECT_EQ(Main->MapForm->grpMap->title(), "Oakvale");
@@ -192,12 +187,7 @@ TEST_F(PlayTest, ASecondBattleMessageIsIgnored) {
 
 TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
     auto adventure = MakeAdventure();
-    adventure->StartX = 5;
-    adventure->StartY = 5;
-    Main->LoadAdventure(adventure.get());
-    FocusMap();
-    Release(VK_RETURN);
-    ASSERT_EQ(Main->MapMode, mmInDoor);
+    ASSERT_NO_FATAL_FAILURE(OpenInTown(*adventure));
     Main->FileSave();
     EXPECT_EQ(Prompts.Messages, QStringList{"You can only save when in the wilderness."});
     Data->LoadAdventures();
@@ -305,12 +295,7 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyOnce) {
 
 TEST_F(PlayTest, EscapeEndsInTheWilderness) {
     auto adventure = MakeAdventure();
-    adventure->StartX = 5;
-    adventure->StartY = 5;
-    Main->LoadAdventure(adventure.get());
-    FocusMap();
-    Release(VK_RETURN);
-    ASSERT_EQ(Main->MapMode, mmInDoor);
+    ASSERT_NO_FATAL_FAILURE(OpenInTown(*adventure));
     Main->EscapeBattle();
     Messages();
     EXPECT_EQ(Main->MapMode, mmOutDoor);

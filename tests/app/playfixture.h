@@ -102,6 +102,15 @@ protected:
         Main->MapForm->GameScreen->setFocus();
         ASSERT_TRUE(Main->MapForm->GameScreen->hasFocus());
     }
+    // Opens the adventure with the party on the town's cell and enters the town.
+    void OpenInTown(TAdventure& Adventure) {
+        Adventure.StartX = 5;
+        Adventure.StartY = 5;
+        Main->LoadAdventure(&Adventure);
+        FocusMap();
+        Release(VK_RETURN);
+        ASSERT_EQ(Main->MapMode, mmInDoor);
+    }
     QPoint Pos() const { return Main->OutDoorEngine->PlayerPos; }
     // The loops started, by file name without the folder.
     QStringList Loops() const {

@@ -6,6 +6,7 @@
 #include "ai/gmeventmanager.h"
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"
@@ -19,6 +20,7 @@
 #include "world/basecharacter.h"
 #include "world/battlemap.h"
 #include "world/monster.h"
+#include "world/monsterparty.h"
 #include "platform/base64text.h"
 #include "platform/picturetext.h"
 #include "world/container.h"
@@ -309,8 +311,9 @@ TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
 
 } // namespace
 
-std::unique_ptr<TBattleMap> TfrmMain::MakeBattleMap() const {
-    auto map = std::make_unique<TBattleMap>();
+TBattleMap TfrmMain::MakeBattleMap() const {
+    TBattleMap battle;
+    TBattleMap* map = &battle;
     if (FNextLocation) {
         const TInDoorPlace& place = IndoorEngine->MainMap;
         const int x = IndoorEngine->PlayerPos.x(), y = IndoorEngine->PlayerPos.y();
@@ -326,7 +329,7 @@ std::unique_ptr<TBattleMap> TfrmMain::MakeBattleMap() const {
         map->GenerateMap(ttForest, ttPath, ttWall);
         map->InDungeon = false;
     }
-    return map;
+    return battle;
 }
 
 void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
@@ -349,9 +352,10 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
             }
         }
     }
-    FLastBattleTitle = AMonster->Title;
+    BattleEngine->GameScreen = MapForm->GameScreen;
+    BattleEngine->MainMap = MakeBattleMap();
     MapMode = mmBattle;
-    BeginBattle(AMonster, MakeBattleMap());
+    BattleEngine->Init(FMyParty.get(), AMonster);
 }
 
 void TfrmMain::EndBattle(bool AdventureEnds) {
@@ -451,16 +455,18 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     EndAdventure();
 }
 
-// Until the battle engine is in: the battle is the monster that started it.
 TfrmMain::TBattleFacts TfrmMain::LastBattleFacts() const {
     TBattleFacts facts;
-    facts.MonsterTitle = FLastBattleTitle;
+    facts.MainMonsterID = BattleEngine->MainMonsterID();
+    facts.MonsterTitle = BattleEngine->MonsterTitle();
+    facts.Adversary = BattleEngine->MainMonsterChar();
     return facts;
 }
 
-void TfrmMain::BeginBattle(TMonsterCharacter* AMonster, std::unique_ptr<TBattleMap> Map) {}
-
-void TfrmMain::ClearBattleMonsters() {}
+void TfrmMain::ClearBattleMonsters() {
+    if (TMonsterParty* monsters = BattleEngine->MonsterParty())
+        monsters->Monsters.clear();
+}
 
 void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
     auto* builder = new TEndCampaingBuilder;  // frees itself after its completion

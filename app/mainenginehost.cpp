@@ -59,6 +59,9 @@ public:
         if (FMain.TransferFromChest)
             FMain.TransferFromChest(Chest);
     }
+    void CastSpellOnTargetMonster(TBaseCharacter* Character, TMonster* Target) override {
+        FMain.CastSpellOnTargetMonster(Character, Target);
+    }
     bool EditorOpen() override { return FMain.ExportForm != nullptr; }
     void SaveParty(TParty* Party) override {
         if (dmData && dmData->IsOpen())

@@ -12,6 +12,7 @@
 #include "app/layoutfile.h"
 #include "app/mainenginehost.h"
 #include "engines/enginehost.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "app/pendingservices.h"
@@ -189,7 +190,7 @@ void TfrmMain::FormCreate() {
     FEngineHost = MakeMainEngineHost(*this);
     OutDoorEngine = std::make_unique<TOutDoorEngine>(*FEngineHost);
     IndoorEngine = std::make_unique<TIndoorEngine>(*FEngineHost);
-    BattleEngine = std::make_unique<TIdleEngine>(QStringLiteral("Battle"));
+    BattleEngine = std::make_unique<TBattleEngine>(FEngineHost.get(), nullptr);
 
     // 2. The play screen, its conversation dock hidden.
     pnlMain = new QWidget(this);

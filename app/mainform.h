@@ -23,6 +23,7 @@ class TChatDoc;
 class TContainerOfInventory;
 class TEngineHost;
 class TIndoorEngine;
+class TBattleEngine;
 class TOutDoorEngine;
 class QTimer;
 class QToolBar;
@@ -197,7 +198,7 @@ public:
     QString AppFolder;  // with a trailing '/'
     std::unique_ptr<TOutDoorEngine> OutDoorEngine;
     std::unique_ptr<TIndoorEngine> IndoorEngine;
-    std::unique_ptr<TPlayEngineSeam> BattleEngine;
+    std::unique_ptr<TBattleEngine> BattleEngine;
     TfrmMapForm* MapForm = nullptr;
     // The conversation window's place in the chat dock: the last answer and the
     // way out (the full conversation window comes later).
@@ -256,7 +257,7 @@ private:
     QString QuestEndingText();
     QString PartyRolesText() const;
     void StartEndingBuilder(const QString& Ending, const QString& Deeds);
-    std::unique_ptr<TBattleMap> MakeBattleMap() const;
+    TBattleMap MakeBattleMap() const;
     // What the end of a battle reads of the battle engine.
     struct TBattleFacts {
         int MainMonsterID = -1;
@@ -264,9 +265,7 @@ private:
         TBaseCharacter* Adversary = nullptr;
     };
     TBattleFacts LastBattleFacts() const;
-    void BeginBattle(TMonsterCharacter* AMonster, std::unique_ptr<TBattleMap> Map);
     void ClearBattleMonsters();
-    QString FLastBattleTitle;
     TfrmWait* FWaitForm = nullptr;
 
     std::unique_ptr<TEngineHost> FEngineHost;

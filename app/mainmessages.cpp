@@ -5,6 +5,7 @@
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"

@@ -54,8 +54,8 @@ public:
         CastSpell(Spell, Caster, Target);
     }
     // Sizes the frame to the screen and redraws.
-    void Resize();
-    void ProcessKey(TKeyCode Key);
+    void Resize() override;
+    void ProcessKey(TKeyCode Key) override;
     // A member's spell in battle (the play screen's cast leads here).
     void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TMonster* ATarget);
     // One monsters' round by the built-in rules.

@@ -59,14 +59,11 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
     EXPECT_EQ(Main->MapForm->SelectedCharacter(), cleric);
     EXPECT_EQ(Main->StatusPanel(1)->text(), "Rations: 0");
 
-    // The cast goes to the engine of the current mode (here the battle's).
-    auto engine = std::make_unique<TRecordingEngine>();
-    TRecordingEngine* battle = engine.get();
-    Main->BattleEngine = std::move(engine);
-    Main->MapMode = mmBattle;
-    Main->CastSpell(nullptr);
-    EXPECT_EQ(battle->Calls, QStringList{"CastBattleSpell(Heal, Mira, -)"});
+    // The cast goes to the engine of the current mode: the wilderness engine's
+    // Heal restores the whole party.
     Main->MapMode = mmOutDoor;
+    Main->CastSpell(nullptr);
+    EXPECT_EQ(cleric->HitPoints, 10);
     EXPECT_EQ(Main->MapForm->propCharacter->Text("Title"), "Mira");
 
     TQuestNoteItem note;

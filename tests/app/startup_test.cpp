@@ -4,6 +4,7 @@
 #include "app/configurationform.h"
 #include "ai/gmeventmanager.h"
 #include "app/pendingservices.h"
+#include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "app/welcomeform.h"

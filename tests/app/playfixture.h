@@ -2,6 +2,7 @@
 // The running program with an adventure to play: a party of two, sound files
 // recorded instead of played, and a small adventure (a 12 by 12 wilderness with
 // a town, a dungeon and a shrine) that a test stores and opens.
+#include "ai/backgroundwork.h"
 #include "app/mainform.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
@@ -22,6 +23,14 @@
 class PlayTest : public AppTest {
 protected:
     TRecordingSoundPlayer* Player = nullptr;
+
+    // Workers the play started (the deeds' summary on a change of place) end
+    // with the program, as at exit.
+    void TearDown() override {
+        Stop();
+        TBackgroundWork::Instance().Shutdown();
+        TBackgroundWork::Instance().Reopen();
+    }
 
     void SetUp() override {
         QDir().mkpath(ProgramFile("sounds"));

@@ -1,0 +1,208 @@
+// Battles in the main window: the start on the battle engine, a won battle's
+// quest, award, deed and loot, a cleared dungeon crawl, and the defeat.
+#include "ai/gmeventmanager.h"
+#include "app/welcomeform.h"
+#include "engines/battleengine.h"
+#include "play/awardforms.h"
+#include "play/waitform.h"
+#include "storage/questnote.h"
+#include "tests/app/playfixture.h"
+#include "tests/support/fakeopenai.h"
+#include "world/monstercharacter.h"
+#include "world/questitem.h"
+
+namespace {
+
+class BattleEndTest : public PlayTest {
+protected:
+    TFakeOpenAiServer Server;
+    TScopedBaseUrl BaseUrl{Server.BaseUrl()};
+    std::unique_ptr<TAdventure> Adventure = MakeAdventure();
+    QStringList Dialogs;
+    int Loots = 0;
+    QString LootTitle;
+
+    void SetUp() override {
+        PlayTest::SetUp();
+        Data->SetChatKey(QStringLiteral("sk-test"));
+        Server.ReplyWhenAsked("Write a short and focused story", TFakeOpenAiServer::ChatText("Legends they became."));
+        Prompts.OnDialog = [this](QDialog& Dialog) {
+            Dialogs << Dialog.metaObject()->className();
+            return int(QDialog::Accepted);
+        };
+        Main->TransferLoot = [this](TParty* Loot) {
+            ++Loots;
+            LootTitle = Loot->Characters().empty() ? QString() : Loot->Characters()[0]->Title;
+        };
+    }
+    // A monster character of the adventure in a party of its own in Location.
+    TMonsterCharacter* AddMonster(TLocation& Location, int ID, const QString& Title) {
+        auto monster = std::make_unique<TMonsterCharacter>();
+        monster->ID = ID;
+        monster->Title = Title;
+        monster->HitPoints = 5;
+        TMonsterCharacter* raw = monster.get();
+        Location.Parties.push_back(std::make_unique<TParty>());
+        Location.Parties.back()->Add(std::move(monster));
+        return raw;
+    }
+    // The battle's start as an engine posts it, and its won end.
+    void Fight(TMonsterCharacter* Monster) {
+        Main->BattleMonster = Monster;
+        PostWindowMessage(Main.get(), WM_START_BATTLE);
+        Messages();
+        ASSERT_EQ(Main->MapMode, mmBattle);
+        Monster->HitPoints = 0;
+    }
+    int Deeds(TAventutreActionType Type) const {
+        return static_cast<int>(std::count_if(Main->GameEvents->ActionItems.begin(), Main->GameEvents->ActionItems.end(),
+                                              [Type](const auto& Deed) { return Deed->ActionType == Type; }));
+    }
+};
+
+} // namespace
+
+TEST_F(BattleEndTest, AWinAgainstASlayQuestMonsterCompletesTheQuestAndReturns) {
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 40, "Grey Wolf");
+    auto quest = std::make_unique<TQuestItem>(Adventure.get());
+    quest->ID = 7;
+    quest->QuestType = qtSlay;
+    quest->MonsterToDefeatID = 40;
+    quest->NewCampaingKnowledge = " The road is safe.";
+    TQuestItem* slay = quest.get();
+    Adventure->QuestItems.push_back(std::move(quest));
+    auto note = std::make_unique<TQuestNoteItem>();
+    note->Title = "Hunt the wolf";
+    note->QuestID = 7;
+    Data->SaveQuestNotes(Data->AddQuestNote(std::move(note)));
+    Main->LoadAdventure(Adventure.get());
+
+    ASSERT_NO_FATAL_FAILURE(Fight(wolf));
+    Main->EndBattle(false);
+    EXPECT_TRUE(slay->Commpleted);
+    EXPECT_EQ(Main->MapForm->LogText().count("Grey Wolf has been defeated. The road is safe."), 1);
+    EXPECT_EQ(Dialogs, QStringList{"TfrmQuestCompleted"});
+    Data->LoadQuestNotes();
+    ASSERT_EQ(Data->QuestNotes().size(), 1u);
+    EXPECT_TRUE(Data->QuestNotes()[0]->Completed);
+    EXPECT_EQ(Loots, 1);
+    EXPECT_EQ(LootTitle, "Grey Wolf");
+    // The deed is kept with the voice "None".
+    EXPECT_EQ(Deeds(atMonsterKilled), 1);
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmOutDoor);
+}
+
+TEST_F(BattleEndTest, AWinAgainstACharacterNoQuestNamesShowsNoAward) {
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 41, "Grey Wolf");
+    Main->LoadAdventure(Adventure.get());
+    ASSERT_NO_FATAL_FAILURE(Fight(wolf));
+    Main->EndBattle(false);
+    EXPECT_TRUE(Dialogs.isEmpty());
+    EXPECT_FALSE(Main->MapForm->LogText().contains("has been defeated."));
+    EXPECT_EQ(Deeds(atMonsterKilled), 1);
+}
+
+TEST_F(BattleEndTest, TheLastMonsterOfACrawlClearsTheDungeonAndEndsTheAdventure) {
+    Adventure->DungeonCrawl = true;
+    TLocation* crypt = Adventure->GetLocationByID(3);
+    TMonsterCharacter* ghoul = AddMonster(*crypt, 50, "Ghoul");
+    Adventure->StartX = 8;
+    Adventure->StartY = 8;
+    Main->LoadAdventure(Adventure.get());
+    FocusMap();
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    ASSERT_NO_FATAL_FAILURE(Fight(ghoul));
+    Main->EndBattle(false);
+    EXPECT_TRUE(Dialogs.contains("TfrmDungeonCleared"));
+    EXPECT_EQ(Deeds(atDungeonCleared), 1);
+    EXPECT_TRUE(Adventure->Completed);
+    // The ending builder's completion shows the story (the picture failed).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
+    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("Legends they became."));
+    EXPECT_EQ(Adventure->EndMessage, "Legends they became.");
+    EXPECT_TRUE(Adventure->EndImage.isEmpty());
+    std::string story;
+    for (const auto& request : Server.Requests())
+        if (request.LastUserMessage().find("Write a short") == 0)
+            story = request.LastUserMessage();
+    EXPECT_NE(story.find(" where the ending was : With the last echo of steel fading into silence, the dungeon lies "
+                         "still."),
+              std::string::npos);
+    EXPECT_NE(story.find("And you\u2026 are legends."), std::string::npos);
+}
+
+TEST_F(BattleEndTest, TheSecondBattleMessageDoesNotStartTheBattleAgain) {
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 42, "Grey Wolf");
+    Main->LoadAdventure(Adventure.get());
+    Main->BattleMonster = wolf;
+    PostWindowMessage(Main.get(), WM_START_BATTLE);
+    PostWindowMessage(Main.get(), WM_START_BATTLE);
+    Messages();
+    EXPECT_EQ(Main->MapMode, mmBattle);
+    EXPECT_EQ(Loops().count("Battle"), 1);
+    EXPECT_EQ(Main->BattleEngine->MonsterTitle().isEmpty(), false);
+}
+
+TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsTheText) {
+    Server.ClearScript();
+    Server.SetFallbackReply(TFakeOpenAiServer::Error(500, "down"));
+    auto quest = std::make_unique<TQuestItem>(Adventure.get());
+    quest->ID = 9;
+    quest->EndsGame = true;
+    quest->Commpleted = true;
+    quest->Narrative = "Bring the crown home.";
+    Adventure->QuestItems.push_back(std::move(quest));
+    Main->LoadAdventure(Adventure.get());
+    Main->MyParty()->Characters()[1]->HitPoints = 0;
+    Main->EndAdventure();
+    EXPECT_TRUE(Adventure->Completed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
+    const QString expected =
+        "The medieval adventure has been completed.  Here is the narrative for the adventure: Bring the crown home."
+        "The quest was completed in lands of: Vale of Ash described as A grey vale." +
+        Main->MyParty()->Characters()[0]->GetRole(false) + " " + " The following characters perished in the journey " +
+        Main->MyParty()->Characters()[1]->GetRole(false) + " ";
+    EXPECT_EQ(Adventure->EndMessage, expected);
+    // The wait window was closed by the completion.
+    EXPECT_EQ(Dialogs.count("TfrmWait"), 1);
+}
+
+// Looks at the running program in the wilderness, a town, a dark dungeon and a
+// battle, at the smallest screen we aim for.
+TEST_F(BattleEndTest, Screenshots) {
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
+    QDir().mkpath(folder);
+    auto shoot = [&](const char* Name) {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            Main->CurrentEngine()->Resize();
+        }
+        EXPECT_TRUE(Main->grab().save(QDir(folder).filePath(QString::fromLatin1(Name) + ".png")));
+    };
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 43, "Grey Wolf");
+    wolf->TemplateTitle = "Wolf";
+    Adventure->GetLocationByID(3)->Lighting = 0;
+    Adventure->StartX = 5;
+    Adventure->StartY = 6;
+    Main->LoadAdventure(Adventure.get());
+    FocusMap();
+    shoot("wilderness");
+    Release(VK_UP);
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    shoot("town");
+    PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
+    Messages();
+    Main->OutDoorEngine->PlayerPos = QPoint(8, 8);
+    Release(VK_RETURN);
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    shoot("dungeon");
+    Main->BattleMonster = wolf;
+    PostWindowMessage(Main.get(), WM_START_BATTLE);
+    Messages();
+    ASSERT_EQ(Main->MapMode, mmBattle);
+    shoot("battle");
+}

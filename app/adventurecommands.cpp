@@ -165,8 +165,7 @@ void TfrmMain::CreateAdventure() {
     if (FMyParty->Characters().empty()) {
         if (dmData && dmData->IsOpen())
             dmData->DeleteParty();
-        if (EditParty)
-            EditParty();
+        EditParty();
         SaveParty();
     } else {
         for (TBaseCharacter* member : FMyParty->Characters()) {

@@ -207,10 +207,9 @@ public:
     QPushButton* btnExitChat = nullptr;
     // The adventure editor's key handler while ExportForm is open.
     std::function<void(TKeyCode)> ExportFormKeys;
-    // The modal transfer dialog from a chest (the loot, a location's chest) to
-    // the party, and the party editor; replaced by the real dialogs.
+    // The modal transfer dialog from a location's chest to the party; replaced
+    // by the real dialog.
     std::function<void(TContainerOfInventory*)> TransferFromChest;
-    std::function<void()> EditParty;
     // The loot of a won battle: the transfer dialog from the adversary's party.
     std::function<void(TParty*)> TransferLoot;
     std::unique_ptr<TIniFile> IniFile;

@@ -19,7 +19,8 @@ TEST_F(AppTest, NewAdventureOpensTheCreatorForThePartyLevel) {
         return int(QDialog::Rejected);
     };
     Main->WelcomeForm()->btnNew->click();
-    EXPECT_EQ(Prompts.DialogCount, 1);
+    // Without a party the party editor comes first, then the creator.
+    EXPECT_EQ(Prompts.DialogCount, 2);
     EXPECT_EQ(level, 0);
     EXPECT_EQ(options, 2);  // no stored adventure to recover
     EXPECT_TRUE(Prompts.Messages.isEmpty());

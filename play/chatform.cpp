@@ -62,6 +62,16 @@ std::unique_ptr<TInventoryItem> TakeOut(TContainerOfInventory& Container, const 
     return nullptr;
 }
 
+// No exception leaves a button: the player reads what went wrong.
+template <typename Action>
+void Guarded(TChatHost& Host, Action Run) {
+    try {
+        Run();
+    } catch (const std::exception& Error) {
+        Host.ShowAppMessage(QString::fromUtf8(Error.what()));
+    }
+}
+
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
     return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
 }
@@ -531,12 +541,7 @@ QStringList TfrmChat::GrantQuests() {
 
 void TfrmChat::btnQuestsClick() {
     QStringList titles;
-    try {
-        titles = GrantQuests();
-    } catch (const std::exception& Error) {
-        FHost.ShowAppMessage(QString::fromUtf8(Error.what()));
-        return;
-    }
+    Guarded(FHost, [&] { titles = GrantQuests(); });
     if (titles.isEmpty())
         return;
     QString text = QStringLiteral("I have taken on the following quest for you: ");
@@ -551,7 +556,14 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
     if (!FCharacter)
         return false;
     // The offer shows the character's own items (not copies) in a chest of its own.
-    TContainerOfInventory offer(false);
+    struct TBorrowedChest {
+        TContainerOfInventory Chest{false};
+        ~TBorrowedChest() {
+            for (auto& item : Chest.InventoryItems)
+                (void)item.release();
+        }
+    } borrowed;
+    TContainerOfInventory& offer = borrowed.Chest;
     for (auto& item : FCharacter->Possesions->InventoryItems)
         if (IsQuestOrProvisions(*item))
             offer.InventoryItems.push_back(std::unique_ptr<TInventoryItem>(item.get()));
@@ -564,9 +576,6 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
         if (auto* item = std::get_if<TInventoryItem*>(&selected))
             chosen = *item;
     }
-    for (auto& item : offer.InventoryItems)
-        (void)item.release();
-    offer.InventoryItems.clear();
     if (!chosen)
         return false;
     std::unique_ptr<TInventoryItem> taken = TakeOut(*FCharacter->Possesions, chosen);
@@ -595,7 +604,7 @@ QString TfrmChat::UnthreadedGiveInventoryItem() {
     return text;
 }
 
-void TfrmChat::btnGiveClick() { GiveItemToNpc(); }
+void TfrmChat::btnGiveClick() { Guarded(FHost, [this] { GiveItemToNpc(); }); }
 
 void TfrmChat::GiveItemToNpc() {
     TParty* party = FHost.MyParty();
@@ -658,7 +667,7 @@ void TfrmChat::GiveItemToNpc() {
     }
 }
 
-void TfrmChat::btnDropOffClick() { DeliverFromCustody(); }
+void TfrmChat::btnDropOffClick() { Guarded(FHost, [this] { DeliverFromCustody(); }); }
 
 void TfrmChat::DeliverFromCustody() {
     TParty* party = FHost.MyParty();

@@ -1,7 +1,9 @@
 #include "ai/aiagent.h"
 #include "ai/gamemastervoice.h"
 #include "ai/voicehost.h"
+#include "platform/windowmessages.h"
 #include "play/chatform.h"
+#include "play/claiminventoryform.h"
 #include "play/chathost.h"
 #include "storage/questnote.h"
 #include "tests/support/fakegamecontext.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QThread>
 #include "tests/support/waituntil.h"
 
@@ -116,6 +119,37 @@ protected:
             for (const auto& function : body["functions"])
                 names << QString::fromStdString(function["name"].get<std::string>());
         return names;
+    }
+
+    TInventoryItem* GiveTo(TContainerOfInventory& Container, int ID, TInventoryType Type, const QString& Title) {
+        auto item = std::make_unique<TInventoryItem>();
+        item->ID = ID;
+        item->ItemType = Type;
+        item->Title = Title;
+        item->Description = Title + QStringLiteral(" of old.");
+        return Container.InventoryItems.emplace_back(std::move(item)).get();
+    }
+
+    // The player picks the line of that title in the transfer dialog (nothing
+    // for an empty title); Offered gets the lines it showed.
+    void PickInDialog(const QString& Title, QStringList* Offered = nullptr) {
+        Prompts.OnDialog = [Title, Offered](QDialog& Dialog) {
+            auto& picker = static_cast<TfrmClaimInventory&>(Dialog);
+            if (Offered)
+                for (int i = 0; i < picker.lvItems->topLevelItemCount(); ++i)
+                    *Offered << picker.lvItems->topLevelItem(i)->text(0);
+            if (!Title.isEmpty())
+                picker.SetTicked(picker.FindLine(Title), true);
+            picker.ApplyChanges();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    static bool Holds(const TContainerOfInventory& Container, const TInventoryItem* Item) {
+        for (const auto& held : Container.InventoryItems)
+            if (held.get() == Item)
+                return true;
+        return false;
     }
 
     void AskAndWait(const QString& Question) {
@@ -280,6 +314,105 @@ TEST_F(ChatFormTest, TheHandOverDeclinedIsAnsweredWithFunctionsSuppressed) {
     EXPECT_TRUE(Server.LastRequest().LastUserMessage().ends_with("The player has declined your offer."));
     EXPECT_FALSE(Server.LastRequest().Json().contains("functions"));
     EXPECT_EQ(Npc->Possesions->InventoryItems.size(), 1u);
+}
+
+// The main window's part: the hand-over message runs the window's offer.
+class TMessageWindow : public QObject {
+public:
+    explicit TMessageWindow(TfrmChat& Form) : FForm(Form) {}
+    int Received = 0;
+    bool event(QEvent* Event) override {
+        if (Event->type() != WM_GIVE_INVENTORY_ITEM)
+            return QObject::event(Event);
+        ++Received;
+        FForm.UnthreadedGiveInventoryItem();
+        return true;
+    }
+
+private:
+    TfrmChat& FForm;
+};
+
+TEST_F(ChatFormTest, HoldHandsTheItemOverThroughTheMainWindow) {
+    TInventoryItem* key = GiveTo(*Npc->Possesions, 50, itQuestItem, QStringLiteral("Old Key"));
+    GiveTo(*Npc->Possesions, 51, itProvisions, QStringLiteral("Bread"));
+    GiveTo(*Npc->Possesions, 52, itTorch, QStringLiteral("Torch"));
+    Server.ReplyWhenAsked("key", TFakeOpenAiServer::ChatFunctionCall("GiveItem", R"({"reason":"Old Key"})"));
+    Server.ReplyWhenAsked("You have given the player", TFakeOpenAiServer::ChatText("Take good care of it."));
+    TMessageWindow window(Form);
+    TAiAgent::SetMessageWindow(&window);
+    QStringList offered;
+    PickInDialog(QStringLiteral("Old Key"), &offered);
+    Form.Init(Npc, false);
+    Form.AskQuestion(QStringLiteral("May I have the key?"), false);
+    ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == QStringLiteral("Take good care of it."); }));
+    TAiAgent::SetMessageWindow(nullptr);
+    EXPECT_EQ(window.Received, 1);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Bread", "Old Key"}));
+    EXPECT_TRUE(Holds(*Host.Party->Chest, key));
+    EXPECT_FALSE(Holds(*Npc->Possesions, key));
+    EXPECT_TRUE(Server.LastRequest().LastUserMessage().ends_with("You have given the player Old Key Old Key of old."));
+    EXPECT_FALSE(Server.LastRequest().Json().contains("functions"));
+}
+
+TEST_F(ChatFormTest, GivingAnItemToTheCharacter) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    TLocation& cave = *Adventure.Locations.emplace_back(std::make_unique<TLocation>());
+    cave.ID = 2;
+    cave.Chests.push_back(std::make_unique<TContainerOfInventory>(true));
+    TInventoryItem* rock = GiveTo(*Host.Party->Chest, 60, itProvisions, QStringLiteral("Rock"));
+    TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
+    TInventoryItem* crown = GiveTo(*Host.Party->Chest, 62, itQuestItem, QStringLiteral("Crown"));
+    TInventoryItem* gem = GiveTo(*cave.Chests.back(), 63, itQuestItem, QStringLiteral("Gem"));
+    TQuestItem& fetch = AddQuest(1, qtFetch, QStringLiteral("Find the ring."));
+    fetch.QuestItemID = ring->ID;
+    fetch.NewCampaingKnowledge = QStringLiteral("The ring opens the gate.");
+    fetch.ItemToGiveAfterReceive = gem->ID;
+    TQuestItem& final = AddQuest(2, qtFetch, QStringLiteral("Bring the crown."));
+    final.QuestItemID = crown->ID;
+    final.EndsGame = true;
+    Form.Init(Npc, false);
+    Form.btnQuestsClick();  // both quests noted
+    ASSERT_TRUE(WaitUntil([&] { return !Form.Busy(); }));
+
+    PickInDialog(QStringLiteral("Rock"));
+    Form.btnGiveClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("No thanks, I think you will need the Rock more than me."));
+    EXPECT_TRUE(Holds(*Host.Party->Chest, rock));
+
+    Server.ReplyWhenAsked("dynamically add knowledge",
+                          TFakeOpenAiServer::ChatText(R"({"ID":8,"KNOWLEDGE":"The gate stands open."})"));
+    PickInDialog(QStringLiteral("Ring"));
+    Form.btnGiveClick();
+    // The knowledge update: every other character of the adventure is listed.
+    ASSERT_TRUE(WaitUntil([&] { return Sage->CampaignKnowledge == QStringLiteral(" The gate stands open."); }));
+    const std::string knowledgeAsked = Server.LastRequest().LastUserMessage();
+    EXPECT_NE(knowledgeAsked.find("The following quest has been completed:Find the ring. The ring opens the gate."),
+              std::string::npos);
+    EXPECT_NE(knowledgeAsked.find("ID:8 Role:"), std::string::npos);
+    EXPECT_EQ(knowledgeAsked.find("ID:7 Role:"), std::string::npos);
+    EXPECT_EQ(Form.ResponseText(),
+              QStringLiteral("The Ring has been delivered! The ring opens the gate. Gem is revealed."));
+    EXPECT_TRUE(Holds(*Npc->Possesions, ring));
+    EXPECT_FALSE(Holds(*Host.Party->Chest, ring));
+    EXPECT_TRUE(Holds(*Host.Party->Chest, gem));
+    EXPECT_TRUE(cave.Chests.back()->InventoryItems.empty());
+    EXPECT_EQ(Host.Awards, 1);
+    EXPECT_EQ(Adventure.QuestItems.size(), 1u);
+    EXPECT_EQ(Host.Ends, 0);
+
+    PickInDialog(QStringLiteral("Crown"));
+    Form.btnGiveClick();
+    EXPECT_EQ(Host.Ends, 1);
+    EXPECT_TRUE(Holds(*Npc->Possesions, crown));
+    EXPECT_FALSE(Holds(*Host.Party->Chest, crown));
+}
+
+TEST_F(ChatFormTest, DeliveringWithNobodyOfTheCharacterInCustody) {
+    Form.Init(Npc, false);
+    Form.btnDropOffClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("No thank you!"));
 }
 
 TEST_F(ChatFormTest, KnowledgeUpdateSkipsUnknownIDsAndEmptyKnowledge) {

@@ -87,29 +87,35 @@ TInventoryItem* ItemIn(const TContainerOfInventory& Container, int ID) {
 }
 } // namespace
 
-TInventoryItem* TAdventure::GetItemByID(int ID) const {
-    TInventoryItem* found = nullptr;
+TContainerOfInventory* TAdventure::GetItemContainerByID(int ID) const {
+    TContainerOfInventory* found = nullptr;
     ForEachCharacter([&](TBaseCharacter* Character) {
-        found = ItemIn(*Character->Possesions, ID);
+        if (ItemIn(*Character->Possesions, ID))
+            found = Character->Possesions.get();
         return found == nullptr;
     });
     if (found)
         return found;
     for (const auto& location : Locations)
         for (const auto& chest : location->Chests)
-            if (TInventoryItem* item = ItemIn(*chest, ID))
-                return item;
+            if (ItemIn(*chest, ID))
+                return chest.get();
     // Only a finished adventure is played, and only then may a quest item already
     // be in the player's hands.
     TParty* party = GameContext()->MyParty();
     if (!WasBuilt || !party || party->Characters().empty())
         return nullptr;
-    if (TInventoryItem* item = ItemIn(*party->Chest, ID))
-        return item;
+    if (ItemIn(*party->Chest, ID))
+        return party->Chest.get();
     for (TBaseCharacter* member : party->Characters())
-        if (TInventoryItem* item = ItemIn(*member->Possesions, ID))
-            return item;
+        if (ItemIn(*member->Possesions, ID))
+            return member->Possesions.get();
     return nullptr;
+}
+
+TInventoryItem* TAdventure::GetItemByID(int ID) const {
+    TContainerOfInventory* container = GetItemContainerByID(ID);
+    return container ? ItemIn(*container, ID) : nullptr;
 }
 
 TLocation* TAdventure::GetLocationByID(int AID) const {

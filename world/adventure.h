@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class TContainerOfInventory;
 class TInventoryItem;
 class TParty;
 
@@ -90,6 +91,8 @@ public:
     // --- lookups (nil, or the neutral value, when nothing matches)
     TBaseCharacter* GetCharacterByID(int ID) const;
     TInventoryItem* GetItemByID(int ID) const;
+    // The container that holds the item GetItemByID finds, or nullptr.
+    TContainerOfInventory* GetItemContainerByID(int ID) const;
     TLocation* GetLocationByID(int AID) const;
     TLocation* GetLocationAtXY(int X, int Y) const;
     TLocation* GetWildernessMap() const;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include "tests/support/waituntil.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -61,17 +63,6 @@ public:
     }
 };
 
-bool WaitUntil(const std::function<bool()>& Done, int Ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 void Settle(int Ms = 150) {
     WaitUntil([] { return false; }, Ms);

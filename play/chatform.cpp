@@ -1,0 +1,970 @@
+#include "play/chatform.h"
+
+#include "ai/agentthread.h"
+#include "ai/aiagent.h"
+#include "ai/chatthread.h"
+#include "ai/gamemastervoice.h"
+#include "ai/gmeventmanager.h"
+#include "ai/imagethread.h"
+#include "ai/voicehost.h"
+#include "platform/labelmarkup.h"
+#include "platform/picturetext.h"
+#include "play/chathost.h"
+#include "play/claiminventoryform.h"
+#include "play/userprompts.h"
+#include "storage/datamodule.h"
+#include "storage/jsonprophelper.h"
+#include "storage/questnote.h"
+#include "world/adventure.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monster.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/questitem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString cSizeOpen = QStringLiteral("[SIZE=11]");
+const QString cSizeClose = QStringLiteral("[/SIZE]");
+const QString cSelfNote = QStringLiteral("Self Note");
+const QString cSummaryQuestion = QStringLiteral("Summarize the conversation into a small paragraph.");
+constexpr int cPortraitHeight = 250;
+constexpr int cNoPortraitHeight = 50;
+
+TMonsterCharacter* AsMonster(TBaseCharacter* Character) { return dynamic_cast<TMonsterCharacter*>(Character); }
+
+// A monster whose death does not end the game may change sides.
+bool MayChangeSides(TBaseCharacter* Character) {
+    return AsMonster(Character) && !Character->GameEndsWhenKilled();
+}
+
+// Takes Item out of Container; empty when Container does not hold it.
+std::unique_ptr<TInventoryItem> TakeOut(TContainerOfInventory& Container, const TInventoryItem* Item) {
+    auto& items = Container.InventoryItems;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->get() == Item) {
+            std::unique_ptr<TInventoryItem> taken = std::move(*it);
+            items.erase(it);
+            return taken;
+        }
+    return nullptr;
+}
+
+// No exception leaves a button: the player reads what went wrong.
+template <typename Action>
+void Guarded(TChatHost& Host, Action Run) {
+    try {
+        Run();
+    } catch (const std::exception& Error) {
+        Host.ShowAppMessage(QString::fromUtf8(Error.what()));
+    }
+}
+
+bool IsQuestOrProvisions(const TInventoryItem& Item) {
+    return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
+}
+} // namespace
+
+// One question sent: the completion of its thread comes back here, so it is
+// matched with its conversation and question; it owns a share of the agent.
+class TfrmChat::TQuestion : public QObject, public TChatResponseReceiver {
+public:
+    TQuestion(TfrmChat& Form, std::shared_ptr<TAiAgent> Agent, int Conversation, int Number, bool Leave)
+        : QObject(&Form), FForm(Form), Agent(std::move(Agent)), Conversation(Conversation), Number(Number),
+          Leave(Leave) {}
+    void ProcesResponse(const QString& Response, bool IsJSON) override {
+        FForm.QuestionAnswered(*this, Response, IsJSON);
+        deleteLater();
+    }
+    TfrmChat& FForm;
+    std::shared_ptr<TAiAgent> Agent;
+    const int Conversation;
+    const int Number;
+    bool Leave;
+    bool Held = false;
+
+private:
+};
+
+// One portrait being made for the character of one conversation.
+class TfrmChat::TPortraitRequest : public QObject, public TPictureReceiver {
+public:
+    TPortraitRequest(TfrmChat& Form, TBaseCharacter* Character, TAdventure* Adventure, int Conversation)
+        : QObject(&Form), FForm(Form), Character(Character), Adventure(Adventure), Conversation(Conversation) {}
+    void ProcesGPTImageRestResponse(const QString& Data, const QString& Hint) override {
+        FForm.PortraitArrived(*this, Data, Hint);
+        deleteLater();
+    }
+    TfrmChat& FForm;
+    TBaseCharacter* Character;
+    TAdventure* Adventure;
+    const int Conversation;
+};
+
+TfrmChat::TfrmChat(TChatHost& Host, QWidget* Parent) : QWidget(Parent), FHost(Host) {
+    auto* layout = new QVBoxLayout(this);
+
+    grpImage = new QGroupBox(this);
+    auto* imageLayout = new QVBoxLayout(grpImage);
+    imgMain = new QLabel(grpImage);
+    imgMain->setAlignment(Qt::AlignCenter);
+    imgMain->setScaledContents(false);
+    imageLayout->addWidget(imgMain, 1);
+    layImageDescription = new QLabel(grpImage);
+    layImageDescription->setWordWrap(true);
+    imageLayout->addWidget(layImageDescription);
+    btnGemerateImage = new QPushButton(tr("New Image"), grpImage);
+    btnGemerateImage->setToolTip(QStringLiteral("Generate a new image."));
+    imageLayout->addWidget(btnGemerateImage, 0, Qt::AlignRight);
+    layout->addWidget(grpImage);
+
+    lblResponse = new QLabel(this);
+    lblResponse->setWordWrap(true);
+    lblResponse->setTextFormat(Qt::RichText);
+    lblResponse->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblResponse, 1);
+
+    grpProgress = new QGroupBox(this);
+    auto* progressLayout = new QHBoxLayout(grpProgress);
+    actProgress = new QProgressBar(grpProgress);
+    actProgress->setRange(0, 0);
+    actProgress->setTextVisible(false);
+    progressLayout->addWidget(actProgress);
+    layout->addWidget(grpProgress);
+
+    memPrompt = new QPlainTextEdit(this);
+    memPrompt->setMaximumHeight(70);
+    memPrompt->installEventFilter(this);
+    layout->addWidget(memPrompt);
+
+    auto* buttons = new QHBoxLayout;
+    auto addButton = [&](QPushButton*& Button, const QString& Caption, const QString& Hint, auto Handler) {
+        Button = new QPushButton(Caption, this);
+        Button->setToolTip(Hint);
+        connect(Button, &QPushButton::clicked, this, Handler);
+        buttons->addWidget(Button);
+    };
+    addButton(btnAsk, QStringLiteral("Submit"), QStringLiteral("Ask the character a question."), &TfrmChat::btnAskClick);
+    addButton(btnGive, tr("Give"), QStringLiteral("Give"), &TfrmChat::btnGiveClick);
+    addButton(btnDropOff, tr("Deliver"), QStringLiteral("Deliver From Custody"), &TfrmChat::btnDropOffClick);
+    addButton(btnQuests, tr("Quests"), QStringLiteral("Accept Quests"), &TfrmChat::btnQuestsClick);
+    addButton(btnBuy, tr("Buy"), QStringLiteral("Purchase"), &TfrmChat::btnBuyClick);
+    addButton(btnCopy, tr("Copy"), QStringLiteral("Copy characters response"), &TfrmChat::btnCopyClick);
+    addButton(btnReturn, tr("Leave"), QStringLiteral("Exit the conversation"), &TfrmChat::btnReturnClick);
+    layout->addLayout(buttons);
+    connect(btnGemerateImage, &QPushButton::clicked, this, &TfrmChat::btnGemerateImageClick);
+
+    grpProgress->hide();
+    btnGive->hide();
+    btnDropOff->hide();
+    btnQuests->hide();
+    btnBuy->hide();
+    layImageDescription->hide();
+    HidePortrait();
+}
+
+TfrmChat::~TfrmChat() = default;
+
+void TfrmChat::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    memPrompt->setFocus();
+}
+
+bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == memPrompt && Event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            btnAskClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
+    ++FConversation;
+    FCurrent = nullptr;  // a question still under way belongs to the last conversation
+    FWaiting.clear();
+    FLeaving = false;
+    grpProgress->hide();
+    btnQuests->hide();
+    layImageDescription->clear();
+    layImageDescription->hide();
+    FQuestionAsked = false;
+    FAIAgent = std::make_shared<TAiAgent>(false);
+    FChatCount = 0;
+    if (!FGMVoice && !TGameMasterVoice::IsSilent(FHost.VoiceHost().GMVoice())) {
+        FGMVoice = FHost.MakeVoice(dmData ? dmData->ChatKey() : QString());
+        if (FGMVoice)
+            FGMVoice->SetRestoreBackgroundMusic(false);
+    }
+    FCharacter = ACharacter;
+    if (!FCharacter)
+        return;
+    if (FInTestMode) {
+        FCharacter->CampaignKnowledge =
+            QStringLiteral("You recently uncovered fragments of a lost map giving insights to the dungeon locations.");
+        auto map = std::make_unique<TInventoryItem>();
+        map->ItemType = itQuestItem;
+        map->Title = QStringLiteral("Magic Map");
+        map->Description = QStringLiteral("A magical map that always reveals hidden dungeons.");
+        FCharacter->OnReceiveInventory(map, nullptr);
+    }
+
+    TAiAgent& agent = *FAIAgent;
+    agent.SetRole(QStringLiteral("You are playing the role the NPC character ") + FCharacter->GetRole(false));
+    QStringList& data = agent.StartingData();
+    data << QStringLiteral("Here is your background details to help stay in character:");
+    FCharacter->GetBackDrop(&data);
+    const bool adversary = AsMonster(FCharacter) && FCharacter->Alignment == altEvil;
+    if (adversary)
+        data << QStringLiteral("Your an advesary to the players aligned as Evil.");
+    if (!FCharacter->PastConversation.isEmpty())
+        data << QStringLiteral("Here is a summary of the past conversation with the party:")
+             << FCharacter->PastConversation;
+    const bool holdsQuestItems = FCharacter->HasQuestItems();
+    if (holdsQuestItems)
+        data << QStringLiteral("Do not just give items to the player unless there is conversation about it first.");
+
+    if (holdsQuestItems)
+        agent.AddCallBack(QStringLiteral("GiveItem"), QStringLiteral("ItemName"),
+                          QStringLiteral("Give an item to the player."),
+                          [this](const QString& Reason) { return fxGiveInventoryItem(Reason); });
+    if (FCharacter->HastQuestsToGrant())
+        agent.AddCallBack(QStringLiteral("GrantQuest"), QStringLiteral("QuestName"),
+                          QStringLiteral("Grant the Player a Quest based on: ") + GetQuestTitles(),
+                          [this](const QString& Reason) { return fxGrantQuest(Reason); });
+    if (adversary)
+        agent.AddCallBack(QStringLiteral("ChangeAlignment"), QStringLiteral("Resaon"),
+                          QStringLiteral("Based on the players conversation with the advesary, change the advesaries "
+                                         "alignment from attack to neutral."),
+                          [this](const QString& Reason) { return fxConvertToNeutral(Reason); });
+    agent.AddCallBack(QStringLiteral("ExitConversation"), QStringLiteral("Reason"),
+                      QStringLiteral("You can choose to end the conversation on your side"),
+                      [this](const QString& Reason) { return fxExitConversation(Reason); });
+
+    btnBuy->hide();
+    btnDropOff->setVisible(!FInTestMode && AnyMemberInCustody());
+    btnGemerateImage->setProperty("imageIndex", 24);
+    SetAnswer(QString());
+    btnBuy->setVisible(FCharacter->StoreType != stNone);
+    btnGive->hide();
+
+    QImage picture;
+    try {
+        FCharacter->GetImage(picture);
+        if (picture.isNull())
+            if (TMonsterCharacter* monster = AsMonster(FCharacter))
+                if (dmData)
+                    if (TMonster* kind = dmData->GetMonsterByTitle(monster->TemplateTitle))
+                        if (!kind->Image.trimmed().isEmpty())
+                            picture = Base64ToPNG(kind->Image);
+    } catch (const std::exception&) {
+        picture = QImage();  // a damaged stored portrait counts as none
+    }
+    if (!picture.isNull()) {
+        ShowPortrait(picture, FCharacter->Title);
+        return;
+    }
+    HidePortrait();
+    if (FHost.AutoGenerateImages() && !FInTestMode)
+        GenerateNpcImage();
+}
+
+QString TfrmChat::GetQuestTitles() const {
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (!adventure)
+        return QString();
+    QString titles;
+    for (const auto& quest : adventure->QuestItems)
+        if (quest->IDOfNPCGivingTheQuest == FCharacter->ID)
+            titles += QLatin1Char(' ') + quest->Narrative;
+    return titles.isEmpty() ? QStringLiteral("You do not have any quest items.") : titles;
+}
+
+bool TfrmChat::AnyMemberInCustody() const {
+    TParty* party = FHost.MyParty();
+    if (!party)
+        return false;
+    for (TBaseCharacter* member : party->Characters())
+        if (member->InCustody)
+            return true;
+    return false;
+}
+
+bool TfrmChat::Busy() const { return FCurrent != nullptr; }
+
+void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
+    if (!FCharacter)
+        return;
+    QString text = Question.isEmpty() ? memPrompt->toPlainText() : Question;
+    text = text.trimmed();
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    text.remove(QStringLiteral("\r\n"));
+    if (text.isEmpty()) {
+        FHost.ShowAppMessage(QStringLiteral("Please enter a question in the edit box."));
+        return;
+    }
+    FHost.SetStatusText(0, QString());
+    FLeaving = false;
+    FQuestion = text;
+    FQuestionAsked = true;
+    ++FChatCount;
+    grpProgress->show();
+    // The agent answers one question at a time: a later one waits for it.
+    if (FCurrent)
+        FWaiting.push_back({text, SuppressFunctions, false});
+    else
+        StartQuestion(text, SuppressFunctions, false);
+    memPrompt->clear();
+    if (FChatCount > 3 && FCharacter->HastQuestsToGrant())
+        btnQuests->show();
+}
+
+void TfrmChat::StartQuestion(const QString& Text, bool SuppressFunctions, bool Leave) {
+    FSaleFormUsed = false;
+    auto* question = new TQuestion(*this, FAIAgent, FConversation, ++FQuestionNumber, Leave);
+    FCurrent = question;
+    FAIAgent->SetSupressFunctions(SuppressFunctions);
+    auto* thread = new TChatThread;
+    thread->ChatAgent = FAIAgent.get();
+    thread->PostData = Text;
+    thread->SetReceiver(question);
+    thread->start();
+}
+
+void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON) {
+    if (Question.Conversation != FConversation)
+        return;  // a conversation that has ended; its agent goes with this question
+    const bool current = &Question == FCurrent;
+    if (current)
+        FCurrent = nullptr;
+    if (Question.Held) {
+        // The hand-over dialog's outcome brings the next answer.
+    } else if (Response.contains(QStringLiteral("function_call"))) {
+        ProcessFunctionCall(Response, Question);
+    } else {
+        // Only the question that carries the leave flag ends the conversation.
+        FLeaving = Question.Leave;
+        ProcessChatResponse(Response, IsJSON);
+    }
+    if (!FCurrent && !FWaiting.empty()) {
+        const TWaiting next = FWaiting.front();
+        FWaiting.pop_front();
+        StartQuestion(next.Text, next.SuppressFunctions, next.Leave);
+    }
+}
+
+void TfrmChat::ProcesResponse(const QString& JSONResult, bool IsJSON) {
+    TQuestion outside(*this, FAIAgent, FConversation, 0, false);
+    if (JSONResult.contains(QStringLiteral("function_call"))) {
+        ProcessFunctionCall(JSONResult, outside);
+        return;
+    }
+    FLeaving = false;
+    ProcessChatResponse(JSONResult, IsJSON);
+}
+
+void TfrmChat::ProcessChatResponse(const QString& AMessage, bool IsJSON) {
+    QString text = AMessage;
+    if (IsJSON) {
+        TJSONPropHelper helper;
+        helper.JSONInput = AMessage;
+        text.clear();
+        try {
+            if (helper.GetPropValue(QStringLiteral("content")))
+                text = helper.StrValue.trimmed();
+        } catch (const std::exception&) {
+            text.clear();
+        }
+    }
+    if (text.isEmpty()) {
+        SetAnswer(QStringLiteral(
+            "Something went wrong.  Try again later or click the clear button below and start over."));
+        FLeaving = false;
+        return;
+    }
+    FResponseEnd = text;
+    TAdventure* adventure = FHost.ActiveAdventure();
+    TVoiceHost& voiceHost = FHost.VoiceHost();
+    if (TGameMasterVoice::IsSilent(voiceHost.GMVoice()) || !FGMVoice || FLeaving || !adventure ||
+        adventure->Completed) {
+        ProcessResponseEnd();
+        return;
+    }
+    TNPC npc;
+    npc.Voice = voiceHost.GMVoice();
+    npc.Name = FCharacter->GetRole(false) + QLatin1Char(' ') + FCharacter->TempermentTraits + QLatin1Char(' ') +
+               FCharacter->Description;
+    const int conversation = FConversation;
+    const QString shown = text;
+    FGMVoice->SetOnCallBack([this, conversation, shown] {
+        if (conversation == FConversation && FResponseEnd == shown)
+            ProcessResponseEnd();
+    });
+    FGMVoice->SpeakNPC(npc, text);
+}
+
+void TfrmChat::ProcessResponseEnd() {
+    SetAnswer(FResponseEnd);
+    btnGive->show();
+    if (!FInTestMode && AnyMemberInCustody())
+        btnDropOff->show();
+    if (FCharacter && FCharacter->StoreType != stNone)
+        btnBuy->show();
+    if (!FCurrent)
+        grpProgress->hide();
+    if (FLeaving) {
+        FLeaving = false;
+        if (FCharacter)
+            FCharacter->PastConversation = FResponseEnd;
+        FHost.OnLeaveConversation();
+    }
+}
+
+void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
+    QString name, arguments;
+    try {
+        TJSONPropHelper helper;
+        helper.JSONInput = Text;
+        helper.Load();
+        while (helper.GetNextPropValue(QStringLiteral("name")))
+            name = helper.StrValue;
+        helper.Clear();
+        helper.Load();
+        while (helper.GetNextPropValue(QStringLiteral("arguments")))
+            arguments = helper.StrValue;
+    } catch (const std::exception&) {
+        return;  // not JSON
+    }
+    name = name.toLower();
+    if (name.contains(QStringLiteral("exit_conversation")) || name.contains(QStringLiteral("attack"))) {
+        // Shown with the next answer of the same question, if any comes.
+        Question.Leave = true;
+    } else if (name.contains(QStringLiteral("create_quest"))) {
+        GrantQuests();
+        FHost.RefreshQuestNotes();
+    } else if (name.contains(QStringLiteral("get_your_inventory"))) {
+    } else if (name.contains(QStringLiteral("giveitem"))) {
+        QString offer;
+        if (OfferNpcItem(offer) && MayChangeSides(FCharacter))
+            FCharacter->Alignment = altGood;
+    } else if (name.contains(QStringLiteral("purchaseitem"))) {
+        if (!FSaleFormUsed) {
+            FSaleFormUsed = true;
+            FHost.OnBuyItem(FCharacter);
+        }
+    }
+    grpProgress->show();
+}
+
+QString TfrmChat::fxGiveInventoryItem(const QString&) {
+    if (FCurrent)
+        FCurrent->Held = true;
+    return TAiAgent::cHold;
+}
+
+QString TfrmChat::fxGrantQuest(const QString&) {
+    const QStringList titles = GrantQuests();
+    if (titles.isEmpty())
+        return QString();
+    FHost.RefreshQuestNotes();
+    QString result = QStringLiteral("You gave the following quests to the party: ");
+    for (const QString& title : titles)
+        result += QLatin1Char(' ') + title;
+    return result;
+}
+
+QString TfrmChat::fxConvertToNeutral(const QString&) {
+    FHost.LogMessage(QStringLiteral("Alignment changed!"));
+    if (MayChangeSides(FCharacter)) {
+        FCharacter->Alignment = altNeutral;
+        FCharacter->Temperment =
+            FCharacter->Temperment.isEmpty() ? QStringLiteral("Wary") : FCharacter->Temperment + QStringLiteral(", Wary");
+    }
+    return QStringLiteral("You have changed your stance on the party.");
+}
+
+QString TfrmChat::fxExitConversation(const QString&) {
+    if (FCurrent)
+        FCurrent->Leave = true;
+    if (AsMonster(FCharacter))
+        FCharacter->Alignment = altEvil;
+    return QStringLiteral("This conversation is over.");
+}
+
+QStringList TfrmChat::GrantQuests() {
+    QStringList titles;
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (!adventure || !FCharacter || !dmData)
+        return titles;
+    for (const auto& quest : adventure->QuestItems) {
+        if (quest->IDOfNPCGivingTheQuest != FCharacter->ID)
+            continue;
+        // Any note of the quest counts, information notes ("Self Note") too, so a
+        // quest is granted once.
+        bool granted = false;
+        for (const TQuestNoteItem* note : dmData->QuestNotes())
+            granted = granted || note->QuestID == quest->ID;
+        if (granted)
+            continue;
+        auto note = std::make_unique<TQuestNoteItem>();
+        note->Title = quest->Narrative;
+        note->QuestID = quest->ID;
+        note->IsMainQuest = quest->EndsGame;
+        note->Notes = QStringLiteral("For ") + FCharacter->Title;
+        dmData->SaveQuestNotes(note.get());
+        TQuestNoteItem* kept = dmData->AddQuestNote(std::move(note));
+        if (quest->QuestType == qtInformation) {
+            kept->Notes = cSelfNote;
+            if (TBaseCharacter* informed = adventure->GetCharacterByID(quest->GiveNewInfoToID))
+                informed->CampaignKnowledge = quest->NewCampaingKnowledge + QLatin1Char(' ') +
+                                              informed->CampaignKnowledge;
+        }
+        titles << quest->Narrative;
+    }
+    return titles;
+}
+
+void TfrmChat::btnQuestsClick() {
+    QStringList titles;
+    Guarded(FHost, [&] { titles = GrantQuests(); });
+    if (titles.isEmpty())
+        return;
+    QString text = QStringLiteral("I have taken on the following quest for you: ");
+    for (const QString& title : titles)
+        text += QLatin1Char(' ') + title;
+    AskQuestion(text, true);
+    btnQuests->hide();
+    FHost.RefreshQuestNotes();
+}
+
+bool TfrmChat::OfferNpcItem(QString& OfferText) {
+    if (!FCharacter)
+        return false;
+    // The offer shows the character's own items (not copies) in a chest of its own.
+    struct TBorrowedChest {
+        TContainerOfInventory Chest{false};
+        ~TBorrowedChest() {
+            for (auto& item : Chest.InventoryItems)
+                (void)item.release();
+        }
+    } borrowed;
+    TContainerOfInventory& offer = borrowed.Chest;
+    for (auto& item : FCharacter->Possesions->InventoryItems)
+        if (IsQuestOrProvisions(*item))
+            offer.InventoryItems.push_back(std::unique_ptr<TInventoryItem>(item.get()));
+    TInventoryItem* chosen = nullptr;
+    {
+        TfrmClaimInventory dialog(FHost, this);
+        dialog.Init(TInventorySource::OfChest(&offer), nullptr, false);
+        UserPrompts().ExecModal(dialog);
+        const TInventoryThing selected = dialog.SelectedItem();
+        if (auto* item = std::get_if<TInventoryItem*>(&selected))
+            chosen = *item;
+    }
+    if (!chosen)
+        return false;
+    std::unique_ptr<TInventoryItem> taken = TakeOut(*FCharacter->Possesions, chosen);
+    if (!taken)
+        return false;
+    OfferText = taken->Title + QLatin1Char(' ') + taken->Description;
+    TParty* party = FHost.MyParty();
+    if (!FInTestMode && party)
+        party->Chest->InventoryItems.push_back(std::move(taken));
+    return true;
+}
+
+QString TfrmChat::UnthreadedGiveInventoryItem() {
+    if (!FCharacter)
+        return QString();
+    QString offer;
+    QString text;
+    if (OfferNpcItem(offer)) {
+        text = QStringLiteral("You have given the player ") + offer;
+        if (MayChangeSides(FCharacter))
+            FCharacter->Alignment = altGood;
+    } else {
+        text = QStringLiteral("The player has declined your offer.");
+    }
+    AskQuestion(text, true);
+    return text;
+}
+
+void TfrmChat::btnGiveClick() { Guarded(FHost, [this] { GiveItemToNpc(); }); }
+
+void TfrmChat::GiveItemToNpc() {
+    TParty* party = FHost.MyParty();
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (!FCharacter || !party)
+        return;
+    TInventoryItem* chosen = nullptr;
+    {
+        TfrmClaimInventory dialog(FHost, this);
+        dialog.Init(TInventorySource::OfChest(party->Chest.get()), nullptr, false);
+        UserPrompts().ExecModal(dialog);
+        const TInventoryThing selected = dialog.SelectedItem();
+        if (auto* item = std::get_if<TInventoryItem*>(&selected))
+            chosen = *item;
+    }
+    if (!chosen)
+        return;
+    const QString title = chosen->Title;
+    TQuestItem* quest = nullptr;
+    if (adventure && IsQuestOrProvisions(*chosen))
+        for (const auto& candidate : adventure->QuestItems)
+            if (candidate->QuestItemID == chosen->ID && candidate->IDOfNPCGivingTheQuest == FCharacter->ID) {
+                quest = candidate.get();
+                break;
+            }
+    if (!quest) {
+        SetAnswer(QStringLiteral("No thanks, I think you will need the ") + title + QStringLiteral(" more than me."));
+        return;
+    }
+    // The character takes over the item itself; it leaves the chest below.
+    std::unique_ptr<TInventoryItem> handed = TakeOut(*party->Chest, chosen);
+    if (!handed || !FCharacter->OnReceiveInventory(handed, nullptr)) {
+        if (handed)
+            party->Chest->InventoryItems.push_back(std::move(handed));
+        SetAnswer(QStringLiteral("The ") + title + QStringLiteral(" has not been received!"));
+        FHost.RefreshQuestNotes();
+        return;
+    }
+    const QString knowledge = quest->NewCampaingKnowledge;
+    if (!knowledge.isEmpty())
+        FCharacter->CampaignKnowledge +=
+            QStringLiteral(" The ") + title + QStringLiteral(" has been given to you by the players.") + knowledge;
+    CompleteQuest(*quest);
+    QString delivered = QStringLiteral("The ") + title + QStringLiteral(" has been delivered!");
+    if (!knowledge.isEmpty())
+        delivered += QLatin1Char(' ') + knowledge;
+    SetAnswer(delivered);
+    if (!quest->EndsGame || adventure->DungeonCrawl) {
+        GiveReward(*quest);
+        RequestKnowledgeUpdate(*quest);
+        auto& quests = adventure->QuestItems;
+        for (auto it = quests.begin(); it != quests.end(); ++it)
+            if (it->get() == quest) {
+                quests.erase(it);
+                break;
+            }
+        FHost.RefreshQuestNotes();
+    } else {
+        FHost.EndAdventure();
+    }
+}
+
+void TfrmChat::btnDropOffClick() { Guarded(FHost, [this] { DeliverFromCustody(); }); }
+
+void TfrmChat::DeliverFromCustody() {
+    TParty* party = FHost.MyParty();
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (FInTestMode || !adventure || !party || !FCharacter)
+        return;
+    TBaseCharacter* member = nullptr;
+    TQuestItem* quest = nullptr;
+    for (TBaseCharacter* candidate : party->Characters()) {
+        if (!candidate->InCustody)
+            continue;
+        for (const auto& q : adventure->QuestItems)
+            if (q->PersonToGetID == candidate->ID && q->IDOfNPCGivingTheQuest == FCharacter->ID) {
+                quest = q.get();
+                break;
+            }
+        if (quest) {
+            member = candidate;
+            break;
+        }
+    }
+    if (!quest) {
+        SetAnswer(QStringLiteral("No thank you!"));
+        return;
+    }
+    const QString knowledge = quest->NewCampaingKnowledge;
+    if (!knowledge.isEmpty())
+        FCharacter->CampaignKnowledge += QStringLiteral(" The ") + member->Title +
+                                         QStringLiteral(" has been delivered to you by the players.") + knowledge;
+    CompleteQuest(*quest);
+    QString delivered = QStringLiteral("The ") + member->Title + QStringLiteral(" has been delivered!");
+    if (!knowledge.isEmpty())
+        delivered += QLatin1Char(' ') + knowledge;
+    SetAnswer(delivered);
+    member->InCustody = false;
+    std::unique_ptr<TBaseCharacter> owned = party->Remove(member);
+    if (!quest->EndsGame || adventure->DungeonCrawl) {
+        TLocation* location = FHost.NextLocation() ? FHost.NextLocation() : adventure->GetWildernessMap();
+        if (location) {
+            location->GetChestLocation(member->X, member->Y);
+            auto own = std::make_unique<TParty>();
+            if (owned)
+                own->Add(std::move(owned));
+            else
+                own->AddReference(member);
+            location->Parties.push_back(std::move(own));
+        }
+        GiveReward(*quest);
+        RequestKnowledgeUpdate(*quest);
+        FHost.RefreshQuestNotes();
+        FHost.UpdateParty();
+    } else {
+        if (owned) {
+            // Nobody else holds the member: it stays with the adventure's end.
+            auto own = std::make_unique<TParty>();
+            own->Add(std::move(owned));
+            if (TLocation* wilderness = adventure->GetWildernessMap())
+                wilderness->Parties.push_back(std::move(own));
+        }
+        FHost.EndAdventure();
+    }
+}
+
+void TfrmChat::CompleteQuest(TQuestItem& Quest) {
+    bool completed = false;
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (dmData)
+        for (TQuestNoteItem* note : dmData->QuestNotes()) {
+            if (note->QuestID != Quest.ID)
+                continue;
+            note->Completed = true;
+            dmData->SaveQuestNotes(note);
+            FHost.ShowQuestCompleted(*note);
+            if (TGMEventManager* events = FHost.GameEvents()) {
+                TGMAdventureAction& deed = events->AddAction(atNPCCompletedQuest, Quest.NewCampaingKnowledge);
+                deed.NPCID = FCharacter->ID;
+                TLocation* where = FHost.NextLocation()
+                                       ? FHost.NextLocation()
+                                       : (adventure ? adventure->GetWildernessMap() : nullptr);
+                deed.LocationID = where ? where->ID : -1;
+                deed.ObjectID = Quest.QuestItemID;
+            }
+            completed = true;
+        }
+    if (!completed)
+        return;
+    Quest.Commpleted = true;
+    if (TParty* party = FHost.MyParty())
+        for (TBaseCharacter* member : party->Characters())
+            if (member->HitPoints > 0)
+                ++member->AdventurePoints;
+}
+
+void TfrmChat::GiveReward(TQuestItem& Quest) {
+    TAdventure* adventure = FHost.ActiveAdventure();
+    TParty* party = FHost.MyParty();
+    if (!adventure || !party || Quest.ItemToGiveAfterReceive < 0)
+        return;
+    TContainerOfInventory* holder = adventure->GetItemContainerByID(Quest.ItemToGiveAfterReceive);
+    TInventoryItem* reward = adventure->GetItemByID(Quest.ItemToGiveAfterReceive);
+    if (!holder || !reward)
+        return;
+    const QString title = reward->Title;
+    // Wherever the reward lies, it ends in the party chest, once.
+    if (holder != party->Chest.get())
+        if (std::unique_ptr<TInventoryItem> taken = TakeOut(*holder, reward))
+            party->Chest->InventoryItems.push_back(std::move(taken));
+    AppendAnswer(QLatin1Char(' ') + title + QStringLiteral(" is revealed."));
+    FCharacter->CampaignKnowledge +=
+        QStringLiteral(" You have give the players ") + title + QStringLiteral(" in their inventory.");
+    Quest.ItemToGiveAfterReceive = -1;
+}
+
+QString TfrmChat::KnowledgeUpdatePrompt(const TQuestItem& Quest) const {
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (!adventure || Quest.EndsGame)
+        return QString();
+    QStringList lines;
+    lines << QStringLiteral("I want your help to dynamically add knowledge to a medieval role-playing game based on "
+                            "a recent quest that completed.")
+          << QStringLiteral("The following quest has been completed:") + Quest.Narrative + QLatin1Char(' ') +
+                 Quest.NewCampaingKnowledge
+          << QStringLiteral("I am going to give you a list of characters. It might make sense (or not) that are "
+                            "aware and have new knowledge for the game.")
+          << QStringLiteral("If so return the ID of the character in a JSON Field Called ID and the new knowledge "
+                            "they have in a KNOWLEDGE field.");
+    for (const auto& location : adventure->Locations)
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* character : party->Characters())
+                if (!character->TemplateTitle.isEmpty() && character != FCharacter)
+                    lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
+                                 character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
+                                 character->CampaignKnowledge;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TfrmChat::RequestKnowledgeUpdate(const TQuestItem& Quest) {
+    const QString prompt = KnowledgeUpdatePrompt(Quest);
+    if (prompt.isEmpty())
+        return;
+    auto agent = std::make_shared<TAiAgent>(true);
+    agent->SetRole(QStringLiteral("Adventure Designer"));
+    agent->SetStrictJSON(true);
+    agent->SetPrompt(prompt);
+    auto* thread = new TAgentThread;
+    thread->AIAGent = agent.get();
+    TAdventure* adventure = FHost.ActiveAdventure();
+    thread->SetOnEndExecute(this, [this, agent, adventure] {
+        if (adventure == FHost.ActiveAdventure())
+            ApplyKnowledgeUpdate(agent->Response());
+    });
+    thread->start();
+}
+
+void TfrmChat::ApplyKnowledgeUpdate(const QString& Reply) {
+    TAdventure* adventure = FHost.ActiveAdventure();
+    if (!adventure)
+        return;
+    TJSONPropHelper helper;
+    helper.JSONInput = Reply;
+    try {
+        helper.Load();
+        while (helper.GetNextPropValue(QStringLiteral("ID"))) {
+            const int id = helper.IntValue;
+            if (!helper.GetNextPropValue(QStringLiteral("KNOWLEDGE")))
+                break;
+            const QString knowledge = helper.StrValue.trimmed();
+            TBaseCharacter* character = knowledge.isEmpty() ? nullptr : adventure->GetCharacterByID(id);
+            if (character)
+                character->CampaignKnowledge += QLatin1Char(' ') + knowledge;
+        }
+    } catch (const std::exception&) {
+        // A reply that breaks off keeps the pairs read before the fault.
+    }
+    helper.Clear();
+}
+
+QString TfrmChat::PortraitPrompt() const {
+    if (!FCharacter || !dmData)
+        return QString();
+    TMonsterCharacter* monster = AsMonster(FCharacter);
+    QString prompt;
+    if (FCharacter->StoreType == stNone && FCharacter->CanBePartyMember)
+        prompt = dmData->PartyArtPrompt.Prompt;
+    else if (monster)
+        prompt = dmData->MonsterArtPrompt.Prompt;
+    else
+        prompt = dmData->NPCArtPrompt.Prompt;
+    prompt += QStringLiteral(" Character Description: ") + FCharacter->GetImageDescription();
+    if (!FCharacter->VisualDescription.isEmpty())
+        prompt += QLatin1Char(' ') + FCharacter->VisualDescription;
+    if (monster)
+        if (TMonster* kind = dmData->GetMonsterByTitle(FCharacter->Title))
+            if (!kind->VisualDescription.isEmpty())
+                prompt += QLatin1Char(' ') + kind->VisualDescription;
+    return CleanImagePrompt(prompt);
+}
+
+void TfrmChat::GenerateNpcImage() {
+    if (!FCharacter)
+        return;
+    auto* request = new TPortraitRequest(*this, FCharacter, FHost.ActiveAdventure(), FConversation);
+    auto* thread = new TImageThread;
+    thread->PostData = PortraitPrompt();
+    thread->SetReceiver(request);
+    thread->start();
+}
+
+void TfrmChat::btnGemerateImageClick() { GenerateNpcImage(); }
+
+void TfrmChat::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {
+    TPortraitRequest request(*this, FCharacter, FHost.ActiveAdventure(), FConversation);
+    PortraitArrived(request, ImageData, Hint);
+}
+
+void TfrmChat::PortraitArrived(TPortraitRequest& Request, const QString& ImageData, const QString& Hint) {
+    const bool current = Request.Conversation == FConversation;
+    const QString data = ImageData.trimmed();
+    QImage picture;
+    if (!data.isEmpty()) {
+        try {
+            picture = Base64ToPNG(data);
+        } catch (const std::exception&) {
+            picture = QImage();
+        }
+    }
+    if (picture.isNull()) {
+        if (current && FCharacter) {
+            layImageDescription->setText(FCharacter->VisualDescription);
+            layImageDescription->show();
+        }
+        return;
+    }
+    // Stored on the character it was made for, while that one is still in play.
+    TBaseCharacter* owner = Request.Character;
+    if (!current && (Request.Adventure != FHost.ActiveAdventure() || !Request.Adventure ||
+                     Request.Adventure->GetCharacterByID(owner->ID) != owner))
+        owner = nullptr;
+    if (owner)
+        owner->SaveImage(picture);
+    if (current)
+        ShowPortrait(picture, Hint);
+}
+
+void TfrmChat::ShowPortrait(const QImage& Picture, const QString& Hint) {
+    imgMain->setPixmap(QPixmap::fromImage(Picture.scaled(220, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    imgMain->setToolTip(Hint);
+    imgMain->show();
+    grpImage->setFixedHeight(cPortraitHeight);
+    btnGemerateImage->show();
+    btnGemerateImage->setProperty("imageIndex", 15);
+    layImageDescription->hide();
+}
+
+void TfrmChat::HidePortrait() {
+    imgMain->clear();
+    imgMain->hide();
+    grpImage->setFixedHeight(cNoPortraitHeight);
+}
+
+void TfrmChat::SetAnswer(const QString& Text) {
+    FResponseMarkup = Text.isEmpty() ? QString() : cSizeOpen + Text + cSizeClose;
+    lblResponse->setText(LabelMarkupToHtml(FResponseMarkup));
+}
+
+void TfrmChat::AppendAnswer(const QString& Text) {
+    QString plain = ResponseText();
+    SetAnswer(plain + Text);
+}
+
+QString TfrmChat::ResponseText() const {
+    QString text = FResponseMarkup;
+    text.remove(cSizeOpen);
+    text.remove(cSizeClose);
+    return text;
+}
+
+void TfrmChat::btnAskClick() { AskQuestion(QString(), false); }
+
+void TfrmChat::btnReturnClick() {
+    if (FQuestionAsked) {
+        const bool waits = FCurrent != nullptr;
+        AskQuestion(cSummaryQuestion, true);
+        // The summary is the answer that ends the conversation.
+        if (waits && !FWaiting.empty())
+            FWaiting.back().Leave = true;
+        else if (FCurrent)
+            FCurrent->Leave = true;
+    } else {
+        FHost.OnLeaveConversation();
+    }
+    if (FGMVoice)
+        FGMVoice->Stop();
+    TVoiceHost& voice = FHost.VoiceHost();
+    voice.PlaySoundItem(voice.LastPlayLoop(), true);
+}
+
+void TfrmChat::btnCopyClick() { QApplication::clipboard()->setText(ResponseText()); }
+
+void TfrmChat::btnBuyClick() { FHost.OnBuyItem(FCharacter); }

@@ -1,0 +1,156 @@
+#pragma once
+// The conversation page: one conversation with the model per Init, about one
+// character. It gives the model the character's role and background, offers the
+// functions that character may call, sends the player's questions one at a time,
+// shows or speaks the answers and runs the game effects of the conversation:
+// quests granted, items handed over both ways, persons delivered from custody,
+// the alignment of an adversary, the shop, the portrait, the knowledge others
+// gain when a quest completes, and the summary kept for the next meeting.
+//
+// Every completion belongs to the conversation and the question it was sent
+// for: an answer, a picture or a knowledge update of an earlier conversation
+// changes nothing on the page of a later one.
+#include "ai/responsereceivers.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+class QGroupBox;
+class QImage;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TAiAgent;
+class TBaseCharacter;
+class TChatHost;
+class TGameMasterVoice;
+class TInventoryItem;
+class TQuestItem;
+class TContainerOfInventory;
+
+class TfrmChat : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmChat(TChatHost& Host, QWidget* Parent = nullptr);
+    ~TfrmChat() override;
+
+    void Init(TBaseCharacter* ACharacter, bool InTestMode);
+    bool TestMode() const { return FInTestMode; }
+    void SetTestMode(bool Value) { FInTestMode = Value; }
+    TBaseCharacter* Character() const { return FCharacter; }
+    // The agent of the current conversation (its role, starting data, functions).
+    TAiAgent* Agent() const { return FAIAgent.get(); }
+
+    // An empty Question takes the text of the question box.
+    void AskQuestion(const QString& Question, bool SuppressFunctions);
+    // The deferred hand-over of an item by the character (WM_GIVE_INVENTORY_ITEM).
+    QString UnthreadedGiveInventoryItem();
+    void ProcesResponse(const QString& JSONResult, bool IsJSON);
+    void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint);
+
+    // The functions offered to the model.
+    QString fxGiveInventoryItem(const QString& Reason);
+    QString fxGrantQuest(const QString& Reason);
+    QString fxConvertToNeutral(const QString& Reason);
+    QString fxExitConversation(const QString& Reason);
+
+    void btnAskClick();
+    void btnReturnClick();
+    void btnCopyClick();
+    void btnBuyClick();
+    void btnGiveClick();
+    void btnDropOffClick();
+    void btnQuestsClick();
+    void btnGemerateImageClick();
+
+    // The portrait prompt for the current character, cleaned.
+    QString PortraitPrompt() const;
+    // The knowledge update's prompt after Quest completed (empty when none is asked).
+    QString KnowledgeUpdatePrompt(const TQuestItem& Quest) const;
+    // Adds the knowledge of each ID/KNOWLEDGE pair of Reply to the characters named.
+    void ApplyKnowledgeUpdate(const QString& Reply);
+
+    // The answer area's text without the size markup.
+    QString ResponseText() const;
+    // A question is under way (sent, not yet answered).
+    bool Busy() const;
+
+    QPlainTextEdit* memPrompt = nullptr;
+    QPushButton* btnAsk = nullptr;
+    QPushButton* btnReturn = nullptr;
+    QPushButton* btnCopy = nullptr;
+    QPushButton* btnBuy = nullptr;
+    QPushButton* btnGive = nullptr;
+    QPushButton* btnDropOff = nullptr;
+    QPushButton* btnQuests = nullptr;
+    QLabel* lblResponse = nullptr;
+    QGroupBox* grpImage = nullptr;
+    QLabel* imgMain = nullptr;
+    QPushButton* btnGemerateImage = nullptr;
+    QLabel* layImageDescription = nullptr;
+    QGroupBox* grpProgress = nullptr;
+    QProgressBar* actProgress = nullptr;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    class TQuestion;
+    class TPortraitRequest;
+    friend class TQuestion;
+    friend class TPortraitRequest;
+
+    void StartQuestion(const QString& Text, bool SuppressFunctions, bool Leave);
+    void QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON);
+    void PortraitArrived(TPortraitRequest& Request, const QString& ImageData, const QString& Hint);
+    void ProcessChatResponse(const QString& AMessage, bool IsJSON);
+    void ProcessResponseEnd();
+    void ProcessFunctionCall(const QString& Text, TQuestion& Question);
+    void SetAnswer(const QString& Text);
+    void AppendAnswer(const QString& Text);
+    void ShowPortrait(const QImage& Picture, const QString& Hint);
+    void HidePortrait();
+    bool AnyMemberInCustody() const;
+    // Offers the character's quest items and provisions; the item taken, or nullptr.
+    bool OfferNpcItem(QString& OfferText);
+    // Grants every quest of the character not granted yet; their titles.
+    QStringList GrantQuests();
+    QString GetQuestTitles() const;
+    void GiveItemToNpc();
+    void DeliverFromCustody();
+    void CompleteQuest(TQuestItem& Quest);
+    void GiveReward(TQuestItem& Quest);
+    void RequestKnowledgeUpdate(const TQuestItem& Quest);
+    void GenerateNpcImage();
+
+    TChatHost& FHost;
+    TBaseCharacter* FCharacter = nullptr;
+    // Shared with the threads of its questions: it lives until the last of them completed.
+    std::shared_ptr<TAiAgent> FAIAgent;
+    std::unique_ptr<TGameMasterVoice> FGMVoice;
+    QString FQuestion;
+    bool FQuestionAsked = false;
+    int FChatCount = 0;
+    bool FSaleFormUsed = false;
+    QString FResponseEnd;
+    bool FInTestMode = false;
+    QString FResponseMarkup;
+    // Which conversation (one per Init) and which question the page is on.
+    int FConversation = 0;
+    int FQuestionNumber = 0;
+    // The question under way and the ones waiting for it.
+    TQuestion* FCurrent = nullptr;
+    struct TWaiting {
+        QString Text;
+        bool SuppressFunctions;
+        bool Leave;
+    };
+    std::deque<TWaiting> FWaiting;
+    // The answer being shown ends the conversation (its question carried the leave flag).
+    bool FLeaving = false;
+};

@@ -17,16 +17,33 @@
 #include <exception>
 
 void TfrmMain::TransferInventory() {
+    if (TParty* party = MyParty())
+        RunTransferDialog(TInventorySource::OfParty(*party), true);
+}
+
+void TfrmMain::RunTransferDialog(const TInventorySource& Source, bool CheckForBattle) {
     TParty* party = MyParty();
     if (!party)
         return;
     try {
         TfrmClaimInventory dialog(*FPlayScreenHost, this);
-        dialog.Init(TInventorySource::OfParty(*party), party, true);
+        dialog.Init(Source, party, CheckForBattle);
         UserPrompts().ExecModal(dialog);
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The inventory could not be transferred: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void TfrmMain::UseTransferDialogForChestsAndLoot() {
+    // A chest found on a map, and the defeated adversary's possessions: the
+    // dialog only refers to them; the location and the battle engine keep them.
+    TransferFromChest = [this](TContainerOfInventory* Chest) {
+        RunTransferDialog(TInventorySource::OfChest(Chest), false);
+    };
+    TransferLoot = [this](TParty* Loot) {
+        if (Loot)
+            RunTransferDialog(TInventorySource::OfParty(*Loot), false);
+    };
 }
 
 void TfrmMain::ApplyAdventurePoints() {

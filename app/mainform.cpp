@@ -205,6 +205,7 @@ void TfrmMain::FormCreate() {
     MapForm = new TfrmMapForm(pnlMain);
     FPlayScreenHost = std::make_unique<TMainPlayScreenHost>(*this);
     MapForm->SetHost(FPlayScreenHost.get());
+    UseTransferDialogForChestsAndLoot();
     mainLayout->addWidget(MapForm);
     MapForm->docChat->hide();
 

@@ -21,6 +21,7 @@ class TBattleMap;
 class TfrmWait;
 class TChatDoc;
 class TContainerOfInventory;
+struct TInventorySource;
 class TEngineHost;
 class TIndoorEngine;
 class TBattleEngine;
@@ -172,6 +173,8 @@ public:
     // Inventory menu: the transfer dialog on the party (armour stays put in
     // battle), the level awards, and gold given or taken away.
     void TransferInventory();
+    // Sets TransferFromChest and TransferLoot to the modal transfer dialog.
+    void UseTransferDialogForChestsAndLoot();
     void ApplyAdventurePoints();
     void GiveTakeAwayGold();
     // The conversation's buy command: the keeper's shop, modally; false for no
@@ -207,8 +210,8 @@ public:
     QPushButton* btnExitChat = nullptr;
     // The adventure editor's key handler while ExportForm is open.
     std::function<void(TKeyCode)> ExportFormKeys;
-    // The modal transfer dialog from a location's chest to the party; replaced
-    // by the real dialog.
+    // The modal transfer dialog from a location's chest to the party (tests put
+    // their own answer here).
     std::function<void(TContainerOfInventory*)> TransferFromChest;
     // The loot of a won battle: the transfer dialog from the adversary's party.
     std::function<void(TParty*)> TransferLoot;
@@ -279,6 +282,7 @@ private:
     std::unique_ptr<TSecretStore> FSecretStore;
     std::unique_ptr<TVoiceHost> FVoiceHost;
     std::unique_ptr<TPlayScreenHost> FPlayScreenHost;
+    void RunTransferDialog(const TInventorySource& Source, bool CheckForBattle);
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     int FEndBattleCalls = 0;
     std::unique_ptr<TParty> FMyParty;

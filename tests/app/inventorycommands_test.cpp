@@ -80,6 +80,37 @@ TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck
     EXPECT_TRUE(inBattle);
 }
 
+TEST_F(InventoryCommandsTest, ChestsAndLootOpenTheTransferDialogWithoutTheBattleCheck) {
+    Member("Ann");
+    TContainerOfInventory chest(true);
+    TBaseCharacter adversary;
+    adversary.Title = "Ogre";
+    TParty loot;
+    loot.AddReference(&adversary);
+    QList<QStringList> sources;
+    QList<bool> battleChecks;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto* transfer = dynamic_cast<TfrmClaimInventory*>(&Dialog);
+        EXPECT_TRUE(transfer);
+        if (transfer) {
+            QStringList from;
+            for (int i = 0; i < transfer->cmbFrom->count(); ++i)
+                from << transfer->cmbFrom->itemText(i);
+            sources << from;
+            battleChecks << transfer->InBattle();
+        }
+        return int(QDialog::Rejected);
+    };
+    Main->MapMode = mmBattle;
+    Main->TransferFromChest(&chest);
+    Main->TransferLoot(&loot);
+    Main->MapMode = mmOutDoor;
+    ASSERT_EQ(Prompts.DialogCount, 2);
+    EXPECT_FALSE(sources[1].isEmpty());
+    EXPECT_TRUE(sources[1].contains("Ogre"));
+    EXPECT_EQ(battleChecks, QList<bool>({false, false}));
+}
+
 TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePartyLevel) {
     TBaseCharacter* ann = Member("Ann");
     ann->Strength = 15;

@@ -15,13 +15,13 @@
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
-#include "app/pendingservices.h"
 #include "app/programsettings.h"
 #include "play/userprompts.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
+#include "creation/errorsform.h"
 #include "creation/iconeditor.h"
 #include "creation/monsterseditor.h"
 #include "creation/prompteditor.h"
@@ -563,7 +563,7 @@ void TfrmMain::BuildMenus() {
     QAction* validate = system->addAction(QStringLiteral("Validate Chat"));
     validate->setObjectName(QStringLiteral("actValidateChat"));
     connect(validate, &QAction::triggered, this, &TfrmMain::ValidateChat);
-    pending(system, QStringLiteral("Check for Errors"));
+    command(system, QStringLiteral("Check for Errors"), "actCheckForErrors", [this] { CheckForErrors(); });
     QAction* saveLayout = system->addAction(QStringLiteral("Save Layout"));
     saveLayout->setObjectName(QStringLiteral("actSaveLayout"));
     connect(saveLayout, &QAction::triggered, this, &TfrmMain::SaveLayout);
@@ -642,4 +642,22 @@ void TfrmMain::BuildStatusBar() {
         FStatusPanels << panel;
     }
     FStatusPanels[0]->setText(QStringLiteral("Open an adventure to start..."));
+}
+
+void TfrmMain::CheckForErrors() {
+    TAdventure* adventure = ActiveAdventure();
+    if (!adventure) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    bool templateCharError = false;
+    bool templateMonsterError = false;
+    if (adventure->ValidateAdventure(templateCharError, templateMonsterError, nullptr).isEmpty()) {
+        ShowAppMessage(QStringLiteral("There are no errors."));
+        return;
+    }
+    TfrmErrors errors(this);
+    errors.Init(adventure);
+    errors.ShowProceed(false);
+    UserPrompts().ExecModal(errors);
 }

@@ -158,6 +158,8 @@ public:
     void EditPartyCommand();
     // Help "Game Master": the guide for the open adventure, modal.
     void ShowGuide();
+    // System "Check for Errors": the open adventure's faults in the error list.
+    void CheckForErrors();
 
     // Pages and commands.
     void ShowWelcomeScreen();

@@ -3,7 +3,6 @@
 #include "app/apptheme.h"
 #include "app/configurationform.h"
 #include "ai/gmeventmanager.h"
-#include "app/pendingservices.h"
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"

@@ -22,11 +22,14 @@
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
 #include "creation/errorsform.h"
+#include "creation/exportmapform.h"
+#include "engines/outdoorengine.h"
 #include "creation/iconeditor.h"
 #include "creation/monsterseditor.h"
 #include "creation/prompteditor.h"
 #include "creation/weaponseditor.h"
 #include "platform/inifile.h"
+#include "platform/windowmessages.h"
 #include "platform/secretstore.h"
 #include "play/guideform.h"
 #include "play/iconeditorseam.h"
@@ -520,11 +523,6 @@ QLabel* TfrmMain::StatusPanel(int Index) const { return FStatusPanels.value(Inde
 
 void TfrmMain::BuildMenus() {
     QMenuBar* bar = menuBar();
-    auto pending = [](QMenu* menu, const QString& caption) {
-        QAction* action = menu->addAction(caption);
-        action->setEnabled(false);  // comes with the adventure commands
-        return action;
-    };
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     // Every command is one user operation: what fails is reported, never thrown
     // out of the slot.
@@ -544,7 +542,8 @@ void TfrmMain::BuildMenus() {
     command(file, QStringLiteral("Save Party"), "actSaveParty", [this] { SaveParty(); })
         ->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
     command(file, QStringLiteral("Import Adventure"), "actImportAdventure", [this] { ImportAdventure(); });
-    pending(file, QStringLiteral("Edit Adventure"));
+    command(file, QStringLiteral("Edit Adventure"), "actEditAdventure", [this] { EditAdventure(false); });
+    command(file, QStringLiteral("Edit Location"), "actEditLocation", [this] { EditAdventure(true); });
     file->addSeparator();
     QAction* editParty = file->addAction(QStringLiteral("Edit Party"));
     editParty->setObjectName(QStringLiteral("actEditParty"));
@@ -660,4 +659,52 @@ void TfrmMain::CheckForErrors() {
     errors.Init(adventure);
     errors.ShowProceed(false);
     UserPrompts().ExecModal(errors);
+}
+
+void TfrmMain::EditAdventure(bool OnlyTheLocation) {
+    TAdventure* adventure = ActiveAdventure();
+    if (!adventure) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    TLocation* location = FNextLocation;
+    if (OnlyTheLocation) {
+        if (!location) {
+            ShowAppMessage(QStringLiteral("Please enter the location first."));
+            return;
+        }
+        if (location->LocationType != ltTown && location->LocationType != ltCastle) {
+            ShowAppMessage(QStringLiteral("This is available for villages and keeps only"));
+            return;
+        }
+    }
+    if (adventure->HasPassword()) {
+        const std::optional<QString> entered = UserPrompts().InputText(
+            this, QStringLiteral("Password"), QStringLiteral("Enter the Adventure Password:"), QString(), true);
+        if (!entered || !adventure->PasswordMatches(*entered)) {
+            ShowAppMessage(QStringLiteral("Invalid password"));
+            return;
+        }
+    }
+    auto editor = std::make_unique<TfrmExportMap>(this);
+    ExportForm = editor.get();
+    ExportFormKeys = [form = editor.get()](TKeyCode Key) { form->ProcessKey(Key); };
+    try {
+        editor->FirstInit(adventure);
+        PauseEngines();
+        PlaySoundItem(QString(), false);
+        if (OnlyTheLocation)
+            editor->EditLocation(location);
+        UserPrompts().ExecModal(*editor);
+    } catch (const std::exception& e) {
+        ShowAppMessage(QString::fromUtf8(e.what()));
+    }
+    // The wilderness may have grown at its top and left edges: the party keeps its cell.
+    OutDoorEngine->PlayerPos += QPoint(editor->OffX, editor->OffY);
+    if (!OnlyTheLocation)
+        unsetCursor();
+    ExportFormKeys = nullptr;
+    ExportForm = nullptr;
+    editor.reset();
+    PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
 }

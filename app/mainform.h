@@ -160,6 +160,8 @@ public:
     void ShowGuide();
     // System "Check for Errors": the open adventure's faults in the error list.
     void CheckForErrors();
+    // File "Edit Adventure" and "Edit Location": the adventure editor, modal.
+    void EditAdventure(bool OnlyTheLocation);
 
     // Pages and commands.
     void ShowWelcomeScreen();

@@ -1,4 +1,6 @@
 #include "creation/errorsform.h"
+#include "creation/exportmapform.h"
+#include "world/location.h"
 #include "tests/app/appfixture.h"
 #include "world/adventure.h"
 
@@ -16,13 +18,13 @@ protected:
         if (Main)
             Main->SetActiveAdventure(nullptr);
     }
-    void Run() {
+    void Run(const QString& Menu = "System", const QString& Caption = "Check for Errors") {
         for (QAction* menu : Main->menuBar()->actions())
-            if (menu->text() == "System")
+            if (menu->text() == Menu)
                 for (QAction* action : menu->menu()->actions())
-                    if (action->text() == "Check for Errors")
+                    if (action->text() == Caption)
                         return action->trigger();
-        ADD_FAILURE() << "no Check for Errors command";
+        ADD_FAILURE() << "no command " << Caption.toStdString();
     }
 };
 
@@ -51,6 +53,47 @@ TEST_F(CheckForErrorsTest, AFaultyAdventureOpensTheErrorListWithoutTheProceedQue
     EXPECT_GT(rows, 0);
     EXPECT_FALSE(proceedShown);
     EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
+// The adventure editor's commands: their refusals in order, the password, and
+// the editor shown modally as the main window's ExportForm.
+TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) {
+    Run("File", "Edit Adventure");
+    Run("File", "Edit Location");
+    TAdventure adventure;
+    auto wilderness = std::make_unique<TLocation>();
+    wilderness->ID = 1;
+    wilderness->LocationType = ltWilderness;
+    wilderness->MapWidth = 3;
+    wilderness->MapHeight = 3;
+    wilderness->MapTiles = "0 0 0 0 0 0 0 0 0";
+    adventure.Locations.push_back(std::move(wilderness));
+    adventure.SetPassword("secret");
+    Main->SetActiveAdventure(&adventure);
+    Run("File", "Edit Location");
+    TLocation ruin;
+    ruin.LocationType = ltRuin;
+    Main->SetNextLocation(&ruin);
+    Run("File", "Edit Location");
+    Main->SetNextLocation(nullptr);
+    Prompts.TextAnswers = {QString("wrong")};
+    Run("File", "Edit Adventure");
+    EXPECT_EQ(Prompts.Messages,
+              QStringList({"Please load an adventure first.", "Please load an adventure first.",
+                           "Please enter the location first.", "This is available for villages and keeps only",
+                           "Invalid password"}));
+    EXPECT_EQ(Prompts.DialogCount, 0);
+
+    bool editorWasExportForm = false;
+    Prompts.TextAnswers = {QString("secret")};
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        editorWasExportForm = dynamic_cast<TfrmExportMap*>(&Dialog) && Main->ExportForm == &Dialog;
+        return int(QDialog::Accepted);
+    };
+    Run("File", "Edit Adventure");
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_TRUE(editorWasExportForm);
+    EXPECT_EQ(Main->ExportForm, nullptr);
 }
 
 }  // namespace

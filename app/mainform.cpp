@@ -21,6 +21,7 @@
 #include "creation/campaigncreator.h"
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
+#include "creation/campaigndebugger.h"
 #include "creation/errorsform.h"
 #include "creation/exportmapform.h"
 #include "engines/outdoorengine.h"
@@ -563,6 +564,7 @@ void TfrmMain::BuildMenus() {
     validate->setObjectName(QStringLiteral("actValidateChat"));
     connect(validate, &QAction::triggered, this, &TfrmMain::ValidateChat);
     command(system, QStringLiteral("Check for Errors"), "actCheckForErrors", [this] { CheckForErrors(); });
+    command(system, QStringLiteral("Campaign Details"), "actCampaignDetails", [this] { ReviewCampaign(); });
     QAction* saveLayout = system->addAction(QStringLiteral("Save Layout"));
     saveLayout->setObjectName(QStringLiteral("actSaveLayout"));
     connect(saveLayout, &QAction::triggered, this, &TfrmMain::SaveLayout);
@@ -707,4 +709,14 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
     ExportForm = nullptr;
     editor.reset();
     PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
+}
+
+void TfrmMain::ReviewCampaign() {
+    if (!ActiveAdventure()) {
+        ShowAppMessage(QStringLiteral("Please load an adventure first."));
+        return;
+    }
+    TfrmCampaignDebugger review(this);
+    review.Init();
+    UserPrompts().ExecModal(review);
 }

@@ -162,6 +162,8 @@ public:
     void CheckForErrors();
     // File "Edit Adventure" and "Edit Location": the adventure editor, modal.
     void EditAdventure(bool OnlyTheLocation);
+    // The campaign review of the open adventure, modal.
+    void ReviewCampaign();
 
     // Pages and commands.
     void ShowWelcomeScreen();

@@ -1,3 +1,4 @@
+#include "creation/campaigndebugger.h"
 #include "creation/errorsform.h"
 #include "creation/exportmapform.h"
 #include "world/location.h"
@@ -94,6 +95,21 @@ TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) 
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_TRUE(editorWasExportForm);
     EXPECT_EQ(Main->ExportForm, nullptr);
+}
+
+TEST_F(CheckForErrorsTest, CampaignDetailsNeedAnAdventureThenShowTheReview) {
+    Run("System", "Campaign Details");
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please load an adventure first."}));
+    TAdventure adventure;
+    Main->SetActiveAdventure(&adventure);
+    bool review = false;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        review = dynamic_cast<TfrmCampaignDebugger*>(&Dialog) != nullptr;
+        return int(QDialog::Accepted);
+    };
+    Run("System", "Campaign Details");
+    EXPECT_EQ(Prompts.DialogCount, 1);
+    EXPECT_TRUE(review);
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 // conversation dock.
 #include "app/mainform.h"
 
+#include "app/mainchathost.h"
+#include "play/chatform.h"
+#include "play/chathost.h"
+
+#include <QPlainTextEdit>
+
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
@@ -260,40 +266,25 @@ void TfrmMain::BuildWildernessMap() {
 }
 
 void TfrmMain::BuildChatPage() {
-    ChatForm = new QWidget;
+    FChatHost = MakeMainChatHost(*this);
+    ChatForm = new TfrmChat(*FChatHost);
     ChatForm->setObjectName(QStringLiteral("frmChat"));
-    auto* layout = new QVBoxLayout(ChatForm);
-    lblResponse = new QLabel;
-    lblResponse->setObjectName(QStringLiteral("lblResponse"));
-    lblResponse->setWordWrap(true);
-    lblResponse->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblResponse, 1);
-    btnExitChat = new QPushButton(QStringLiteral("Exit the conversation"));
-    btnExitChat->setObjectName(QStringLiteral("btnExitChat"));
-    layout->addWidget(btnExitChat);
-    connect(btnExitChat, &QPushButton::clicked, this, [this] {
-        try {
-            OnLeaveConversation();
-        } catch (const std::exception& e) {
-            ShowAppMessage(QString::fromUtf8(e.what()));
-        }
-    });
     MapForm->docChat->setWidget(ChatForm);
 }
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
-    lblResponse->clear();
-    lblResponse->setText(AStartingMessage);
+    ChatForm->Init(ABaseCharacter, false);
+    if (!AStartingMessage.isEmpty())
+        ChatForm->ProcesResponse(AStartingMessage, false);
     MapForm->docChat->show();
     MapForm->docChat->raise();
-    btnExitChat->setFocus();
+    ChatForm->memPrompt->setFocus();
     PauseEngines();
 }
 
 void TfrmMain::OnLeaveConversation() {
     MapForm->docChat->hide();
-    LogMessage(lblResponse->text());
+    LogMessage(ChatForm->ResponseText());
     if (FNextLocation) {
         IndoorEngine->Resume();
         IndoorEngine->MoveCharacters();

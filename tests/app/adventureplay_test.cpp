@@ -1,6 +1,7 @@
 // Playing an adventure in the main window: opening it, keys, the changes of
 // map mode by window message, saving, ladders, the shrine and the defeat.
 #include "app/welcomeform.h"
+#include "play/chatform.h"
 #include "tests/app/playfixture.h"
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
@@ -309,9 +310,9 @@ TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngin
     Main->StartConversation(&smith, "Well met, traveller.");
     EXPECT_TRUE(Main->OutDoorEngine->Paused());
     EXPECT_FALSE(Main->MapForm->docChat->isHidden());
-    EXPECT_EQ(Main->lblResponse->text(), "Well met, traveller.");
-    EXPECT_EQ(Main->btnExitChat->text(), "Exit the conversation");
-    Main->btnExitChat->click();
+    EXPECT_EQ(Main->ChatForm->Character(), &smith);
+    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+    Main->ChatForm->btnReturn->click();
     EXPECT_TRUE(Main->MapForm->docChat->isHidden());
     EXPECT_FALSE(Main->OutDoorEngine->Paused());
     EXPECT_TRUE(Main->MapForm->LogText().contains("Well met, traveller."));

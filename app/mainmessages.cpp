@@ -132,6 +132,16 @@ void TfrmMain::FormResize() {
 
 bool TfrmMain::event(QEvent* Event) {
     const QEvent::Type type = Event->type();
+    if (type == WM_GIVE_INVENTORY_ITEM) {
+        // A hand-over that arrives after the conversation was left has nobody to give to.
+        try {
+            if (ChatForm && !MapForm->docChat->isHidden())
+                ChatForm->UnthreadedGiveInventoryItem();
+        } catch (const std::exception& e) {
+            ShowAppMessage(QString::fromUtf8(e.what()));
+        }
+        return true;
+    }
     if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
         return QMainWindow::event(Event);
     // A won adventure stays on its congratulation page: nothing resumes behind it.

@@ -17,6 +17,8 @@
 #include "engines/outdoorengine.h"
 #include "app/programsettings.h"
 #include "play/userprompts.h"
+#include "play/chathost.h"
+#include "play/chatform.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
 #include "creation/artworkeditor.h"
@@ -160,6 +162,8 @@ TfrmMain::~TfrmMain() {
     BattleEngine.reset();
     MapForm->SetHost(nullptr);  // the host goes before the play screen
     FSoundPlayer->Stop();
+    delete ChatForm;  // its voice and its host read the main window
+    ChatForm = nullptr;
     GameMasterVoice.reset();  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);

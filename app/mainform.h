@@ -20,6 +20,9 @@ class QPushButton;
 class TBattleMap;
 class TfrmWait;
 class TChatDoc;
+class TChatHost;
+class TfrmChat;
+class TVoiceHost;
 class TContainerOfInventory;
 struct TInventorySource;
 class TEngineHost;
@@ -46,7 +49,6 @@ class TfrmMapForm;
 class TfrmWelcome;
 class TGameMasterVoice;
 class TGMEventManager;
-class TVoiceHost;
 
 
 inline const QString cMainCaption = QStringLiteral("    Torvel Adventures");
@@ -142,6 +144,8 @@ public:
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
     void OnLeaveConversation();
+    TVoiceHost& VoiceHost() { return *FVoiceHost; }
+    TPlayScreenHost& PlayScreenHost() { return *FPlayScreenHost; }
     // The engine of the current map mode.
     TPlayEngineSeam* CurrentEngine();
     // The sound output (tests put a recorder in).
@@ -209,11 +213,8 @@ public:
     std::unique_ptr<TIndoorEngine> IndoorEngine;
     std::unique_ptr<TBattleEngine> BattleEngine;
     TfrmMapForm* MapForm = nullptr;
-    // The conversation window's place in the chat dock: the last answer and the
-    // way out (the full conversation window comes later).
-    QWidget* ChatForm = nullptr;
-    QLabel* lblResponse = nullptr;
-    QPushButton* btnExitChat = nullptr;
+    // The conversation window in the chat dock.
+    TfrmChat* ChatForm = nullptr;
     // The adventure editor's key handler while ExportForm is open.
     std::function<void(TKeyCode)> ExportFormKeys;
     // The modal transfer dialog from a location's chest to the party (tests put
@@ -289,6 +290,7 @@ private:
     std::unique_ptr<TVoiceHost> FVoiceHost;
     std::unique_ptr<TPlayScreenHost> FPlayScreenHost;
     void RunTransferDialog(const TInventorySource& Source, bool CheckForBattle);
+    std::unique_ptr<TChatHost> FChatHost;
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     int FEndBattleCalls = 0;
     std::unique_ptr<TParty> FMyParty;

@@ -3,6 +3,12 @@
 // conversation dock.
 #include "app/mainform.h"
 
+#include "app/mainchathost.h"
+#include "play/chatform.h"
+#include "play/chathost.h"
+
+#include <QPlainTextEdit>
+
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
@@ -126,6 +132,16 @@ void TfrmMain::FormResize() {
 
 bool TfrmMain::event(QEvent* Event) {
     const QEvent::Type type = Event->type();
+    if (type == WM_GIVE_INVENTORY_ITEM) {
+        // A hand-over that arrives after the conversation was left has nobody to give to.
+        try {
+            if (ChatForm && !MapForm->docChat->isHidden())
+                ChatForm->UnthreadedGiveInventoryItem();
+        } catch (const std::exception& e) {
+            ShowAppMessage(QString::fromUtf8(e.what()));
+        }
+        return true;
+    }
     if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
         return QMainWindow::event(Event);
     // A won adventure stays on its congratulation page: nothing resumes behind it.
@@ -260,40 +276,25 @@ void TfrmMain::BuildWildernessMap() {
 }
 
 void TfrmMain::BuildChatPage() {
-    ChatForm = new QWidget;
+    FChatHost = MakeMainChatHost(*this);
+    ChatForm = new TfrmChat(*FChatHost);
     ChatForm->setObjectName(QStringLiteral("frmChat"));
-    auto* layout = new QVBoxLayout(ChatForm);
-    lblResponse = new QLabel;
-    lblResponse->setObjectName(QStringLiteral("lblResponse"));
-    lblResponse->setWordWrap(true);
-    lblResponse->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblResponse, 1);
-    btnExitChat = new QPushButton(QStringLiteral("Exit the conversation"));
-    btnExitChat->setObjectName(QStringLiteral("btnExitChat"));
-    layout->addWidget(btnExitChat);
-    connect(btnExitChat, &QPushButton::clicked, this, [this] {
-        try {
-            OnLeaveConversation();
-        } catch (const std::exception& e) {
-            ShowAppMessage(QString::fromUtf8(e.what()));
-        }
-    });
     MapForm->docChat->setWidget(ChatForm);
 }
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
-    lblResponse->clear();
-    lblResponse->setText(AStartingMessage);
+    ChatForm->Init(ABaseCharacter, false);
+    if (!AStartingMessage.isEmpty())
+        ChatForm->ProcesResponse(AStartingMessage, false);
     MapForm->docChat->show();
     MapForm->docChat->raise();
-    btnExitChat->setFocus();
+    ChatForm->memPrompt->setFocus();
     PauseEngines();
 }
 
 void TfrmMain::OnLeaveConversation() {
     MapForm->docChat->hide();
-    LogMessage(lblResponse->text());
+    LogMessage(ChatForm->ResponseText());
     if (FNextLocation) {
         IndoorEngine->Resume();
         IndoorEngine->MoveCharacters();

@@ -1,6 +1,9 @@
 // Playing an adventure in the main window: opening it, keys, the changes of
 // map mode by window message, saving, ladders, the shrine and the defeat.
 #include "app/welcomeform.h"
+#include "play/chatform.h"
+#include "tests/support/fakeopenai.h"
+#include "tests/support/waituntil.h"
 #include "tests/app/playfixture.h"
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
@@ -309,11 +312,37 @@ TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngin
     Main->StartConversation(&smith, "Well met, traveller.");
     EXPECT_TRUE(Main->OutDoorEngine->Paused());
     EXPECT_FALSE(Main->MapForm->docChat->isHidden());
-    EXPECT_EQ(Main->lblResponse->text(), "Well met, traveller.");
-    EXPECT_EQ(Main->btnExitChat->text(), "Exit the conversation");
-    Main->btnExitChat->click();
+    EXPECT_EQ(Main->ChatForm->Character(), &smith);
+    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+    Main->ChatForm->btnReturn->click();
     EXPECT_TRUE(Main->MapForm->docChat->isHidden());
     EXPECT_FALSE(Main->OutDoorEngine->Paused());
     EXPECT_TRUE(Main->MapForm->LogText().contains("Well met, traveller."));
     EXPECT_TRUE(Main->MapForm->GameScreen->hasFocus());
+}
+
+TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
+    TFakeOpenAiServer Server;
+    TScopedBaseUrl BaseUrl{Server.BaseUrl()};
+    Data->SetChatKey(QStringLiteral("sk-test"));
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("As you wish."));
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    TBaseCharacter smith;
+    int offers = 0;
+    Prompts.OnDialog = [&](QDialog&) {
+        ++offers;
+        return int(QDialog::Rejected);
+    };
+    QEvent late(WM_GIVE_INVENTORY_ITEM);
+    QCoreApplication::sendEvent(Main.get(), &late);
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(Server.RequestCount(), 0u);
+
+    Main->StartConversation(&smith, "Well met, traveller.");
+    QEvent hold(WM_GIVE_INVENTORY_ITEM);
+    QCoreApplication::sendEvent(Main.get(), &hold);
+    EXPECT_EQ(offers, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Main->ChatForm->ResponseText() == QStringLiteral("As you wish."); }));
+    EXPECT_TRUE(Server.LastRequest().LastUserMessage().ends_with("The player has declined your offer."));
 }

@@ -1,12 +1,15 @@
 #include "creation/artworkeditor.h"
 
+
 #include "creation/guardedcommand.h"
 #include "platform/picturetext.h"
+#include "play/awardforms.h"
 #include "play/noteform.h"
 #include "play/userprompts.h"
 #include "storage/datamodule.h"
 
 #include <QComboBox>
+#include <memory>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
@@ -149,8 +152,15 @@ void TfrmArtWork::TestArtWork() {
         UserPrompts().ShowMessage(this, QStringLiteral("No test for this image."));
         return;
     }
-    // The award dialogs are not part of this build yet.
-    UserPrompts().ShowMessage(this, QStringLiteral("The dialog of this picture is not available yet."));
+    // The award window itself, as the player sees it: it reads the stored picture,
+    // not the one open here.
+    std::unique_ptr<TfrmAward> award;
+    if (cmbTitle->currentText() == QLatin1String("Dungeon Cleared"))
+        award = std::make_unique<TfrmDungeonCleared>(this);
+    else
+        award = std::make_unique<TfrmQuestCompleted>(this);
+    award->Init();
+    UserPrompts().ExecModal(*award);
 }
 
 void TfrmArtWork::EditArtPrompt(QString& Prompt) {

@@ -80,6 +80,17 @@ TEST_F(ArtWorkTest, TestIsOfferedOnlyForTheTwoAwardPictures) {
     Page.cmbTitle->setCurrentText("Welcome");
     Page.TestArtWork();
     EXPECT_EQ(Prompts.Messages.value(0), "No test for this image.");
+
+    QStringList shown;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        shown << Dialog.windowTitle();
+        return int(QDialog::Accepted);
+    };
+    Page.cmbTitle->setCurrentText("Dungeon Cleared");
+    Page.TestArtWork();
+    Page.cmbTitle->setCurrentText("Adventure Completed");
+    Page.TestArtWork();
+    EXPECT_EQ(shown, QStringList({"Dungeon Cleared", " Mini Adventure Completed!"}));
 }
 
 TEST_F(ArtWorkTest, EachPromptButtonStoresAllThreePrompts) {

@@ -2,6 +2,7 @@
 
 #include "creation/adventureeditrules.h"
 #include "creation/mapwidthform.h"
+#include "creation/testenginehost.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/indoorengine.h"
@@ -51,70 +52,6 @@
 #include <QVBoxLayout>
 
 using namespace AdventureEdit;
-
-// The engines' host while they run in test mode inside the editor: no party, no
-// play, and the status text goes to the editor's own status bar.
-class TEditorEngineHost : public TEngineHost {
-public:
-    explicit TEditorEngineHost(TfrmExportMap& Form) : FForm(Form) {}
-    TAdventure* Adventure = nullptr;
-
-    TParty* MyParty() override { return nullptr; }
-    TParty* MyDroppedOffParty() override { return nullptr; }
-    TAdventure* ActiveAdventure() override { return Adventure; }
-    TLocation* NextLocation() override { return nullptr; }
-    void SetNextLocation(TLocation*) override {}
-    TMonsterCharacter* BattleMonster() override { return nullptr; }
-    void SetBattleMonster(TMonsterCharacter*) override {}
-    TGMEventManager* GameEvents() override { return nullptr; }
-    int PartyLevel() override { return 1; }
-    int CalculatePartyLevel() override { return 1; }
-    bool RepairBuildings() override { return false; }
-    bool AICommandsBattle() override { return false; }
-    bool HighLightBattlePlayer() override { return false; }
-    void LogMessage(const QString&) override {}
-    void LogBattleMessage(const QString&) override {}
-    bool PlaySoundItem(const QString&, bool) override { return false; }
-    void SetStatusText(int Index, const QString& Text) override {
-        if (Index == 0 && FForm.sbPanel1)
-            FForm.sbPanel1->setText(Text);
-        else if (Index == 1 && FForm.sbPanel2)
-            FForm.sbPanel2->setText(Text);
-    }
-    TBaseCharacter* SelectedCharacter() override { return nullptr; }
-    void UpdateParty() override {}
-    void UpdatePartyStatus(bool) override {}
-    void UpdateCharacter(TBaseCharacter*) override {}
-    void ShowBattleCharacter(TBaseCharacter*) override {}
-    void SetBusy(bool) override {}
-    void PostWindowMessage(QEvent::Type) override {}
-    void StartConversation(TBaseCharacter*, const QString&) override {}
-    void CastSpell(TBaseCharacter*) override {}
-    void CastSpellOnTargetMonster(TBaseCharacter*, TMonster*) override {}
-    void UseLadder(TLocation*, bool) override {}
-    void UseAlter(TLocation*) override {}
-    void EscapeBattle() override {}
-    void EndBattle(bool) override {}
-    void EndAdventure() override {}
-    void TransferFromChest(TContainerOfInventory*) override {}
-    bool EditorOpen() override { return true; }
-    void SaveParty(TParty*) override {}
-    void StoreAdventure(TAdventure*) override {}
-
-private:
-    TfrmExportMap& FForm;
-};
-
-// The map view: the engines' finished frames shown in a label.
-class TEditorGameScreen : public TGameScreen {
-public:
-    explicit TEditorGameScreen(QLabel& Label) : FLabel(Label) {}
-    QSize ScreenSize() const override { return FLabel.size(); }
-    void ShowFrame(const QImage& Frame) override { FLabel.setPixmap(QPixmap::fromImage(Frame)); }
-
-private:
-    QLabel& FLabel;
-};
 
 namespace {
 
@@ -188,12 +125,18 @@ const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster"
 TfrmExportMap::TfrmExportMap(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Export Map"));
     BuildControls();
-    FHost = std::make_unique<TEditorEngineHost>(*this);
-    FScreen = std::make_unique<TEditorGameScreen>(*GameScreen);
+    FHost = std::make_unique<TTestEngineHost>();
+    FHost->InEditor = true;
+    FHost->OnStatusText = [this](int Index, const QString& Text) {
+        if (Index == 0 && sbPanel1)
+            sbPanel1->setText(Text);
+        else if (Index == 1 && sbPanel2)
+            sbPanel2->setText(Text);
+    };
     FOutDoorEngine = std::make_unique<TOutDoorEngine>(*FHost);
     FInDoorEngine = std::make_unique<TIndoorEngine>(*FHost);
-    FOutDoorEngine->GameScreen = FScreen.get();
-    FInDoorEngine->GameScreen = FScreen.get();
+    FOutDoorEngine->GameScreen = GameScreen;
+    FInDoorEngine->GameScreen = GameScreen;
     FWaitForm = new TfrmWait(this);
     FWaitForm->setWindowTitle(QStringLiteral("Building Map"));
 }
@@ -319,7 +262,7 @@ void TfrmExportMap::BuildControls() {
     layMain->setFocusPolicy(Qt::StrongFocus);
     auto* screenLayout = new QVBoxLayout(layMain);
     screenLayout->setContentsMargins(0, 0, 0, 0);
-    GameScreen = new QLabel(layMain);
+    GameScreen = new TLabelGameScreen(layMain);
     GameScreen->setFixedSize(734, 534);
     GameScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GameScreen->setStyleSheet(QStringLiteral("background: black"));

@@ -33,8 +33,8 @@ class TPropertyGrid;
 class TQuestItem;
 class TVisualMarker;
 class TfrmWait;
-class TEditorEngineHost;
-class TEditorGameScreen;
+class TTestEngineHost;
+class TLabelGameScreen;
 
 enum TEditorPropType : int {
     ptOutDoor = 0, ptCharacter, ptChest, ptQuest, ptLocation, ptMarker, ptWilderness, ptInventory, ptAdventure
@@ -59,7 +59,7 @@ public:
 
     // --- controls
     QTreeWidget* tvItems = nullptr;
-    QLabel* GameScreen = nullptr;
+    TLabelGameScreen* GameScreen = nullptr;
     QWidget* layMain = nullptr;
     TPropertyGrid* propItem = nullptr;
     QStatusBar* sbMain = nullptr;
@@ -178,8 +178,7 @@ private:
     void WriteFile(const QString& FileName, const QByteArray& Bytes);
     void OnLocationBuilt(const QString& JSONResult);
 
-    std::unique_ptr<TEditorEngineHost> FHost;
-    std::unique_ptr<TEditorGameScreen> FScreen;
+    std::unique_ptr<TTestEngineHost> FHost;
     std::unique_ptr<TOutDoorEngine> FOutDoorEngine;
     std::unique_ptr<TIndoorEngine> FInDoorEngine;
     TfrmWait* FWaitForm = nullptr;

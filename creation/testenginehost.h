@@ -1,7 +1,9 @@
 #pragma once
-// The engine host and drawing surface of the test windows: a test has no party,
-// no adventure and no game log, so the host answers "nothing" to every question
-// and ignores every hand-over; only status texts reach the window.
+// The engine host and drawing surface of the windows that run engines in test
+// mode (the test windows and the adventure editor): there is no play, no game
+// log and no party unless a test battle gives one, so the host answers "nothing"
+// to every other question and ignores every hand-over; only status texts reach
+// the window.
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 
@@ -15,10 +17,14 @@ public:
     std::function<void(int, const QString&)> OnStatusText;
     // The party of a test battle (not owned), else nullptr.
     TParty* Party = nullptr;
+    // The adventure being edited (not owned), else nullptr.
+    TAdventure* Adventure = nullptr;
+    // True for the adventure editor's engines.
+    bool InEditor = false;
 
     TParty* MyParty() override { return Party; }
     TParty* MyDroppedOffParty() override { return nullptr; }
-    TAdventure* ActiveAdventure() override { return nullptr; }
+    TAdventure* ActiveAdventure() override { return Adventure; }
     TLocation* NextLocation() override { return FNextLocation; }
     void SetNextLocation(TLocation* Location) override { FNextLocation = Location; }
     TMonsterCharacter* BattleMonster() override { return FBattleMonster; }
@@ -51,7 +57,7 @@ public:
     void EndBattle(bool) override {}
     void EndAdventure() override {}
     void TransferFromChest(TContainerOfInventory*) override {}
-    bool EditorOpen() override { return false; }
+    bool EditorOpen() override { return InEditor; }
     void SaveParty(TParty*) override {}
     void StoreAdventure(TAdventure*) override {}
     void CastSpellOnTargetMonster(TBaseCharacter*, TMonster*) override {}

@@ -334,15 +334,10 @@ bool TfrmMain::ValidateAdventure(TAdventure* Adventure) {
 }
 
 void TfrmMain::OpenBook(const QString& Title) {
-    const QString fileName = AppFolder + Title + QStringLiteral(".PDF");
-    if (!QFileInfo::exists(fileName))
-        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        auto book = std::make_unique<TChatDoc>();
-        book->LoadPDF(fileName);
-        book->OpenDocument();
-        FBooks[Title] = std::move(book);
+        if (std::unique_ptr<TChatDoc> book = ::OpenBook(BookPath(AppFolder, Title + QStringLiteral(".PDF"))))
+            FBooks[Title] = std::move(book);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ShowAppMessage(QString::fromUtf8(e.what()));

@@ -1,13 +1,11 @@
 #pragma once
-// The engine host and drawing surface of the windows that run engines in test
-// mode (the test windows and the adventure editor): there is no play, no game
-// log and no party unless a test battle gives one, so the host answers "nothing"
-// to every other question and ignores every hand-over; only status texts reach
-// the window.
+// The engine host of the windows that run engines in test mode (the test
+// windows and the adventure editor, which draw on play/'s TLabelGameScreen):
+// there is no play, no game log and no party unless a test battle gives one, so
+// the host answers "nothing" to every other question and ignores every
+// hand-over; only status texts reach the window.
 #include "engines/enginehost.h"
-#include "engines/gamescreen.h"
-
-#include <QLabel>
+#include "play/labelgamescreen.h"
 
 #include <functional>
 
@@ -65,12 +63,4 @@ public:
 private:
     TLocation* FNextLocation = nullptr;
     TMonsterCharacter* FBattleMonster = nullptr;
-};
-
-// A label the engines draw their frames on.
-class TLabelGameScreen : public QLabel, public TGameScreen {
-public:
-    explicit TLabelGameScreen(QWidget* Parent = nullptr) : QLabel(Parent) { setAlignment(Qt::AlignCenter); }
-    QSize ScreenSize() const override { return size(); }
-    void ShowFrame(const QImage& Frame) override { setPixmap(QPixmap::fromImage(Frame)); }
 };

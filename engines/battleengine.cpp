@@ -469,7 +469,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
         FFrame = QImage(Size, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter Painter(&FFrame);
-        Painter.fillRect(FFrame.rect(), QColor(32, 32, 32));
+        Painter.fillRect(FFrame.rect(), cFrameBackground);
         const int Radius = MainMap.InDungeon ? 7 : 50;
         for (int X = 0; X < MainMap.MapSize.x(); ++X)
             for (int Y = 0; Y < MainMap.MapSize.y(); ++Y) {

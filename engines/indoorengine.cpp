@@ -485,7 +485,7 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
     // copy the whole of it, a fresh image costs less.
     if (FFrame.size() != size || !FFrame.isDetached())
         FFrame = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    FFrame.fill(QColor(32, 32, 32));
+    FFrame.fill(cFrameBackground);
     QPainter painter(&FFrame);
     const int R = LightRadius();
     for (int i = 0; i < ViewportSize.x(); ++i)

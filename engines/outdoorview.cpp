@@ -98,7 +98,7 @@ void TOutDoorEngine::CenterCamera() {
 void TOutDoorEngine::DrawMap() {
     if (FFrame.isNull())
         return;
-    FFrame.fill(QColor(32, 32, 32));
+    FFrame.fill(cFrameBackground);
     if (!MainMap || MainMap->MapSize.x() <= 0 || MainMap->MapSize.y() <= 0 || !FLocation) {
         if (GameScreen)
             GameScreen->ShowFrame(FFrame);

@@ -119,6 +119,12 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     FMapPage = new QWidget;
     auto* mapLayout = new QVBoxLayout(FMapPage);
     grpMap = new QGroupBox(QStringLiteral("Select a campaign"));
+    // The group stands on the pages' black, whatever the palette's text colour.
+    QPalette caption = grpMap->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            caption.setColor(group, role, QColor(220, 220, 220));
+    grpMap->setPalette(caption);
     auto* groupLayout = new QVBoxLayout(grpMap);
     GameScreen = new TMapScreen;
     GameScreen->installEventFilter(this);
@@ -558,7 +564,7 @@ bool TfrmMapForm::eventFilter(QObject* Watched, QEvent* Event) {
             GameScreen->setFocus();
         } else if (Event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(Event);
-            GameScreenDblClick(mouse->position().toPoint(), mouse->modifiers());
+            GameScreenDblClick(GameScreen->FramePosition(mouse->position().toPoint()), mouse->modifiers());
             return true;
         }
     }

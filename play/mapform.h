@@ -78,7 +78,8 @@ public:
     void CastSpell(TBaseCharacter* ACharacter, TBaseCharacter* ATarget);
     void CastSpellOnMonster(TBaseCharacter* ACharacter, TMonster* ATarget);
 
-    // Ctrl and a double click on a wall of a town or keep turns it into path.
+    // Ctrl and a double click on a wall of a town or keep turns it into path;
+    // Position is a point of the engine's frame.
     void GameScreenDblClick(const QPoint& Position, Qt::KeyboardModifiers Modifiers);
 
     // Opens the adventure through the main window and shows the first member.

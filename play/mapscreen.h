@@ -1,16 +1,17 @@
 #pragma once
 // The map on the play screen: the surface the engines draw their frames on and
 // the control whose focus decides whether keys reach the engines.
-#include "engines/gamescreen.h"
+#include "play/labelgamescreen.h"
 
-#include <QLabel>
-
-class TMapScreen : public QLabel, public TGameScreen {
+class TMapScreen : public TLabelGameScreen {
     Q_OBJECT
 public:
     explicit TMapScreen(QWidget* Parent = nullptr);
-    QSize ScreenSize() const override { return size(); }
+    // Shows the frame's drawn part in the middle of the screen: a map smaller
+    // than the screen would otherwise sit against one of its edges.
     void ShowFrame(const QImage& Frame) override;
+    // A point of the screen as a point of the last frame shown.
+    QPoint FramePosition(const QPoint& ScreenPosition) const;
 
 signals:
     // The drawable size changed; the engine of the current mode fits its view.
@@ -18,4 +19,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // Where the shown part lies in the frame.
+    QRect FShownPart;
 };
+
+// The part of Frame that is not margin of cFrameBackground; the whole frame
+// when all of it is margin.
+QRect DrawnPart(const QImage& Frame);

@@ -1,6 +1,7 @@
 // Battles in the main window: the start on the battle engine, a won battle's
 // quest, award, deed and loot, a cleared dungeon crawl, and the defeat.
 #include "ai/gmeventmanager.h"
+#include "app/apptheme.h"
 #include "app/welcomeform.h"
 #include "engines/battleengine.h"
 #include "play/awardforms.h"
@@ -8,8 +9,11 @@
 #include "storage/questnote.h"
 #include "tests/app/playfixture.h"
 #include "tests/support/fakeopenai.h"
+#include "world/monster.h"
 #include "world/monstercharacter.h"
 #include "world/questitem.h"
+
+#include <QStyle>
 
 namespace {
 
@@ -171,8 +175,19 @@ TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsThe
 }
 
 // Looks at the running program in the wilderness, a town, a dark dungeon and a
-// battle, at the smallest screen we aim for.
+// battle, at the smallest screen we aim for and in the program's own colours.
 TEST_F(BattleEndTest, Screenshots) {
+    const QPalette palette = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    ApplyDarkTheme(*qApp);
+    struct TRestoreTheme {
+        QPalette Palette;
+        QString Style;
+        ~TRestoreTheme() {
+            QApplication::setStyle(Style);
+            QApplication::setPalette(Palette);
+        }
+    } restore{palette, style};
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
     QDir().mkpath(folder);
     auto shoot = [&](const char* Name) {
@@ -183,7 +198,22 @@ TEST_F(BattleEndTest, Screenshots) {
         EXPECT_TRUE(Main->grab().save(QDir(folder).filePath(QString::fromLatin1(Name) + ".png")));
     };
     TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 43, "Grey Wolf");
-    wolf->TemplateTitle = "Wolf";
+    // Combatants with pictures: a stored monster template that has them, and
+    // the first pictured NPC template's for the party.
+    for (const TMonster* monster : Data->Monsters())
+        if (!monster->Frames.isEmpty()) {
+            wolf->TemplateTitle = monster->Title;
+            wolf->Frames = monster->Frames;
+            break;
+        }
+    ASSERT_FALSE(wolf->Frames.isEmpty());
+    for (const TBaseCharacter* npc : Data->Characters())
+        if (!npc->Frames.isEmpty()) {
+            for (TBaseCharacter* member : Main->MyParty()->Characters())
+                member->Frames = npc->Frames;
+            break;
+        }
+    ASSERT_FALSE(Main->MyParty()->Characters()[0]->Frames.isEmpty());
     Adventure->GetLocationByID(3)->Lighting = 0;
     Adventure->StartX = 5;
     Adventure->StartY = 6;
@@ -204,5 +234,7 @@ TEST_F(BattleEndTest, Screenshots) {
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     Messages();
     ASSERT_EQ(Main->MapMode, mmBattle);
+    // The combatants take their places on the battle's first tick.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->BattleEngine->TurnCount() >= 1; }, 5000));
     shoot("battle");
 }

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -555,6 +556,24 @@ TEST_F(MapFormTest, DisplayAdventureLoadsItAndShowsTheFirstMember) {
     EXPECT_EQ(Host.Loaded[0], &Adventure);
     EXPECT_EQ(Form.SelectedCharacter(), first);
     EXPECT_EQ(Grid().Text("Title"), "Aldo");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapFormTest, TheMapCaptionIsReadableOnTheBlackPage) {
+    Form.resize(900, 700);
+    Form.show();
+    Form.grpMap->setTitle(QStringLiteral("Vale of Ash"));
+    QCoreApplication::processEvents();
+    // The caption's strip above the frame holds light text.
+    const QImage strip = Form.grpMap->grab(QRect(0, 0, 200, Form.grpMap->fontMetrics().height())).toImage();
+    int light = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            light += QColor(strip.pixel(x, y)).lightness() > 150;
+    EXPECT_GT(light, 20);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "creation/adventureeditrules.h"
 
 #include "platform/base64text.h"
+#include "platform/textdecoding.h"
 #include "world/tilemap.h"
 
 namespace AdventureEdit {
@@ -150,13 +151,7 @@ QByteArray AdventureFileBytes(const QString& Password, const QString& JSON) {
 }
 
 TAdventureFile ReadAdventureFile(const QByteArray& Bytes) {
-    TAdventureFile file;
-    const int end = Bytes.indexOf('\n');
-    QByteArray first = end < 0 ? Bytes : Bytes.left(end);
-    const QByteArray rest = end < 0 ? QByteArray() : Bytes.mid(end + 1);
-    file.Password = QString::fromUtf8(DecodeBase64Lines(QString::fromLatin1(first)));
-    file.JSON = QString::fromUtf8(DecodeBase64Lines(QString::fromLatin1(rest)));
-    return file;
+    return ParseAdventureFile(DecodeTextFile(Bytes), true);
 }
 
 }  // namespace AdventureEdit

@@ -3,6 +3,7 @@
 // names and what a click there selects, the sheets' title-to-ID rule, the tile
 // names of the cell sheet, map expansion, and both export file forms.
 #include "platform/types.h"
+#include "world/adventurefile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,11 +59,9 @@ QByteArray JSONFileBytes(const QString& JSON);
 // JSON in lines of 76; CR LF after every line, an empty last line when the
 // JSON's length is a multiple of 57 bytes. ASCII only.
 QByteArray AdventureFileBytes(const QString& Password, const QString& JSON);
-struct TAdventureFile {
-    QString Password;
-    QString JSON;
-};
-// Reads an adventure file back; raises EBase64Error on text that is not Base64.
+// Reads an adventure file back as the import reads it; raises EBase64Error on
+// text that is not Base64.
+using ::TAdventureFile;
 TAdventureFile ReadAdventureFile(const QByteArray& Bytes);
 
 }  // namespace AdventureEdit

@@ -511,6 +511,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
             }
         }
     }
+    GameScreen->SetMapArea(MapAreaInFrame(FFrame.size(), MainMap.MapSize, QPoint(0, 0), MainMap.MapSize, cTile));
     GameScreen->ShowFrame(FFrame);
 }
 

@@ -558,6 +558,7 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
             painter.drawImage(at(PlayerPos.x(), PlayerPos.y()), figure);
     }
     painter.end();
+    GameScreen->SetMapArea(MapAreaInFrame(FFrame.size(), MainMap.MapSize, CameraPos, ViewportSize, TileSize));
     GameScreen->ShowFrame(FFrame);
 }
 

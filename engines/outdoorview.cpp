@@ -100,8 +100,10 @@ void TOutDoorEngine::DrawMap() {
         return;
     FFrame.fill(cFrameBackground);
     if (!MainMap || MainMap->MapSize.x() <= 0 || MainMap->MapSize.y() <= 0 || !FLocation) {
-        if (GameScreen)
+        if (GameScreen) {
+            GameScreen->SetMapArea(QRect());
             GameScreen->ShowFrame(FFrame);
+        }
         return;
     }
     QPainter painter(&FFrame);
@@ -210,6 +212,8 @@ void TOutDoorEngine::DrawMap() {
         }
     }
     painter.end();
-    if (GameScreen)
+    if (GameScreen) {
+        GameScreen->SetMapArea(MapAreaInFrame(FFrame.size(), MainMap->MapSize, CameraPos, ViewportSize, 32));
         GameScreen->ShowFrame(FFrame);
+    }
 }

@@ -7,8 +7,9 @@ class TMapScreen : public TLabelGameScreen {
     Q_OBJECT
 public:
     explicit TMapScreen(QWidget* Parent = nullptr);
-    // Shows the frame's drawn part in the middle of the screen: a map smaller
-    // than the screen would otherwise sit against one of its edges.
+    // Frames show only their map area, in the middle of the screen: a map
+    // smaller than the screen would otherwise sit against one of its edges.
+    void SetMapArea(const QRect& Area) override { FMapArea = Area; }
     void ShowFrame(const QImage& Frame) override;
     // A point of the screen as a point of the last frame shown.
     QPoint FramePosition(const QPoint& ScreenPosition) const;
@@ -21,10 +22,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    // Where the shown part lies in the frame.
+    QRect FMapArea;
+    // Where the shown part lies in the last frame.
     QRect FShownPart;
 };
-
-// The part of Frame that is not margin of cFrameBackground; the whole frame
-// when all of it is margin.
-QRect DrawnPart(const QImage& Frame);

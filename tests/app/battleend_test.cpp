@@ -220,6 +220,8 @@ TEST_F(BattleEndTest, Screenshots) {
     Main->LoadAdventure(Adventure.get());
     FocusMap();
     shoot("wilderness");
+    // The 12 by 12 wilderness is shown whole in the middle of the screen.
+    EXPECT_EQ(Main->MapForm->GameScreen->pixmap().size(), QSize(12 * 32, 12 * 32));
     Release(VK_UP);
     Release(VK_RETURN);
     ASSERT_EQ(Main->MapMode, mmInDoor);

@@ -56,8 +56,10 @@ TEST_F(BattleDrawTest, InADungeonOnlyCellsNearTheCentreAreDrawn) {
     for (int X = 0; X < 12; ++X)
         for (int Y = 0; Y < 12; ++Y)
             Engine.MainMap.TheMap[X][Y].Image = &Pictures.GrassImage;
+    Screen.Size = QSize(20 * 32, 14 * 32);
     StartBattle();
     const QImage& Frame = Screen.LastFrame;
     EXPECT_EQ(Frame.pixelColor(0 * 32 + 5, 0 * 32 + 5), QColor(32, 32, 32));
     EXPECT_EQ(Frame.pixelColor(6 * 32 + 5, 6 * 32 + 5), Pictures.GrassImage.pixelColor(5, 5));
+    EXPECT_EQ(Screen.MapArea, QRect(0, 0, 12 * 32, 12 * 32));
 }

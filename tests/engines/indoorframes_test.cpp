@@ -134,6 +134,7 @@ TEST_F(IndoorFramesTest, MapSmallerThanTheScreenSitsAgainstTheRightAndBottomEdge
     const QImage& frame = W.Screen.LastFrame;
     EXPECT_EQ(frame.pixelColor(5, 5), QColor(32, 32, 32));
     EXPECT_NE(frame.pixelColor(640 - 10, 480 - 10), QColor(32, 32, 32));
+    EXPECT_EQ(W.Screen.MapArea, QRect(640 - 6 * 32, 480 - 4 * 32, 6 * 32, 4 * 32));
 }
 
 TEST_F(IndoorFramesTest, TheAttackPictureShowsOnThePlayerForThreeDraws) {
@@ -162,8 +163,10 @@ TEST_F(IndoorFramesTest, RestEffectDarkensAndClearsAndStopsWhenPaused) {
     const QImage before = W.Screen.LastFrame;
     std::vector<QImage> frames;
     W.Engine.RestBetweenFrames = [&] { frames.push_back(W.Screen.LastFrame); };
+    const int areas = W.Screen.MapAreas;
     W.Engine.DoRestEffect();
     ASSERT_EQ(frames.size(), 82u);
+    EXPECT_EQ(W.Screen.MapAreas, areas);  // the rest's pictures keep the map's area
     EXPECT_EQ(frames[0], before);   // k = 40: nothing dark yet
     EXPECT_EQ(frames[40].pixelColor(5, 5), QColor(0, 0, 0));
     EXPECT_EQ(frames[40].pixelColor(320, 240), QColor(0, 0, 0));

@@ -36,6 +36,8 @@ TEST_F(OutDoorView, AMapSmallerThanTheViewLiesAgainstItsRightAndBottomEdgesOnDar
     EXPECT_TRUE(ShowsTile(4, 4, ttGrass));
     EXPECT_EQ(Pixel(4, 4), QPoint(288, 288));
     EXPECT_EQ(Screen.LastFrame.size(), QSize(320, 320));
+    // The screen is told where the map lies, to show it in its middle.
+    EXPECT_EQ(Screen.MapArea, QRect(160, 160, 160, 160));
 }
 
 TEST_F(OutDoorView, AMountainHidesWhatLiesBehindItButIsShownItself) {

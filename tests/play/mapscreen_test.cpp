@@ -5,34 +5,32 @@
 
 namespace {
 
-// A frame as an engine draws it: the margin colour, with Drawn painted.
-QImage Frame(QSize Size, QRect Drawn) {
+// A frame as an engine draws it: the margin colour, with the map painted.
+QImage Frame(QSize Size, QRect Map) {
     QImage frame(Size, QImage::Format_ARGB32_Premultiplied);
     frame.fill(cFrameBackground);
-    QPainter(&frame).fillRect(Drawn, QColor(20, 120, 20));
+    QPainter(&frame).fillRect(Map, QColor(20, 120, 20));
     return frame;
 }
 
-TEST(MapScreenTest, TheDrawnPartLeavesOutTheMarginOnly) {
-    const QSize size(300, 200);
+TEST(MapScreenTest, TheMapAreaIsWhereTheCameraPutsTheMapWithinTheView) {
     struct Case {
         const char* Name;
-        QRect Drawn, Expected;
+        QSize Frame;
+        QPoint Map, Camera, View;
+        QRect Expected;
     };
     for (const Case& c : {
-             Case{"a small map against the right and bottom edges", QRect(236, 136, 64, 64), QRect(236, 136, 64, 64)},
-             Case{"a small map in the top left corner", QRect(0, 0, 96, 32), QRect(0, 0, 96, 32)},
-             Case{"a map that fills the screen", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200)},
-             Case{"one drawn pixel", QRect(150, 20, 1, 1), QRect(150, 20, 1, 1)},
-             Case{"nothing drawn: the whole frame", QRect(), QRect(0, 0, 300, 200)},
+             Case{"a small map against the right and bottom edges", {320, 320}, {5, 5}, {-5, -5}, {10, 10},
+                  QRect(160, 160, 160, 160)},
+             Case{"a small map from the top left corner", {640, 480}, {12, 12}, {0, 0}, {20, 15}, QRect(0, 0, 384, 384)},
+             Case{"a large map fills the view, not the frame's last part cell", {650, 490}, {100, 100}, {40, 40},
+                  {20, 15}, QRect(0, 0, 640, 480)},
+             Case{"a view without cells", {20, 20}, {10, 10}, {0, 0}, {0, 0}, QRect()},
          }) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(DrawnPart(Frame(size, c.Drawn)), c.Expected);
+        EXPECT_EQ(MapAreaInFrame(c.Frame, c.Map, c.Camera, c.View, 32), c.Expected);
     }
-    // Black (a cell out of sight) is map, not margin.
-    QImage dark = Frame(size, QRect(10, 10, 64, 64));
-    QPainter(&dark).fillRect(QRect(74, 10, 32, 32), Qt::black);
-    EXPECT_EQ(DrawnPart(dark), QRect(10, 10, 96, 64));
 }
 
 TEST(MapScreenTest, ASmallMapIsShownInTheMiddleAndPointsMapBackToTheFrame) {
@@ -40,12 +38,19 @@ TEST(MapScreenTest, ASmallMapIsShownInTheMiddleAndPointsMapBackToTheFrame) {
     screen.resize(600, 400);
     // Before any frame a point is its own.
     EXPECT_EQ(screen.FramePosition(QPoint(7, 9)), QPoint(7, 9));
-    screen.ShowFrame(Frame(QSize(600, 400), QRect(472, 272, 128, 128)));
+    const QRect map(472, 272, 128, 128);
+    screen.SetMapArea(map);
+    screen.ShowFrame(Frame(QSize(600, 400), map));
     EXPECT_EQ(screen.pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(screen.pixmap().toImage().pixelColor(0, 0), QColor(20, 120, 20));
     EXPECT_EQ(screen.FramePosition(QPoint(300, 200)), QPoint(536, 336));
     EXPECT_EQ(screen.FramePosition(QPoint(236, 136)), QPoint(472, 272));
-    // A full frame is shown as it is.
+    // A frame painted over the whole screen keeps the map's place.
     screen.ShowFrame(Frame(QSize(600, 400), QRect(0, 0, 600, 400)));
+    EXPECT_EQ(screen.pixmap().size(), QSize(128, 128));
+    // Without a map area the frame is shown as it is.
+    screen.SetMapArea(QRect());
+    screen.ShowFrame(Frame(QSize(600, 400), map));
     EXPECT_EQ(screen.pixmap().size(), QSize(600, 400));
     EXPECT_EQ(screen.FramePosition(QPoint(5, 5)), QPoint(5, 5));
 }

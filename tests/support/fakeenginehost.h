@@ -120,7 +120,14 @@ public:
     QSize Size;
     QImage LastFrame;
     int Frames = 0;
+    // The map area given last (QRect(-1, -1, 0, 0) when none was).
+    QRect MapArea{-1, -1, 0, 0};
+    int MapAreas = 0;
     QSize ScreenSize() const override { return Size; }
+    void SetMapArea(const QRect& Area) override {
+        MapArea = Area;
+        ++MapAreas;
+    }
     void ShowFrame(const QImage& Frame) override {
         LastFrame = Frame;
         ++Frames;

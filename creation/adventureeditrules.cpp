@@ -1,7 +1,6 @@
 #include "creation/adventureeditrules.h"
 
 #include "platform/base64text.h"
-#include "platform/textdecoding.h"
 #include "world/tilemap.h"
 
 namespace AdventureEdit {
@@ -148,10 +147,6 @@ QByteArray AdventureFileBytes(const QString& Password, const QString& JSON) {
         bytes += "\r\n";
     bytes += "\r\n";
     return bytes;
-}
-
-TAdventureFile ReadAdventureFile(const QByteArray& Bytes) {
-    return ParseAdventureFile(DecodeTextFile(Bytes), true);
 }
 
 }  // namespace AdventureEdit

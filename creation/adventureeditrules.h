@@ -3,7 +3,6 @@
 // names and what a click there selects, the sheets' title-to-ID rule, the tile
 // names of the cell sheet, map expansion, and both export file forms.
 #include "platform/types.h"
-#include "world/adventurefile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -57,11 +56,8 @@ void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill)
 QByteArray JSONFileBytes(const QString& JSON);
 // The adventure file: line 1 the Base64 of the password, then the Base64 of the
 // JSON in lines of 76; CR LF after every line, an empty last line when the
-// JSON's length is a multiple of 57 bytes. ASCII only.
+// JSON's length is a multiple of 57 bytes. ASCII only. The main window's import
+// reads both back (world/adventurefile.h).
 QByteArray AdventureFileBytes(const QString& Password, const QString& JSON);
-// Reads an adventure file back as the import reads it; raises EBase64Error on
-// text that is not Base64.
-using ::TAdventureFile;
-TAdventureFile ReadAdventureFile(const QByteArray& Bytes);
 
 }  // namespace AdventureEdit

@@ -2,6 +2,8 @@
 // selects, titles back to IDs, tile names, expansion and both export files.
 #include "creation/adventureeditrules.h"
 #include "platform/base64text.h"
+#include "platform/textdecoding.h"
+#include "world/adventurefile.h"
 #include "world/tilemap.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +93,8 @@ TEST(AdventureEditRules, TheAdventureFileReadsBackWhateverTheLengths) {
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         for (const QByteArray& line : lines.mid(1))
             EXPECT_LE(line.trimmed().size(), 76);
-        const TAdventureFile back = ReadAdventureFile(bytes);
+        // Read back as the main window's import reads a file.
+        const TAdventureFile back = ParseAdventureFile(DecodeTextFile(bytes), true);
         EXPECT_EQ(back.Password, c.Password);
         EXPECT_EQ(back.JSON, c.JSON);
     }
@@ -108,4 +111,6 @@ TEST(AdventureEditRules, TheJSONFileIsUtf8WithAMarkAndCrLfLines) {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\r\n"));
     EXPECT_TRUE(bytes.endsWith("}\r\n"));
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
+    // The import honours the mark: the text comes back without it, letters intact.
+    EXPECT_EQ(ParseAdventureFile(DecodeTextFile(bytes), false).JSON.remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
 }

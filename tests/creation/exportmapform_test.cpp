@@ -1,6 +1,5 @@
 // The adventure editor over a small adventure: the tree, what a click selects,
 // the sheets saved back, painting, expansion, save and export.
-#include "creation/adventureeditrules.h"
 #include "creation/exportmapform.h"
 #include "creation/itempicker.h"
 #include "creation/mapwidthform.h"
@@ -11,6 +10,7 @@
 #include "tests/creation/creationfixture.h"
 #include "tests/support/adventurefixture.h"
 #include "tests/support/ui/answeringprompts.h"
+#include "world/adventurefile.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
@@ -471,17 +471,21 @@ TEST_F(ExportMapTest, SaveAndBothExportsReadBack) {
     EXPECT_EQ(Prompts.Questions.back().Kind, "Password");
     Form->ExportJSON();
     const QString json = Adventure.SaveToJSON(false, true);
-    QFile adv(advFile);
-    ASSERT_TRUE(adv.open(QIODevice::ReadOnly));
-    const AdventureEdit::TAdventureFile back = AdventureEdit::ReadAdventureFile(adv.readAll());
+    // Both files come back through the main window's import reader.
+    const TAdventureFile back = ReadAdventureFile(advFile);
     EXPECT_EQ(back.Password, QString(57, QLatin1Char('k')));
     EXPECT_EQ(back.JSON, json);
-    EXPECT_TRUE(back.JSON.contains(u"Þórsmörk"_qs));
-    QFile plain(jsonFile);
-    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
-    const QByteArray bytes = plain.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).contains(u"Þórsmörk"_qs));
+    const TAdventureFile plain = ReadAdventureFile(jsonFile);
+    EXPECT_TRUE(plain.Password.isEmpty());
+    for (const TAdventureFile& file : {back, plain}) {
+        TAdventure imported;
+        imported.LoadFromJSON(file.JSON, false, true);
+        EXPECT_EQ(imported.Title, u"Þórsmörk"_qs);
+        EXPECT_EQ(imported.Locations.size(), Adventure.Locations.size());
+    }
+    QFile raw(jsonFile);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().startsWith("\xEF\xBB\xBF"));
 
     Prompts.FileAnswers = {folder.filePath("no/such/folder/x.Adv")};
     Form->ExportAdventureFile();

@@ -769,6 +769,9 @@ void TfrmExportMap::ShowWildernessProps() {
 void TfrmExportMap::SaveWildernessProps() {
     if (!FWilderness)
         return;
+    // As on the location sheet: without it a wilderness that already has a title
+    // would keep it, and the Save would silently change nothing.
+    FWilderness->CanEdit = true;
     FWilderness->SetTitle(propItem->Text(QStringLiteral("Title")));
     FWilderness->SetDescription(propItem->Text(QStringLiteral("Description")));
     FAdventure->StartX = propItem->Integer(QStringLiteral("Starting X"));

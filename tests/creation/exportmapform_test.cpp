@@ -18,6 +18,8 @@
 #include "world/party.h"
 #include "world/questitem.h"
 #include "world/visualmarker.h"
+#include "world/weaponitem.h"
+#include "platform/keycodes.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -287,6 +289,162 @@ TEST_F(ExportMapTest, QuestSheetRowsSaveBack) {
     Form->propItem->SetText("Quest Type", "Slay Monster");
     Form->SaveProps();
     EXPECT_EQ(Quest->QuestType, qtSlay);
+}
+
+TEST_F(ExportMapTest, TheRewardItemComesFromTheGiversListsTheLaterOneWinning) {
+    // A weapon with the title of Mara's ring: the weapons are searched after the
+    // general items, so the weapon's ID is the one kept.
+    TWeaponItem blade;
+    blade.ID = 110;
+    blade.Title = "Ring";
+    TWeaponItem unnumbered;
+    unnumbered.ID = 0;
+    unnumbered.Title = "Stick";
+    Mara->Possesions->Weapons = {&blade, &unnumbered};
+    Form->FirstInit(&Adventure);
+    Open("Find the idol");
+    auto* rewards = qobject_cast<QComboBox*>(Form->propItem->Editor("Reward Item"));
+    ASSERT_TRUE(rewards);
+    QStringList offered;
+    for (int i = 0; i < rewards->count(); ++i)
+        offered << rewards->itemText(i);
+    EXPECT_EQ(offered, QStringList({"None", "Ring", "Ring"}));  // IDs below 1 are not offered
+    Form->propItem->SetText("Reward Item", "Ring");
+    Form->SaveProps();
+    EXPECT_EQ(Quest->ItemToGiveAfterReceive, 110);
+
+    // Without a giver the reward stays whatever the row says.
+    Open("Find the idol");
+    Form->propItem->SetText("NPC Giving the Quest", "None");
+    Form->propItem->SetText("Reward Item", "Ring");
+    Quest->ItemToGiveAfterReceive = 100;
+    Form->SaveProps();
+    EXPECT_EQ(Quest->IDOfNPCGivingTheQuest, -1);
+    EXPECT_EQ(Quest->ItemToGiveAfterReceive, 100);
+    Mara->Possesions->Weapons.clear();
+}
+
+TEST_F(ExportMapTest, ATemplateChangeRetitlesWithoutAReloadAndATitleChangeReloads) {
+    TBaseCharacter smith(true);
+    smith.Title = "Smith";
+    Data.SaveCharacter(&smith);
+    Data.LoadCharacters();
+    Form->FirstInit(&Adventure);
+    Open("Mara");
+    EXPECT_EQ(Form->propItem->Text("Template"), "Guard");
+    Form->propItem->SetText("Template", "Smith");
+    Form->SaveProps();
+    EXPECT_EQ(Mara->TemplateTitle, "Smith");
+    EXPECT_EQ(Mara->Title, "Smith");
+    // Not reloaded: the sheet stays and the tree still shows the old title.
+    EXPECT_EQ(Form->PropType(), ptCharacter);
+    EXPECT_EQ(Form->SelectedCharacter(), Mara);
+    EXPECT_TRUE(Node("Mara"));
+    EXPECT_FALSE(Node("Smith"));
+
+    Open("Bren");
+    Form->propItem->SetText("Title", "Brennan");
+    Form->SaveProps();
+    EXPECT_EQ(Bren->Title, "Brennan");
+    EXPECT_EQ(Form->PropType(), ptAdventure);
+    EXPECT_TRUE(Node("Brennan"));
+    EXPECT_TRUE(Node("Smith"));
+}
+
+TEST_F(ExportMapTest, AChestSavedWithItsOwnLocationIsNotAddedTwice) {
+    Form->FirstInit(&Adventure);
+    Open("Chest");
+    ASSERT_EQ(Form->SelectedChest(), Chest);
+    EXPECT_EQ(Form->propItem->Captions(), QStringList({"Location", "X", "Y", "Locked", "Visible"}));
+    EXPECT_EQ(Form->propItem->Text("Location"), "Oakvale");
+    Form->propItem->SetInteger("X", 3);
+    Form->propItem->SetChecked("Locked", true);
+    Form->SaveProps();
+    EXPECT_EQ(Village->Chests.size(), 2u);
+    EXPECT_EQ(Chest->X, 3);
+    EXPECT_TRUE(Chest->Locked);
+
+    Open("Chest");
+    Form->propItem->SetText("Location", "Crypt");
+    Form->SaveProps();
+    EXPECT_EQ(Village->Chests.size(), 1u);
+    ASSERT_EQ(Dungeon->Chests.size(), 1u);
+    EXPECT_EQ(Dungeon->Chests.front().get(), Chest);
+    EXPECT_EQ(Chest->LocationID, 3);
+
+    // A title of no location moves nothing and reloads the editor.
+    Open("Chest");
+    Form->propItem->SetText("Location", "Nowhere");
+    Form->SaveProps();
+    EXPECT_EQ(Dungeon->Chests.size(), 1u);
+    EXPECT_EQ(Form->PropType(), ptAdventure);
+}
+
+TEST_F(ExportMapTest, WildernessMarkerAndQuestItemSheetsSaveBack) {
+    Form->FirstInit(&Adventure);
+    Open("Wilds (-1,-1)");
+    TPropertyGrid& grid = *Form->propItem;
+    EXPECT_EQ(grid.Captions(), QStringList({"Title", "Description", "Starting X", "Starting Y"}));
+    grid.SetText("Title", "The Wild Lands");
+    grid.SetText("Description", "Moors and fens.");
+    grid.SetInteger("Starting X", 4);
+    grid.SetInteger("Starting Y", 9);
+    Form->SaveProps();
+    // The wilderness takes a new title and description, as every other place does.
+    EXPECT_EQ(Wilds->Title(), "The Wild Lands");
+    EXPECT_EQ(Wilds->Description(), "Moors and fens.");
+    EXPECT_EQ(Adventure.StartX, 4);
+    EXPECT_EQ(Adventure.StartY, 9);
+
+    Open("Oakvale (10,10)");
+    ClickCell({6, 6}, IndoorCamera());
+    ASSERT_EQ(Form->PropType(), ptMarker);
+    EXPECT_EQ(grid.Captions(), QStringList({"Description", "X", "Y"}));
+    EXPECT_EQ(grid.Text("Description"), "A mossy stone");
+    grid.SetText("Description", "A fallen stone");
+    grid.SetInteger("X", 7);
+    grid.SetInteger("Y", 8);
+    Form->SaveProps();
+    EXPECT_EQ(Marker->Description, "A fallen stone");
+    EXPECT_EQ(Marker->X, 7);
+    EXPECT_EQ(Marker->Y, 8);
+
+    Open("Idol");
+    ASSERT_EQ(Form->PropType(), ptInventory);
+    EXPECT_EQ(grid.Captions(), QStringList({"Title", "Description", "ID"}));
+    grid.SetText("Title", "Golden Idol");
+    grid.SetText("Description", "Heavy and cold.");
+    grid.SetInteger("ID", 120);
+    Form->SaveProps();
+    EXPECT_EQ(Idol->Title, "Golden Idol");
+    EXPECT_EQ(Idol->Description, "Heavy and cold.");
+    EXPECT_EQ(Idol->ID, 120);
+}
+
+TEST_F(ExportMapTest, KeysReachTheEngineOnShowOnlyWhileTheMapHasTheFocus) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const QPoint indoors = Form->InDoorEngine().PlayerPos;
+    Form->tvItems->setFocus();
+    Form->ProcessKey(VK_RIGHT);
+    EXPECT_EQ(Form->InDoorEngine().PlayerPos, indoors);
+    Form->layMain->setFocus();
+    ASSERT_TRUE(Form->layMain->hasFocus());
+    Form->ProcessKey(VK_RIGHT);
+    EXPECT_EQ(Form->InDoorEngine().PlayerPos, indoors + QPoint(1, 0));
+
+    Open("Wilds (-1,-1)");  // the map takes the focus; the wilderness engine runs
+    ASSERT_TRUE(Form->layMain->hasFocus());
+    const QPoint outdoors = Form->OutDoorEngine().PlayerPos;
+    Form->ProcessKey(VK_DOWN);
+    EXPECT_EQ(Form->OutDoorEngine().PlayerPos, outdoors + QPoint(0, 1));
+    EXPECT_EQ(Form->InDoorEngine().PlayerPos, indoors + QPoint(1, 0));
+    Form->propItem->setFocus();
+    Form->ProcessKey(VK_DOWN);
+    EXPECT_EQ(Form->OutDoorEngine().PlayerPos, outdoors + QPoint(0, 1));
 }
 
 TEST_F(ExportMapTest, SaveWritesNothingOnceTheGridWasEmptied) {

@@ -284,12 +284,7 @@ void TfrmConfigureInventory::btnDeleteClick() {
     void* object = row->data(0, cObjectRole).value<void*>();
     switch (FSelectedTab) {
     case tabTreasure: {
-        auto& items = FChest->InventoryItems;
-        auto entry = std::find_if(items.begin(), items.end(), [object](const auto& I) { return I.get() == object; });
-        if (entry != items.end()) {
-            FRemoved->Keep(std::move(*entry));
-            items.erase(entry);
-        }
+        FRemoved->TakeOut(FChest->InventoryItems, static_cast<const TInventoryItem*>(object));
         break;
     }
     case tabWeapons:

@@ -340,16 +340,9 @@ void TfrmExportMap::FirstInit(TAdventure* Adventure) {
 }
 
 void TfrmExportMap::Init(TAdventure* Adventure) {
-    FActiveLocation = nullptr;
-    FAdventure = Adventure;
-    FHost->Adventure = Adventure;
-    FPropType = ptOutDoor;
-    RefreshTree();
-    StopEngines();
-    FActiveLocation = FWilderness = Adventure ? Adventure->GetWildernessMap() : nullptr;
+    FirstInit(Adventure);
     if (FWilderness)
         OpenWilderness(FWilderness, true);
-    FPenOn = false;
 }
 
 void TfrmExportMap::OpenWilderness(TLocation* Wilderness, bool AlwaysInit) {
@@ -387,7 +380,7 @@ void TfrmExportMap::EditLocation(TLocation* ALocation) {
     if (!ALocation)
         return;
     OpenPlace(ALocation);
-    FPenOn = false;
+    SetPen(-1);
     for (QWidget* hidden : std::initializer_list<QWidget*>{pnlTree, pnlProps, btnNewLocation, btnNewCharacter,
                                                            btnMonster, btnMarker, btnAddChest, btnQuest})
         hidden->hide();
@@ -506,29 +499,39 @@ void TfrmExportMap::ClearProps() {
 
 // --- selection and painting ----------------------------------------------------------
 
+std::optional<QPoint> TfrmExportMap::SelectCellAt(QPoint Mouse) {
+    TTileGrid* map = ShownMap();
+    if (!map)
+        return std::nullopt;
+    const bool wilderness = WildernessShown();
+    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
+    if (!CellOnMap(cell, map->MapSize))
+        return std::nullopt;
+    (wilderness ? FOutDoorEngine->SelectedPos : FInDoorEngine->SelectedPos) = cell;
+    return cell;
+}
+
 void TfrmExportMap::SelectAt(QPoint Mouse) {
     if (!FMapLoaded)
         return;
     ClearProps();
-    const bool wilderness = WildernessShown();
-    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
-    TTileGrid* map = ShownMap();
-    if (!map || !CellOnMap(cell, map->MapSize))
+    const std::optional<QPoint> selected = SelectCellAt(Mouse);
+    if (!selected)
         return;
+    const QPoint cell = *selected;
     TBaseCharacter* character = nullptr;
     TContainerOfInventory* chest = nullptr;
     TVisualMarker* marker = nullptr;
-    if (wilderness) {
-        FOutDoorEngine->SelectedPos = cell;
-        character = FOutDoorEngine->GetCharacter(cell.x(), cell.y());
-        chest = FOutDoorEngine->GetChest(cell.x(), cell.y());
-        marker = FOutDoorEngine->GetVisualMarker(cell.x(), cell.y());
-    } else {
-        FInDoorEngine->SelectedPos = cell;
-        character = FInDoorEngine->GetCharacter(cell.x(), cell.y());
-        chest = FInDoorEngine->GetChest(cell.x(), cell.y());
-        marker = FInDoorEngine->GetVisualMarker(cell.x(), cell.y());
-    }
+    auto lookAt = [&](const auto& Engine) {
+        character = Engine.GetCharacter(cell.x(), cell.y());
+        chest = Engine.GetChest(cell.x(), cell.y());
+        marker = Engine.GetVisualMarker(cell.x(), cell.y());
+    };
+    if (WildernessShown())
+        lookAt(*FOutDoorEngine);
+    else
+        lookAt(*FInDoorEngine);
+    TTileGrid* map = ShownMap();
     switch (PickAtCell(character, marker, chest)) {
     case TCellPick::Character: FChar = character; ShowCharacterProps(); break;
     case TCellPick::Marker: FVisualMarker = marker; ShowMarkerProps(); break;
@@ -547,13 +550,8 @@ void TfrmExportMap::SelectAt(QPoint Mouse) {
 void TfrmExportMap::PaintAt(QPoint Mouse) {
     if (!FPenOn || !FMapLoaded)
         return;
-    const bool wilderness = WildernessShown();
-    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
-    TTileGrid* map = ShownMap();
-    if (!map || !CellOnMap(cell, map->MapSize))
-        return;
-    (wilderness ? FOutDoorEngine->SelectedPos : FInDoorEngine->SelectedPos) = cell;
-    PaintCell(cell);
+    if (const std::optional<QPoint> cell = SelectCellAt(Mouse))
+        PaintCell(*cell);
 }
 
 void TfrmExportMap::PaintCell(QPoint Cell) {
@@ -580,9 +578,7 @@ void TfrmExportMap::SetPen(int TileType) {
 }
 
 void TfrmExportMap::ShowTileProps(const TTerrain& Cell, int X, int Y) {
-    ClearProps();
-    FPropType = ptOutDoor;
-    SetGiveVisible(false);
+    BeginSheet(ptOutDoor);
     FX = X;
     FY = Y;
     FActiveTerrain = Cell;
@@ -604,7 +600,12 @@ void TfrmExportMap::SaveTileProps() {
     StoreShownMap();
 }
 
-void TfrmExportMap::SetGiveVisible(bool Visible) { btnInventory->setVisible(Visible); }
+void TfrmExportMap::BeginSheet(TEditorPropType Type) {
+    ClearProps();
+    FPropType = Type;
+    // "Give" fills a character's belongings or a chest; no other sheet has any.
+    btnInventory->setVisible(Type == ptCharacter || Type == ptChest);
+}
 
 // --- adding ---------------------------------------------------------------------------
 
@@ -702,20 +703,26 @@ void TfrmExportMap::ShowNextID() {
 
 // --- sheets -------------------------------------------------------------------------
 
-TLocation* TfrmExportMap::LocationByID(int ID) const {
+template <class Match>
+TLocation* TfrmExportMap::FirstLocation(Match Matches) const {
     if (FAdventure)
         for (const auto& location : FAdventure->Locations)
-            if (location->ID == ID)
+            if (Matches(*location))
                 return location.get();
     return nullptr;
 }
 
+TLocation* TfrmExportMap::LocationByID(int ID) const {
+    return FirstLocation([ID](const TLocation& Location) { return Location.ID == ID; });
+}
+
 TLocation* TfrmExportMap::LocationByTitle(const QString& Title) const {
-    if (FAdventure)
-        for (const auto& location : FAdventure->Locations)
-            if (location->Title() == Title)
-                return location.get();
-    return nullptr;
+    return FirstLocation([&Title](const TLocation& Location) { return Location.Title() == Title; });
+}
+
+void TfrmExportMap::AddPositionRows(int X, int Y) {
+    propItem->AddInteger(QStringLiteral("X"), X, -1, TTileGrid::MaxMapSide);
+    propItem->AddInteger(QStringLiteral("Y"), Y, -1, TTileGrid::MaxMapSide);
 }
 
 QString TfrmExportMap::LocationTitleOf(int ID) const {
@@ -731,9 +738,7 @@ QStringList TfrmExportMap::LocationTitles() const {
 }
 
 void TfrmExportMap::ShowAdventureProps() {
-    ClearProps();
-    FPropType = ptAdventure;
-    SetGiveVisible(false);
+    BeginSheet(ptAdventure);
     if (!FAdventure)
         return;
     propItem->AddText(QStringLiteral("Title"), FAdventure->Title);
@@ -753,9 +758,7 @@ void TfrmExportMap::SaveAdventureProps() {
 }
 
 void TfrmExportMap::ShowWildernessProps() {
-    ClearProps();
-    FPropType = ptWilderness;
-    SetGiveVisible(false);
+    BeginSheet(ptWilderness);
     if (!FWilderness)
         return;
     propItem->AddText(QStringLiteral("Title"), FWilderness->Title());
@@ -779,17 +782,13 @@ void TfrmExportMap::SaveWildernessProps() {
 }
 
 void TfrmExportMap::ShowLocationProps() {
-    ClearProps();
-    FPropType = ptLocation;
-    SetGiveVisible(false);
-    TLocation* location = FEditLocation;
+    TLocation* location = BeginSheet(ptLocation, FEditLocation);
     if (!location)
         return;
     propItem->AddInteger(QStringLiteral("ID"), location->ID, -2);
     propItem->AddText(QStringLiteral("Title"), location->Title());
     propItem->AddMemo(QStringLiteral("Description"), location->Description());
-    propItem->AddInteger(QStringLiteral("X"), location->XPos, -1, TTileGrid::MaxMapSide);
-    propItem->AddInteger(QStringLiteral("Y"), location->YPos, -1, TTileGrid::MaxMapSide);
+    AddPositionRows(location->XPos, location->YPos);
     const bool dungeon = location->LocationType == ltDungeon;
     const bool floor = location->LocationType == ltDungeonFloor;
     if (dungeon)
@@ -857,11 +856,7 @@ void TfrmExportMap::SaveLocationProps() {
 }
 
 void TfrmExportMap::ShowCharacterProps() {
-    TBaseCharacter* character = FChar;
-    ClearProps();
-    FChar = character;
-    FPropType = ptCharacter;
-    SetGiveVisible(true);
+    TBaseCharacter* character = BeginSheet(ptCharacter, FChar);
     if (!character)
         return;
     const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;
@@ -889,8 +884,7 @@ void TfrmExportMap::ShowCharacterProps() {
         propItem->AddMemo(QStringLiteral("Store Description"), character->StoreDescription);
     }
     propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(character->LocationID), true);
-    propItem->AddInteger(QStringLiteral("X"), character->X, -1, TTileGrid::MaxMapSide);
-    propItem->AddInteger(QStringLiteral("Y"), character->Y, -1, TTileGrid::MaxMapSide);
+    AddPositionRows(character->X, character->Y);
     FSheetShown = true;
 }
 
@@ -940,16 +934,11 @@ void TfrmExportMap::SaveCharacterProps() {
 }
 
 void TfrmExportMap::ShowChestProps() {
-    TContainerOfInventory* chest = FChest;
-    ClearProps();
-    FChest = chest;
-    FPropType = ptChest;
-    SetGiveVisible(true);
+    TContainerOfInventory* chest = BeginSheet(ptChest, FChest);
     if (!chest)
         return;
     propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(chest->LocationID), true);
-    propItem->AddInteger(QStringLiteral("X"), chest->X, -1, TTileGrid::MaxMapSide);
-    propItem->AddInteger(QStringLiteral("Y"), chest->Y, -1, TTileGrid::MaxMapSide);
+    AddPositionRows(chest->X, chest->Y);
     propItem->AddCheckBox(QStringLiteral("Locked"), chest->Locked);
     propItem->AddCheckBox(QStringLiteral("Visible"), chest->IsVisible);
     FSheetShown = true;
@@ -973,14 +962,10 @@ void TfrmExportMap::SaveChestProps() {
 }
 
 void TfrmExportMap::ShowMarkerProps() {
-    ClearProps();
-    FPropType = ptMarker;
-    SetGiveVisible(false);
-    if (!FVisualMarker)
+    if (!BeginSheet(ptMarker, FVisualMarker))
         return;
     propItem->AddMemo(QStringLiteral("Description"), FVisualMarker->Description);
-    propItem->AddInteger(QStringLiteral("X"), FVisualMarker->X, -1, TTileGrid::MaxMapSide);
-    propItem->AddInteger(QStringLiteral("Y"), FVisualMarker->Y, -1, TTileGrid::MaxMapSide);
+    AddPositionRows(FVisualMarker->X, FVisualMarker->Y);
     FSheetShown = true;
 }
 
@@ -993,11 +978,7 @@ void TfrmExportMap::SaveMarkerProps() {
 }
 
 void TfrmExportMap::ShowItemProps() {
-    TInventoryItem* item = FInventoryItem;
-    ClearProps();
-    FInventoryItem = item;
-    FPropType = ptInventory;
-    SetGiveVisible(false);
+    TInventoryItem* item = BeginSheet(ptInventory, FInventoryItem);
     if (!item)
         return;
     propItem->AddText(QStringLiteral("Title"), item->Title);
@@ -1058,11 +1039,7 @@ void ForEachPossession(const TBaseCharacter& Giver, Visit VisitList) {
 }  // namespace
 
 void TfrmExportMap::ShowQuestProps() {
-    TQuestItem* quest = FQuest;
-    ClearProps();
-    FQuest = quest;
-    FPropType = ptQuest;
-    SetGiveVisible(false);
+    TQuestItem* quest = BeginSheet(ptQuest, FQuest);
     if (!quest)
         return;
     auto positive = [](const TBaseCharacter* Character) { return Character->ID > 0; };
@@ -1201,13 +1178,7 @@ void TfrmExportMap::DeleteLocation() {
             FWilderness->MapTiles = grass.MapToString();
         }
     }
-    auto& locations = FAdventure->Locations;
-    for (auto it = locations.begin(); it != locations.end(); ++it)
-        if (it->get() == location) {
-            FAdventure->RemovedObjects.Keep(std::move(*it));
-            locations.erase(it);
-            break;
-        }
+    FAdventure->RemovedObjects.TakeOut(FAdventure->Locations, location);
     FEditLocation = nullptr;
     Init(FAdventure);
 }
@@ -1229,8 +1200,7 @@ void TfrmExportMap::DeleteCharacter() {
         Message(QStringLiteral("Could not find this character."));
         return;
     }
-    FAdventure->RemovedObjects.Keep(std::move(*it));
-    parties.erase(it);
+    FAdventure->RemovedObjects.TakeOut(parties, it->get());
     delete FindNode(character);
     ClearProps();
 }
@@ -1250,13 +1220,7 @@ void TfrmExportMap::DeleteChest() {
     if (CellOnMap(QPoint(chest->X, chest->Y), map->MapSize))
         map->SetCell(chest->X, chest->Y, ttGrass);
     location->MapTiles = map->MapToString();
-    auto& chests = location->Chests;
-    for (auto it = chests.begin(); it != chests.end(); ++it)
-        if (it->get() == chest) {
-            FAdventure->RemovedObjects.Keep(std::move(*it));
-            chests.erase(it);
-            break;
-        }
+    FAdventure->RemovedObjects.TakeOut(location->Chests, chest);
     delete FindNode(chest);
     ClearProps();
 }
@@ -1265,15 +1229,8 @@ void TfrmExportMap::DeleteMarker() {
     TVisualMarker* marker = FVisualMarker;
     if (!marker || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this visual marker?")))
         return;
-    if (FActiveLocation) {
-        auto& markers = FActiveLocation->VisualMarkers;
-        for (auto it = markers.begin(); it != markers.end(); ++it)
-            if (it->get() == marker) {
-                FAdventure->RemovedObjects.Keep(std::move(*it));
-                markers.erase(it);
-                break;
-            }
-    }
+    if (FActiveLocation)
+        FAdventure->RemovedObjects.TakeOut(FActiveLocation->VisualMarkers, marker);
     FVisualMarker = nullptr;
     ClearProps();
 }
@@ -1282,13 +1239,7 @@ void TfrmExportMap::DeleteQuest() {
     TQuestItem* quest = FQuest;
     if (!quest || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this quest?")))
         return;
-    auto& quests = FAdventure->QuestItems;
-    for (auto it = quests.begin(); it != quests.end(); ++it)
-        if (it->get() == quest) {
-            FAdventure->RemovedObjects.Keep(std::move(*it));
-            quests.erase(it);
-            break;
-        }
+    FAdventure->RemovedObjects.TakeOut(FAdventure->QuestItems, quest);
     delete FindNode(quest);
     ClearProps();
 }
@@ -1312,36 +1263,29 @@ void TfrmExportMap::WriteFile(const QString& FileName, const QByteArray& Bytes) 
         Message(QStringLiteral("The file could not be written: ") + file.errorString());
 }
 
-void TfrmExportMap::ExportJSON() {
+void TfrmExportMap::Export(const QString& Filter, const std::function<QByteArray(const QString&)>& FileBytes) {
     if (!FAdventure)
         return;
-    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(),
-                                                    QStringLiteral("JSON (*.JSON)"));
+    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(), Filter);
     if (name.isEmpty())
         return;
     try {
-        WriteFile(name, JSONFileBytes(FAdventure->SaveToJSON(false, true)));
+        WriteFile(name, FileBytes(FAdventure->SaveToJSON(false, true)));
     } catch (const std::exception& e) {
         Message(QString::fromUtf8(e.what()));
     }
 }
 
+void TfrmExportMap::ExportJSON() { Export(QStringLiteral("JSON (*.JSON)"), JSONFileBytes); }
+
 void TfrmExportMap::ExportAdventureFile() {
-    if (!FAdventure)
-        return;
-    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(),
-                                                    QStringLiteral("Adventure (*.Adv)"));
-    if (name.isEmpty())
-        return;
-    const QString password = UserPrompts()
-                                 .InputText(this, QStringLiteral("Password"),
-                                            QStringLiteral("Enter the Adventure Password:"), QString(), true)
-                                 .value_or(QString());
-    try {
-        WriteFile(name, AdventureFileBytes(password, FAdventure->SaveToJSON(false, true)));
-    } catch (const std::exception& e) {
-        Message(QString::fromUtf8(e.what()));
-    }
+    Export(QStringLiteral("Adventure (*.Adv)"), [this](const QString& JSON) {
+        const QString password = UserPrompts()
+                                     .InputText(this, QStringLiteral("Password"),
+                                                QStringLiteral("Enter the Adventure Password:"), QString(), true)
+                                     .value_or(QString());
+        return AdventureFileBytes(password, JSON);
+    });
 }
 
 // --- expansion ---------------------------------------------------------------------
@@ -1363,6 +1307,19 @@ void ShiftInhabitants(TLocation& Place, QPoint Shift) {
         marker->X += Shift.x();
         marker->Y += Shift.y();
     }
+}
+
+// Grows Place's map, already built into Map, to Width x Height around its old
+// cells; what stands on it moves along and the map text is written back.
+// Returns how far the old map moved.
+QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTerrainType Fill) {
+    const QPoint shift = ExpansionShift(Map.MapSize, Width, Height);
+    ExpandGrid(Map, Width, Height, Fill);
+    ShiftInhabitants(Place, shift);
+    Place.MapWidth = Width;
+    Place.MapHeight = Height;
+    Place.MapTiles = Map.MapToString();
+    return shift;
 }
 
 }  // namespace
@@ -1404,8 +1361,7 @@ void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType AT
     FOutDoorEngine->Pause();
     auto map = std::make_unique<TOutDoorMap>();
     map->BuildMapFromLocation(wilderness);
-    const QPoint shift = ExpansionShift(map->MapSize, AWidth, AHeight);
-    ExpandGrid(*map, AWidth, AHeight, ATerrain);
+    const QPoint shift = GrowPlaceMap(*wilderness, *map, AWidth, AHeight, ATerrain);
     // Each expansion adds to the shift, so the main window moves its party by
     // the whole of it once the editor closes.
     OffX += shift.x();
@@ -1416,14 +1372,10 @@ void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType AT
             location->XPos += shift.x();
             location->YPos += shift.y();
         }
-    ShiftInhabitants(*wilderness, shift);
     if (FAdventure->StartX >= 0 && FAdventure->StartY >= 0) {
         FAdventure->StartX += shift.x();
         FAdventure->StartY += shift.y();
     }
-    wilderness->MapWidth = AWidth;
-    wilderness->MapHeight = AHeight;
-    wilderness->MapTiles = map->MapToString();
     FOutDoorEngine->MainMap = std::move(map);
     FOutDoorEngine->Init(wilderness, true);
     FOutDoorEngine->Resume();
@@ -1438,12 +1390,7 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
     StopEngines();
     TInDoorPlace place;
     place.BuildMapFromLocation(location);
-    const QPoint shift = ExpansionShift(place.MapSize, AWidth, AHeight);
-    ExpandGrid(place, AWidth, AHeight, ATerrain);
-    ShiftInhabitants(*location, shift);
-    location->MapWidth = AWidth;
-    location->MapHeight = AHeight;
-    location->MapTiles = place.MapToString();
+    GrowPlaceMap(*location, place, AWidth, AHeight, ATerrain);
     OpenPlace(location);
 }
 

@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -154,13 +156,30 @@ private:
     void ShowLocationTitle();
     void StoreShownMap();
     void PaintCell(QPoint Cell);
+    // The shown map's cell under a point of the view, made the shown engine's
+    // selected cell; nothing off the map.
+    std::optional<QPoint> SelectCellAt(QPoint Mouse);
+    template <class Match>
+    TLocation* FirstLocation(Match Matches) const;
     TLocation* LocationByID(int ID) const;
     TLocation* LocationByTitle(const QString& Title) const;
     QString LocationTitleOf(int ID) const;
     QStringList LocationTitles() const;
     bool CheckCellForAdd();
-    void SetGiveVisible(bool Visible);
+    // Every sheet starts here: the grid emptied, FPropType set, "Give" shown for
+    // the sheets that have belongings. The second form keeps the sheet's own
+    // object, which ClearProps forgets, and returns it.
+    void BeginSheet(TEditorPropType Type);
+    template <class T>
+    T* BeginSheet(TEditorPropType Type, T*& Selected) {
+        T* kept = Selected;
+        BeginSheet(Type);
+        Selected = kept;
+        return kept;
+    }
 
+    // The "X" and "Y" rows of whatever stands on a map.
+    void AddPositionRows(int X, int Y);
     void SaveAdventureProps();
     void SaveWildernessProps();
     void SaveLocationProps();
@@ -176,6 +195,9 @@ private:
     void DeleteMarker();
     void DeleteQuest();
     void WriteFile(const QString& FileName, const QByteArray& Bytes);
+    // Asks for the file and writes the export form of the adventure there, as
+    // FileBytes lays it out; errors are shown.
+    void Export(const QString& Filter, const std::function<QByteArray(const QString&)>& FileBytes);
     void OnLocationBuilt(const QString& JSONResult);
 
     std::unique_ptr<TTestEngineHost> FHost;

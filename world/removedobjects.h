@@ -12,6 +12,17 @@ public:
         if (AObject)
             FKept.push_back(std::shared_ptr<T>(std::move(AObject)));
     }
+    // Moves AObject out of AList into the keeping; false when AList does not hold it.
+    template <class T>
+    bool TakeOut(std::vector<std::unique_ptr<T>>& AList, const T* AObject) {
+        for (auto it = AList.begin(); it != AList.end(); ++it)
+            if (it->get() == AObject) {
+                Keep(std::move(*it));
+                AList.erase(it);
+                return true;
+            }
+        return false;
+    }
     int Count() const { return static_cast<int>(FKept.size()); }
     template <class T>
     bool Holds(const T* AObject) const {

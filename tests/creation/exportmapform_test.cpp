@@ -129,6 +129,12 @@ protected:
         return Place.Chests.back().get();
     }
 
+    void AddNPCTemplate(const QString& Title) {
+        TBaseCharacter npc(true);
+        npc.Title = Title;
+        Data.SaveCharacter(&npc);
+        Data.LoadCharacters();
+    }
     QTreeWidgetItem* Node(const QString& Text) {
         const auto found = Form->tvItems->findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
@@ -325,10 +331,7 @@ TEST_F(ExportMapTest, TheRewardItemComesFromTheGiversListsTheLaterOneWinning) {
 }
 
 TEST_F(ExportMapTest, ATemplateChangeRetitlesWithoutAReloadAndATitleChangeReloads) {
-    TBaseCharacter smith(true);
-    smith.Title = "Smith";
-    Data.SaveCharacter(&smith);
-    Data.LoadCharacters();
+    AddNPCTemplate("Smith");
     Form->FirstInit(&Adventure);
     Open("Mara");
     EXPECT_EQ(Form->propItem->Text("Template"), "Guard");
@@ -343,10 +346,12 @@ TEST_F(ExportMapTest, ATemplateChangeRetitlesWithoutAReloadAndATitleChangeReload
     EXPECT_FALSE(Node("Smith"));
 
     Open("Bren");
+    Form->SetPen(ttForest);
     Form->propItem->SetText("Title", "Brennan");
     Form->SaveProps();
     EXPECT_EQ(Bren->Title, "Brennan");
     EXPECT_EQ(Form->PropType(), ptAdventure);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());  // the reload puts the pen away, cursor and all
     EXPECT_TRUE(Node("Brennan"));
     EXPECT_TRUE(Node("Smith"));
 }
@@ -769,10 +774,7 @@ TEST_F(NewLocationTest, PlacesNeedTheWildernessAndATemplate) {
 }
 
 TEST_F(ExportMapTest, AddACharacterFromTheLastSelectedTemplate) {
-    TBaseCharacter smith(true);
-    smith.Title = "Smith";
-    Data.SaveCharacter(&smith);
-    Data.LoadCharacters();
+    AddNPCTemplate("Smith");
     Form->FirstInit(&Adventure);
     Open("Oakvale (10,10)");
     ClickCell({7, 1}, IndoorCamera());

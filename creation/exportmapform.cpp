@@ -350,6 +350,9 @@ void TfrmExportMap::OpenWilderness(TLocation* Wilderness, bool AlwaysInit) {
     FActiveLocation = FWilderness = Wilderness;
     FOutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
     FOutDoorEngine->MainMap->BuildMapFromLocation(Wilderness);
+    // Nothing is selected on a map just opened; an old frame would mark a cell
+    // the sheet does not show.
+    FOutDoorEngine->SelectedPos = QPoint(-1, -1);
     if (AlwaysInit || !FWildernessLoaded) {
         FOutDoorEngine->Init(Wilderness, true);
         FWildernessLoaded = true;
@@ -364,6 +367,7 @@ void TfrmExportMap::OpenPlace(TLocation* Place) {
     FActiveLocation = FEditLocation = Place;
     FInDoorEngine->MainMap = TInDoorPlace();
     FInDoorEngine->MainMap.BuildMapFromLocation(Place);
+    FInDoorEngine->SelectedPos = QPoint(-1, -1);
     FInDoorEngine->Init(Place, false, true);
     FInDoorEngine->Resume();
     FMapLoaded = true;

@@ -150,6 +150,11 @@ protected:
         const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
         QDir().mkpath(folder);
         Form->show();
+        // One tick of the engine on show draws the selection frame, as the timer would.
+        if (Form->ShownMap() && Form->OutDoorEngine().Paused())
+            Form->InDoorEngine().GameTimerTick();
+        else if (Form->ShownMap())
+            Form->OutDoorEngine().GameTimerTimer();
         QCoreApplication::processEvents();
         EXPECT_TRUE(Form->grab().save(QDir(folder).filePath(Name)));
         EXPECT_LE(Form->width(), 1366);
@@ -229,6 +234,10 @@ TEST_F(ExportMapTest, ClicksSelectByPrecedenceAndNothingOffTheMap) {
     ClickCell({6, 6}, camera);  // a marker and a chest
     EXPECT_EQ(Form->PropType(), ptMarker);
     EXPECT_EQ(Form->SelectedMarker(), Marker);
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(6, 6));
+    Open("Crypt (20,5)");  // another place: no frame left from the village
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(-1, -1));
+    Open("Oakvale (10,10)");
     ClickCell({3, 7}, camera);
     EXPECT_EQ(Form->PropType(), ptOutDoor);
     EXPECT_EQ(Form->propItem->Text("Tile"), "Path");
@@ -667,11 +676,20 @@ TEST_F(ExportMapTest, EditLocationHidesTheTreeAndTheSheet) {
 }
 
 TEST_F(ExportMapTest, Screenshots) {
+    Adventure.Description = "A quiet vale under old hills, where the crypt waits.";
+    Adventure.EndMessage = "The vale is safe again.";
     Form->FirstInit(&Adventure);
+    Screenshot("export_map_adventure.png");
     Open("Wilds (-1,-1)");
     Screenshot("export_map_wilderness.png");
     Open("Oakvale (10,10)");
     Screenshot("export_map_location.png");
+    ClickCell({6, 6}, IndoorCamera());
+    Screenshot("export_map_marker.png");
+    Open("Chest");
+    Screenshot("export_map_chest.png");
+    Open("Idol");
+    Screenshot("export_map_quest_item.png");
     Open("Mara");
     Screenshot("export_map_character.png");
     Open("Find the idol");

@@ -3,6 +3,8 @@
 #include "platform/base64text.h"
 #include "world/tilemap.h"
 
+#include <QFileInfo>
+
 namespace AdventureEdit {
 
 namespace {
@@ -125,6 +127,12 @@ void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill)
     for (int x = 0; x < oldSize.x() && x < int(old.size()); ++x)
         for (int y = 0; y < oldSize.y() && y < int(old[x].size()); ++y)
             Grid.TheMap[x + shift.x()][y + shift.y()] = old[x][y];
+}
+
+QString ExportFileName(const QString& Chosen, const QString& Extension) {
+    if (Chosen.isEmpty() || !QFileInfo(Chosen).suffix().isEmpty())
+        return Chosen;
+    return Chosen.endsWith(QLatin1Char('.')) ? Chosen + Extension : Chosen + QLatin1Char('.') + Extension;
 }
 
 QByteArray JSONFileBytes(const QString& JSON) {

@@ -52,6 +52,10 @@ QPoint ExpansionShift(QPoint OldSize, int NewWidth, int NewHeight);
 void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill);
 
 // --- export files
+// The name an export is written under: a name typed without an extension gets
+// Extension, because the import tells an adventure file from a JSON file by its
+// extension alone.
+QString ExportFileName(const QString& Chosen, const QString& Extension);
 // The plain JSON file: UTF-8 with a byte-order mark, CR LF after every line.
 QByteArray JSONFileBytes(const QString& JSON);
 // The adventure file: line 1 the Base64 of the password, then the Base64 of the

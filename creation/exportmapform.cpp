@@ -328,7 +328,7 @@ bool TfrmExportMap::eventFilter(QObject* Watched, QEvent* Event) {
 
 // --- opening ---------------------------------------------------------------------
 
-void TfrmExportMap::FirstInit(TAdventure* Adventure) {
+void TfrmExportMap::BindAdventure(TAdventure* Adventure) {
     FActiveLocation = nullptr;
     FAdventure = Adventure;
     FHost->Adventure = Adventure;
@@ -336,13 +336,19 @@ void TfrmExportMap::FirstInit(TAdventure* Adventure) {
     RefreshTree();
     StopEngines();
     FActiveLocation = FWilderness = Adventure ? Adventure->GetWildernessMap() : nullptr;
+}
+
+void TfrmExportMap::FirstInit(TAdventure* Adventure) {
+    BindAdventure(Adventure);
     SetPen(-1);
 }
 
 void TfrmExportMap::Init(TAdventure* Adventure) {
-    FirstInit(Adventure);
+    BindAdventure(Adventure);
     if (FWilderness)
         OpenWilderness(FWilderness, true);
+    // A reload puts the pen away but leaves the menu's tick and the cursor.
+    FPenOn = false;
 }
 
 void TfrmExportMap::OpenWilderness(TLocation* Wilderness, bool AlwaysInit) {
@@ -384,7 +390,7 @@ void TfrmExportMap::EditLocation(TLocation* ALocation) {
     if (!ALocation)
         return;
     OpenPlace(ALocation);
-    SetPen(-1);
+    FPenOn = false;
     for (QWidget* hidden : std::initializer_list<QWidget*>{pnlTree, pnlProps, btnNewLocation, btnNewCharacter,
                                                            btnMonster, btnMarker, btnAddChest, btnQuest})
         hidden->hide();
@@ -1267,10 +1273,12 @@ void TfrmExportMap::WriteFile(const QString& FileName, const QByteArray& Bytes) 
         Message(QStringLiteral("The file could not be written: ") + file.errorString());
 }
 
-void TfrmExportMap::Export(const QString& Filter, const std::function<QByteArray(const QString&)>& FileBytes) {
+void TfrmExportMap::Export(const QString& Filter, const QString& Extension,
+                           const std::function<QByteArray(const QString&)>& FileBytes) {
     if (!FAdventure)
         return;
-    const QString name = UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(), Filter);
+    const QString name = ExportFileName(
+        UserPrompts().SaveFileName(this, QStringLiteral("Export Adventure"), QString(), Filter), Extension);
     if (name.isEmpty())
         return;
     try {
@@ -1280,10 +1288,10 @@ void TfrmExportMap::Export(const QString& Filter, const std::function<QByteArray
     }
 }
 
-void TfrmExportMap::ExportJSON() { Export(QStringLiteral("JSON (*.JSON)"), JSONFileBytes); }
+void TfrmExportMap::ExportJSON() { Export(QStringLiteral("JSON (*.JSON)"), QStringLiteral("JSON"), JSONFileBytes); }
 
 void TfrmExportMap::ExportAdventureFile() {
-    Export(QStringLiteral("Adventure (*.Adv)"), [this](const QString& JSON) {
+    Export(QStringLiteral("Adventure (*.Adv)"), QStringLiteral("Adv"), [this](const QString& JSON) {
         const QString password = UserPrompts()
                                      .InputText(this, QStringLiteral("Password"),
                                                 QStringLiteral("Enter the Adventure Password:"), QString(), true)

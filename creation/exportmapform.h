@@ -148,6 +148,8 @@ protected:
 
 private:
     void BuildControls();
+    // The adventure bound, its tree built and the engines paused; no map shown.
+    void BindAdventure(TAdventure* Adventure);
     void Message(const QString& Text);
     void StopEngines();
     bool WildernessShown() const;
@@ -195,9 +197,11 @@ private:
     void DeleteMarker();
     void DeleteQuest();
     void WriteFile(const QString& FileName, const QByteArray& Bytes);
-    // Asks for the file and writes the export form of the adventure there, as
-    // FileBytes lays it out; errors are shown.
-    void Export(const QString& Filter, const std::function<QByteArray(const QString&)>& FileBytes);
+    // Asks for the file (Extension added to a name typed without one) and writes
+    // the export form of the adventure there, as FileBytes lays it out; errors
+    // are shown.
+    void Export(const QString& Filter, const QString& Extension,
+                const std::function<QByteArray(const QString&)>& FileBytes);
     void OnLocationBuilt(const QString& JSONResult);
 
     std::unique_ptr<TTestEngineHost> FHost;

@@ -114,3 +114,19 @@ TEST(AdventureEditRules, TheJSONFileIsUtf8WithAMarkAndCrLfLines) {
     // The import honours the mark: the text comes back without it, letters intact.
     EXPECT_EQ(ParseAdventureFile(DecodeTextFile(bytes), false).JSON.remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
 }
+
+TEST(AdventureEditRules, ANameTypedWithoutAnExtensionGetsTheExports) {
+    const struct {
+        QString Chosen;
+        QString Expected;
+    } cases[] = {
+        {"/tmp/vale", "/tmp/vale.Adv"},
+        {"/tmp/vale.", "/tmp/vale.Adv"},
+        {"/tmp/vale.adv", "/tmp/vale.adv"},
+        {"/tmp/vale.txt", "/tmp/vale.txt"},
+        {"/tmp/the.vale/map", "/tmp/the.vale/map.Adv"},
+        {"", ""},  // cancelled
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFileName(c.Chosen, "Adv"), c.Expected) << c.Chosen.toStdString();
+}

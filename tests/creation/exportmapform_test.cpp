@@ -355,12 +355,10 @@ TEST_F(ExportMapTest, ATemplateChangeRetitlesWithoutAReloadAndATitleChangeReload
     EXPECT_FALSE(Node("Smith"));
 
     Open("Bren");
-    Form->SetPen(ttForest);
     Form->propItem->SetText("Title", "Brennan");
     Form->SaveProps();
     EXPECT_EQ(Bren->Title, "Brennan");
     EXPECT_EQ(Form->PropType(), ptAdventure);
-    EXPECT_FALSE(QGuiApplication::overrideCursor());  // the reload puts the pen away, cursor and all
     EXPECT_TRUE(Node("Brennan"));
     EXPECT_TRUE(Node("Smith"));
 }
@@ -658,6 +656,15 @@ TEST_F(ExportMapTest, SaveAndBothExportsReadBack) {
     QFile raw(jsonFile);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_TRUE(raw.readAll().startsWith("\xEF\xBB\xBF"));
+
+    // A name typed without an extension still gives a file the import takes
+    // for an adventure file; an empty password stays empty.
+    Prompts.FileAnswers = {folder.filePath("plain")};
+    Prompts.TextAnswers = {QString()};
+    Form->ExportAdventureFile();
+    const TAdventureFile unnamed = ReadAdventureFile(folder.filePath("plain.Adv"));
+    EXPECT_TRUE(unnamed.Password.isEmpty());
+    EXPECT_EQ(unnamed.JSON, json);
 
     Prompts.FileAnswers = {folder.filePath("no/such/folder/x.Adv")};
     Form->ExportAdventureFile();

@@ -285,8 +285,11 @@ void TPropertyGrid::ShowValue(QTreeWidgetItem* Row) {
             box->setChecked(value.toBool());
         break;
     case rkMemo:
-        if (auto* preview = editor ? editor->findChild<QLabel*>(QStringLiteral("MemoPreview")) : nullptr)
+        if (auto* preview = editor ? editor->findChild<QLabel*>(QStringLiteral("MemoPreview")) : nullptr) {
             preview->setText(MemoPreview(value.toString()));
+            // The preview is cut at the column's edge; the whole text shows on hover.
+            preview->setToolTip(value.toString());
+        }
         break;
     default:
         Row->setText(1, value.toString());

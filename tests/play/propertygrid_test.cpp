@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -41,6 +42,10 @@ TEST(PropertyGridTest, EachRowKindReadsBackByCaption) {
         EXPECT_EQ(grid.Checked(c.Caption), c.Checked);
         EXPECT_EQ(grid.HasValue(c.Caption), c.HasValue);
     }
+    // A memo's preview is cut at the column's edge; its whole text is the hover text.
+    auto* preview = grid.Editor("Description")->findChild<QLabel*>("MemoPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->toolTip(), "Small\nand green");
 }
 
 TEST(PropertyGridTest, UserEditsReachTheValuesAndAreSignalled) {

@@ -139,11 +139,11 @@ public:
     void ShowQuestProps();
     void ShowTileProps(const TTerrain& Cell, int X, int Y);
 
+    // Closing in any way stops both engines and puts the pen's cursor away.
+    void done(int Result) override;
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
-public:
-    void done(int Result) override;
-protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -577,6 +577,14 @@ TEST_F(ExportMapTest, TheWildernessGrowsAroundItsContents) {
     wildChest->Y = 4;
     TContainerOfInventory* chest = wildChest.get();
     Wilds->Chests.push_back(std::move(wildChest));
+    auto wildMarker = std::make_unique<TVisualMarker>();
+    wildMarker->LocationID = 1;
+    wildMarker->X = 7;
+    wildMarker->Y = 1;
+    TVisualMarker* marker = wildMarker.get();
+    Wilds->VisualMarkers.push_back(std::move(wildMarker));
+    Adventure.StartX = 12;
+    Adventure.StartY = 13;
     Form->FirstInit(&Adventure);
     Open("Wilds (-1,-1)");
     AnswerDimensions(40, 30, "Grass");
@@ -596,6 +604,10 @@ TEST_F(ExportMapTest, TheWildernessGrowsAroundItsContents) {
     EXPECT_EQ(Village->YPos, 12);
     EXPECT_EQ(chest->X, 8);
     EXPECT_EQ(chest->Y, 6);
+    EXPECT_EQ(marker->X, 12);
+    EXPECT_EQ(marker->Y, 3);
+    EXPECT_EQ(Adventure.StartX, 17);
+    EXPECT_EQ(Adventure.StartY, 15);
     EXPECT_EQ(Floor->XPos, -1);
     EXPECT_EQ(Form->ShownMap()->TheMap[15][12].TerrainType, ttTown);
     EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttGrass);

@@ -255,7 +255,9 @@ void TfrmMain::FormCreate() {
     FMonstersForm = new TfrmMonsters(MapForm);
     MapForm->HostPage(FMonstersForm);
     FMonstersForm->hide();
-    FCharactersForm = new TfrmCharacters(MapForm);
+    auto* characters = new TfrmCharacters(MapForm);
+    characters->SetConversationSeam({FChatHost.get(), &ChatForm});
+    FCharactersForm = characters;
     MapForm->HostPage(FCharactersForm);
     FCharactersForm->hide();
     FWeaponsForm = new TfrmWeapons(MapForm);

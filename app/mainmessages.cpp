@@ -133,9 +133,11 @@ void TfrmMain::FormResize() {
 bool TfrmMain::event(QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (type == WM_GIVE_INVENTORY_ITEM) {
-        // A hand-over that arrives after the conversation was left has nobody to give to.
+        // A hand-over that arrives after the conversation was left has nobody to
+        // give to; a test conversation's window is ChatForm only while it is open.
         try {
-            if (ChatForm && !MapForm->docChat->isHidden())
+            const bool docked = ChatForm && ChatForm == MapForm->docChat->widget();
+            if (ChatForm && (!docked || !MapForm->docChat->isHidden()))
                 ChatForm->UnthreadedGiveInventoryItem();
         } catch (const std::exception& e) {
             ShowAppMessage(QString::fromUtf8(e.what()));

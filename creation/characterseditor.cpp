@@ -385,8 +385,11 @@ void TfrmCharacters::StartTestConversation() {
         UserPrompts().ShowMessage(this, QStringLiteral("Please create a party first."));
         return;
     }
-    // The conversation window is not part of this build yet.
-    UserPrompts().ShowMessage(this, QStringLiteral("The conversation window is not available yet."));
+    if (!FConversation.Host) {
+        UserPrompts().ShowMessage(this, QStringLiteral("The conversation window is not available yet."));
+        return;
+    }
+    RunTestConversation(this, FConversation, FSelectedCharacter);
 }
 
 void TfrmCharacters::EditFrame(int Index) {

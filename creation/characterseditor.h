@@ -3,6 +3,7 @@
 // which adventures make their non-player characters. A template opens in the
 // property panel; the page saves, deletes, exports and imports templates, edits
 // the NPC location kinds, the temperament traits and three icon frames.
+#include "creation/testconversation.h"
 #include "play/hostedpage.h"
 
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
 
     void Init() override;
     void RefreshCharacters();
+    // What the test conversation ("Chat") needs of the main window.
+    void SetConversationSeam(const TConversationSeam& Seam) { FConversation = Seam; }
 
     void tvCharactersCellDblClick(int ID);
     void btnNewClick();
@@ -83,6 +86,7 @@ private:
     // selected, until the page is refreshed.
     std::unique_ptr<TBaseCharacter> FNewCharacter;
     QStringList FLocations;
+    TConversationSeam FConversation;
     std::unique_ptr<THoverTab> FTab1;
     std::unique_ptr<THoverTab> FTab2;
 };

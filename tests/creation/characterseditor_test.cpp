@@ -1,14 +1,25 @@
 // The NPC template page: its rows and mappings, save, new and delete, export and
-// import, the location kinds, the icon frames and the chat's refusal.
+// import, the location kinds, the icon frames and the test conversation.
+#include "ai/aiagent.h"
 #include "creation/characterseditor.h"
 #include "creation/gridview.h"
 #include "creation/iconeditor.h"
 #include "creation/newtemplatedialog.h"
+#include "platform/windowmessages.h"
+#include "play/chatform.h"
+#include "play/claiminventoryform.h"
 #include "play/noteform.h"
 #include "play/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
 #include "tests/support/ui/answeringprompts.h"
+#include "tests/support/ui/fakechathost.h"
+#include "tests/support/waituntil.h"
+#include "world/adventure.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/party.h"
+#include "world/questitem.h"
 #include "world/basecharacter.h"
 
 #include <QLabel>
@@ -16,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -242,6 +254,92 @@ TEST_F(CharactersTest, TraitsLocationsAndChat) {
     Context.Party.reset();
     Page.btnChat->click();
     EXPECT_EQ(Prompts.Messages, QStringList("Please create a party first."));
+}
+
+// The main window's part in a hand-over by the model: the message goes to the
+// window its ChatForm names.
+class TMainChatFormStandIn : public QObject {
+public:
+    explicit TMainChatFormStandIn(TfrmChat*& ChatForm) : FChatForm(ChatForm) {}
+    bool event(QEvent* Event) override {
+        if (Event->type() != WM_GIVE_INVENTORY_ITEM)
+            return QObject::event(Event);
+        if (FChatForm)
+            FChatForm->UnthreadedGiveInventoryItem();
+        return true;
+    }
+
+private:
+    TfrmChat*& FChatForm;
+};
+
+// Chat talks with the template itself in a modal window of its own, on the main
+// window's host but outside the game's adventure, with the main window's
+// ChatForm pointing to it while it is open.
+TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
+    TBaseCharacter* smith = OpenFirst();
+    ASSERT_NE(smith, nullptr);
+    // The game's open adventure has a quest this template's ID would give.
+    TAdventure adventure;
+    auto& quest = *adventure.QuestItems.emplace_back(std::make_unique<TQuestItem>(&adventure));
+    quest.ID = 1;
+    quest.Narrative = "Slay the wyrm";
+    quest.IDOfNPCGivingTheQuest = smith->ID;
+    TFakeChatHost host;
+    host.Party = Context.Party.get();
+    host.Adventure = &adventure;
+    TfrmChat docked(host);
+    TfrmChat* chatForm = &docked;
+    Page.SetConversationSeam({&host, &chatForm});
+    TMainChatFormStandIn mainWindow(chatForm);
+    TAiAgent::SetMessageWindow(&mainWindow);
+    const size_t chestBefore = Context.Party->Chest->InventoryItems.size();
+
+    Server.ReplyWhenAsked("Do you have a map?", TFakeOpenAiServer::ChatFunctionCall("GiveItem", R"({"ItemName":"Magic Map"})"));
+    Server.ReplyWhenAsked("You have given the player", TFakeOpenAiServer::ChatText("Use it well."));
+    Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("We talked about a map."));
+    TfrmChat* shown = nullptr;
+    QStringList offered;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        if (auto* picker = qobject_cast<TfrmClaimInventory*>(&Dialog)) {
+            for (int i = 0; i < picker->lvItems->topLevelItemCount(); ++i)
+                offered << picker->lvItems->topLevelItem(i)->text(0);
+            picker->SetTicked(picker->FindLine("Magic Map"), true);
+            picker->ApplyChanges();
+            return int(QDialog::Accepted);
+        }
+        shown = Dialog.findChild<TfrmChat*>();
+        EXPECT_EQ(Dialog.windowTitle(), "Conversation");
+        if (!shown)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(chatForm, shown);
+        EXPECT_TRUE(shown->TestMode());
+        EXPECT_EQ(shown->Character(), smith);
+        shown->AskQuestion("Do you have a map?", false);
+        EXPECT_TRUE(WaitUntil([&] { return shown->ResponseText() == "Use it well."; })) << shown->ResponseText().toStdString();
+        shown->btnQuestsClick();  // the adventure's quest is out of reach
+        shown->btnReturn->click();
+        EXPECT_TRUE(WaitUntil([&] { return Dialog.result() == QDialog::Accepted; }));
+        return Dialog.result();
+    };
+    Page.btnChat->click();
+    TAiAgent::SetMessageWindow(nullptr);
+
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chatForm, &docked);
+    const nlohmann::json first = Server.Requests().front().Json();
+    const std::string opening = first["messages"].dump();
+    EXPECT_NE(opening.find("You are playing the role the NPC character Smith"), std::string::npos) << opening;
+    EXPECT_NE(opening.find("fragments of a lost map"), std::string::npos) << opening;
+    EXPECT_EQ(offered, QStringList("Magic Map"));
+    EXPECT_EQ(Context.Party->Chest->InventoryItems.size(), chestBefore);
+    EXPECT_EQ(smith->PastConversation, "We talked about a map.");
+    EXPECT_TRUE(Data.QuestNotes().empty());
+    EXPECT_EQ(host.Leaves, 0);
+    EXPECT_EQ(host.Ends, 0);
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Page.findChild<TfrmChat*>(), nullptr);
 }
 
 TEST_F(CharactersTest, ScreenshotWithATemplateOpen) {

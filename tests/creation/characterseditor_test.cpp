@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -340,6 +341,28 @@ TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
     EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('\n').toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Page.findChild<TfrmChat*>(), nullptr);
+}
+
+// A window closed while its question is under way stays until the answer is
+// in: the question's worker still uses the conversation's agent.
+TEST_F(CharactersTest, AConversationClosedWhileAskingIsFreedOnceAnswered) {
+    OpenFirst();
+    TFakeChatHost host;
+    host.Party = Context.Party.get();
+    TfrmChat* chatForm = nullptr;
+    Page.SetConversationSeam({&host, &chatForm});
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Hm.").WithDelay(std::chrono::milliseconds(300)));
+    Prompts.OnDialog = [](QDialog& Dialog) {
+        if (auto* chat = Dialog.findChild<TfrmChat*>())
+            chat->AskQuestion("Hello?", false);
+        return int(QDialog::Rejected);
+    };
+    Page.btnChat->click();
+    EXPECT_EQ(chatForm, nullptr);
+    QPointer<TfrmChat> left = Page.findChild<TfrmChat*>();
+    ASSERT_FALSE(left.isNull());
+    EXPECT_TRUE(left->Busy());
+    EXPECT_TRUE(WaitUntil([&] { return left.isNull(); }));
 }
 
 TEST_F(CharactersTest, ScreenshotWithATemplateOpen) {

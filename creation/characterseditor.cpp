@@ -2,13 +2,9 @@
 
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
-#include "creation/iconframes.h"
 #include "creation/newtemplatedialog.h"
 #include "creation/templatefile.h"
-#include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
-#include "play/hovertab.h"
-#include "play/hovertablabel.h"
 #include "play/noteform.h"
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
@@ -16,57 +12,25 @@
 #include "world/basecharacter.h"
 #include "world/gamecontext.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStyle>
-#include <QTableView>
-#include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
-const QList<QPair<TStoreType, QString>>& StoreTypes() {
-    static const QList<QPair<TStoreType, QString>> items{
+const TNamedValues<TStoreType>& StoreTypes() {
+    static const TNamedValues<TStoreType> items{
         {stNone, "None"},   {stArmory, "Smith"},         {stHealer, "Healer"},    {stTavern, "Tavern"},
         {stMagic, "Magic"}, {stProvisions, "Provisions"}, {stTinkerer, "Tinkerer"}};
     return items;
 }
-const QList<QPair<TSkillSet, QString>>& Skills() {
-    static const QList<QPair<TSkillSet, QString>> items{
+const TNamedValues<TSkillSet>& Skills() {
+    static const TNamedValues<TSkillSet> items{
         {sklNone, "None"},           {sklSorcery, "Sorcery"},         {sklPrayer, "Prayer"},
         {sklHandToHand, "Melee Combat"}, {skRangeWeapons, "Range Combat"}, {sklDefense, "Defense"},
         {sklTinkering, "Tinkering"}, {sklRanging, "Ranging"}};
     return items;
-}
-template <class TValue>
-QStringList Texts(const QList<QPair<TValue, QString>>& Items) {
-    QStringList texts;
-    for (const auto& item : Items)
-        texts << item.second;
-    return texts;
-}
-template <class TValue>
-QString TextOf(const QList<QPair<TValue, QString>>& Items, TValue Value) {
-    for (const auto& [value, text] : Items)
-        if (value == Value)
-            return text;
-    return Items.front().second;
-}
-// Any text not in the list gives the first value (none).
-template <class TValue>
-TValue ValueOf(const QList<QPair<TValue, QString>>& Items, const QString& Text) {
-    for (const auto& [value, text] : Items)
-        if (text == Text)
-            return value;
-    return Items.front().first;
 }
 
 struct TIntegerRow {
@@ -85,85 +49,24 @@ const QList<TIntegerRow>& RangeRows() {
 
 } // namespace
 
-TfrmCharacters::TfrmCharacters(QWidget* Parent) : THostedPage(Parent) {
+TfrmCharacters::TfrmCharacters(QWidget* Parent) : TTemplateEditorPage(Parent) {
     setWindowTitle(QStringLiteral("Characters"));
-    auto* layout = new QHBoxLayout(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter);
-
-    auto* listSide = new QWidget(splitter);
-    auto* listLayout = new QVBoxLayout(listSide);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    auto* toolBar = new QHBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("New"), listSide);
-    btnLocations = new QPushButton(QStringLiteral("Locations"), listSide);
-    btnImport = new QPushButton(QStringLiteral("Import"), listSide);
+    btnNew = new QPushButton(QStringLiteral("New"), ListSide());
+    btnLocations = new QPushButton(QStringLiteral("Locations"), ListSide());
+    btnImport = new QPushButton(QStringLiteral("Import"), ListSide());
     for (QPushButton* button : {btnNew, btnLocations, btnImport})
-        toolBar->addWidget(button);
-    toolBar->addStretch(1);
-    listLayout->addLayout(toolBar);
-    tvCharacters = new TGridView({"Title", "Description"}, listSide);
-    tvCharacters->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tvCharacters->View()->setWordWrap(true);
-    tvCharacters->SetStretchColumn(1);
-    listLayout->addWidget(tvCharacters, 1);
+        ListToolBar()->addWidget(button);
+    tvCharacters = AddCatalogueGrid({"Title", "Description"}, 1);
 
-    pnlCharacter = new QWidget(splitter);
-    auto* panel = new QVBoxLayout(pnlCharacter);
-    panel->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout;
-    btnDelete = new QPushButton(pnlCharacter);
-    btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    btnDelete->setToolTip(QStringLiteral("Delete"));
+    pnlCharacter = EntryPanel();
+    btnDelete = MakeDeleteGlyphButton();
     btnSave = new QPushButton(QStringLiteral("Save"), pnlCharacter);
     btnExport = new QPushButton(QStringLiteral("Export"), pnlCharacter);
     btnTraits = new QPushButton(QStringLiteral("Traits"), pnlCharacter);
     btnTraits->setToolTip(QStringLiteral("Conversation Traits"));
-    for (QPushButton* button : {btnDelete, btnSave, btnExport, btnTraits})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
-    panel->addLayout(buttons);
-    panel->addWidget(new QLabel(QStringLiteral("Title:"), pnlCharacter));
-    edtTitle = new QLineEdit(pnlCharacter);
-    panel->addWidget(edtTitle);
-    pnlTabs = new QWidget(pnlCharacter);
-    pnlTabs->setFixedHeight(24);
-    panel->addWidget(pnlTabs);
-    memDescription = new QPlainTextEdit(pnlCharacter);
-    memVisual = new QPlainTextEdit(pnlCharacter);
-    memDescription->setMaximumHeight(110);
-    memVisual->setMaximumHeight(110);
-    panel->addWidget(memDescription);
-    panel->addWidget(memVisual);
-    memVisual->hide();
-    propCharacters = new TPropertyGrid(pnlCharacter);
-    // Wide enough for "Range Damage Max" in full.
-    propCharacters->setColumnWidth(0, 140);
-    panel->addWidget(propCharacters, 1);
-    auto* bottom = new QHBoxLayout;
     btnChat = new QPushButton(QStringLiteral("Chat"), pnlCharacter);
-    bottom->addWidget(btnChat);
-    bottom->addStretch(1);
-    for (QLabel** image : {&img1, &img2, &img3}) {
-        *image = new QLabel(pnlCharacter);
-        (*image)->setFixedSize(32, 32);
-        (*image)->setFrameShape(QFrame::Box);
-        (*image)->setToolTip(QStringLiteral("Double click to edit."));
-        (*image)->installEventFilter(this);
-        bottom->addWidget(*image);
-    }
-    panel->addLayout(bottom);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({600, 367});
-
-    // FormCreate
-    FTab1 = std::make_unique<THoverTab>(pnlTabs, 0, QStringLiteral("Description"));
-    FTab2 = std::make_unique<THoverTab>(pnlTabs, FTab1->TabLabel()->sizeHint().width() + 8, QStringLiteral("Visual"));
-    FTab1->Select();
-    FTab2->UnSelect();
-    connect(FTab1->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowDescription(); });
-    connect(FTab2->TabLabel(), &THoverLabel::clicked, this, [this] { DoShowVisual(); });
+    // Wide enough for "Range Damage Max" in full.
+    propCharacters = BuildTemplatePanel({btnDelete, btnSave, btnExport, btnTraits}, QString(), nullptr, 140, btnChat);
 
     const auto guarded = [this](void (TfrmCharacters::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(tvCharacters, &TGridView::RowDoubleClicked, this,
@@ -176,24 +79,12 @@ TfrmCharacters::TfrmCharacters(QWidget* Parent) : THostedPage(Parent) {
     connect(btnExport, &QPushButton::clicked, this, guarded(&TfrmCharacters::btnExportClick));
     connect(btnTraits, &QPushButton::clicked, this, guarded(&TfrmCharacters::btnTraitsClick));
     connect(btnChat, &QPushButton::clicked, this, guarded(&TfrmCharacters::btnChatClick));
-    pnlCharacter->hide();
 }
 
 TfrmCharacters::~TfrmCharacters() = default;
 
-bool TfrmCharacters::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonDblClick)
-        for (int index = 0; index < 3; ++index)
-            if (Watched == Image(index)) {
-                RunGuarded(this, [this, index] { EditFrame(index); });
-                return true;
-            }
-    return THostedPage::eventFilter(Watched, Event);
-}
-
-QLabel* TfrmCharacters::Image(int Index) const {
-    const QLabel* images[] = {img1, img2, img3};
-    return const_cast<QLabel*>(images[Index]);
+QList<QImage>* TfrmCharacters::SelectedFrames() {
+    return FSelectedCharacter ? &FSelectedCharacter->Frames : nullptr;
 }
 
 void TfrmCharacters::Init() {
@@ -211,27 +102,11 @@ void TfrmCharacters::RefreshCharacters() {
         tvCharacters->AddRow(QStringList{npc->Title, npc->Description}, npc->ID);
 }
 
-void TfrmCharacters::DoShowDescription() {
-    FTab1->Select();
-    FTab2->UnSelect();
-    memDescription->show();
-    memVisual->hide();
-}
-
-void TfrmCharacters::DoShowVisual() {
-    FTab2->Select();
-    FTab1->UnSelect();
-    memVisual->show();
-    memDescription->hide();
-}
-
 void TfrmCharacters::tvCharactersCellDblClick(int ID) {
-    for (TBaseCharacter* npc : dmData->Characters())
-        if (npc->ID == ID) {
-            ShowCharacter(npc);
-            ShowCharacterIcons(npc);
-            return;
-        }
+    if (TBaseCharacter* npc = FindByID(dmData->Characters(), ID)) {
+        ShowCharacter(npc);
+        ShowCharacterIcons(npc);
+    }
 }
 
 void TfrmCharacters::ShowCharacter(TBaseCharacter* ACharacter) {
@@ -262,10 +137,8 @@ void TfrmCharacters::ShowCharacter(TBaseCharacter* ACharacter) {
 }
 
 void TfrmCharacters::ShowCharacterIcons(TBaseCharacter* ACharacter) {
-    if (!ACharacter)
-        return;
-    QLabel* const images[3] = {img1, img2, img3};
-    ShowIconFrames(ACharacter->Frames, images);
+    if (ACharacter)
+        ShowIcons(ACharacter->Frames);
 }
 
 void TfrmCharacters::ReadCharacter(TBaseCharacter* ACharacter) {
@@ -277,9 +150,9 @@ void TfrmCharacters::ReadCharacter(TBaseCharacter* ACharacter) {
     c.Description = memDescription->toPlainText();
     c.VisualDescription = memVisual->toPlainText();
     c.LocationType = rows.Text("Location");
-    c.StoreType = ValueOf(StoreTypes(), rows.Text("Store Type"));
-    c.PrimarySkill = ValueOf(Skills(), rows.Text("Primary Skill"));
-    c.SecondarySkill = ValueOf(Skills(), rows.Text("Secondary Skill"));
+    c.StoreType = ValueOf(StoreTypes(), rows.Text("Store Type"), stNone);
+    c.PrimarySkill = ValueOf(Skills(), rows.Text("Primary Skill"), sklNone);
+    c.SecondarySkill = ValueOf(Skills(), rows.Text("Secondary Skill"), sklNone);
     c.CanBePartyMember = rows.Checked("Allow In Party");
     for (const TIntegerRow& row : RangeRows())
         c.*row.Field = rows.Integer(row.Caption);
@@ -337,27 +210,12 @@ void TfrmCharacters::btnExportClick() {
 }
 
 void TfrmCharacters::btnImportClick() {
-    const QString text = ImportTemplateText(this);
-    if (text.isEmpty())
-        return;
     auto imported = std::make_unique<TBaseCharacter>(true);
-    TJsonTokenReader reader(text);
-    imported->LoadTemplateFromJSON(reader);
-    if (imported->Title.trimmed().isEmpty())
-        throw std::runtime_error("The file holds no NPC template.");
-    const QString key = TemplateTitleKey(imported->Title);
-    for (const TBaseCharacter* npc : dmData->Characters())
-        if (TemplateTitleKey(npc->Title) == key) {
-            UserPrompts().ShowMessage(this, QStringLiteral("A NPC with the title ") + imported->Title +
-                                                QStringLiteral(" already exists."));
-            return;
-        }
+    if (!ReadImportedTemplate(this, QStringLiteral("NPC"), *imported, dmData->Characters()))
+        return;
     dmData->SaveCharacter(imported.get());
-    const QString kind = imported->LocationType;
-    if (!kind.isEmpty() && !FLocations.contains(kind, Qt::CaseInsensitive)) {
-        FLocations << kind;
+    if (AppendMissing(FLocations, imported->LocationType))
         dmData->SetLocationTypes(&FLocations, false);
-    }
     const QString title = imported->Title;
     dmData->LoadCharacters();
     Init();
@@ -365,7 +223,7 @@ void TfrmCharacters::btnImportClick() {
 }
 
 void TfrmCharacters::btnLocationsClick() {
-    FLocations = TfrmNote::EditText(this, FLocations.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    EditLines(this, FLocations);
     dmData->SetLocationTypes(&FLocations, false);
 }
 
@@ -390,9 +248,4 @@ void TfrmCharacters::StartTestConversation() {
         return;
     }
     RunTestConversation(this, FConversation, FSelectedCharacter);
-}
-
-void TfrmCharacters::EditFrame(int Index) {
-    if (FSelectedCharacter && EditIconFrameAt(this, FSelectedCharacter->Frames, Index))
-        Image(Index)->setPixmap(QPixmap::fromImage(FSelectedCharacter->Frames[Index]));
 }

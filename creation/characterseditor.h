@@ -3,23 +3,19 @@
 // which adventures make their non-player characters. A template opens in the
 // property panel; the page saves, deletes, exports and imports templates, edits
 // the NPC location kinds, the temperament traits and three icon frames.
+#include "creation/templateeditorpage.h"
 #include "creation/testconversation.h"
-#include "play/hostedpage.h"
 
 #include <QStringList>
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class TBaseCharacter;
 class TGridView;
-class THoverTab;
 class TPropertyGrid;
 
-class TfrmCharacters : public THostedPage {
+class TfrmCharacters : public TTemplateEditorPage {
     Q_OBJECT
 public:
     explicit TfrmCharacters(QWidget* Parent = nullptr);
@@ -39,11 +35,6 @@ public:
     void btnLocationsClick();
     void btnTraitsClick();
     void btnChatClick();
-    void img1DblClick() { EditFrame(0); }
-    void img2DblClick() { EditFrame(1); }
-    void img3DblClick() { EditFrame(2); }
-    void DoShowDescription();
-    void DoShowVisual();
 
     TBaseCharacter* SelectedCharacter() const { return FSelectedCharacter; }
     const QStringList& Locations() const { return FLocations; }
@@ -57,18 +48,11 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnTraits = nullptr;
-    QLineEdit* edtTitle = nullptr;
-    QWidget* pnlTabs = nullptr;
-    QPlainTextEdit* memDescription = nullptr;
-    QPlainTextEdit* memVisual = nullptr;
     TPropertyGrid* propCharacters = nullptr;
     QPushButton* btnChat = nullptr;
-    QLabel* img1 = nullptr;
-    QLabel* img2 = nullptr;
-    QLabel* img3 = nullptr;
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    QList<QImage>* SelectedFrames() override;
 
 private:
     void ShowCharacter(TBaseCharacter* ACharacter);
@@ -78,8 +62,6 @@ private:
     void NewCharacter();
     void EditTraits();
     void StartTestConversation();
-    void EditFrame(int Index);
-    QLabel* Image(int Index) const;
 
     TBaseCharacter* FSelectedCharacter = nullptr;
     // A template made by New; it stays the page's after its Save, as the one
@@ -87,6 +69,4 @@ private:
     std::unique_ptr<TBaseCharacter> FNewCharacter;
     QStringList FLocations;
     TConversationSeam FConversation;
-    std::unique_ptr<THoverTab> FTab1;
-    std::unique_ptr<THoverTab> FTab2;
 };

@@ -2,16 +2,12 @@
 
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
-#include "creation/iconframes.h"
 #include "creation/newtemplatedialog.h"
 #include "creation/templatefile.h"
 #include "creation/testlocationform.h"
-#include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
 #include "platform/picturetext.h"
 #include "play/characterimageform.h"
-#include "play/hovertab.h"
-#include "play/hovertablabel.h"
 #include "play/noteform.h"
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
@@ -19,10 +15,9 @@
 #include "world/battlemap.h"
 #include "world/monster.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,57 +26,29 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace {
 
-template <class TValue>
-using TNames = QList<QPair<TValue, QString>>;
-
 // Desert and snow have no item; they are shown by name and kept until the user
 // picks another.
-const TNames<TMosterWildernessPreference>& Preferences() {
-    static const TNames<TMosterWildernessPreference> items{
+const TNamedValues<TMosterWildernessPreference>& Preferences() {
+    static const TNamedValues<TMosterWildernessPreference> items{
         {wpNone, "None"},   {wpForest, "Forest"}, {wpMountain, "Mountain"}, {wpWater, "Water"},
         {wpGrass, "Grass"}, {wpSwamp, "Swamp"},   {wpDesert, "Desert"},     {wpSnow, "Snow"}};
     return items;
 }
-const TNames<TMosterPursuitType>& PursuitModes() {
-    static const TNames<TMosterPursuitType> items{{ptPursues, "Pursues"}, {ptStaysInPlace, "In Place"}, {ptLair, "Lair"}};
+const TNamedValues<TMosterPursuitType>& PursuitModes() {
+    static const TNamedValues<TMosterPursuitType> items{{ptPursues, "Pursues"}, {ptStaysInPlace, "In Place"}, {ptLair, "Lair"}};
     return items;
 }
-const TNames<TMosterRarity>& Rarities() {
-    static const TNames<TMosterRarity> items{{mrCommon, "Common"}, {mrRare, "Rare"}, {mrLegendary, "Legendary"}};
+const TNamedValues<TMosterRarity>& Rarities() {
+    static const TNamedValues<TMosterRarity> items{{mrCommon, "Common"}, {mrRare, "Rare"}, {mrLegendary, "Legendary"}};
     return items;
 }
-template <class TValue>
-QStringList Texts(const TNames<TValue>& Items, int Count = -1) {
-    QStringList texts;
-    for (const auto& item : Items)
-        texts << item.second;
-    return Count < 0 ? texts : texts.mid(0, Count);
-}
-template <class TValue>
-QString TextOf(const TNames<TValue>& Items, TValue Value) {
-    for (const auto& [value, text] : Items)
-        if (value == Value)
-            return text;
-    return Items.front().second;
-}
-template <class TValue>
-TValue ValueOf(const TNames<TValue>& Items, const QString& Text, TValue Otherwise) {
-    for (const auto& [value, text] : Items)
-        if (text == Text)
-            return value;
-    return Otherwise;
-}
-
 // Every list row sorts its items without regard to case; the page's own lists
 // are sorted in place by it.
 void AddSortedList(TPropertyGrid& Rows, const QString& Caption, QStringList& Items, const QString& Value) {
@@ -97,70 +64,30 @@ struct TIntegerRow {
     int TMonster::*Field;
 };
 
-void AddMissing(QStringList& List, const QString& Text, void (TdmData::*Store)(const QStringList*)) {
-    if (!Text.isEmpty() && !List.contains(Text, Qt::CaseInsensitive)) {
-        List << Text;
-        (dmData->*Store)(&List);
-    }
-}
-
 } // namespace
 
-TfrmMonsters::TfrmMonsters(QWidget* Parent) : THostedPage(Parent) {
+TfrmMonsters::TfrmMonsters(QWidget* Parent) : TTemplateEditorPage(Parent) {
     setWindowTitle(QStringLiteral("Monsters"));
-    auto* layout = new QHBoxLayout(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter);
-
-    auto* listSide = new QWidget(splitter);
-    auto* listLayout = new QVBoxLayout(listSide);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    auto* toolBar = new QHBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("New"), listSide);
-    btnLocations = new QPushButton(QStringLiteral("Locations"), listSide);
-    btnCategories = new QToolButton(listSide);
+    btnNew = new QPushButton(QStringLiteral("New"), ListSide());
+    btnLocations = new QPushButton(QStringLiteral("Locations"), ListSide());
+    btnCategories = new QToolButton(ListSide());
     btnCategories->setText(QStringLiteral("Categories"));
     btnCategories->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(btnCategories);
     QAction* primary = menu->addAction(QStringLiteral("Primary"));
     QAction* secondary = menu->addAction(QStringLiteral("Secondary"));
     btnCategories->setMenu(menu);
-    btnImport = new QPushButton(QStringLiteral("Import"), listSide);
-    toolBar->addWidget(btnNew);
-    toolBar->addWidget(btnLocations);
-    toolBar->addWidget(btnCategories);
-    toolBar->addWidget(btnImport);
-    toolBar->addStretch(1);
-    listLayout->addLayout(toolBar);
-    tvMonsters = new TGridView({"Title", "Type", "Level", "Description"}, listSide);
-    tvMonsters->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tvMonsters->View()->setWordWrap(true);
-    tvMonsters->SetStretchColumn(3);
-    listLayout->addWidget(tvMonsters, 1);
+    btnImport = new QPushButton(QStringLiteral("Import"), ListSide());
+    for (QWidget* button : std::initializer_list<QWidget*>{btnNew, btnLocations, btnCategories, btnImport})
+        ListToolBar()->addWidget(button);
+    tvMonsters = AddCatalogueGrid({"Title", "Type", "Level", "Description"}, 3);
 
-    pnlMonster = new QWidget(splitter);
-    auto* panel = new QVBoxLayout(pnlMonster);
-    panel->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout;
-    btnDelete = new QPushButton(pnlMonster);
-    btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    btnDelete->setToolTip(QStringLiteral("Delete"));
+    pnlMonster = EntryPanel();
+    btnDelete = MakeDeleteGlyphButton();
     btnSave = new QPushButton(QStringLiteral("Save"), pnlMonster);
     btnExport = new QPushButton(QStringLiteral("Export"), pnlMonster);
     btnUpload = new QPushButton(QStringLiteral("Upload"), pnlMonster);
     btnUpload->setToolTip(QStringLiteral("Generate a new image."));
-    for (QPushButton* button : {btnDelete, btnSave, btnExport, btnUpload})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
-    panel->addLayout(buttons);
-    panel->addWidget(new QLabel(QStringLiteral("Title:"), pnlMonster));
-    edtTitle = new QLineEdit(pnlMonster);
-    panel->addWidget(edtTitle);
-    pnlTabs = new QWidget(pnlMonster);
-    pnlTabs->setFixedHeight(24);
-    panel->addWidget(pnlTabs);
-    memDescription = new QPlainTextEdit(pnlMonster);
-    memVisual = new QPlainTextEdit(pnlMonster);
     imgMain = new QLabel(pnlMonster);
     imgMain->setAlignment(Qt::AlignCenter);
     imgMain->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -168,45 +95,12 @@ TfrmMonsters::TfrmMonsters(QWidget* Parent) : THostedPage(Parent) {
     auto* clear = new QAction(QStringLiteral("Clear"), imgMain);
     imgMain->addAction(load);
     imgMain->addAction(clear);
-    for (QWidget* box : {static_cast<QWidget*>(memDescription), static_cast<QWidget*>(memVisual),
-                         static_cast<QWidget*>(imgMain)}) {
-        box->setFixedHeight(110);
-        panel->addWidget(box);
-    }
-    memVisual->hide();
-    imgMain->hide();
-    propMonster = new TPropertyGrid(pnlMonster);
-    // Wide enough for "Engages in Convesation" in full.
-    propMonster->setColumnWidth(0, 160);
-    panel->addWidget(propMonster, 1);
-    auto* bottom = new QHBoxLayout;
     btnTest = new QPushButton(pnlMonster);
     btnTest->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnTest->setToolTip(QStringLiteral("Test"));
-    bottom->addWidget(btnTest);
-    bottom->addStretch(1);
-    for (QLabel** image : {&img1, &img2, &img3}) {
-        *image = new QLabel(pnlMonster);
-        (*image)->setFixedSize(32, 32);
-        (*image)->setFrameShape(QFrame::Box);
-        (*image)->setToolTip(QStringLiteral("Double click to edit."));
-        (*image)->installEventFilter(this);
-        bottom->addWidget(*image);
-    }
-    panel->addLayout(bottom);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({600, 367});
-
-    // FormCreate
-    int x = 0;
-    const QString captions[] = {"Description", "Visual", "Image"};
-    for (int index = 0; index < 3; ++index) {
-        FTabs[index] = std::make_unique<THoverTab>(pnlTabs, x, captions[index]);
-        x += FTabs[index]->TabLabel()->sizeHint().width() + 8;
-        connect(FTabs[index]->TabLabel(), &THoverLabel::clicked, this, [this, index] { ShowTab(index); });
-    }
-    ShowTab(0);
+    // Wide enough for "Engages in Convesation" in full.
+    propMonster = BuildTemplatePanel({btnDelete, btnSave, btnExport, btnUpload}, QStringLiteral("Image"), imgMain,
+                                     160, btnTest);
 
     const auto guarded = [this](void (TfrmMonsters::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(tvMonsters, &TGridView::RowDoubleClicked, this,
@@ -234,36 +128,11 @@ TfrmMonsters::TfrmMonsters(QWidget* Parent) : THostedPage(Parent) {
             imgMainPropertiesEditValueChanged(picture);
         });
     });
-    pnlMonster->hide();
 }
 
 TfrmMonsters::~TfrmMonsters() = default;
 
-bool TfrmMonsters::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::MouseButtonDblClick)
-        for (int index = 0; index < 3; ++index)
-            if (Watched == Image(index)) {
-                RunGuarded(this, [this, index] { EditFrame(index); });
-                return true;
-            }
-    return THostedPage::eventFilter(Watched, Event);
-}
-
-QLabel* TfrmMonsters::Image(int Index) const {
-    QLabel* const images[] = {img1, img2, img3};
-    return images[Index];
-}
-
-void TfrmMonsters::ShowTab(int Index) {
-    QWidget* const boxes[] = {memDescription, memVisual, imgMain};
-    for (int index = 0; index < 3; ++index) {
-        if (index == Index)
-            FTabs[index]->Select();
-        else
-            FTabs[index]->UnSelect();
-        boxes[index]->setVisible(index == Index);
-    }
-}
+QList<QImage>* TfrmMonsters::SelectedFrames() { return FSelectedMonster ? &FSelectedMonster->Frames : nullptr; }
 
 void TfrmMonsters::Init() {
     RefreshMonsters();
@@ -286,12 +155,10 @@ void TfrmMonsters::RefreshMonsters() {
 }
 
 void TfrmMonsters::tvMonstersCellDblClick(int ID) {
-    for (TMonster* monster : dmData->Monsters())
-        if (monster->ID == ID) {
-            ShowMonster(monster);
-            ShowMonsterIcons(monster);
-            return;
-        }
+    if (TMonster* monster = FindByID(dmData->Monsters(), ID)) {
+        ShowMonster(monster);
+        ShowMonsterIcons(monster);
+    }
 }
 
 void TfrmMonsters::ShowPicture(const QImage& Picture) {
@@ -358,10 +225,8 @@ void TfrmMonsters::ShowMonster(TMonster* AMonster) {
 }
 
 void TfrmMonsters::ShowMonsterIcons(TMonster* AMonster) {
-    if (!AMonster)
-        return;
-    QLabel* const images[3] = {img1, img2, img3};
-    ShowIconFrames(AMonster->Frames, images);
+    if (AMonster)
+        ShowIcons(AMonster->Frames);
 }
 
 void TfrmMonsters::ReadMonster(TMonster* AMonster) {
@@ -526,42 +391,31 @@ void TfrmMonsters::btnExportClick() {
 }
 
 void TfrmMonsters::btnImportClick() {
-    const QString text = ImportTemplateText(this);
-    if (text.isEmpty())
-        return;
     TMonster imported;
-    TJsonTokenReader reader(text);
-    imported.LoadTemplateFromJSON(reader);
-    if (imported.Title.trimmed().isEmpty())
-        throw std::runtime_error("The file holds no monster template.");
-    const QString key = TemplateTitleKey(imported.Title);
-    for (const TMonster* monster : dmData->Monsters())
-        if (TemplateTitleKey(monster->Title) == key) {
-            UserPrompts().ShowMessage(this, QStringLiteral("A monster with the title ") + imported.Title +
-                                                QStringLiteral(" already exists."));
-            return;
-        }
+    if (!ReadImportedTemplate(this, QStringLiteral("monster"), imported, dmData->Monsters()))
+        return;
     dmData->SaveMonster(&imported);
-    AddMissing(FPrimaryCatergories, imported.MonsterType, &TdmData::SetMonsterPrimaryCategories);
-    AddMissing(FSecondaryCatergories, imported.MonsterSubType, &TdmData::SetMonsterSecondaryCategories);
+    if (AppendMissing(FPrimaryCatergories, imported.MonsterType))
+        dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories);
+    if (AppendMissing(FSecondaryCatergories, imported.MonsterSubType))
+        dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories);
     dmData->LoadMonsters();
     Init();
     UserPrompts().ShowMessage(this, imported.Title + QStringLiteral(" imported."));
 }
 
 void TfrmMonsters::btnLocationsClick() {
-    FLocationTypes = TfrmNote::EditText(this, FLocationTypes.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    EditLines(this, FLocationTypes);
     dmData->SetLocationTypes(&FLocationTypes, true);
 }
 
 void TfrmMonsters::pmiPrimaryCategoryClick() {
-    FPrimaryCatergories = TfrmNote::EditText(this, FPrimaryCatergories.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    EditLines(this, FPrimaryCatergories);
     dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories);
 }
 
 void TfrmMonsters::omiSecondaryCategoriesClick() {
-    FSecondaryCatergories =
-        TfrmNote::EditText(this, FSecondaryCatergories.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    EditLines(this, FSecondaryCatergories);
     dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories);
 }
 
@@ -589,9 +443,4 @@ void TfrmMonsters::TestBattle() {
         UserPrompts().ExecModal(*window);
     if (window)
         window->close(); // it frees itself, its engines stopped first
-}
-
-void TfrmMonsters::EditFrame(int Index) {
-    if (FSelectedMonster && EditIconFrameAt(this, FSelectedMonster->Frames, Index))
-        Image(Index)->setPixmap(QPixmap::fromImage(FSelectedMonster->Frames[Index]));
 }

@@ -3,23 +3,18 @@
 // templates from which adventures draw their monsters. Like the NPC page, plus
 // the monster's picture, the monster categories, a New that can copy a
 // template and stores at once, and a test battle against the template.
-#include "play/hostedpage.h"
+#include "creation/templateeditorpage.h"
 
 #include <QStringList>
 
-#include <memory>
-
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TGridView;
-class THoverTab;
 class TMonster;
 class TPropertyGrid;
 
-class TfrmMonsters : public THostedPage {
+class TfrmMonsters : public TTemplateEditorPage {
     Q_OBJECT
 public:
     explicit TfrmMonsters(QWidget* Parent = nullptr);
@@ -39,13 +34,8 @@ public:
     void btnTestClick() { TestBattle(); }
     void pmiPrimaryCategoryClick();
     void omiSecondaryCategoriesClick();
-    void img1DblClick() { EditFrame(0); }
-    void img2DblClick() { EditFrame(1); }
-    void img3DblClick() { EditFrame(2); }
     // The user put a picture into the picture box, or cleared it (a null one).
     void imgMainPropertiesEditValueChanged(const QImage& Picture);
-    void DoShowDescription() { ShowTab(0); }
-    void DoShowVisual() { ShowTab(1); }
     void DoShowImage() { ShowTab(2); }
 
     static void CopyMonsterTemplate(const TMonster* ABase, TMonster* AMonster);
@@ -62,19 +52,12 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnUpload = nullptr;
-    QLineEdit* edtTitle = nullptr;
-    QWidget* pnlTabs = nullptr;
-    QPlainTextEdit* memDescription = nullptr;
-    QPlainTextEdit* memVisual = nullptr;
     QLabel* imgMain = nullptr;
     TPropertyGrid* propMonster = nullptr;
     QPushButton* btnTest = nullptr;
-    QLabel* img1 = nullptr;
-    QLabel* img2 = nullptr;
-    QLabel* img3 = nullptr;
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    QList<QImage>* SelectedFrames() override;
 
 private:
     void ShowMonster(TMonster* AMonster);
@@ -82,15 +65,11 @@ private:
     void ReadMonster(TMonster* AMonster);
     void SaveSelectedMonster();
     void TestBattle();
-    void EditFrame(int Index);
-    void ShowTab(int Index);
     void ShowPicture(const QImage& Picture);
-    QLabel* Image(int Index) const;
 
     TMonster* FSelectedMonster = nullptr;
     bool FLoaded = false;
     QStringList FPrimaryCatergories;
     QStringList FSecondaryCatergories;
     QStringList FLocationTypes;
-    std::unique_ptr<THoverTab> FTabs[3];
 };

@@ -44,3 +44,17 @@ QString ImportTemplateText(QWidget* AParent) {
 }
 
 QString TemplateTitleKey(const QString& ATitle) { return ATitle.trimmed().toLower(); }
+
+bool ImportedTitleIsNew(QWidget* AParent, const QString& ANoun, const QString& ATitle,
+                        const QStringList& ACatalogueTitles) {
+    if (ATitle.trimmed().isEmpty())
+        throw std::runtime_error(QStringLiteral("The file holds no %1 template.").arg(ANoun).toStdString());
+    const QString key = TemplateTitleKey(ATitle);
+    for (const QString& title : ACatalogueTitles)
+        if (TemplateTitleKey(title) == key) {
+            UserPrompts().ShowMessage(AParent, QStringLiteral("A ") + ANoun + QStringLiteral(" with the title ") +
+                                                   ATitle + QStringLiteral(" already exists."));
+            return false;
+        }
+    return true;
+}

@@ -15,13 +15,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,12 +57,24 @@ TWeaponModifier SkillOf(const QString& Text) {
     return weapModifierNone;
 }
 
+// Stores or deletes the open entry (nothing when none is open), then reloads
+// its catalogue; true when it did.
 template <class TItem>
-TItem* FindByID(const std::vector<TItem*>& Items, int ID) {
-    for (TItem* item : Items)
-        if (item->ID == ID)
-            return item;
-    return nullptr;
+bool ApplyAndReload(TItem* Entry, void (TdmData::*Apply)(TItem*), void (TdmData::*Reload)()) {
+    if (!Entry)
+        return false;
+    (dmData->*Apply)(Entry);
+    (dmData->*Reload)();
+    return true;
+}
+
+// The chest holds the entry itself, not a copy.
+template <class TItem>
+bool PutInto(std::vector<TItem*>& Chest, TItem* Entry) {
+    if (!Entry)
+        return false;
+    Chest.push_back(Entry);
+    return true;
 }
 
 template <class TItem>
@@ -76,57 +86,30 @@ void FillGrid(TGridView& Grid, const std::vector<TItem*>& Items, TItemSource TIt
 
 } // namespace
 
-TfrmWeapons::TfrmWeapons(QWidget* Parent) : THostedPage(Parent) {
-    auto* layout = new QHBoxLayout(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter);
-
-    auto* listSide = new QWidget(splitter);
-    auto* listLayout = new QVBoxLayout(listSide);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    auto* toolBar = new QHBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("New"), listSide);
-    toolBar->addWidget(btnNew);
-    toolBar->addSpacing(12);
-    toolBar->addWidget(new QLabel(QStringLiteral("View:"), listSide));
-    cmbView = new QComboBox(listSide);
+TfrmWeapons::TfrmWeapons(QWidget* Parent) : TCatalogueEditorPage(Parent) {
+    btnNew = new QPushButton(QStringLiteral("New"), ListSide());
+    ListToolBar()->addWidget(btnNew);
+    ListToolBar()->addSpacing(12);
+    ListToolBar()->addWidget(new QLabel(QStringLiteral("View:"), ListSide()));
+    cmbView = new QComboBox(ListSide());
     cmbView->addItems({"Armor", "Aux Armor", "Weapons"});
-    toolBar->addWidget(cmbView);
-    toolBar->addStretch(1);
-    listLayout->addLayout(toolBar);
-    tvItems = new TGridView({"Title", "Source", "Description"}, listSide);
-    tvItems->View()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tvItems->View()->setWordWrap(true);
-    tvItems->SetStretchColumn(2);
-    listLayout->addWidget(tvItems, 1);
+    ListToolBar()->addWidget(cmbView);
+    tvItems = AddCatalogueGrid({"Title", "Source", "Description"}, 2);
 
-    pnlItem = new QWidget(splitter);
-    auto* panel = new QVBoxLayout(pnlItem);
-    panel->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout;
+    pnlItem = EntryPanel();
     btnDelete = new QPushButton(QStringLiteral("Delete"), pnlItem);
     btnSave = new QPushButton(QStringLiteral("Save"), pnlItem);
     btnGive = new QPushButton(QStringLiteral("Give"), pnlItem);
-    buttons->addWidget(btnDelete);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnGive);
-    buttons->addStretch(1);
-    panel->addLayout(buttons);
-    panel->addWidget(new QLabel(QStringLiteral("Title:"), pnlItem));
-    edtTitle = new QLineEdit(pnlItem);
-    panel->addWidget(edtTitle);
-    panel->addWidget(new QLabel(QStringLiteral("Description:"), pnlItem));
+    AddPanelButtons({btnDelete, btnSave, btnGive});
+    PanelLayout()->addWidget(new QLabel(QStringLiteral("Description:"), pnlItem));
     auto* panelSplitter = new QSplitter(Qt::Vertical, pnlItem);
     memDescription = new QPlainTextEdit(panelSplitter);
     propItem = new TPropertyGrid(panelSplitter);
     propItem->setColumnWidth(0, 169);
     panelSplitter->setStretchFactor(0, 1);
     panelSplitter->setStretchFactor(1, 3);
-    panel->addWidget(panelSplitter, 1);
+    PanelLayout()->addWidget(panelSplitter, 1);
     pnlItem->resize(367, pnlItem->height());
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({600, 367});
 
     const auto guarded = [this](void (TfrmWeapons::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(cmbView, &QComboBox::currentIndexChanged, this, guarded(&TfrmWeapons::cmbViewPropertiesChange));
@@ -136,7 +119,6 @@ TfrmWeapons::TfrmWeapons(QWidget* Parent) : THostedPage(Parent) {
     connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnSaveClick));
     connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnDeleteClick));
     connect(btnGive, &QPushButton::clicked, this, guarded(&TfrmWeapons::btnGiveClick));
-    pnlItem->hide();
 }
 
 TfrmWeapons::~TfrmWeapons() = default;
@@ -301,32 +283,28 @@ void TfrmWeapons::ReadArmor(TArmorPiece& AArmor) {
 }
 
 void TfrmWeapons::SaveItem() {
+    bool stored = false;
     switch (CurrentView()) {
     case TView::Weapons:
-        if (!FSelectedWeapon)
-            return;
-        ReadWeapon();
-        dmData->SaveWeapon(FSelectedWeapon);
-        dmData->LoadCommonWeapons();
+        if (FSelectedWeapon)
+            ReadWeapon();
+        stored = ApplyAndReload(FSelectedWeapon, &TdmData::SaveWeapon, &TdmData::LoadCommonWeapons);
         break;
     case TView::Armor:
-        if (!FSelectedArmor)
-            return;
-        ReadArmor(*FSelectedArmor);
-        dmData->SaveArmor(FSelectedArmor);
-        dmData->LoadCommonArmor();
+        if (FSelectedArmor)
+            ReadArmor(*FSelectedArmor);
+        stored = ApplyAndReload(FSelectedArmor, &TdmData::SaveArmor, &TdmData::LoadCommonArmor);
         break;
     case TView::AuxArmor:
-        if (!FSelectedAuxArmor)
-            return;
-        ReadArmor(*FSelectedAuxArmor);
-        dmData->SaveAuxArmor(FSelectedAuxArmor);
-        dmData->LoadCommonAuxArmor();
+        if (FSelectedAuxArmor)
+            ReadArmor(*FSelectedAuxArmor);
+        stored = ApplyAndReload(FSelectedAuxArmor, &TdmData::SaveAuxArmor, &TdmData::LoadCommonAuxArmor);
         break;
     case TView::None:
-        return;
+        break;
     }
-    RefreshItems();
+    if (stored)
+        RefreshItems();
 }
 
 void TfrmWeapons::btnDeleteClick() {
@@ -335,29 +313,22 @@ void TfrmWeapons::btnDeleteClick() {
 }
 
 void TfrmWeapons::DeleteItem() {
+    bool deleted = false;
     switch (CurrentView()) {
     case TView::Weapons:
-        if (!FSelectedWeapon)
-            return;
-        dmData->DeleteWeapon(FSelectedWeapon);
-        dmData->LoadCommonWeapons();
+        deleted = ApplyAndReload(FSelectedWeapon, &TdmData::DeleteWeapon, &TdmData::LoadCommonWeapons);
         break;
     case TView::Armor:
-        if (!FSelectedArmor)
-            return;
-        dmData->DeleteArmor(FSelectedArmor);
-        dmData->LoadCommonArmor();
+        deleted = ApplyAndReload(FSelectedArmor, &TdmData::DeleteArmor, &TdmData::LoadCommonArmor);
         break;
     case TView::AuxArmor:
-        if (!FSelectedAuxArmor)
-            return;
-        dmData->DeleteAuxArmor(FSelectedAuxArmor);
-        dmData->LoadCommonAuxArmor();
+        deleted = ApplyAndReload(FSelectedAuxArmor, &TdmData::DeleteAuxArmor, &TdmData::LoadCommonAuxArmor);
         break;
     case TView::None:
-        return;
+        break;
     }
-    RefreshItems();
+    if (deleted)
+        RefreshItems();
 }
 
 void TfrmWeapons::NewItem() {
@@ -397,24 +368,20 @@ void TfrmWeapons::GiveToParty() {
     if (!UserPrompts().AskYesNo(this, QStringLiteral("Do you want to add this itemn to the parties chest?")))
         return;
     TContainerOfInventory& chest = *party->Chest;
+    bool given = false;
     switch (CurrentView()) {
     case TView::Weapons:
-        if (!FSelectedWeapon)
-            return;
-        chest.Weapons.push_back(FSelectedWeapon);
+        given = PutInto(chest.Weapons, FSelectedWeapon);
         break;
     case TView::Armor:
-        if (!FSelectedArmor)
-            return;
-        chest.Armor.push_back(FSelectedArmor);
+        given = PutInto(chest.Armor, FSelectedArmor);
         break;
     case TView::AuxArmor:
-        if (!FSelectedAuxArmor)
-            return;
-        chest.AuxArmor.push_back(FSelectedAuxArmor);
+        given = PutInto(chest.AuxArmor, FSelectedAuxArmor);
         break;
     case TView::None:
-        return;
+        break;
     }
-    UserPrompts().ShowMessage(this, QStringLiteral("The party has received the item."));
+    if (given)
+        UserPrompts().ShowMessage(this, QStringLiteral("The party has received the item."));
 }

@@ -3,16 +3,13 @@
 // and auxiliary armour. A view selector chooses the catalogue; an entry opens in
 // the property panel, is saved or deleted through the data module, and can be
 // handed to the party's chest.
-#include "play/hostedpage.h"
+#include "creation/catalogueeditorpage.h"
 
 #include <memory>
 #include <vector>
 
 class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QSplitter;
 class TArmorAuxItem;
 class TArmorItem;
 class TArmorPiece;
@@ -20,7 +17,7 @@ class TGridView;
 class TPropertyGrid;
 class TWeaponItem;
 
-class TfrmWeapons : public THostedPage {
+class TfrmWeapons : public TCatalogueEditorPage {
     Q_OBJECT
 public:
     explicit TfrmWeapons(QWidget* Parent = nullptr);
@@ -50,8 +47,6 @@ public:
     QPushButton* btnDelete = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnGive = nullptr;
-    QLineEdit* edtTitle = nullptr;
-    QPlainTextEdit* memDescription = nullptr;
     TPropertyGrid* propItem = nullptr;
 
 private:

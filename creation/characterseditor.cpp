@@ -93,7 +93,6 @@ void TfrmCharacters::Init() {
     RefreshCharacters();
     pnlCharacter->hide();
     FSelectedCharacter = nullptr;
-    FNewCharacter.reset();
 }
 
 void TfrmCharacters::RefreshCharacters() {
@@ -187,11 +186,11 @@ void TfrmCharacters::NewCharacter() {
     QString title, description;
     if (!AskNewEntry(this, QStringLiteral("New Character"), title, description))
         return;
-    FNewCharacter = std::make_unique<TBaseCharacter>(true);
-    FNewCharacter->Title = title;
-    FNewCharacter->Description = description;
-    ShowCharacter(FNewCharacter.get());
-    ShowCharacterIcons(FNewCharacter.get());
+    TBaseCharacter* made = FNewCharacters.emplace_back(std::make_unique<TBaseCharacter>(true)).get();
+    made->Title = title;
+    made->Description = description;
+    ShowCharacter(made);
+    ShowCharacterIcons(made);
 }
 
 void TfrmCharacters::btnDeleteClick() {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class TBaseCharacter;
@@ -64,9 +65,11 @@ private:
     void StartTestConversation();
 
     TBaseCharacter* FSelectedCharacter = nullptr;
-    // A template made by New; it stays the page's after its Save, as the one
-    // selected, until the page is refreshed.
-    std::unique_ptr<TBaseCharacter> FNewCharacter;
+    // Templates made by New; one stays selected after its Save until the page
+    // is refreshed. They live as long as the page: a test conversation closed
+    // while its question runs still talks about its template when the answer
+    // comes in.
+    std::vector<std::unique_ptr<TBaseCharacter>> FNewCharacters;
     QStringList FLocations;
     TConversationSeam FConversation;
 };

@@ -344,9 +344,12 @@ TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
 }
 
 // A window closed while its question is under way stays until the answer is
-// in: the question's worker still uses the conversation's agent.
+// in: the question's worker still uses the conversation's agent, and the
+// answer still reaches the template, a new one too after the page was refreshed.
 TEST_F(CharactersTest, AConversationClosedWhileAskingIsFreedOnceAnswered) {
-    OpenFirst();
+    AnswerNew("Hermit", "Lives alone.");
+    Page.btnNewClick();
+    ASSERT_NE(Page.SelectedCharacter(), nullptr);
     TFakeChatHost host;
     host.Party = Context.Party.get();
     TfrmChat* chatForm = nullptr;
@@ -362,6 +365,7 @@ TEST_F(CharactersTest, AConversationClosedWhileAskingIsFreedOnceAnswered) {
     QPointer<TfrmChat> left = Page.findChild<TfrmChat*>();
     ASSERT_FALSE(left.isNull());
     EXPECT_TRUE(left->Busy());
+    Page.Init();
     EXPECT_TRUE(WaitUntil([&] { return left.isNull(); }));
 }
 

@@ -33,12 +33,16 @@ TPropertyGrid* TTemplateEditorPage::BuildTemplatePanel(const QList<QPushButton*>
                                          {QStringLiteral("Visual"), memVisual}};
     if (Extra)
         tabs.append({ExtraCaption, Extra});
+    // Black captions would vanish on the program's dark pages.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
     int x = 0;
     for (const auto& [caption, box] : tabs) {
         box->setFixedHeight(110);
         layout->addWidget(box);
         FTabBoxes << box;
         auto& tab = FTabs.emplace_back(std::make_unique<THoverTab>(pnlTabs, x, caption));
+        if (dark)
+            tab->SetDarkMode();
         x += tab->TabLabel()->sizeHint().width() + 8;
         const int index = int(FTabs.size()) - 1;
         connect(tab->TabLabel(), &THoverLabel::clicked, this, [this, index] { ShowTab(index); });

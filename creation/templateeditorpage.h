@@ -2,7 +2,8 @@
 // What the NPC and monster template pages share beyond the catalogue page: under
 // the title a tab strip over the text boxes (the monster page adds its
 // picture), the property grid, and a bottom row with the page's test button and
-// the template's first three icon frames, each edited by a double-click.
+// the template's first three icon frames, each edited by a double-click. On a
+// dark page (the program's) the tabs are in dark mode.
 #include "creation/catalogueeditorpage.h"
 
 #include <QImage>

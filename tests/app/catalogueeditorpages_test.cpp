@@ -1,6 +1,7 @@
 // The navigation items of the catalogue editors show their pages, freshly
 // loaded; what the art page stores reaches the welcome page; the NPC page's
 // test conversation runs through the main window.
+#include "app/apptheme.h"
 #include "app/mainform.h"
 #include "app/welcomeform.h"
 #include "creation/artworkeditor.h"
@@ -17,6 +18,7 @@
 #include "world/basecharacter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QComboBox>
@@ -86,6 +88,7 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
     TScopedBaseUrl baseUrl{server.BaseUrl()};
     server.SetFallbackReply(TFakeOpenAiServer::ChatText(
         "Well met, travellers. I forge blades and mend mail for the guard of the old keep."));
+    ApplyDarkTheme(*qApp);  // as the program entry does, for the screenshot
     Start();
     Data->SetChatKey(QStringLiteral("sk-test"));
     TBaseCharacter smith(true);
@@ -105,6 +108,11 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
     ASSERT_TRUE(page->isVisibleTo(Main.get()));
     page->tvCharactersCellDblClick(Data->GetCharacterByTitle(QStringLiteral("Smith"))->ID);
     TfrmChat* const docked = Main->ChatForm;
+    // The tab captions over the text boxes read on the dark page.
+    const QList<QLabel*> tabs = page->pnlTabs->findChildren<QLabel*>();
+    EXPECT_EQ(tabs.size(), 2);
+    for (QLabel* tab : tabs)
+        EXPECT_EQ(tab->palette().color(QPalette::WindowText), QColor(Qt::white)) << tab->text().toStdString();
 
     int offers = 0;
     TfrmChat* shown = nullptr;

@@ -344,5 +344,10 @@ TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
     QCoreApplication::sendEvent(Main.get(), &hold);
     EXPECT_EQ(offers, 1);
     ASSERT_TRUE(WaitUntil([&] { return Main->ChatForm->ResponseText() == QStringLiteral("As you wish."); }));
-    EXPECT_TRUE(Server.LastRequest().LastUserMessage().ends_with("The player has declined your offer."));
+    // The window may also ask for a portrait meanwhile: look among the chat requests.
+    bool declined = false;
+    for (const auto& request : Server.Requests())
+        declined |= request.Path.ends_with("/chat/completions") &&
+                    request.LastUserMessage().ends_with("The player has declined your offer.");
+    EXPECT_TRUE(declined);
 }

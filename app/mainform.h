@@ -144,6 +144,14 @@ public:
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
     void OnLeaveConversation();
+    // The wilderness map built again and the wilderness engine started on it
+    // afresh; the party's cell is left as the engine's start puts it.
+    void RestartClick();
+    // The wilderness engine goes on after a pause.
+    void btnGoClick();
+    // A stocked location entered with the indoor engine, as a dungeon when the
+    // party stands on a dungeon entrance.
+    void OnLocationStocked(TLocation* ALocation);
     TVoiceHost& VoiceHost() { return *FVoiceHost; }
     TPlayScreenHost& PlayScreenHost() { return *FPlayScreenHost; }
     // The engine of the current map mode.

@@ -271,6 +271,24 @@ void TfrmMain::ReturnToWilderness() {
         NarrateFirstVisit(wilderness, wilderness->Title() + QStringLiteral(" ") + wilderness->Description());
 }
 
+void TfrmMain::RestartClick() {
+    if (!FActiveAdventure)
+        return;
+    BuildWildernessMap();
+    OutDoorEngine->GameScreen = MapForm->GameScreen;
+    OutDoorEngine->Init(FActiveAdventure->GetWildernessMap(), false);
+}
+
+void TfrmMain::btnGoClick() {
+    OutDoorEngine->Resume();
+    LogMessage(QStringLiteral("Campaign Resumed."));
+}
+
+void TfrmMain::OnLocationStocked(TLocation* ALocation) {
+    FNextLocation = ALocation;
+    EnterLocation();
+}
+
 void TfrmMain::BuildWildernessMap() {
     auto map = std::make_unique<TOutDoorMap>();
     map->BuildMapFromLocation(FActiveAdventure ? FActiveAdventure->GetWildernessMap() : nullptr);

@@ -351,3 +351,24 @@ TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
                     request.LastUserMessage().ends_with("The player has declined your offer.");
     EXPECT_TRUE(declined);
 }
+
+TEST_F(PlayTest, RestartGoAndAStockedLocationReachTheEngines) {
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    const TOutDoorMap* before = Main->OutDoorEngine->MainMap.get();
+    Main->RestartClick();
+    EXPECT_NE(Main->OutDoorEngine->MainMap.get(), before);
+    EXPECT_TRUE(Main->OutDoorEngine->Initialized);
+
+    Main->PauseEngines();
+    Main->btnGoClick();
+    EXPECT_FALSE(Main->OutDoorEngine->Paused());
+    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign Resumed."));
+
+    TLocation* town = adventure->GetLocationByID(2);
+    Main->OnLocationStocked(town);
+    EXPECT_EQ(Main->MapMode, mmInDoor);
+    EXPECT_EQ(Main->NextLocation(), town);
+    EXPECT_EQ(Main->IndoorEngine->Location(), town);
+    EXPECT_TRUE(Main->OutDoorEngine->Paused());
+}

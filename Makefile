@@ -6,8 +6,9 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
-# Tests run under the sanitizers: the folders that read untrusted text or run threads.
-SANITIZE_LABELS ?= ^(platform|world|storage|ai|engines)$$
+# Tests run under the sanitizers: every folder's (the windows free what their
+# workers still use more easily than anything else).
+SANITIZE_LABELS ?= ^(platform|world|storage|ai|engines|app|play|creation)$$
 FUZZ_SECONDS ?= 60
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 JOBS ?= $(shell nproc)
@@ -45,8 +46,8 @@ sanitize: deps
 	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
 	fi
-	@# Only the test programs of the chosen labels: the game, the books, the
-	@# benchmarks and the widget tests are not needed here. build.ninja first, so
+	@# Only the test programs of the chosen labels (with what they read from the
+	@# program folder): the game and the benchmarks are not needed here. build.ninja first, so
 	@# a test folder added since the last run is among the targets.
 	ninja -C $(SANITIZE_DIR) build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $$(ninja -C $(SANITIZE_DIR) -t targets all \

@@ -1,0 +1,220 @@
+#pragma once
+// The conversation window against the fake model server: a host that records
+// what the window asks of the main window, a voice host with a chosen voice and
+// a speech player that plays nothing, and an adventure with a town holding the
+// innkeeper Mira and a sage.
+#include "ai/aiagent.h"
+#include "ai/gamemastervoice.h"
+#include "ai/voicehost.h"
+#include "platform/windowmessages.h"
+#include "play/chatform.h"
+#include "play/claiminventoryform.h"
+#include "play/chathost.h"
+#include "storage/questnote.h"
+#include "tests/support/fakegamecontext.h"
+#include "tests/support/modelfixture.h"
+#include "tests/support/ui/answeringprompts.h"
+#include "world/adventure.h"
+#include "world/container.h"
+#include "world/inventoryitem.h"
+#include "world/location.h"
+#include "world/monstercharacter.h"
+#include "world/party.h"
+#include "world/questitem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QThread>
+#include <QFile>
+
+#include "ai/speechplayer.h"
+#include "tests/support/waituntil.h"
+
+#include <gtest/gtest.h>
+
+// Plays nothing; a playback starts when Play is called and ends on Finish.
+class TFakeSpeechPlayer : public TSpeechPlayer {
+public:
+    QStringList Files;
+    bool Playing = false;
+    std::function<void()> Finished;
+    void Play(const QString& FileName) override {
+        Files << FileName;
+        Playing = true;
+    }
+    void Stop() override { Playing = false; }
+    bool IsPlaying() const override { return Playing; }
+    void SetFinishedHandler(std::function<void()> Handler) override { Finished = std::move(Handler); }
+    void Finish() {
+        Playing = false;
+        if (Finished)
+            Finished();
+    }
+};
+
+class TFakeVoiceHost : public TVoiceHost {
+public:
+    QString Voice = QStringLiteral("None");
+    QStringList Played;
+    bool HasOpenAdventure() const override { return true; }
+    QString GMVoice() const override { return Voice; }
+    bool Completed = false;
+    void PlaySoundItem(const QString& Name, bool) override { Played << Name; }
+    bool IsAdventureCompleted() const override { return Completed; }
+    QString LastPlayLoop() const override { return QStringLiteral("Town"); }
+};
+
+class TFakeChatHost : public TChatHost {
+public:
+    TParty* Party = nullptr;
+    TAdventure* Adventure = nullptr;
+    TFakeVoiceHost Voice;
+    QStringList Messages, Log;
+    int QuestRefreshes = 0, Shops = 0, Leaves = 0, Ends = 0, Awards = 0;
+
+    TParty* MyParty() override { return Party; }
+    TParty* MyDroppedOffParty() override { return nullptr; }
+    TAdventure* ActiveAdventure() override { return Adventure; }
+    TLocation* NextLocation() override { return Location; }
+    TLocation* Location = nullptr;
+    int PartyUpdates = 0;
+    void UpdateParty() override { ++PartyUpdates; }
+    TGMEventManager* GameEvents() override { return nullptr; }
+    TMapMode MapMode() override { return mmOutDoor; }
+    TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }
+    void SetStatusText(int, const QString&) override {}
+    void EndBattle(bool) override {}
+    void LoadAdventure(TAdventure*) override {}
+    void ShowAppMessage(const QString& Text) override { Messages << Text; }
+    void LogMessage(const QString& Text) override { Log << Text; }
+    void RefreshQuestNotes() override { ++QuestRefreshes; }
+    bool OnBuyItem(TBaseCharacter*) override { return ++Shops, true; }
+    TVoiceHost& VoiceHost() override { return Voice; }
+    // The window's voice, made as the main window makes it but playing through a fake.
+    std::unique_ptr<TGameMasterVoice> MakeVoice(const QString& ApiKey) override {
+        ++VoicesMade;
+        auto player = std::make_unique<TFakeSpeechPlayer>();
+        SpeechPlayer = player.get();
+        auto voice = std::make_unique<TGameMasterVoice>(ApiKey, &Voice, std::move(player));
+        MadeVoice = voice.get();
+        return voice;
+    }
+    int VoicesMade = 0;
+    TGameMasterVoice* MadeVoice = nullptr;
+    TFakeSpeechPlayer* SpeechPlayer = nullptr;
+    bool AutoGenerateImages() override { return AutoImages; }
+    bool AutoImages = false;
+    void OnLeaveConversation() override { ++Leaves; }
+    void EndAdventure() override { ++Ends; }
+    void ShowQuestCompleted(const TQuestNoteItem&) override { ++Awards; }
+};
+
+class ChatFormTest : public TModelTest {
+protected:
+    ChatFormTest() : Form(Host) {
+        SetUserPrompts(&Prompts);
+        Host.Party = &Context.MakeParty();
+        Host.Adventure = &Adventure;
+        Context.Adventure = &Adventure;
+        TLocation& town = *Adventure.Locations.emplace_back(std::make_unique<TLocation>());
+        town.ID = 1;
+        town.Parties.push_back(std::make_unique<TParty>());
+        Npc = new TBaseCharacter(true);
+        Npc->ID = 7;
+        Npc->Title = QStringLiteral("Mira");
+        Npc->TemplateTitle = QStringLiteral("Innkeeper");
+        town.Parties.back()->Add(std::unique_ptr<TBaseCharacter>(Npc));
+        Sage = new TBaseCharacter(true);
+        Sage->ID = 8;
+        Sage->Title = QStringLiteral("Sage");
+        Sage->TemplateTitle = QStringLiteral("Sage");
+        town.Parties.back()->Add(std::unique_ptr<TBaseCharacter>(Sage));
+    }
+    ~ChatFormTest() override {
+        SetUserPrompts(nullptr);
+        Context.Adventure = nullptr;
+    }
+
+    TQuestItem& AddQuest(int ID, TQuestType Type, const QString& Narrative) {
+        auto& quest = *Adventure.QuestItems.emplace_back(std::make_unique<TQuestItem>(&Adventure));
+        quest.ID = ID;
+        quest.QuestType = Type;
+        quest.Narrative = Narrative;
+        quest.IDOfNPCGivingTheQuest = Npc->ID;
+        TQuestFacts facts;
+        facts.ID = ID;
+        facts.IDOfNPCGivingTheQuest = Npc->ID;
+        Context.Quests.push_back(facts);
+        return quest;
+    }
+
+    QStringList OfferedFunctions() {
+        QStringList names;
+        const nlohmann::json body = Server.LastRequest().Json();
+        if (body.contains("functions"))
+            for (const auto& function : body["functions"])
+                names << QString::fromStdString(function["name"].get<std::string>());
+        return names;
+    }
+
+    TInventoryItem* GiveTo(TContainerOfInventory& Container, int ID, TInventoryType Type, const QString& Title) {
+        auto item = std::make_unique<TInventoryItem>();
+        item->ID = ID;
+        item->ItemType = Type;
+        item->Title = Title;
+        item->Description = Title + QStringLiteral(" of old.");
+        return Container.InventoryItems.emplace_back(std::move(item)).get();
+    }
+
+    // The player picks the line of that title in the transfer dialog (nothing
+    // for an empty title); Offered gets the lines it showed.
+    void PickInDialog(const QString& Title, QStringList* Offered = nullptr) {
+        Prompts.OnDialog = [Title, Offered](QDialog& Dialog) {
+            auto& picker = static_cast<TfrmClaimInventory&>(Dialog);
+            if (Offered)
+                for (int i = 0; i < picker.lvItems->topLevelItemCount(); ++i)
+                    *Offered << picker.lvItems->topLevelItem(i)->text(0);
+            if (!Title.isEmpty())
+                picker.SetTicked(picker.FindLine(Title), true);
+            picker.ApplyChanges();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    static bool Holds(const TContainerOfInventory& Container, const TInventoryItem* Item) {
+        for (const auto& held : Container.InventoryItems)
+            if (held.get() == Item)
+                return true;
+        return false;
+    }
+
+    // A file of tests/data/chat/, without its final line break.
+    static QString Golden(const QString& Name) {
+        QFile file(QStringLiteral(TORVEL_TEST_DATA_DIR "/chat/") + Name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name.toStdString();
+        QString text = QString::fromUtf8(file.readAll());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+
+    void AskAndWait(const QString& Question) {
+        Form.AskQuestion(Question, false);
+        ASSERT_TRUE(WaitUntil([&] { return !Form.Busy(); }));
+    }
+
+    TFakeGameContext Context;
+    TAnsweringPrompts Prompts;
+    TAdventure Adventure;
+    TBaseCharacter* Npc = nullptr;
+    TBaseCharacter* Sage = nullptr;
+    TFakeChatHost Host;
+    TfrmChat Form;
+};
+

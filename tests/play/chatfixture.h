@@ -4,6 +4,7 @@
 // a speech player that plays nothing, and an adventure with a town holding the
 // innkeeper Mira and a sage.
 #include "ai/aiagent.h"
+#include "ai/backgroundwork.h"
 #include "ai/gamemastervoice.h"
 #include "ai/voicehost.h"
 #include "platform/windowmessages.h"
@@ -137,6 +138,8 @@ protected:
         town.Parties.back()->Add(std::unique_ptr<TBaseCharacter>(Sage));
     }
     ~ChatFormTest() override {
+        // A request a test left running ends before the data module and the server go.
+        WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; });
         SetUserPrompts(nullptr);
         Context.Adventure = nullptr;
     }

@@ -1,5 +1,11 @@
 #include "tests/play/chatfixture.h"
 
+#include "platform/picturetext.h"
+#include "world/monster.h"
+
+#include <QGroupBox>
+#include <algorithm>
+
 namespace {
 
 TEST_F(ChatFormTest, FunctionsOfferedDependOnTheCharacter) {
@@ -117,16 +123,57 @@ TEST_F(ChatFormTest, AnAnswerOfAnEarlierConversationChangesNothing) {
 }
 
 TEST_F(ChatFormTest, WrittenOutFunctionCalls) {
-    Form.Init(Npc, false);
-    Npc->StoreType = stTavern;
-    const QString purchase = QStringLiteral(R"({"function_call":{"name":"purchaseitem","arguments":"{}"}})");
-    Form.ProcesResponse(purchase, true);
-    EXPECT_EQ(Host.Shops, 1);
-    EXPECT_EQ(Form.ResponseText(), QString());  // not shown
-    Form.ProcesResponse(QStringLiteral("function_call but not JSON"), false);
-    EXPECT_EQ(Host.Shops, 1);
-    Form.ProcesResponse(QStringLiteral(R"({"function_call":{"name":"create_quest","arguments":"{}"}})"), true);
-    EXPECT_EQ(Host.QuestRefreshes, 1);
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    auto call = [](const char* Name) {
+        return QStringLiteral(R"({"function_call":{"name":"%1","arguments":"{}"}})").arg(QLatin1String(Name));
+    };
+    auto* orc = new TMonsterCharacter;
+    orc->ID = 9;
+    orc->Title = QStringLiteral("Grak");
+    orc->Alignment = altEvil;
+    Adventure.Locations[0]->Parties[0]->Add(std::unique_ptr<TBaseCharacter>(orc));
+    GiveTo(*orc->Possesions, 70, itQuestItem, QStringLiteral("Bone Charm"));
+    AddQuest(1, qtFetch, QStringLiteral("Find the ring.")).IDOfNPCGivingTheQuest = orc->ID;
+    orc->StoreType = stTavern;
+    PickInDialog(QStringLiteral("Bone Charm"));
+    const struct {
+        const char* Name;
+        QString Reply;
+        int Shops, QuestRefreshes, Dialogs;
+        size_t Notes;
+        TCharacterAlignment Alignment;
+    } cases[] = {
+        // Leaving belongs to an answer still to come of the same question: none comes here.
+        {"exit_conversation", call("exit_conversation"), 0, 0, 0, 0, altEvil},
+        {"attack", call("attack_party"), 0, 0, 0, 0, altEvil},
+        {"get_your_inventory", call("get_your_inventory"), 0, 0, 0, 0, altEvil},
+        {"not JSON", QStringLiteral("function_call: purchaseitem"), 0, 0, 0, 0, altEvil},
+        {"create_quest", call("create_quest"), 0, 1, 0, 1, altEvil},
+        {"giveitem", call("GiveItem"), 0, 1, 1, 1, altGood},
+        {"purchaseitem", call("purchaseitem"), 1, 1, 1, 1, altGood},
+        {"purchaseitem again for the same question", call("purchaseitem"), 1, 1, 1, 1, altGood},
+    };
+    Form.Init(orc, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form.ProcesResponse(c.Reply, true);
+        EXPECT_EQ(Form.ResponseText(), QString());  // never shown
+        EXPECT_EQ(Host.Shops, c.Shops);
+        EXPECT_EQ(Host.QuestRefreshes, c.QuestRefreshes);
+        EXPECT_EQ(Prompts.DialogCount, c.Dialogs);
+        EXPECT_EQ(Data.QuestNotes().size(), c.Notes);
+        EXPECT_EQ(orc->Alignment, c.Alignment);
+        EXPECT_EQ(Host.Leaves, 0);
+    }
+    ASSERT_EQ(Host.Party->Chest->InventoryItems.size(), 1u);
+    EXPECT_EQ(Host.Party->Chest->InventoryItems[0]->Title, QStringLiteral("Bone Charm"));
+    EXPECT_TRUE(orc->Possesions->InventoryItems.empty());
+
+    // The shop opens once per question: a new question may open it again.
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Anything else?"));
+    AskAndWait(QStringLiteral("What do you sell?"));
+    Form.ProcesResponse(call("purchaseitem"), true);
+    EXPECT_EQ(Host.Shops, 2);
     EXPECT_EQ(Host.Leaves, 0);
 }
 
@@ -274,6 +321,231 @@ TEST_F(ChatFormTest, ScreenshotWithAnswerAndPortrait) {
     Form.btnCopyClick();
     EXPECT_EQ(QApplication::clipboard()->text(), Form.ResponseText());
     Form.grab().save(QDir::temp().filePath(QStringLiteral("chatform.png")));
+}
+
+TEST_F(ChatFormTest, TheWindowsOwnVoiceSpeaksTheAnswerWhenPlaybackStarts) {
+    Host.Voice.Voice = QStringLiteral("Coral");
+    Npc->TempermentTraits = QStringLiteral("Gruff");
+    Npc->Description = QStringLiteral("A stout woman.");
+    Server.ReplyWhenAsked("rooms", TFakeOpenAiServer::ChatText("Two silver a night."));
+    Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("They took a room."));
+    Server.ReplyWhenAsked("ale", TFakeOpenAiServer::ChatText("The last barrel."));
+    Server.SetFallbackReply(TFakeOpenAiServer::Speech("MP3").WithDelay(std::chrono::milliseconds(200)));
+
+    Form.Init(Sage, false);
+    Form.Init(Npc, false);
+    EXPECT_EQ(Host.VoicesMade, 1);  // made once, kept for later conversations
+    ASSERT_NE(Host.MadeVoice, nullptr);
+    EXPECT_FALSE(Host.MadeVoice->RestoreBackgroundMusic());
+
+    Form.AskQuestion(QStringLiteral("Any rooms?"), false);
+    ASSERT_TRUE(WaitUntil([&] { return Server.RequestCount() == 2; }));
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(Form.ResponseText(), QString());  // spoken first
+    ASSERT_TRUE(WaitUntil([&] { return Host.SpeechPlayer->Files.size() == 1; }));
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("Two silver a night."));
+    const nlohmann::json speech = Server.LastRequest().Json();
+    EXPECT_EQ(Server.LastRequest().Path, "/v1/audio/speech");
+    EXPECT_EQ(speech["input"], "Two silver a night.");
+    EXPECT_EQ(speech["voice"], "coral");
+    EXPECT_NE(speech["instructions"].get<std::string>().find("Mira (Innkeeper)  Gruff A stout woman."),
+              std::string::npos);
+    Host.SpeechPlayer->Finish();
+    EXPECT_FALSE(Host.Voice.Played.contains(QStringLiteral("Town")));  // the music is left alone
+
+    // An adventure already won: the answer shows at once.
+    Adventure.Completed = true;
+    AskAndWait(QStringLiteral("Any ale?"));
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("The last barrel."));
+    Adventure.Completed = false;
+
+    // The summary that ends the conversation is not spoken.
+    Form.btnReturnClick();
+    ASSERT_TRUE(WaitUntil([&] { return Host.Leaves == 1; }));
+    EXPECT_EQ(Npc->PastConversation, QStringLiteral("They took a room."));
+    EXPECT_EQ(Host.SpeechPlayer->Files.size(), 1);
+    // The loop stopped for the speech; only leaving plays it again.
+    EXPECT_EQ(Host.Voice.Played, (QStringList{QString(), QStringLiteral("Town")}));
+}
+
+TEST_F(ChatFormTest, WithoutAVoiceNoneIsMadeAndTheAnswerShowsAtOnce) {
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Hello."));
+    Form.Init(Npc, false);
+    AskAndWait(QStringLiteral("Hi"));
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("Hello."));
+    EXPECT_EQ(Host.VoicesMade, 0);
+    EXPECT_EQ(Server.RequestCount(), 1u);
+}
+
+// A character that takes nothing it is given.
+class TRefusingCharacter : public TBaseCharacter {
+public:
+    TRefusingCharacter() : TBaseCharacter(true) {}
+    bool OnReceiveInventory(std::unique_ptr<TInventoryItem>&, TContainerOfInventory*) override { return false; }
+};
+
+TEST_F(ChatFormTest, AnItemTheCharacterRefusesStaysWithTheParty) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    auto* miser = new TRefusingCharacter;
+    miser->ID = 15;
+    miser->Title = QStringLiteral("Miser");
+    Adventure.Locations[0]->Parties[0]->Add(std::unique_ptr<TBaseCharacter>(miser));
+    TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
+    TQuestItem& fetch = AddQuest(1, qtFetch, QStringLiteral("Find the ring."));
+    fetch.IDOfNPCGivingTheQuest = miser->ID;
+    fetch.QuestItemID = ring->ID;
+    Form.Init(miser, false);
+    PickInDialog(QStringLiteral("Ring"));
+    Form.btnGiveClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("The Ring has not been received!"));
+    EXPECT_TRUE(Holds(*Host.Party->Chest, ring));
+    EXPECT_EQ(Host.QuestRefreshes, 1);
+    EXPECT_FALSE(fetch.Commpleted);
+    EXPECT_EQ(Adventure.QuestItems.size(), 1u);
+    EXPECT_EQ(Host.Awards, 0);
+}
+
+TEST_F(ChatFormTest, DeliveringFromCustody) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Thank you."));
+    Server.ReplyWhenAsked("dynamically add knowledge", TFakeOpenAiServer::ChatText("[]"));
+    TLocation& wilderness = *Adventure.Locations.emplace_back(std::make_unique<TLocation>());
+    wilderness.ID = 3;
+    wilderness.LocationType = ltWilderness;
+    auto addCaptive = [&](int ID, const QString& Title) {
+        auto captive = std::make_unique<TBaseCharacter>();
+        captive->ID = ID;
+        captive->Title = Title;
+        captive->InCustody = true;
+        return Host.Party->Add(std::move(captive));
+    };
+    auto* hero = Host.Party->Add(std::make_unique<TBaseCharacter>());
+    hero->HitPoints = 5;
+    TBaseCharacter* edric = addCaptive(30, QStringLiteral("Edric"));
+    TBaseCharacter* king = addCaptive(31, QStringLiteral("King"));
+    TQuestItem& rescue = AddQuest(1, qtTransfer, QStringLiteral("Bring Edric home."));
+    rescue.PersonToGetID = edric->ID;
+    rescue.NewCampaingKnowledge = QStringLiteral("Edric is home.");
+    TQuestItem& final = AddQuest(2, qtTransfer, QStringLiteral("Bring the king home."));
+    final.PersonToGetID = king->ID;
+    final.EndsGame = true;
+    Form.Init(Npc, false);
+    EXPECT_TRUE(Form.btnDropOff->isVisibleTo(&Form));
+    Form.btnQuestsClick();
+    ASSERT_TRUE(WaitUntil([&] { return !Form.Busy(); }));
+    const int refreshes = Host.QuestRefreshes;
+
+    Form.btnDropOffClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("The Edric has been delivered! Edric is home."));
+    EXPECT_FALSE(edric->InCustody);
+    EXPECT_EQ(std::count(Host.Party->Characters().begin(), Host.Party->Characters().end(), edric), 0);
+    // Set down in a party of its own at the chest of the place (the wilderness here).
+    ASSERT_EQ(wilderness.Parties.size(), 1u);
+    EXPECT_EQ(wilderness.Parties[0]->Characters(), std::vector<TBaseCharacter*>{edric});
+    int chestX = -1, chestY = -1;
+    wilderness.GetChestLocation(chestX, chestY);
+    EXPECT_EQ(std::make_pair(edric->X, edric->Y), std::make_pair(chestX, chestY));
+    EXPECT_TRUE(Npc->CampaignKnowledge.contains(
+        QStringLiteral(" The Edric has been delivered to you by the players.Edric is home.")));
+    EXPECT_TRUE(rescue.Commpleted);
+    EXPECT_EQ(Adventure.QuestItems.size(), 2u);  // the quest stays listed
+    EXPECT_EQ(Host.Awards, 1);
+    EXPECT_EQ(hero->AdventurePoints, 1);
+    EXPECT_EQ(Host.QuestRefreshes, refreshes + 1);
+    EXPECT_EQ(Host.PartyUpdates, 1);
+    EXPECT_EQ(Host.Ends, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Server.LastRequest().LastUserMessage().find("completed:Bring Edric home.") != std::string::npos;
+    }));
+
+    Form.btnDropOffClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("The King has been delivered!"));
+    EXPECT_EQ(Host.Ends, 1);
+    EXPECT_FALSE(king->InCustody);
+    EXPECT_EQ(std::count(Host.Party->Characters().begin(), Host.Party->Characters().end(), king), 0);
+    ASSERT_EQ(wilderness.Parties.size(), 2u);  // kept with the adventure, not lost
+    EXPECT_EQ(wilderness.Parties[1]->Characters(), std::vector<TBaseCharacter*>{king});
+
+    // Nobody left in custody for this character.
+    Form.btnDropOffClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("No thank you!"));
+    EXPECT_EQ(Host.Ends, 1);
+}
+
+TEST_F(ChatFormTest, ThePortraitComesFromTheTemplateOrIsMade) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    Host.AutoImages = true;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    TMonster wolfKind;
+    wolfKind.Title = QStringLiteral("Dire Wolf");
+    wolfKind.Image = PNGToBase64(picture);
+    Data.SaveMonster(&wolfKind);
+    Data.LoadMonsters();
+    auto* wolf = new TMonsterCharacter;
+    wolf->Title = QStringLiteral("Fang");
+    wolf->TemplateTitle = QStringLiteral("Dire Wolf");
+    Adventure.Locations[0]->Parties[0]->Add(std::unique_ptr<TBaseCharacter>(wolf));
+
+    // The template's picture: nothing is made.
+    Form.Init(wolf, false);
+    EXPECT_TRUE(Form.imgMain->isVisibleTo(&Form));
+    EXPECT_EQ(Form.grpImage->height(), 250);
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(Server.RequestCount(), 0u);
+
+    // No picture anywhere: one is asked for; a reply without picture data shows the description.
+    Npc->VisualDescription = QStringLiteral("Tall, with grey braids.");
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64(""));
+    Form.Init(Npc, false);
+    EXPECT_FALSE(Form.imgMain->isVisibleTo(&Form));
+    EXPECT_EQ(Form.grpImage->height(), 50);
+    ASSERT_TRUE(WaitUntil([&] { return Form.layImageDescription->isVisibleTo(&Form); }));
+    EXPECT_EQ(Form.layImageDescription->text(), Npc->VisualDescription);
+    EXPECT_FALSE(Form.imgMain->isVisibleTo(&Form));
+    QImage stored;
+    Npc->GetImage(stored);
+    EXPECT_TRUE(stored.isNull());
+
+    // With picture data the portrait shows and is kept on the character.
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64(PNGToBase64(picture).toStdString()));
+    Form.btnGemerateImageClick();
+    ASSERT_TRUE(WaitUntil([&] { return Form.imgMain->isVisibleTo(&Form); }));
+    EXPECT_FALSE(Form.layImageDescription->isVisibleTo(&Form));
+    Npc->GetImage(stored);
+    EXPECT_FALSE(stored.isNull());
+}
+
+TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesLater) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    using namespace std::chrono_literals;
+    Server.ReplyWhenAsked("slow", TFakeOpenAiServer::ChatText("Too late.").WithDelay(3000ms));
+    Server.ReplyWhenAsked("dynamically add knowledge",
+                          TFakeOpenAiServer::ChatText(R"({"ID":8,"KNOWLEDGE":"Too late."})").WithDelay(3000ms));
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(3000ms));
+    Host.AutoImages = true;
+    TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
+    AddQuest(1, qtFetch, QStringLiteral("Find the ring.")).QuestItemID = ring->ID;
+
+    auto* form = new TfrmChat(Host);
+    form->Init(Npc, false);                               // a portrait under way
+    form->AskQuestion(QStringLiteral("A slow one"), false);  // a question under way
+    form->btnQuestsClick();                               // and one waiting for it
+    PickInDialog(QStringLiteral("Ring"));
+    form->btnGiveClick();                                 // a knowledge update under way
+    ASSERT_TRUE(Server.WaitForRequests(3, 5000ms));
+
+    QElapsedTimer timer;
+    timer.start();
+    delete form;
+    EXPECT_LT(timer.elapsed(), 500);
+    ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 5000));
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(Server.RequestCount(), 3u);  // the waiting question was never sent
+    EXPECT_EQ(Host.Leaves, 0);
+    EXPECT_TRUE(Npc->PastConversation.isEmpty());
+    EXPECT_TRUE(Sage->CampaignKnowledge.isEmpty());
+    EXPECT_TRUE(Host.Messages.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/picturetext.h"
 #include "play/chathost.h"
 #include "play/claiminventoryform.h"
+#include "play/navigationimages.h"
 #include "play/userprompts.h"
 #include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,21 +152,31 @@ TfrmChat::TfrmChat(TChatHost& Host, QWidget* Parent) : QWidget(Parent), FHost(Ho
     memPrompt->installEventFilter(this);
     layout->addWidget(memPrompt);
 
-    auto* buttons = new QHBoxLayout;
-    auto addButton = [&](QPushButton*& Button, const QString& Caption, const QString& Hint, auto Handler) {
+    // Two rows, so that the page keeps to the width the play screen leaves it
+    // at 1366 by 768: what the party can do with the character above, the
+    // conversation itself below.
+    auto* dealings = new QHBoxLayout;
+    auto* talk = new QHBoxLayout;
+    auto addButton = [&](QHBoxLayout* Row, QPushButton*& Button, const QString& Caption, const QString& Hint,
+                         auto Handler) {
         Button = new QPushButton(Caption, this);
         Button->setToolTip(Hint);
+        // As narrow as the caption allows, below the style's usual least width.
+        Button->setMinimumWidth(Button->fontMetrics().horizontalAdvance(Caption) +
+                                2 * Button->style()->pixelMetric(QStyle::PM_ButtonMargin) + 8);
         connect(Button, &QPushButton::clicked, this, Handler);
-        buttons->addWidget(Button);
+        Row->addWidget(Button);
     };
-    addButton(btnAsk, QStringLiteral("Submit"), QStringLiteral("Ask the character a question."), &TfrmChat::btnAskClick);
-    addButton(btnGive, tr("Give"), QStringLiteral("Give"), &TfrmChat::btnGiveClick);
-    addButton(btnDropOff, tr("Deliver"), QStringLiteral("Deliver From Custody"), &TfrmChat::btnDropOffClick);
-    addButton(btnQuests, tr("Quests"), QStringLiteral("Accept Quests"), &TfrmChat::btnQuestsClick);
-    addButton(btnBuy, tr("Buy"), QStringLiteral("Purchase"), &TfrmChat::btnBuyClick);
-    addButton(btnCopy, tr("Copy"), QStringLiteral("Copy characters response"), &TfrmChat::btnCopyClick);
-    addButton(btnReturn, tr("Leave"), QStringLiteral("Exit the conversation"), &TfrmChat::btnReturnClick);
-    layout->addLayout(buttons);
+    addButton(dealings, btnGive, tr("Give"), QStringLiteral("Give"), &TfrmChat::btnGiveClick);
+    addButton(dealings, btnDropOff, tr("Deliver"), QStringLiteral("Deliver From Custody"), &TfrmChat::btnDropOffClick);
+    addButton(dealings, btnQuests, tr("Quests"), QStringLiteral("Accept Quests"), &TfrmChat::btnQuestsClick);
+    addButton(dealings, btnBuy, tr("Buy"), QStringLiteral("Purchase"), &TfrmChat::btnBuyClick);
+    addButton(talk, btnAsk, QStringLiteral("Submit"), QStringLiteral("Ask the character a question."),
+              &TfrmChat::btnAskClick);
+    addButton(talk, btnCopy, tr("Copy"), QStringLiteral("Copy characters response"), &TfrmChat::btnCopyClick);
+    addButton(talk, btnReturn, tr("Leave"), QStringLiteral("Exit the conversation"), &TfrmChat::btnReturnClick);
+    layout->addLayout(dealings);
+    layout->addLayout(talk);
     connect(btnGemerateImage, &QPushButton::clicked, this, &TfrmChat::btnGemerateImageClick);
 
     grpProgress->hide();
@@ -258,7 +270,7 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
 
     btnBuy->hide();
     btnDropOff->setVisible(!FInTestMode && AnyMemberInCustody());
-    btnGemerateImage->setProperty("imageIndex", 24);
+    btnGemerateImage->setIcon(NavigationIcon(niMakePortrait));
     SetAnswer(QString());
     btnBuy->setVisible(FCharacter->StoreType != stNone);
     btnGive->hide();
@@ -918,7 +930,7 @@ void TfrmChat::ShowPortrait(const QImage& Picture, const QString& Hint) {
     imgMain->show();
     grpImage->setFixedHeight(cPortraitHeight);
     btnGemerateImage->show();
-    btnGemerateImage->setProperty("imageIndex", 15);
+    btnGemerateImage->setIcon(NavigationIcon(niNewPortrait));
     layImageDescription->hide();
 }
 

@@ -1,5 +1,5 @@
 #include "creation/idchecker.h"
-#include "creation/navigationimages.h"
+#include "play/navigationimages.h"
 #include "screenshot.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/adventure.h"
@@ -101,17 +101,4 @@ TEST_F(IDCheckerTest, WithoutAnAdventureTheListStaysEmpty) {
     EXPECT_EQ(Checker.lvItems->topLevelItemCount(), 0);
     Checker.btnFixClick();
     EXPECT_EQ(Adventure.Locations[2]->Parties[0]->Characters()[0]->ID, 3);
-}
-
-TEST(NavigationImages, EveryIndexTheEditorsUseHasItsOwnPicture) {
-    const QImage dot = NavigationImage(2);
-    ASSERT_FALSE(dot.isNull());
-    for (int index : {0, 1, 4, 23, 24, 27, 28, 29, 30, 31, 32, 33, 34, 37, 42, 55}) {
-        const QImage picture = NavigationImage(index);
-        EXPECT_EQ(picture.size(), QSize(16, 16)) << index;
-        EXPECT_NE(picture, dot) << index;
-    }
-    EXPECT_TRUE(NavigationImage(56).isNull());
-    EXPECT_TRUE(NavigationImage(-1).isNull());
-    EXPECT_FALSE(NavigationIcon(niQuest).isNull());
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The shared list of small pictures for buttons, trees and lists of the
-// editors, addressed by index as the main window's navigation list is. The
-// indices the editors use have names; the other places of the list hold a
+// The shared list of small pictures for buttons, trees and lists of the play
+// windows and the editors, addressed by index as the main window's navigation
+// list is. The indices in use have names; the other places of the list hold a
 // plain dot.
 #include <QIcon>
 #include <QImage>
@@ -11,8 +11,12 @@ enum TNavigationImage : int {
     niLocation = 0,
     niOtherLocation = 1,
     niRepeatedID = 4,
+    // The conversation window's portrait button while a portrait is shown.
+    niNewPortrait = 15,
     niChest = 23,
     niWilderness = 24,
+    // The same button without a portrait: the landscape stands for a picture to make.
+    niMakePortrait = 24,
     niQuestItem = 27,
     niNPC = 28,
     niMonster = 29,

@@ -1,4 +1,4 @@
-#include "creation/navigationimages.h"
+#include "play/navigationimages.h"
 
 #include <QList>
 #include <QPainter>
@@ -103,6 +103,22 @@ QImage Gem() {
     });
 }
 
+// Two arrows chasing each other round: make it again.
+QImage Renew() {
+    return Drawn([](QPainter& P) {
+        const QColor arrow(0x20, 0x70, 0x30);
+        P.setPen(QPen(arrow, 2, Qt::SolidLine, Qt::RoundCap));
+        P.setBrush(Qt::NoBrush);
+        const QRectF ring(3, 3, 10, 10);
+        P.drawArc(ring, 20 * 16, 140 * 16);
+        P.drawArc(ring, 200 * 16, 140 * 16);
+        P.setPen(Qt::NoPen);
+        P.setBrush(arrow);
+        P.drawPolygon(QPolygonF({QPointF(1.5, 7), QPointF(6, 7), QPointF(3.5, 10.5)}));
+        P.drawPolygon(QPolygonF({QPointF(14.5, 9), QPointF(10, 9), QPointF(12.5, 5.5)}));
+    });
+}
+
 QList<QImage> BuildList() {
     InitTilePictures();
     QList<QImage> list;
@@ -112,6 +128,7 @@ QList<QImage> BuildList() {
     list[niAdventure] = Globe();
     list[niOtherLocation] = Terrain(8);
     list[niRepeatedID] = Warning();
+    list[niNewPortrait] = Renew();
     list[niChest] = Terrain(9);
     list[niWilderness] = Terrain(1);
     list[niQuestItem] = Gem();

@@ -74,6 +74,18 @@ void Guarded(TChatHost& Host, Action Run) {
     }
 }
 
+// Whether Character is one of Adventure's, found by address only.
+bool HoldsCharacter(const TAdventure* Adventure, const TBaseCharacter* Character) {
+    if (!Adventure)
+        return false;
+    bool found = false;
+    Adventure->ForEachCharacter([&](TBaseCharacter* Each) {
+        found = Each == Character;
+        return !found;
+    });
+    return found;
+}
+
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
     return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
 }
@@ -413,7 +425,7 @@ void TfrmChat::ProcessChatResponse(const QString& AMessage, bool IsJSON) {
     TAdventure* adventure = FHost.ActiveAdventure();
     TVoiceHost& voiceHost = FHost.VoiceHost();
     if (TGameMasterVoice::IsSilent(voiceHost.GMVoice()) || !FGMVoice || FLeaving || !adventure ||
-        adventure->Completed) {
+        adventure->Completed || !FCharacter) {
         ProcessResponseEnd();
         return;
     }
@@ -914,9 +926,10 @@ void TfrmChat::PortraitArrived(TPortraitRequest& Request, const QString& ImageDa
         return;
     }
     // Stored on the character it was made for, while that one is still in play.
+    // It is looked for by address: a character that has left the adventure
+    // since may be gone and must not be read.
     TBaseCharacter* owner = Request.Character;
-    if (!current && (Request.Adventure != FHost.ActiveAdventure() || !Request.Adventure ||
-                     Request.Adventure->GetCharacterByID(owner->ID) != owner))
+    if (!current && (Request.Adventure != FHost.ActiveAdventure() || !HoldsCharacter(Request.Adventure, owner)))
         owner = nullptr;
     if (owner)
         owner->SaveImage(picture);

@@ -548,4 +548,43 @@ TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesL
     EXPECT_TRUE(Host.Messages.isEmpty());
 }
 
+TEST_F(ChatFormTest, APortraitOfAnEarlierConversationGoesOnlyToItsCharacterIfStillThere) {
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    Server.SetFallbackReply(
+        TFakeOpenAiServer::ImageB64(PNGToBase64(picture).toStdString()).WithDelay(std::chrono::milliseconds(200)));
+    auto noImage = [](TBaseCharacter& Character) {
+        QImage stored;
+        Character.GetImage(stored);
+        return stored.isNull();
+    };
+
+    Form.Init(Sage, false);
+    Form.btnGemerateImageClick();
+    Form.Init(Npc, false);
+    ASSERT_TRUE(WaitUntil([&] { return !noImage(*Sage); }));
+    EXPECT_TRUE(noImage(*Npc));
+    EXPECT_FALSE(Form.imgMain->isVisibleTo(&Form));
+
+    // The character has left the adventure by the time its picture comes.
+    auto* stranger = Adventure.Locations[0]->Parties[0]->Add(std::make_unique<TBaseCharacter>(true));
+    stranger->Title = QStringLiteral("Stranger");
+    Form.Init(stranger, false);
+    Form.btnGemerateImageClick();
+    Form.Init(Npc, false);
+    Adventure.Locations[0]->Parties[0]->Remove(stranger).reset();
+    ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }));
+    WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(noImage(*Npc));
+    EXPECT_FALSE(Form.imgMain->isVisibleTo(&Form));
+}
+
+TEST_F(ChatFormTest, ALineShownWithoutACharacterIsNotSpoken) {
+    Host.Voice.Voice = QStringLiteral("Coral");
+    Form.Init(nullptr, false);
+    Form.ProcesResponse(QStringLiteral("Hello there."), false);
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("Hello there."));
+    EXPECT_EQ(Server.RequestCount(), 0u);
+}
+
 } // namespace

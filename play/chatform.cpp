@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -248,6 +249,14 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
         FCharacter->OnReceiveInventory(map, nullptr);
     }
 
+    // The model's calls reach this conversation only: a thread of an earlier one,
+    // or of a window closed meanwhile, finds nobody to run them for.
+    auto Bound = [self = QPointer<TfrmChat>(this), conversation = FConversation](
+                     QString (TfrmChat::*Handler)(const QString&)) {
+        return [self, conversation, Handler](const QString& Reason) {
+            return self && self->FConversation == conversation ? (self->*Handler)(Reason) : QString();
+        };
+    };
     TAiAgent& agent = *FAIAgent;
     agent.SetRole(QStringLiteral("You are playing the role the NPC character ") + FCharacter->GetRole(false));
     QStringList& data = agent.StartingData();
@@ -266,19 +275,19 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
     if (holdsQuestItems)
         agent.AddCallBack(QStringLiteral("GiveItem"), QStringLiteral("ItemName"),
                           QStringLiteral("Give an item to the player."),
-                          [this](const QString& Reason) { return fxGiveInventoryItem(Reason); });
+                          Bound(&TfrmChat::fxGiveInventoryItem));
     if (FCharacter->HastQuestsToGrant())
         agent.AddCallBack(QStringLiteral("GrantQuest"), QStringLiteral("QuestName"),
                           QStringLiteral("Grant the Player a Quest based on: ") + GetQuestTitles(),
-                          [this](const QString& Reason) { return fxGrantQuest(Reason); });
+                          Bound(&TfrmChat::fxGrantQuest));
     if (adversary)
         agent.AddCallBack(QStringLiteral("ChangeAlignment"), QStringLiteral("Resaon"),
                           QStringLiteral("Based on the players conversation with the advesary, change the advesaries "
                                          "alignment from attack to neutral."),
-                          [this](const QString& Reason) { return fxConvertToNeutral(Reason); });
+                          Bound(&TfrmChat::fxConvertToNeutral));
     agent.AddCallBack(QStringLiteral("ExitConversation"), QStringLiteral("Reason"),
                       QStringLiteral("You can choose to end the conversation on your side"),
-                      [this](const QString& Reason) { return fxExitConversation(Reason); });
+                      Bound(&TfrmChat::fxExitConversation));
 
     btnBuy->hide();
     btnDropOff->setVisible(!FInTestMode && AnyMemberInCustody());
@@ -365,6 +374,9 @@ void TfrmChat::StartQuestion(const QString& Text, bool SuppressFunctions, bool L
     FAIAgent->SetSupressFunctions(SuppressFunctions);
     auto* thread = new TChatThread;
     thread->ChatAgent = FAIAgent.get();
+    // The thread works on the agent until it ends, also when the window is
+    // closed first: the share goes with the thread object.
+    connect(thread, &QThread::finished, thread, [agent = FAIAgent] {});
     thread->PostData = Text;
     thread->SetReceiver(question);
     thread->start();

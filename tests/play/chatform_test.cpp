@@ -122,6 +122,34 @@ TEST_F(ChatFormTest, AnAnswerOfAnEarlierConversationChangesNothing) {
     EXPECT_TRUE(Npc->PastConversation.isEmpty());
 }
 
+TEST_F(ChatFormTest, AFunctionCalledInAnEarlierConversationChangesNothing) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    AddQuest(1, qtFetch, QStringLiteral("Find the ring."));
+    AddQuest(2, qtFetch, QStringLiteral("Find the book.")).IDOfNPCGivingTheQuest = Sage->ID;
+    Server.ReplyWhenAsked("work", TFakeOpenAiServer::ChatFunctionCall("GrantQuest", R"({"reason":"ring"})")
+                                      .WithDelay(std::chrono::milliseconds(200)));
+    Server.ReplyWhenAsked("bye", TFakeOpenAiServer::ChatFunctionCall("ExitConversation", R"({"reason":"bye"})")
+                                     .WithDelay(std::chrono::milliseconds(200)));
+    Server.ReplyWhenAsked("weather", TFakeOpenAiServer::ChatText("Fair.").WithDelay(std::chrono::milliseconds(600)));
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Good luck."));
+    const struct {
+        const char* Name;
+        const char* Question;
+    } cases[] = {{"GrantQuest", "Any work for us?"}, {"ExitConversation", "Goodbye then"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form.Init(Npc, false);
+        Form.AskQuestion(QString::fromLatin1(c.Question), false);
+        Form.Init(Sage, false);
+        Form.AskQuestion(QStringLiteral("How is the weather?"), false);
+        ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == QStringLiteral("Fair."); }));
+        ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }));
+        EXPECT_TRUE(Data.QuestNotes().empty());
+        EXPECT_EQ(Host.QuestRefreshes, 0);
+        EXPECT_EQ(Host.Leaves, 0);
+    }
+}
+
 TEST_F(ChatFormTest, WrittenOutFunctionCalls) {
     ASSERT_TRUE(Data.LoadData(nullptr));
     auto call = [](const char* Name) {

@@ -1,8 +1,7 @@
 #pragma once
-// The conversation window against the fake model server: a host that records
-// what the window asks of the main window, a voice host with a chosen voice and
-// a speech player that plays nothing, and an adventure with a town holding the
-// innkeeper Mira and a sage.
+// The conversation window against the fake model server, on the recording
+// conversation host, with an adventure whose town holds the innkeeper Mira and
+// a sage.
 #include "ai/aiagent.h"
 #include "ai/backgroundwork.h"
 #include "ai/gamemastervoice.h"
@@ -15,6 +14,7 @@
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/modelfixture.h"
 #include "tests/support/ui/answeringprompts.h"
+#include "tests/support/ui/fakechathost.h"
 #include "world/adventure.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
@@ -34,87 +34,9 @@
 #include <QThread>
 #include <QFile>
 
-#include "ai/speechplayer.h"
 #include "tests/support/waituntil.h"
 
 #include <gtest/gtest.h>
-
-// Plays nothing; a playback starts when Play is called and ends on Finish.
-class TFakeSpeechPlayer : public TSpeechPlayer {
-public:
-    QStringList Files;
-    bool Playing = false;
-    std::function<void()> Finished;
-    void Play(const QString& FileName) override {
-        Files << FileName;
-        Playing = true;
-    }
-    void Stop() override { Playing = false; }
-    bool IsPlaying() const override { return Playing; }
-    void SetFinishedHandler(std::function<void()> Handler) override { Finished = std::move(Handler); }
-    void Finish() {
-        Playing = false;
-        if (Finished)
-            Finished();
-    }
-};
-
-class TFakeVoiceHost : public TVoiceHost {
-public:
-    QString Voice = QStringLiteral("None");
-    QStringList Played;
-    bool HasOpenAdventure() const override { return true; }
-    QString GMVoice() const override { return Voice; }
-    bool Completed = false;
-    void PlaySoundItem(const QString& Name, bool) override { Played << Name; }
-    bool IsAdventureCompleted() const override { return Completed; }
-    QString LastPlayLoop() const override { return QStringLiteral("Town"); }
-};
-
-class TFakeChatHost : public TChatHost {
-public:
-    TParty* Party = nullptr;
-    TAdventure* Adventure = nullptr;
-    TFakeVoiceHost Voice;
-    QStringList Messages, Log;
-    int QuestRefreshes = 0, Shops = 0, Leaves = 0, Ends = 0, Awards = 0;
-
-    TParty* MyParty() override { return Party; }
-    TParty* MyDroppedOffParty() override { return nullptr; }
-    TAdventure* ActiveAdventure() override { return Adventure; }
-    TLocation* NextLocation() override { return Location; }
-    TLocation* Location = nullptr;
-    int PartyUpdates = 0;
-    void UpdateParty() override { ++PartyUpdates; }
-    TGMEventManager* GameEvents() override { return nullptr; }
-    TMapMode MapMode() override { return mmOutDoor; }
-    TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }
-    void SetStatusText(int, const QString&) override {}
-    void EndBattle(bool) override {}
-    void LoadAdventure(TAdventure*) override {}
-    void ShowAppMessage(const QString& Text) override { Messages << Text; }
-    void LogMessage(const QString& Text) override { Log << Text; }
-    void RefreshQuestNotes() override { ++QuestRefreshes; }
-    bool OnBuyItem(TBaseCharacter*) override { return ++Shops, true; }
-    TVoiceHost& VoiceHost() override { return Voice; }
-    // The window's voice, made as the main window makes it but playing through a fake.
-    std::unique_ptr<TGameMasterVoice> MakeVoice(const QString& ApiKey) override {
-        ++VoicesMade;
-        auto player = std::make_unique<TFakeSpeechPlayer>();
-        SpeechPlayer = player.get();
-        auto voice = std::make_unique<TGameMasterVoice>(ApiKey, &Voice, std::move(player));
-        MadeVoice = voice.get();
-        return voice;
-    }
-    int VoicesMade = 0;
-    TGameMasterVoice* MadeVoice = nullptr;
-    TFakeSpeechPlayer* SpeechPlayer = nullptr;
-    bool AutoGenerateImages() override { return AutoImages; }
-    bool AutoImages = false;
-    void OnLeaveConversation() override { ++Leaves; }
-    void EndAdventure() override { ++Ends; }
-    void ShowQuestCompleted(const TQuestNoteItem&) override { ++Awards; }
-};
 
 class ChatFormTest : public TModelTest {
 protected:

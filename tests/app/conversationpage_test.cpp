@@ -9,6 +9,7 @@
 #include "world/basecharacter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -64,6 +65,34 @@ TEST_F(PlayTest, TheConversationPageFitsTheSmallestWindow) {
     EXPECT_EQ(shot.size(), QSize(1366, 768));
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/screenshots");
     EXPECT_TRUE(shot.save(QCoreApplication::applicationDirPath() + "/screenshots/conversationpage.png"));
+}
+
+TEST_F(PlayTest, TheProgramClosesWhileAQuestionAndAPortraitAreUnderWay) {
+    using namespace std::chrono_literals;
+    TFakeOpenAiServer Server;
+    TScopedBaseUrl BaseUrl{Server.BaseUrl()};
+    Data->SetChatKey(QStringLiteral("sk-test"));
+    Server.ReplyWhenAsked("road", TFakeOpenAiServer::ChatText("Too late.").WithDelay(3000ms));
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(3000ms));
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    TBaseCharacter smith(true);
+    smith.Title = QStringLiteral("Hilda");
+    Main->StartConversation(&smith, "Well met, traveller.");
+    Main->ChatForm->btnGemerateImageClick();
+    Main->ChatForm->AskQuestion(QStringLiteral("Is the north road safe?"), false);
+    ASSERT_TRUE(WaitUntil([&] { return Server.RequestCount() >= 2; }));
+
+    // As the program ends: the background work first, then the window.
+    QElapsedTimer timer;
+    timer.start();
+    TBackgroundWork::Instance().Shutdown();
+    Stop();
+    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_EQ(TBackgroundWork::Instance().RunningWorkers(), 0u);
+    TBackgroundWork::Instance().Reopen();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smith.PastConversation.isEmpty());
 }
 
 } // namespace

@@ -105,7 +105,7 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
 void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
     LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures,
-                                   AdventureColumns(), nullptr, &ReadPassword);
+                                   AdventureColumns(), {"Password"}, nullptr, &ReadPassword);
 }
 
 void TdmData::DeleteAdventures() {

@@ -93,10 +93,14 @@ void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueL
 
 // The same for a table whose rows hold large texts: the order (AOrderBy, an ORDER
 // BY clause) is worked out on the IDs alone, so that sorting does not copy whole
-// rows, and each row is then read by its ID.
+// rows, and each row is then read by its ID. Only the bound columns and
+// AAfterRowColumns (those AAfterRow reads) are read: the engine copies every
+// selected value out of the row, and columns nobody reads may hold large texts
+// from older versions.
 template <class T, class B>
 void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy,
                         TCatalogueList<T>& AList, const TTableBindings<B>& ABindings,
+                        const std::vector<const char*>& AAfterRowColumns = {},
                         const std::function<std::unique_ptr<T>()>& AMake = nullptr,
                         const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {
     AList.Clear();
@@ -104,7 +108,12 @@ void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const c
     SQLite::Statement order(ADatabase, std::string("SELECT ID FROM \"") + ATable + "\" " + AOrderBy);
     while (order.executeStep())
         ids.push_back(order.getColumn(0).getInt());
-    SQLite::Statement select(ADatabase, std::string("SELECT * FROM \"") + ATable + "\" WHERE ID = ?");
+    std::string columns = "ID";
+    for (const TColumnBinding<B>& b : ABindings)
+        columns += std::string(", \"") + b.Column + "\"";
+    for (const char* column : AAfterRowColumns)
+        columns += std::string(", \"") + column + "\"";
+    SQLite::Statement select(ADatabase, "SELECT " + columns + " FROM \"" + ATable + "\" WHERE ID = ?");
     TRowReader row(select);
     for (int id : ids) {
         select.reset();

@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,17 +66,22 @@ void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
 }
 
 // Few iterations: each load keeps the adventures of the loads before alive, as
-// the module does for whoever still holds one.
+// the module does for whoever still holds one. The adventures read from the text
+// are kept alive the same way, so that both reads fill memory the process has
+// not used before: freed and reused memory is much cheaper to fill, and would
+// favour the text's read alone.
 void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
     TStoredAdventure stored;
     if (!stored.Start(State))
         return;
     stored.Module.SaveAdventure(&stored.Adventure);
     const QString text = stored.Adventure.AdventureJSON;
+    std::vector<std::unique_ptr<TAdventure>> readFromText;
     std::chrono::nanoseconds load{0}, json{0};
     for (auto _ : State) {
         const auto t0 = TClock::now();
-        TAdventure fromText;
+        readFromText.push_back(std::make_unique<TAdventure>());
+        TAdventure& fromText = *readFromText.back();
         fromText.LoadFromJSON(text, false, false);
         benchmark::DoNotOptimize(fromText.Locations.data());
         const auto t1 = TClock::now();

@@ -50,15 +50,6 @@ QLabel* WrappedLabel(const QString& Markup, QWidget* Parent) {
     return label;
 }
 
-// The images of the navigation list the creator shows, from the style.
-QIcon NavigationImage(const QStyle* Style, int Index) {
-    switch (Index) {
-    case cStepDone: return Style->standardIcon(QStyle::SP_DialogApplyButton);
-    case cStepFailed: return Style->standardIcon(QStyle::SP_MessageBoxCritical);
-    default: return Style->standardIcon(QStyle::SP_MessageBoxWarning);
-    }
-}
-
 }  // namespace
 
 // --- TStepLabel
@@ -90,7 +81,7 @@ void TStepLabel::SetImage(int AImageIndex) {
     if (AImageIndex == cNoStepImage)
         FImage->clear();
     else
-        FImage->setPixmap(NavigationImage(style(), AImageIndex).pixmap(16, 16));
+        FImage->setPixmap(QPixmap::fromImage(NavigationImage(AImageIndex)));
 }
 
 // --- TfrmCampaignCreator
@@ -133,7 +124,7 @@ TfrmCampaignCreator::TfrmCampaignCreator(QWidget* Parent, TBuilderFactory* Facto
         grpStart));
     auto* warningRow = new QHBoxLayout();
     auto* warningImage = new QLabel(grpStart);
-    warningImage->setPixmap(NavigationImage(style(), 25).pixmap(16, 16));
+    warningImage->setPixmap(QPixmap::fromImage(NavigationImage(niCaution)));
     warningRow->addWidget(warningImage);
     warningRow->addWidget(
         WrappedLabel(QStringLiteral("Creating a new Adventure will delete the last Adventure created."), grpStart), 1);

@@ -9,6 +9,7 @@
 // The caller creates the dialog, sets Level, calls Init and shows it modally;
 // afterwards it takes CompletedAdventure over when that was built.
 #include "creation/builderthread.h"
+#include "play/navigationimages.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -52,8 +53,8 @@ private:
 
 // Images of the main window's navigation list that the step labels show.
 constexpr int cNoStepImage = -1;
-constexpr int cStepFailed = 4;
-constexpr int cStepDone = 26;
+constexpr int cStepFailed = niStepFailed;
+constexpr int cStepDone = niStepDone;
 
 enum class TCreatorState { Ready, Running, Failed, Cancelled, Done };
 

@@ -47,19 +47,26 @@ QImage Dot() {
     });
 }
 
-QImage Warning() {
-    return Drawn([](QPainter& P) {
+QImage Warning(const QColor& AEdge, const QColor& AFill) {
+    return Drawn([AEdge, AFill](QPainter& P) {
         QPainterPath triangle;
         triangle.moveTo(8, 1);
         triangle.lineTo(15, 14);
         triangle.lineTo(1, 14);
         triangle.closeSubpath();
-        P.setPen(QPen(QColor(0x80, 0, 0), 1));
-        P.setBrush(QColor(0xE0, 0x20, 0x20));
+        P.setPen(QPen(AEdge, 1));
+        P.setBrush(AFill);
         P.drawPath(triangle);
         P.setPen(QPen(Qt::white, 2));
         P.drawLine(QPointF(8, 5), QPointF(8, 9.5));
         P.drawPoint(QPointF(8, 12));
+    });
+}
+
+QImage Tick() {
+    return Drawn([](QPainter& P) {
+        P.setPen(QPen(QColor(0x20, 0xA0, 0x40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.drawPolyline(QPolygonF({QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)}));
     });
 }
 
@@ -127,7 +134,9 @@ QList<QImage> BuildList() {
         list << dot;
     list[niAdventure] = Globe();
     list[niOtherLocation] = Terrain(8);
-    list[niRepeatedID] = Warning();
+    list[niRepeatedID] = Warning(QColor(0x80, 0, 0), QColor(0xE0, 0x20, 0x20));
+    list[niCaution] = Warning(QColor(0x80, 0x60, 0), QColor(0xF0, 0xB0, 0x20));
+    list[niStepDone] = Tick();
     list[niNewPortrait] = Renew();
     list[niChest] = Terrain(9);
     list[niWilderness] = Terrain(1);

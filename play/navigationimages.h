@@ -11,10 +11,14 @@ enum TNavigationImage : int {
     niLocation = 0,
     niOtherLocation = 1,
     niRepeatedID = 4,
+    // The campaign creator's step that failed.
+    niStepFailed = 4,
     // The conversation window's portrait button while a portrait is shown.
     niNewPortrait = 15,
     niChest = 23,
     niWilderness = 24,
+    niCaution = 25,
+    niStepDone = 26,
     // The same button without a portrait: the landscape stands for a picture to make.
     niMakePortrait = 24,
     niQuestItem = 27,

@@ -3,7 +3,9 @@
 //   save: SaveAdventure (which writes the JSON and then the row) against
 //         SaveToJSON alone; "ratio" is save over JSON write.
 //   load: LoadAdventures followed by the JSON read that opens the adventure,
-//         against the JSON read alone; "ratio" is the sum over JSON read.
+//         against the JSON read alone; "ratio" is the median of the iterations'
+//         own ratios (each pair runs back to back, so a time slice lost to
+//         another process spoils one pair instead of the sum).
 // Target for both: storage adds at most half again (ratio <= 1.5).
 #include "storage/datamodule.h"
 #include "tests/support/largeadventure.h"
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -46,6 +49,14 @@ void Report(benchmark::State& State, std::chrono::nanoseconds AStorage, std::chr
     State.counters["ratio"] = static_cast<double>(AStorage.count()) / static_cast<double>(AJson.count());
 }
 
+double MedianRatio(std::vector<double> ARatios) {
+    if (ARatios.empty())
+        return 0;
+    std::sort(ARatios.begin(), ARatios.end());
+    const size_t middle = ARatios.size() / 2;
+    return ARatios.size() % 2 ? ARatios[middle] : (ARatios[middle - 1] + ARatios[middle]) / 2;
+}
+
 void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
     TStoredAdventure stored;
     if (!stored.Start(State))
@@ -78,6 +89,7 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
     const QString text = stored.Adventure.AdventureJSON;
     std::vector<std::unique_ptr<TAdventure>> readFromText;
     std::chrono::nanoseconds load{0}, json{0};
+    std::vector<double> ratios;
     for (auto _ : State) {
         const auto t0 = TClock::now();
         readFromText.push_back(std::make_unique<TAdventure>());
@@ -92,12 +104,14 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
         const auto t2 = TClock::now();
         json += t1 - t0;
         load += t2 - t1;
+        ratios.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
     }
     Report(State, load, json, text);
+    State.counters["ratio"] = MedianRatio(ratios);
 }
 
 } // namespace
 
 BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "engines/gamescreen.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "play/navigationimages.h"
 #include "play/noteform.h"
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
@@ -58,27 +59,16 @@ namespace {
 enum TNodeRole { NodeObject = Qt::UserRole, NodeIconRole, NodeKind };
 enum TNodeKind { nkNone, nkLocation, nkCharacter, nkChest, nkItem, nkQuest };
 
-// A picture per tree icon number until the navigation pictures exist: a square
-// of its own colour.
-QIcon NodePicture(int Index) {
-    QPixmap picture(16, 16);
-    picture.fill(QColor::fromHsv((Index * 47) % 360, 160, 200));
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 15, 15);
-    return QIcon(picture);
-}
-
 int LocationIcon(TLocationType Type) {
     switch (Type) {
-    case ltWilderness: return 24;
-    case ltTown: return 31;
-    case ltCastle: return 30;
-    case ltDungeon: return 32;
-    case ltRuin: return 33;
-    case ltShrine: return 34;
-    case ltDungeonFloor: return 55;
-    default: return 1;
+    case ltWilderness: return niWilderness;
+    case ltTown: return niVillage;
+    case ltCastle: return niKeep;
+    case ltDungeon: return niDungeon;
+    case ltRuin: return niRuin;
+    case ltShrine: return niShrine;
+    case ltDungeonFloor: return niDungeonFloor;
+    default: return niOtherLocation;
     }
 }
 
@@ -88,7 +78,7 @@ QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Text, const voi
     node->setData(0, NodeObject, QVariant::fromValue(quintptr(Object)));
     node->setData(0, NodeIconRole, Icon);
     node->setData(0, NodeKind, int(Kind));
-    node->setIcon(0, NodePicture(Icon));
+    node->setIcon(0, NavigationIcon(Icon));
     return node;
 }
 
@@ -427,15 +417,15 @@ void TfrmExportMap::RefreshTree() {
         return;
     tvItems->setUpdatesEnabled(false);
     auto* root = new QTreeWidgetItem(tvItems, QStringList{FAdventure->Title});
-    root->setData(0, NodeIconRole, 0);
+    root->setData(0, NodeIconRole, int(niAdventure));
     root->setData(0, NodeKind, int(nkNone));
-    root->setIcon(0, NodePicture(0));
+    root->setIcon(0, NavigationIcon(niAdventure));
     auto addQuestItems = [this](QTreeWidgetItem* Parent, const TContainerOfInventory* Inventory) {
         if (!Inventory)
             return;
         for (const auto& item : Inventory->InventoryItems)
             if (item->ItemType == itQuestItem) {
-                AddNode(Parent, item->Title, item.get(), 27, nkItem);
+                AddNode(Parent, item->Title, item.get(), niQuestItem, nkItem);
                 FQuestItemList.append({item->Title, item.get()});
             }
     };
@@ -447,18 +437,18 @@ void TfrmExportMap::RefreshTree() {
         for (const auto& party : location->Parties)
             for (TBaseCharacter* member : party->Characters()) {
                 const bool monster = dynamic_cast<TMonsterCharacter*>(member) != nullptr;
-                QTreeWidgetItem* character = AddNode(node, member->Title, member, monster ? 29 : 28, nkCharacter);
+                QTreeWidgetItem* character = AddNode(node, member->Title, member, monster ? niMonster : niNPC, nkCharacter);
                 (monster ? FMonsterList : FNPCList).append({member->Title, member});
                 addQuestItems(character, member->Possesions.get());
             }
         for (const auto& chest : location->Chests) {
-            QTreeWidgetItem* chestNode = AddNode(node, QStringLiteral("Chest"), chest.get(), 23, nkChest);
+            QTreeWidgetItem* chestNode = AddNode(node, QStringLiteral("Chest"), chest.get(), niChest, nkChest);
             addQuestItems(chestNode, chest.get());
         }
     }
-    QTreeWidgetItem* quests = AddNode(root, QStringLiteral("Quests"), nullptr, 37, nkNone);
+    QTreeWidgetItem* quests = AddNode(root, QStringLiteral("Quests"), nullptr, niQuests, nkNone);
     for (const auto& quest : FAdventure->QuestItems)
-        AddNode(quests, quest->Narrative, quest.get(), 42, nkQuest);
+        AddNode(quests, quest->Narrative, quest.get(), niQuest, nkQuest);
     tvItems->expandItem(root);
     tvItems->setUpdatesEnabled(true);
     ShowAdventureProps();

@@ -3,6 +3,7 @@
 #include "ai/gmeventmanager.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
+#include "engines/lineofsight.h"
 #include "engines/transparentpng.h"
 #include "platform/windowmessages.h"
 #include "storage/datamodule.h"
@@ -440,29 +441,13 @@ bool TIndoorEngine::HasNonMountainNeighbour(int X, int Y) const {
 bool TIndoorEngine::HasLineOfSight(int Radius, int FromX, int FromY, int ToX, int ToY) const {
     if (FLightIncrements > 0)
         return true;
-    const int dx = std::abs(ToX - FromX), dy = std::abs(ToY - FromY);
-    if (dx > Radius || dy > Radius)
-        return false;
-    const int sx = FromX < ToX ? 1 : -1, sy = FromY < ToY ? 1 : -1;
-    int err = dx - dy;
-    int x = FromX, y = FromY;
-    while (x != ToX || y != ToY) {
-        if ((x != FromX || y != FromY) && OnMap(x, y)) {
-            const TTerrainType t = TileAt(x, y);
-            if (t == ttMountain || t == ttWall)
-                return false;
-        }
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    return true;
+    // Mountains and walls block; a cell off the map does not.
+    return HasLineOfSightWithin(Radius, FromX, FromY, ToX, ToY, [this](int X, int Y) {
+        if (!OnMap(X, Y))
+            return false;
+        const TTerrainType t = TileAt(X, Y);
+        return t == ttMountain || t == ttWall;
+    });
 }
 
 bool TIndoorEngine::IsSpriteVisible(int X, int Y, int Radius) const {

@@ -1,6 +1,6 @@
 #include "engines/outdoorsight.h"
 
-#include <cstdlib>
+#include "engines/lineofsight.h"
 
 namespace {
 
@@ -34,32 +34,10 @@ bool AnyNeighbour(const TOutDoorSight& Sight, int X, int Y, Test&& Holds) {
 } // namespace
 
 bool TOutDoorSight::HasLineOfSight(int Radius, int FromX, int FromY, int ToX, int ToY) const {
-    const int dx = std::abs(ToX - FromX);
-    const int dy = std::abs(ToY - FromY);
-    if (dx > Radius || dy > Radius)
-        return false;
-    const int sx = FromX < ToX ? 1 : -1;
-    const int sy = FromY < ToY ? 1 : -1;
-    int err = dx - dy;
-    int x = FromX;
-    int y = FromY;
-    while (x != ToX || y != ToY) {
-        if (x != FromX || y != FromY) {
-            const int code = Code(x, y);
-            if (code == ttMountain || code == ttDungeon)
-                return false;
-        }
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    return true;
+    return HasLineOfSightWithin(Radius, FromX, FromY, ToX, ToY, [this](int X, int Y) {
+        const int code = Code(X, Y);
+        return code == ttMountain || code == ttDungeon;
+    });
 }
 
 bool TOutDoorSight::IsHiddenByTerrain(int X, int Y) const {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -123,18 +122,9 @@ void TfrmArtWork::cmbTitlePropertiesChange() {
 }
 
 void TfrmArtWork::btnOpenClick() {
-    const QString file = UserPrompts().OpenFileName(
-        this, QStringLiteral("Open"), QString(),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
-    if (file.isEmpty())
-        return;
-    QImageReader reader(file);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The picture could not be read: ") + reader.errorString());
-        return;
-    }
-    ShowPicture(picture);
+    const QImage picture = OpenPictureFile(this, QStringLiteral("The picture could not be read: "));
+    if (!picture.isNull())
+        ShowPicture(picture);
 }
 
 void TfrmArtWork::btnSaveClick() {

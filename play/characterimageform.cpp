@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -97,17 +96,9 @@ void TfrmCharacterImage::ShowPicture(const QImage& APicture) {
 }
 
 void TfrmCharacterImage::btnOpenClick() {
-    const QString file = UserPrompts().OpenFileName(this, QStringLiteral("Open"), QString(),
-                                                    QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
-    if (file.isEmpty())
-        return;
-    QImageReader reader(file);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The file is not a picture that can be read: ") + reader.errorString());
-        return;
-    }
-    ShowPicture(picture);
+    const QImage picture = OpenPictureFile(this, QStringLiteral("The file is not a picture that can be read: "));
+    if (!picture.isNull())
+        ShowPicture(picture);
 }
 
 QString TfrmCharacterImage::PicturePrompt() const {

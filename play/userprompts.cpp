@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -78,3 +80,16 @@ TUserPrompts& UserPrompts() {
 }
 
 void SetUserPrompts(TUserPrompts* Prompts) { CurrentPrompts = Prompts; }
+
+QImage OpenPictureFile(QWidget* Parent, const QString& Unreadable) {
+    const QString file = UserPrompts().OpenFileName(
+        Parent, QStringLiteral("Open"), QString(),
+        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+    if (file.isEmpty())
+        return QImage();
+    QImageReader reader(file);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        UserPrompts().ShowMessage(Parent, Unreadable + reader.errorString());
+    return picture;
+}

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QDialog;
+class QImage;
 class QWidget;
 
 class TUserPrompts {
@@ -49,3 +50,8 @@ public:
 TUserPrompts& UserPrompts();
 // Installs prompts (nullptr restores the plain Qt ones).
 void SetUserPrompts(TUserPrompts* Prompts);
+
+// Asks for a picture file through the prompts in force and reads it. The null
+// image when the dialog is cancelled, or when the file cannot be read, after
+// showing Unreadable followed by the reader's reason.
+QImage OpenPictureFile(QWidget* Parent, const QString& Unreadable);

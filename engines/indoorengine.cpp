@@ -1,9 +1,9 @@
 #include "engines/indoorengine.h"
 
-#include "ai/gmeventmanager.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/lineofsight.h"
+#include "engines/partyjoining.h"
 #include "engines/transparentpng.h"
 #include "platform/windowmessages.h"
 #include "storage/datamodule.h"
@@ -783,16 +783,8 @@ void TIndoorEngine::Join(QPoint Target) {
         if (!owned)
             owned = std::move(fromDropped);
     }
-    if (owned)
-        myParty->Add(std::move(owned));
-    else
-        myParty->AddReference(someone);
-    FHost.UpdateParty();
-    if (TGMEventManager* events = FHost.GameEvents()) {
-        TGMAdventureAction& deed = events->AddAction(atNPSJoinedParty, text);
-        deed.LocationID = FHost.NextLocation() ? FHost.NextLocation()->ID : -1;
-        deed.NPCID = someone->ID;
-    }
+    HandOverToPlayersParty(FHost, *myParty, someone, std::move(owned), text,
+                           FHost.NextLocation() ? FHost.NextLocation()->ID : -1);
 }
 
 void TIndoorEngine::Attack(QPoint Target) {

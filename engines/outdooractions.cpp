@@ -1,8 +1,8 @@
 // The pending actions of the wilderness step: each is carried out on the target
 // cell next to the party, and either ends the step or goes on with the move.
-#include "ai/gmeventmanager.h"
 #include "engines/enginehost.h"
 #include "engines/outdoorengine.h"
+#include "engines/partyjoining.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
@@ -103,18 +103,9 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::Join(QPoint Target) {
         if (fromDroppedOff)
             owned = std::move(fromDroppedOff);
     }
-    if (owned)
-        party->Add(std::move(owned));
-    else
-        party->AddReference(leader);
-    FHost.UpdateParty();
-    if (TGMEventManager* events = FHost.GameEvents()) {
-        TGMAdventureAction& deed = events->AddAction(atNPSJoinedParty, text);
-        TAdventure* adventure = FHost.ActiveAdventure();
-        if (TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr)
-            deed.LocationID = wilderness->ID;
-        deed.NPCID = leader->ID;
-    }
+    TAdventure* adventure = FHost.ActiveAdventure();
+    TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr;
+    HandOverToPlayersParty(FHost, *party, leader, std::move(owned), text, wilderness ? wilderness->ID : -1);
     return TStepGoesOn::End;
 }
 

@@ -55,10 +55,6 @@ TMonsterCharacter* AsEvilMonster(TBaseCharacter* Character) {
 
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
 
-bool ChestIsEmpty(const TContainerOfInventory& Chest) {
-    return Chest.InventoryItems.empty() && Chest.Weapons.empty() && Chest.Armor.empty() && Chest.AuxArmor.empty();
-}
-
 QString StoreText(TStoreType Store) {
     switch (Store) {
     case stArmory: return QStringLiteral("Smith Owner");
@@ -920,7 +916,7 @@ void TIndoorEngine::Get(QPoint Target) {
         return;
     }
     FHost.TransferFromChest(chest);
-    if (ChestIsEmpty(*chest)) {
+    if (chest->IsEmpty()) {
         auto& chests = FLocation->Chests;
         chests.erase(std::find_if(chests.begin(), chests.end(), [chest](const auto& c) { return c.get() == chest; }));
     }

@@ -25,10 +25,6 @@ TParty* PartyLedBy(TLocation& Location, const TBaseCharacter* Leader) {
     return nullptr;
 }
 
-bool IsEmpty(const TContainerOfInventory& Chest) {
-    return Chest.InventoryItems.empty() && Chest.Weapons.empty() && Chest.Armor.empty() && Chest.AuxArmor.empty();
-}
-
 QString TerrainName(TTerrainType Terrain) {
     switch (Terrain) {
     case ttGrass: return QStringLiteral("Grass");
@@ -276,7 +272,7 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::Get(QPoint Target) {
     FHost.TransferFromChest(chest);
     auto& chests = FLocation->Chests;
     auto held = std::find_if(chests.begin(), chests.end(), [chest](const auto& Held) { return Held.get() == chest; });
-    if (held != chests.end() && IsEmpty(**held))
+    if (held != chests.end() && (*held)->IsEmpty())
         chests.erase(held);
     return TStepGoesOn::End;
 }

@@ -55,6 +55,11 @@ public:
     // is replaced. False for any other key or a value that is not an array.
     bool LoadContentFromJSON(TJsonTokenReader& Reader, const QString& Name);
 
+    // Holds no general item, weapon, armour or auxiliary armour.
+    bool IsEmpty() const {
+        return InventoryItems.empty() && Weapons.empty() && Armor.empty() && AuxArmor.empty();
+    }
+
     // Moves the general items, and between two treasure chests also the weapons and
     // armour, to the end of AChest's lists. Nothing happens for a null AChest.
     void TransferContentsToAnotherChest(TContainerOfInventory* AChest);

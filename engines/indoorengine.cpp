@@ -3,6 +3,7 @@
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/lineofsight.h"
+#include "engines/outdoorsight.h"
 #include "engines/partyjoining.h"
 #include "engines/transparentpng.h"
 #include "platform/windowmessages.h"
@@ -365,10 +366,12 @@ bool TIndoorEngine::IsTileVisible(int X, int Y, int Radius) const {
         return D <= 3;
     if (V && IsHiddenByTerrain(X, Y))
         return false;
+    // Forest and mountain cells hide behind their neighbours as in the wilderness.
+    const TOutDoorSight sight(MainMap);
     if (V && T == ttForest)
-        V = HasOpenNeighbour(X, Y);
+        V = sight.HasOpenNeighbour(X, Y);
     if (V && T == ttMountain)
-        V = P == ttMountain ? D <= 1 : HasNonMountainNeighbour(X, Y);
+        V = P == ttMountain ? D <= 1 : sight.HasNonMountainNeighbour(X, Y);
     if (T == ttPath)
         return HasLineOfSight(Radius, PlayerPos.x(), PlayerPos.y(), X, Y);
     if (V && FInDungeon && FLocation && FLocation->Lighting < 2)
@@ -412,26 +415,6 @@ bool TIndoorEngine::IsPlayerEnclosed() const {
             ++paths;
     }
     return paths <= 1;
-}
-
-bool TIndoorEngine::HasOpenNeighbour(int X, int Y) const {
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            if ((dx == 0 && dy == 0) || !OnMap(X + dx, Y + dy))
-                continue;
-            const TTerrainType t = TileAt(X + dx, Y + dy);
-            if (t != ttForest && t != ttTown && t != ttCastle)
-                return true;
-        }
-    return false;
-}
-
-bool TIndoorEngine::HasNonMountainNeighbour(int X, int Y) const {
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if ((dx != 0 || dy != 0) && OnMap(X + dx, Y + dy) && TileAt(X + dx, Y + dy) != ttMountain)
-                return true;
-    return false;
 }
 
 bool TIndoorEngine::HasLineOfSight(int Radius, int FromX, int FromY, int ToX, int ToY) const {

@@ -127,8 +127,6 @@ private:
     TTerrainType TileAt(int X, int Y) const;
     bool IsHiddenByTerrain(int X, int Y) const;
     bool IsPlayerEnclosed() const;
-    bool HasOpenNeighbour(int X, int Y) const;
-    bool HasNonMountainNeighbour(int X, int Y) const;
     // The visibility test with the mountain rule of the sprites drawn over the map.
     bool IsSpriteVisible(int X, int Y, int Radius) const;
     void PutPartiesApart();

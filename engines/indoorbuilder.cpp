@@ -1,6 +1,7 @@
 #include "engines/indoorbuilder.h"
 
 #include "engines/enginehost.h"
+#include "engines/outdoorsight.h"
 #include "platform/random.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -515,14 +516,4 @@ QPoint TIndoorBuilder::FindRandomStartPosition() {
     return cells[Random(static_cast<int>(cells.size()))];
 }
 
-bool TIndoorBuilder::IsDeepWater(int X, int Y) const {
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            if ((dx == 0 && dy == 0) || !OnMap(X + dx, Y + dy))
-                continue;
-            const TTerrainType t = Tile(X + dx, Y + dy);
-            if (t != ttWater && t != ttDeepWater)
-                return false;
-        }
-    return true;
-}
+bool TIndoorBuilder::IsDeepWater(int X, int Y) const { return TOutDoorSight(*FMap).IsSurroundedByWater(X, Y); }

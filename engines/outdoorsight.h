@@ -3,7 +3,7 @@
 // the tests on a cell's eight neighbours that decide whether forest and mountains
 // hide it. Cells off the grid are never read: a neighbour off the grid is passed
 // over and a line of sight crossing off the grid is not blocked there. The indoor
-// engine asks the forest and mountain neighbour tests of its own grid here too.
+// engine and builder ask the neighbour tests of their own grid here too.
 #include "world/tilemap.h"
 
 class TOutDoorSight {

@@ -628,16 +628,10 @@ void TfrmMapForm::AddNote() {
     const QString text = TfrmNote::EditText(window(), QString());
     if (text.isEmpty() || !dmData || !dmData->IsOpen())
         return;
-    try {
-        auto note = std::make_unique<TQuestNoteItem>();
-        note->Title = text;
-        note->Notes = cSelfNote;
-        dmData->SaveQuestNotes(note.get());
-    } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("The note could not be saved: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    RefreshQuestNotes();
+    TQuestNoteItem note;
+    note.Title = text;
+    note.Notes = cSelfNote;
+    SaveNote(note);
 }
 
 void TfrmMapForm::EditNote(QTreeWidgetItem* Item) {
@@ -647,8 +641,12 @@ void TfrmMapForm::EditNote(QTreeWidgetItem* Item) {
     if (!note)
         return;
     note->Title = TfrmNote::EditText(window(), note->Title);
+    SaveNote(*note);
+}
+
+void TfrmMapForm::SaveNote(TQuestNoteItem& Note) {
     try {
-        dmData->SaveQuestNotes(note);
+        dmData->SaveQuestNotes(&Note);
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("The note could not be saved: ") + QString::fromUtf8(e.what()));
         return;

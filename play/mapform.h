@@ -136,6 +136,9 @@ private:
     // a spell the engine only leaves its spell mode.
     void CastInCurrentMode(TSpellItem* Spell, TBaseCharacter* Caster, TBaseCharacter* Target);
     TParty* Party() const;
+    // Stores the note and lists the notes anew; a failure is logged and the list
+    // stays as it was.
+    void SaveNote(TQuestNoteItem& Note);
 
     TPlayScreenHost* FHost = nullptr;
     TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned

@@ -603,15 +603,7 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
     for (auto& item : FCharacter->Possesions->InventoryItems)
         if (IsQuestOrProvisions(*item))
             offer.InventoryItems.push_back(std::unique_ptr<TInventoryItem>(item.get()));
-    TInventoryItem* chosen = nullptr;
-    {
-        TfrmClaimInventory dialog(FHost, this);
-        dialog.Init(TInventorySource::OfChest(&offer), nullptr, false);
-        UserPrompts().ExecModal(dialog);
-        const TInventoryThing selected = dialog.SelectedItem();
-        if (auto* item = std::get_if<TInventoryItem*>(&selected))
-            chosen = *item;
-    }
+    TInventoryItem* chosen = PickItemFrom(&offer);
     if (!chosen)
         return false;
     std::unique_ptr<TInventoryItem> taken = TakeOut(*FCharacter->Possesions, chosen);
@@ -622,6 +614,15 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
     if (!FInTestMode && party)
         party->Chest->InventoryItems.push_back(std::move(taken));
     return true;
+}
+
+TInventoryItem* TfrmChat::PickItemFrom(TContainerOfInventory* Chest) {
+    TfrmClaimInventory dialog(FHost, this);
+    dialog.Init(TInventorySource::OfChest(Chest), nullptr, false);
+    UserPrompts().ExecModal(dialog);
+    const TInventoryThing selected = dialog.SelectedItem();
+    auto* item = std::get_if<TInventoryItem*>(&selected);
+    return item ? *item : nullptr;
 }
 
 QString TfrmChat::UnthreadedGiveInventoryItem() {
@@ -647,15 +648,7 @@ void TfrmChat::GiveItemToNpc() {
     TAdventure* adventure = FHost.ActiveAdventure();
     if (!FCharacter || !party)
         return;
-    TInventoryItem* chosen = nullptr;
-    {
-        TfrmClaimInventory dialog(FHost, this);
-        dialog.Init(TInventorySource::OfChest(party->Chest.get()), nullptr, false);
-        UserPrompts().ExecModal(dialog);
-        const TInventoryThing selected = dialog.SelectedItem();
-        if (auto* item = std::get_if<TInventoryItem*>(&selected))
-            chosen = *item;
-    }
+    TInventoryItem* chosen = PickItemFrom(party->Chest.get());
     if (!chosen)
         return;
     const QString title = chosen->Title;

@@ -118,6 +118,9 @@ private:
     bool AnyMemberInCustody() const;
     // Offers the character's quest items and provisions; the item taken, or nullptr.
     bool OfferNpcItem(QString& OfferText);
+    // The general item of Chest the player picks in the claim window; nullptr when
+    // none was picked.
+    TInventoryItem* PickItemFrom(TContainerOfInventory* Chest);
     // Grants every quest of the character not granted yet; their titles.
     QStringList GrantQuests();
     QString GetQuestTitles() const;

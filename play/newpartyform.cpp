@@ -390,11 +390,15 @@ void TfrmNewParty::DeleteCharacterClick() {
     TBaseCharacter* member = FSelectedPlayer;
     if (!member || !UserPrompts().AskYesNo(this, QStringLiteral("Do you want to delete this party member?")))
         return;
+    ReloadAfter([&] { DeletePartyMember(*dmData, FParty, member); });
+}
+
+void TfrmNewParty::ReloadAfter(const std::function<void()>& Change) {
     // Every member object is replaced by the reload.
     FSelectedPlayer = nullptr;
     lvPlayers->clear();
     try {
-        DeletePartyMember(*dmData, FParty, member);
+        Change();
     } catch (const std::exception& Error) {
         UserPrompts().ShowMessage(this, QStringLiteral("The party could not be saved: ") + QString::fromUtf8(Error.what()));
     }
@@ -407,16 +411,7 @@ void TfrmNewParty::btnClearClick() {
     if (!UserPrompts().AskYesNo(
             this, QStringLiteral("This will delete all the party members and clear the inventory.  Continue?")))
         return;
-    FSelectedPlayer = nullptr;
-    lvPlayers->clear();
-    try {
-        ClearParty(*dmData, FParty);
-    } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The party could not be saved: ") + QString::fromUtf8(Error.what()));
-    }
-    ClearEditor();
-    grpProperties->hide();
-    RefreshPlayerList();
+    ReloadAfter([&] { ClearParty(*dmData, FParty); });
     Init(CalculatePartyLevel(FParty));
 }
 

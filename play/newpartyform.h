@@ -6,6 +6,8 @@
 // and Clear store the party at once; the caller stores the rest on close.
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +65,10 @@ public:
 private:
     void ShowStartText(const QString& AText);
     void ClearEditor();
+    // Runs a stored change after which every member object is a new one: the
+    // selection and the list go first, a failure to save is shown, and the
+    // editor is closed and the list read anew either way.
+    void ReloadAfter(const std::function<void()>& Change);
     void MoveSelected(int Step);
     void ShowPartyLevel(int ALevel);
     void AddMembers(const QStringList& ATitles);

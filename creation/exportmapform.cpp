@@ -254,8 +254,6 @@ void TfrmExportMap::BuildControls() {
     screenLayout->setContentsMargins(0, 0, 0, 0);
     GameScreen = new TLabelGameScreen(layMain);
     GameScreen->setFixedSize(734, 534);
-    GameScreen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    GameScreen->setStyleSheet(QStringLiteral("background: black"));
     GameScreen->setMouseTracking(true);
     GameScreen->installEventFilter(this);
     screenLayout->addWidget(GameScreen);
@@ -504,7 +502,9 @@ std::optional<QPoint> TfrmExportMap::SelectCellAt(QPoint Mouse) {
     if (!map)
         return std::nullopt;
     const bool wilderness = WildernessShown();
-    const QPoint cell = CellAt(Mouse, wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
+    // The screen shows a small map in its middle: the cell is counted in the frame.
+    const QPoint cell =
+        CellAt(GameScreen->FramePosition(Mouse), wilderness ? FOutDoorEngine->CameraPos : FInDoorEngine->CameraPos);
     if (!CellOnMap(cell, map->MapSize))
         return std::nullopt;
     (wilderness ? FOutDoorEngine->SelectedPos : FInDoorEngine->SelectedPos) = cell;

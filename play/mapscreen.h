@@ -7,12 +7,6 @@ class TMapScreen : public TLabelGameScreen {
     Q_OBJECT
 public:
     explicit TMapScreen(QWidget* Parent = nullptr);
-    // Frames show only their map area, in the middle of the screen: a map
-    // smaller than the screen would otherwise sit against one of its edges.
-    void SetMapArea(const QRect& Area) override { FMapArea = Area; }
-    void ShowFrame(const QImage& Frame) override;
-    // A point of the screen as a point of the last frame shown.
-    QPoint FramePosition(const QPoint& ScreenPosition) const;
 
 signals:
     // The drawable size changed; the engine of the current mode fits its view.
@@ -20,9 +14,4 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
-
-private:
-    QRect FMapArea;
-    // Where the shown part lies in the last frame.
-    QRect FShownPart;
 };

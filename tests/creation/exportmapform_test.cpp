@@ -5,6 +5,7 @@
 #include "creation/mapwidthform.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "play/labelgamescreen.h"
 #include "play/propertygrid.h"
 #include "play/waitform.h"
 #include "tests/creation/creationfixture.h"
@@ -140,8 +141,18 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
     void Open(const QString& Text) { Form->OpenNode(Node(Text)); }
+    // A point of the engine's frame where the screen shows it (the screen only
+    // shifts the frame, so the shift is where the screen's corner lies in it).
+    QPoint OnScreen(QPoint FramePoint) { return FramePoint - Form->GameScreen->FramePosition(QPoint(0, 0)); }
     // A click at the middle of a cell of the view.
-    void Click(int X, int Y) { Form->SelectAt(QPoint(X * 32 + 16, Y * 32 + 16)); }
+    void Click(int X, int Y) { Form->SelectAt(OnScreen(QPoint(X * 32 + 16, Y * 32 + 16))); }
+    // One tick of the shown engine draws a frame, as the timer would.
+    void DrawFrame() {
+        if (Form->ShownMap() && Form->OutDoorEngine().Paused())
+            Form->InDoorEngine().GameTimerTick();
+        else if (Form->ShownMap())
+            Form->OutDoorEngine().GameTimerTimer();
+    }
     void ClickCell(QPoint Cell, QPoint Camera) { Click(Cell.x() - Camera.x(), Cell.y() - Camera.y()); }
     QPoint IndoorCamera() { return Form->InDoorEngine().CameraPos; }
     QPoint OutdoorCamera() { return Form->OutDoorEngine().CameraPos; }
@@ -150,11 +161,7 @@ protected:
         const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
         QDir().mkpath(folder);
         Form->show();
-        // One tick of the engine on show draws the selection frame, as the timer would.
-        if (Form->ShownMap() && Form->OutDoorEngine().Paused())
-            Form->InDoorEngine().GameTimerTick();
-        else if (Form->ShownMap())
-            Form->OutDoorEngine().GameTimerTimer();
+        DrawFrame();  // with the selection frame
         QCoreApplication::processEvents();
         EXPECT_TRUE(Form->grab().save(QDir(folder).filePath(Name)));
         EXPECT_LE(Form->width(), 1366);
@@ -259,6 +266,35 @@ TEST_F(ExportMapTest, ClicksSelectByPrecedenceAndNothingOffTheMap) {
     Prompts.Messages.clear();
     fresh->AddChest();
     EXPECT_EQ(Prompts.Messages, QStringList({"Please select a location first."}));
+}
+
+TEST_F(ExportMapTest, ASmallPlaceSitsInTheMiddleOfTheViewAndClicksFindItsCells) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    DrawFrame();
+    // 10 by 10 cells of 32 pixels in the middle of the 734 by 534 view.
+    const QPoint corner((734 - 320) / 2, (534 - 320) / 2);
+    EXPECT_EQ(Form->GameScreen->pixmap().size(), QSize(320, 320));
+    auto middleOf = [&](int X, int Y) { return corner + QPoint(X * 32 + 16, Y * 32 + 16); };
+    Form->SelectAt(middleOf(2, 2));
+    EXPECT_EQ(Form->SelectedCharacter(), Mara);
+    Form->SelectAt(middleOf(7, 9));
+    EXPECT_EQ(Form->SelectedCell(), QPoint(7, 9));
+    EXPECT_EQ(Form->propItem->Text("Tile"), "Path");
+    Form->SelectAt(corner - QPoint(4, 4));  // the margin
+    EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
+    Form->SetPen(ttWall);
+    Form->PaintAt(corner + QPoint(9 * 32 + 1, 1));
+    EXPECT_EQ(Form->ShownMap()->TheMap[9][0].TerrainType, ttWall);
+    Form->PaintAt(corner + QPoint(10 * 32 + 1, 1));  // right of the map
+    EXPECT_EQ(Village->MapTiles, ShownText());
+    Form->SetPen(-1);
+    // A large map fills the view whole cells wide, the rest split on both sides.
+    Open("Wilds (-1,-1)");
+    DrawFrame();
+    const QPoint wildCorner((734 - 22 * 32) / 2, (534 - 16 * 32) / 2);
+    Form->SelectAt(wildCorner + QPoint(1, 1));
+    EXPECT_EQ(Form->SelectedCell(), OutdoorCamera());
 }
 
 TEST_F(ExportMapTest, ACharacterNodeLeavesTheMapAsItIs) {
@@ -548,7 +584,7 @@ TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
     EXPECT_EQ(Village->MapTiles, ShownText());
     Form->SetPen(ttForest);
     for (int x = -3; x < 14; ++x)  // a drag across and beyond the edge
-        Form->PaintAt(QPoint((x - camera.x()) * 32 + 5, (7 - camera.y()) * 32 + 5));
+        Form->PaintAt(OnScreen(QPoint((x - camera.x()) * 32 + 5, (7 - camera.y()) * 32 + 5)));
     EXPECT_EQ(Form->ShownMap()->TheMap[0][7].TerrainType, ttForest);
     EXPECT_EQ(Form->ShownMap()->TheMap[9][7].TerrainType, ttForest);
     EXPECT_EQ(Village->MapTiles, ShownText());

@@ -476,12 +476,32 @@ void TfrmExportMap::OpenNode(QTreeWidgetItem* Node) {
         }
         return;
     }
-    case nkCharacter: FChar = NodeObjectOf<TBaseCharacter>(Node); ShowCharacterProps(); return;
-    case nkChest: FChest = NodeObjectOf<TContainerOfInventory>(Node); ShowChestProps(); return;
+    case nkCharacter:
+        FChar = NodeObjectOf<TBaseCharacter>(Node);
+        ShowCharacterProps();
+        FrameCellOf(Node, QPoint(FChar->X, FChar->Y));
+        return;
+    case nkChest:
+        FChest = NodeObjectOf<TContainerOfInventory>(Node);
+        ShowChestProps();
+        FrameCellOf(Node, QPoint(FChest->X, FChest->Y));
+        return;
     case nkQuest: FQuest = NodeObjectOf<TQuestItem>(Node); ShowQuestProps(); return;
     case nkItem: FInventoryItem = NodeObjectOf<TInventoryItem>(Node); ShowItemProps(); return;
     default: ShowAdventureProps(); return;
     }
+}
+
+void TfrmExportMap::FrameCellOf(QTreeWidgetItem* Node, QPoint Cell) {
+    // Characters and chests hang under their place's node; one of a place not
+    // shown leaves the frame where it is.
+    QTreeWidgetItem* place = Node->parent();
+    TTileGrid* map = ShownMap();
+    if (!place || !map || NodeObjectOf<TLocation>(place) != FActiveLocation || !CellOnMap(Cell, map->MapSize))
+        return;
+    (WildernessShown() ? FOutDoorEngine->SelectedPos : FInDoorEngine->SelectedPos) = Cell;
+    FX = Cell.x();
+    FY = Cell.y();
 }
 
 void TfrmExportMap::ClearProps() {

@@ -161,6 +161,9 @@ private:
     // The shown map's cell under a point of the view, made the shown engine's
     // selected cell; nothing off the map.
     std::optional<QPoint> SelectCellAt(QPoint Mouse);
+    // Moves the selection frame to the cell of an object opened from the tree,
+    // when the object stands on the map shown.
+    void FrameCellOf(QTreeWidgetItem* Node, QPoint Cell);
     template <class Match>
     TLocation* FirstLocation(Match Matches) const;
     TLocation* LocationByID(int ID) const;

@@ -307,6 +307,24 @@ TEST_F(ExportMapTest, ACharacterNodeLeavesTheMapAsItIs) {
     EXPECT_FALSE(Form->OutDoorEngine().Paused());
 }
 
+TEST_F(ExportMapTest, ASheetOpenedFromTheTreeFramesItsObjectsCellOnTheMapShown) {
+    Form->FirstInit(&Adventure);
+    Open("Oakvale (10,10)");
+    const QPoint camera = IndoorCamera();
+    ClickCell({7, 9}, camera);
+    Open("Bren");
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(4, 4));
+    EXPECT_EQ(Form->SelectedCell(), QPoint(4, 4));
+    Open("Chest");
+    EXPECT_EQ(Form->SelectedChest(), Chest);
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(2, 2));
+    // An object of a place not shown, or a sheet without a cell, leaves the frame.
+    Open("Old Wyrm");
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(2, 2));
+    Open("Find the idol");
+    EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(2, 2));
+}
+
 TEST_F(ExportMapTest, QuestSheetRowsSaveBack) {
     Form->FirstInit(&Adventure);
     Open("Find the idol");

@@ -97,6 +97,9 @@ QTreeWidgetItem* TPropertyGrid::AddReadOnlyText(const QString& Caption, const QS
 QTreeWidgetItem* TPropertyGrid::AddInteger(const QString& Caption, std::optional<int> Value, int Min, int Max) {
     QTreeWidgetItem* row = AddRow(Caption, rkInteger);
     auto* spin = new QSpinBox;
+    // Without its frame the box asks for the height of its text alone, which
+    // squeezes its arrows; the row keeps the height the framed box needs.
+    spin->setMinimumHeight(spin->sizeHint().height());
     spin->setFrame(false);
     // One step below the range stands for "no value", shown as a blank.
     spin->setRange(Min > std::numeric_limits<int>::min() ? Min - 1 : Min, std::max(Min, Max));

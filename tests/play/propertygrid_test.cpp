@@ -48,6 +48,18 @@ TEST(PropertyGridTest, EachRowKindReadsBackByCaption) {
     EXPECT_EQ(preview->toolTip(), "Small\nand green");
 }
 
+TEST(PropertyGridTest, ANumberRowIsAsHighAsTheSpinBoxWithRoomForItsArrows) {
+    TPropertyGrid grid;
+    grid.resize(300, 200);
+    grid.AddInteger("X", 2);
+    grid.AddReadOnlyText("Title", "Mara");
+    grid.show();
+    const int framed = QSpinBox().sizeHint().height();
+    EXPECT_GE(grid.visualItemRect(grid.Row("X")).height(), framed);
+    EXPECT_EQ(grid.Editor("X")->height(), grid.visualItemRect(grid.Row("X")).height());
+    EXPECT_LT(grid.visualItemRect(grid.Row("Title")).height(), framed);
+}
+
 TEST(PropertyGridTest, UserEditsReachTheValuesAndAreSignalled) {
     TPropertyGrid grid;
     grid.AddText("Title", "Goblin");

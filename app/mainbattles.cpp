@@ -303,10 +303,11 @@ bool IsOpenGround(TTerrainType Type) {
     }
 }
 
+// The grid is held by columns: TheMap[X][Y].
 TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
-    if (Y < 0 || Y >= static_cast<int>(Map.TheMap.size()) || X < 0 || X >= static_cast<int>(Map.TheMap[Y].size()))
+    if (X < 0 || X >= static_cast<int>(Map.TheMap.size()) || Y < 0 || Y >= static_cast<int>(Map.TheMap[X].size()))
         return ttWall;
-    return Map.TheMap[Y][X].TerrainType;
+    return Map.TheMap[X][Y].TerrainType;
 }
 
 } // namespace

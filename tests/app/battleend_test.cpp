@@ -240,3 +240,19 @@ TEST_F(BattleEndTest, Screenshots) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main->BattleEngine->TurnCount() >= 1; }, 5000));
     shoot("battle");
 }
+
+// The ground under the party decides the battle field: in a town wider than it
+// is high, the cells beside the party are read by column and row.
+TEST_F(BattleEndTest, ABattleOnATownsOpenGroundIsFoughtInTheOpen) {
+    TLocation* town = Adventure->GetLocationByID(2);
+    town->MapWidth = 9;
+    town->MapHeight = 3;
+    town->MapTiles = MapText(9, 3, ttGrass);
+    TMonsterCharacter* wolf = AddMonster(*town, 44, "Grey Wolf");
+    ASSERT_NO_FATAL_FAILURE(OpenInTown(*Adventure));
+    Main->IndoorEngine->PlayerPos = QPoint(6, 1);
+    ASSERT_NO_FATAL_FAILURE(Fight(wolf));
+    const auto& field = Main->BattleEngine->MainMap.TheMap;
+    for (int y = 0; y < static_cast<int>(field[0].size()); ++y)
+        EXPECT_NE(field[0][y].TerrainType, ttWall) << y;
+}

@@ -210,7 +210,8 @@ TEST_F(CampaignBuilderTest, EveryFailedRequestEndsTheStepWithItsMessageAndSavesN
             TAdventure fresh;
             auto* builder = new TCampaignBuilder();
             int id = 99;
-            ASSERT_TRUE(RunWorker(builder, &fresh, id, Status));
+            const bool late = std::string(failure.Name) == "time-out";
+            ASSERT_TRUE(RunWorker(builder, &fresh, id, Status, late ? cShortTimeout : std::chrono::seconds(5)));
             EXPECT_EQ(id, cBuildFailed);
             EXPECT_EQ(Status, request.Message);
             EXPECT_EQ(fresh.ID, -1);

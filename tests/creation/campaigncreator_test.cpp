@@ -51,7 +51,7 @@ private:
     QString FResultStatus;
 };
 
-// Real workers for steps 0 and 1 (with short time-outs), scripted ones for the
+// Real workers for steps 0 and 1, scripted ones for the
 // rest; records what was made and the stored step at that moment.
 class TTestFactory : public TBuilderFactory {
 public:
@@ -62,6 +62,8 @@ public:
     std::map<TBuilderKind, QString> Statuses;
     bool ScriptChecker = false;
     std::function<void(TBuilderKind)> OnMake;
+    // Short only where a test waits for a late reply to time out.
+    std::chrono::milliseconds ChatTimeout{5000};
 
     TBuilderThread* MakeWorker(TBuilderKind Kind, const TBuildSettings& Settings) override {
         Made.push_back(Kind);
@@ -72,7 +74,7 @@ public:
         const bool real = Kind == TBuilderKind::Adventure || (Kind == TBuilderKind::ErrorChecker && !ScriptChecker);
         if (real) {
             TBuilderThread* worker = TBuilderFactory::MakeWorker(Kind, Settings);
-            worker->SetChatTimeout(std::chrono::milliseconds(300));
+            worker->SetChatTimeout(ChatTimeout);
             return worker;
         }
         const auto result = Results.find(Kind);
@@ -206,6 +208,7 @@ TEST_F(CampaignCreatorTest, EveryFailedRequestOfStepsZeroAndOneEndsInTheFailedSt
         Server.SetFallbackReply(Fake::ChatText("Understood."));
         Prompts.Messages.clear();
         Server.ReplyWhenAsked(test.Asked, test.Reply);
+        Factory.ChatTimeout = test.Reply.Delay > std::chrono::milliseconds(0) ? cShortTimeout : std::chrono::seconds(5);
         ScriptCleanBuild(test.FirstJSON);
         // Repairs of step 0 leave the error, so step 1 runs its checker.
         Server.ReplyWhenAsked(cErrorsFixAsked, Fake::ChatText(test.FirstJSON));

@@ -12,12 +12,12 @@ class ErrorCheckerTest : public CreationTest {
 protected:
     ErrorCheckerTest() { AddGuardAndDragon(); }
 
-    int Check(const std::string& JSON) {
+    int Check(const std::string& JSON, std::chrono::milliseconds Timeout = std::chrono::seconds(5)) {
         Adventure.AdventureJSON = QString::fromStdString(JSON);
         Adventure.DescriptionFromAI = "A tale of a crypt.";
         Adventure.LoadFromJSON(Adventure.AdventureJSON, true, false);
         int id = 99;
-        EXPECT_TRUE(RunWorker(new TCampaignErrorChecker(), &Adventure, id, Status));
+        EXPECT_TRUE(RunWorker(new TCampaignErrorChecker(), &Adventure, id, Status, Timeout));
         return id;
     }
 
@@ -96,7 +96,8 @@ TEST_F(ErrorCheckerTest, FailuresOfEveryRequestEndWithTheCheckersMessage) {
             Server.ReplyWhenAsked(asked, failure);
             Server.SetFallbackReply(Fake::ChatText(Sound()));
             Adventure.ID = -1;
-            EXPECT_EQ(Check(asked == cErrorsFixAsked ? WithoutEndGame() : SealMissing()), cBuildFailed);
+            const auto timeout = failure.Delay > std::chrono::milliseconds(0) ? cShortTimeout : std::chrono::seconds(5);
+            EXPECT_EQ(Check(asked == cErrorsFixAsked ? WithoutEndGame() : SealMissing(), timeout), cBuildFailed);
             EXPECT_EQ(Status, "Error validating campaign.");
             EXPECT_EQ(Adventure.ID, -1);
         }

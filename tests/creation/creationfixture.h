@@ -107,18 +107,23 @@ protected:
             Server.ReplyWhenAsked(asked, TFakeOpenAiServer::ChatText("Understood."));
     }
 
+    // The model time-out of a worker whose test waits for a late reply to time
+    // out; every other worker waits long enough for a loaded machine.
+    static constexpr std::chrono::milliseconds cShortTimeout{300};
+
     // Starts the worker and lets the event loop run until its callback has run.
-    bool RunWorker(TBuilderThread* Worker, TAdventure* AAdventure, int& ID, QString& Status) {
+    bool RunWorker(TBuilderThread* Worker, TAdventure* AAdventure, int& ID, QString& Status,
+                   std::chrono::milliseconds Timeout = std::chrono::seconds(5)) {
         bool Done = false;
         Worker->SetAdventure(AAdventure);
-        Worker->SetChatTimeout(std::chrono::milliseconds(300));
+        Worker->SetChatTimeout(Timeout);
         Worker->SetCallBack([&, Worker] {
             ID = Worker->ID();
             Status = Worker->Status();
             Done = true;
         });
         Worker->start();
-        return QTest::qWaitFor([&] { return Done; }, 10000);
+        return QTest::qWaitFor([&] { return Done; }, 60000);
     }
 
     std::vector<std::string> UserMessages() const {

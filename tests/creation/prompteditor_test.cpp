@@ -15,6 +15,7 @@
 #include "tests/support/ui/answeringprompts.h"
 #include "world/location.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,7 +294,8 @@ TEST_F(PromptEditorTest, TheAdventureTestSendsTwoRequestsAndShowsTheStoryWithIts
     EXPECT_NE(Server.Requests()[1].LastUserMessage().find("Here is the text:RAW TALE"), std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(Server.Requests()[1].Body)["model"], Data.ModelNames().Cheaper.toStdString());
     EXPECT_EQ(NoteText, "Once upon a time.");
-    EXPECT_EQ(NoteStatus, "0 Seconds");
+    // Whole seconds of the two requests: under load they may take one or more.
+    EXPECT_TRUE(QRegularExpression("^\\d+ Seconds$").match(NoteStatus).hasMatch()) << NoteStatus.toStdString();
 
     // Without an adversary at the party's level nor any NPC template.
     Editor.PartyLevel = [] { return 0; };

@@ -159,11 +159,12 @@ TEST(FakeOpenAiServer, ImageRepliesAndServedBytes) {
 }
 
 TEST(FakeOpenAiServer, ScopedBaseUrlRestoresEnvironment) {
+    const QByteArray programDefault = qgetenv("OPENAI_BASE_URL");
     qputenv("OPENAI_BASE_URL", "http://before");
     {
         TScopedBaseUrl Scoped("http://127.0.0.1:1/v1");
         EXPECT_EQ(qgetenv("OPENAI_BASE_URL"), "http://127.0.0.1:1/v1");
     }
     EXPECT_EQ(qgetenv("OPENAI_BASE_URL"), "http://before");
-    qunsetenv("OPENAI_BASE_URL");
+    qputenv("OPENAI_BASE_URL", programDefault);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/testprogram.h"
 
 #include "platform/random.h"
+#include "tests/support/fakeopenai.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -22,6 +23,10 @@ class TPerTestRandomSource : public ::testing::EmptyTestEventListener {
 void PrepareTestProgram() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test reaches the real model service: a request made outside a fake
+    // server's scope is refused on loopback instead.
+    if (qEnvironmentVariableIsEmpty("OPENAI_BASE_URL"))
+        qputenv("OPENAI_BASE_URL", QByteArray::fromStdString(TFakeOpenAiServer::RefusedBaseUrl()));
 }
 
 int RunTestProgram(int argc, char** argv) {

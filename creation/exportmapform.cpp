@@ -16,6 +16,7 @@
 #include "creation/idchecker.h"
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
+#include "storage/jsonprophelper.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
@@ -1498,7 +1499,8 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult) {
     bool usable = false;
     if (!answer.isEmpty() && answer != QLatin1String("ERROR") && answer != QLatin1String("CHAT ERROR")) {
         try {
-            usable = place->BuildMapFromJSON(answer) && place->HasUsableMap();
+            // The stocking read the map without the code fences a reply may have.
+            usable = place->BuildMapFromJSON(TJSONPropHelper::StripBackticks(answer)) && place->HasUsableMap();
         } catch (const std::exception&) {
             usable = false;
         }

@@ -13,6 +13,7 @@
 #include "play/propertygrid.h"
 #include "play/userprompts.h"
 #include "play/waitform.h"
+#include "storage/jsonprophelper.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
 #include "world/basecharacter.h"
@@ -469,7 +470,7 @@ void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread) {
     if (!FTestMessage.isEmpty() || !place)
         return;
     try {
-        place->BuildMapFromJSON(answer);
+        place->BuildMapFromJSON(TJSONPropHelper::StripBackticks(answer));
         FTime2 = QDateTime::currentDateTime();
         FTestWindow = MakeTestWindow<TfrmTestLocation>(this, std::move(place), answer, SecondsText());
     } catch (const std::exception& Error) {

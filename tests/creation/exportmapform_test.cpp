@@ -911,3 +911,17 @@ TEST_F(ExportMapTest, ClosingStopsTheEnginesAndTakesThePenCursorBack) {
     EXPECT_TRUE(Form->OutDoorEngine().Paused());
     EXPECT_TRUE(Form->InDoorEngine().Paused());
 }
+
+// Models often fence their JSON; the place the stocking read from such a reply is
+// added like any other.
+TEST_F(NewLocationTest, AReplyInCodeFencesBuildsThePlaceToo) {
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText(
+        "```json\n" + nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump() +
+        "\n```"));
+    const size_t before = Adventure.Locations.size();
+    Form->NewLocation(ltTown);
+    EXPECT_TRUE(Waited);
+    ASSERT_EQ(Adventure.Locations.size(), before + 1);
+    EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+}

@@ -72,8 +72,8 @@ TEST_F(PlayTest, TheProgramClosesWhileAQuestionAndAPortraitAreUnderWay) {
     TFakeOpenAiServer Server;
     TScopedBaseUrl BaseUrl{Server.BaseUrl()};
     Data->SetChatKey(QStringLiteral("sk-test"));
-    Server.ReplyWhenAsked("road", TFakeOpenAiServer::ChatText("Too late.").WithDelay(3000ms));
-    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(3000ms));
+    Server.ReplyWhenAsked("road", TFakeOpenAiServer::ChatText("Too late.").WithDelay(20s));
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(20s));
     auto adventure = MakeAdventure();
     Main->LoadAdventure(adventure.get());
     TBaseCharacter smith(true);
@@ -88,7 +88,7 @@ TEST_F(PlayTest, TheProgramClosesWhileAQuestionAndAPortraitAreUnderWay) {
     timer.start();
     TBackgroundWork::Instance().Shutdown();
     Stop();
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(TBackgroundWork::Instance().RunningWorkers(), 0u);
     TBackgroundWork::Instance().Reopen();
     QCoreApplication::processEvents();

@@ -290,7 +290,7 @@ TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {
 TEST_F(ValidateChatTest, TheWindowStaysLiveAndTheButtonDisabledWhileTheServiceHoldsTheReply) {
     WriteIni(("[API]\nKey=" + cClearKey + "\n").toUtf8());
     Start();
-    Server.ReplyNext(TFakeOpenAiServer::ChatText("Slow hello.").WithDelay(std::chrono::milliseconds(600)));
+    Server.ReplyNext(TFakeOpenAiServer::ChatText("Slow hello.").WithDelay(std::chrono::milliseconds(2000)));
     const QString shown = RunTest([&](TfrmChatTest& Form) {
         EXPECT_TRUE(Form.IsTesting());
         EXPECT_FALSE(Form.btnTest->isEnabled());

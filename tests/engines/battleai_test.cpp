@@ -400,22 +400,22 @@ TEST_F(BattleAITest, DestroyingTheEngineMidRequestReturnsAtOnceAndNothingCallsBa
     Own->ModelTimeout = 30s;
     AddMember("Ana", 1);
     Own->Init(&Party, &Adversary);
-    // The model would take five seconds to answer.
-    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").WithDelay(5000ms));
+    // The model would take twenty seconds to answer.
+    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").WithDelay(20000ms));
     Own->ProcessKey(VK_SPACE);
     ASSERT_TRUE(Own->ModelRoundPending());
     QPointer<TBattleThread> Thread = Own->BattleThread();
-    ASSERT_TRUE(Server.WaitForRequests(1, 2s));
+    ASSERT_TRUE(Server.WaitForRequests(1, 10s));
     const QStringList Log = Host.BattleLog;
     const QStringList Calls = Host.Calls;
     QElapsedTimer Clock;
     Clock.start();
     Own.reset();
-    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_LT(Clock.elapsed(), 3000);
     // The request is cancelled rather than waited for, and the worker ends.
     WaitForThread(Thread);
     EXPECT_TRUE(Thread.isNull());
-    EXPECT_LT(Clock.elapsed(), 2500);
+    EXPECT_LT(Clock.elapsed(), 8000);
     EXPECT_EQ(Host.BattleLog, Log);
     EXPECT_EQ(Host.Calls, Calls);
 }

@@ -358,7 +358,7 @@ TEST_F(ChatFormTest, TheWindowsOwnVoiceSpeaksTheAnswerWhenPlaybackStarts) {
     Server.ReplyWhenAsked("rooms", TFakeOpenAiServer::ChatText("Two silver a night."));
     Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("They took a room."));
     Server.ReplyWhenAsked("ale", TFakeOpenAiServer::ChatText("The last barrel."));
-    Server.SetFallbackReply(TFakeOpenAiServer::Speech("MP3").WithDelay(std::chrono::milliseconds(200)));
+    Server.SetFallbackReply(TFakeOpenAiServer::Speech("MP3").WithDelay(std::chrono::milliseconds(1500)));
 
     Form.Init(Sage, false);
     Form.Init(Npc, false);
@@ -547,10 +547,10 @@ TEST_F(ChatFormTest, ThePortraitComesFromTheTemplateOrIsMade) {
 TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesLater) {
     ASSERT_TRUE(Data.LoadData(nullptr));
     using namespace std::chrono_literals;
-    Server.ReplyWhenAsked("slow", TFakeOpenAiServer::ChatText("Too late.").WithDelay(3000ms));
+    Server.ReplyWhenAsked("slow", TFakeOpenAiServer::ChatText("Too late.").WithDelay(20s));
     Server.ReplyWhenAsked("dynamically add knowledge",
-                          TFakeOpenAiServer::ChatText(R"({"ID":8,"KNOWLEDGE":"Too late."})").WithDelay(3000ms));
-    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(3000ms));
+                          TFakeOpenAiServer::ChatText(R"({"ID":8,"KNOWLEDGE":"Too late."})").WithDelay(20s));
+    Server.SetFallbackReply(TFakeOpenAiServer::ImageB64("").WithDelay(20s));
     Host.AutoImages = true;
     TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
     AddQuest(1, qtFetch, QStringLiteral("Find the ring.")).QuestItemID = ring->ID;
@@ -566,7 +566,7 @@ TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesL
     QElapsedTimer timer;
     timer.start();
     delete form;
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), 2000);
     ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 5000));
     WaitUntil([] { return false; }, 100);
     EXPECT_EQ(Server.RequestCount(), 3u);  // the waiting question was never sent

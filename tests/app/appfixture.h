@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "storage/datamodule.h"
+#include "world/adventure.h"
 
 #include <QDialog>
 #include <QDir>
@@ -59,5 +60,21 @@ protected:
             InstallDataModule(nullptr);
             Data.reset();
         }
+    }
+};
+
+// The main window with an open adventure of its own, closed again before the
+// adventure goes.
+class AppWithAdventureTest : public AppTest {
+protected:
+    TAdventure Adventure;
+
+    void SetUp() override {
+        Start();
+        Main->SetActiveAdventure(&Adventure);
+    }
+    void TearDown() override {
+        if (Main)
+            Main->SetActiveAdventure(nullptr);
     }
 };

@@ -18,18 +18,8 @@
 
 namespace {
 
-class InventoryCommandsTest : public AppTest {
+class InventoryCommandsTest : public AppWithAdventureTest {
 protected:
-    TAdventure Adventure;
-
-    void SetUp() override {
-        Start();
-        Main->SetActiveAdventure(&Adventure);
-    }
-    void TearDown() override {
-        if (Main)
-            Main->SetActiveAdventure(nullptr);
-    }
     TBaseCharacter* Member(const QString& Title) {
         auto member = std::make_unique<TBaseCharacter>();
         member->Title = Title;

@@ -21,18 +21,8 @@
 
 namespace {
 
-class PlayScreenTest : public AppTest {
+class PlayScreenTest : public AppWithAdventureTest {
 protected:
-    TAdventure Adventure;
-
-    void SetUp() override {
-        Start();
-        Main->SetActiveAdventure(&Adventure);
-    }
-    void TearDown() override {
-        if (Main)
-            Main->SetActiveAdventure(nullptr);
-    }
     TBaseCharacter* Member(const QString& Title, const QString& ClassName, int HitPoints, int MaxHitPoints) {
         auto member = std::make_unique<TBaseCharacter>();
         member->Title = Title;

@@ -6,6 +6,7 @@
 #include "app/welcomeform.h"
 #include "platform/secretstore.h"
 #include "play/mapform.h"
+#include "tests/support/waituntil.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/fakeopenai.h"
 
@@ -265,12 +266,7 @@ protected:
             action->trigger();
         return shown;
     }
-    static bool WaitUntil(const std::function<bool()>& Done) {
-        QDeadlineTimer deadline(10000);
-        while (!Done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return Done();
-    }
+    static bool WaitUntil(const std::function<bool()>& Done) { return ::WaitUntil(Done, 10000); }
 };
 
 TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {

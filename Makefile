@@ -6,9 +6,10 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
-# Tests run under the sanitizers: every folder's (the windows free what their
-# workers still use more easily than anything else).
-SANITIZE_LABELS ?= ^(platform|world|storage|ai|engines|app|play|creation)$$
+# Tests run under the sanitizers, by label (each test folder is its label): every
+# folder's, so a new one joins without an edit here. A narrower pattern such as
+# '^(world|ai)$$' runs fewer.
+SANITIZE_LABELS ?= .
 FUZZ_SECONDS ?= 60
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 JOBS ?= $(shell nproc)

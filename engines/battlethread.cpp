@@ -5,14 +5,14 @@
 #include "platform/jsonwriter.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/jsonfields.h"
 #include "world/monster.h"
 #include "world/weaponitem.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <climits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,12 +21,6 @@ QString TrueFalse(bool Value) { return Value ? QStringLiteral("True") : QStringL
 const QString cSystemText = QStringLiteral(
     "You control a party of monsters as a game master to defeat the players in a turn based RPG.  "
     "Respond *only* with a JSON array of objects\u2014no extra text.");
-
-// The model's numbers are untrusted: one too large for an int reads as the
-// nearest int, which addresses no monster and lies off every grid.
-int ClampToInt(std::int64_t Value) {
-    return static_cast<int>(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -198,11 +192,11 @@ std::vector<TBattleMove> TBattleThread::ReadMoves(const QString& ReplyText) {
                 if (!Open)
                     break;
                 if (Name == QLatin1String("id"))
-                    Open->ID = ClampToInt(Reader.IntegerValue());
+                    Open->ID = ClampedJsonInt(Reader.IntegerValue());
                 else if (Name == QLatin1String("x"))
-                    Open->X = ClampToInt(Reader.IntegerValue());
+                    Open->X = ClampedJsonInt(Reader.IntegerValue());
                 else if (Name == QLatin1String("y"))
-                    Open->Y = ClampToInt(Reader.IntegerValue());
+                    Open->Y = ClampedJsonInt(Reader.IntegerValue());
                 break;
             case TJsonToken::String:
                 if (Open && Name == QLatin1String("action"))

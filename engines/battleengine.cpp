@@ -2,6 +2,7 @@
 
 #include "ai/aiagent.h"
 #include "ai/gmeventmanager.h"
+#include "ai/mapprompts.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/transparentpng.h"
@@ -312,9 +313,7 @@ void TBattleEngine::StartNextPlayersRound() {
 void TBattleEngine::HandOverRoundLog() {
     if (FBattleLog.isEmpty())
         return;
-    QString Text;
-    for (const QString& Line : FBattleLog)
-        Text += Line + QStringLiteral("\r\n");
+    const QString Text = JoinPromptLines(FBattleLog);
     FBattleLog.clear();
     FHost->LogBattleMessage(Text);
 }

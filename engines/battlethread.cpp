@@ -1,5 +1,6 @@
 #include "engines/battlethread.h"
 
+#include "ai/mapprompts.h"
 #include "platform/httpclient.h"
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
@@ -121,10 +122,7 @@ QString TBattleThread::BuildPrompt(const TMap& Map, const std::vector<TPlayerBat
         "with the following properties to represent the actions for each player:");
     Lines << QStringLiteral("ID: Integer - Player ID, X: Integer, Y: Integer, Action: String value that can be Move, "
                             "Melee or Range");
-    QString Prompt;
-    for (const QString& Line : Lines)
-        Prompt += Line + QStringLiteral("\r\n");
-    return Prompt;
+    return JoinPromptLines(Lines);
 }
 
 std::string TBattleThread::BuildRequestBody(const QString& Model, const QString& Prompt) {

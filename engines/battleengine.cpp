@@ -3,6 +3,7 @@
 #include "ai/aiagent.h"
 #include "ai/gmeventmanager.h"
 #include "ai/mapprompts.h"
+#include "engines/battlelogtext.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/transparentpng.h"
@@ -38,10 +39,6 @@ void Shuffle(std::vector<T>& Items) {
 }
 
 bool Walkable(TTerrainType Terrain) { return Terrain == ttGrass || Terrain == ttForest || Terrain == ttPath; }
-
-QString MovedText(const QString& Title, int X, int Y) {
-    return Title + QStringLiteral(" moved to X:") + QString::number(X) + QStringLiteral(" Y:") + QString::number(Y);
-}
 
 }  // namespace
 
@@ -264,8 +261,7 @@ void TBattleEngine::MovePlayer(int DX, int DY) {
         }
         const QString Text = MovedText(Member->Title, Member->X, Member->Y);
         FBattleLog << Text;
-        AddAILine(QStringLiteral("Advesary ID: ") + QString::number(Member->ID) + QStringLiteral(" moved to X:") +
-                  QString::number(Member->X) + QStringLiteral(" Y:") + QString::number(Member->Y));
+        AddAILine(MovedText(QStringLiteral("Advesary ID: ") + QString::number(Member->ID), Member->X, Member->Y));
         break;
     }
     }

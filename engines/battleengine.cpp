@@ -4,6 +4,7 @@
 #include "ai/gmeventmanager.h"
 #include "ai/mapprompts.h"
 #include "engines/battlelogtext.h"
+#include "engines/bloodied.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/transparentpng.h"
@@ -489,7 +490,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
                 if (Member == Highlighted && FHost->HighLightBattlePlayer()) {
                     Painter.setPen(QPen(QColor(87, 87, 87), 2));
                     Painter.drawRect(Frame.adjusted(1, 1, 0, 0));
-                } else if (static_cast<double>(Member->HitPoints) / Member->MaxHitPoints <= 0.5) {
+                } else if (IsBloodied(Member->HitPoints, Member->MaxHitPoints)) {
                     Painter.setPen(QPen(Qt::red, 1));
                     Painter.drawRect(Frame);
                 }
@@ -500,7 +501,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
             if (Picture.isNull() || !IsInSight(Monster->X, Monster->Y, Radius))
                 continue;
             Painter.drawImage(Monster->X * cTile, Monster->Y * cTile, MakeTransparentPNG(Picture));
-            if (static_cast<double>(Monster->HitPoints) / Monster->HPMax <= 0.5) {
+            if (IsBloodied(Monster->HitPoints, Monster->HPMax)) {
                 Painter.setPen(QPen(Qt::red, 1));
                 Painter.drawRect(Cell.translated(Monster->X * cTile, Monster->Y * cTile));
             }

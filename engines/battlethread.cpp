@@ -1,6 +1,7 @@
 #include "engines/battlethread.h"
 
 #include "ai/mapprompts.h"
+#include "engines/bloodied.h"
 #include "platform/httpclient.h"
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
@@ -32,7 +33,7 @@ TPlayerBattlePos TPlayerBattlePos::FromMonster(const TMonster& Monster) {
     Pos.X = Monster.X;
     Pos.Y = Monster.Y;
     Pos.IsBoss = Monster.IsBoss;
-    Pos.Bloodied = static_cast<double>(Monster.HitPoints) / Monster.HPMax <= 0.5;
+    Pos.Bloodied = IsBloodied(Monster.HitPoints, Monster.HPMax);
     Pos.RangeWeapon = Monster.RangeAttack;
     Pos.MeleeWeapon = Monster.MeleeAttack;
     Pos.RangeDamageMax = Monster.RangeMaxDamage;
@@ -48,7 +49,7 @@ TAdvesaryBattlePos TAdvesaryBattlePos::FromCharacter(const TBaseCharacter& Chara
     TAdvesaryBattlePos Pos;
     Pos.X = Character.X;
     Pos.Y = Character.Y;
-    Pos.Bloodied = static_cast<double>(Character.HitPoints) / Character.MaxHitPoints <= 0.5;
+    Pos.Bloodied = IsBloodied(Character.HitPoints, Character.MaxHitPoints);
     Pos.MagicUser = Character.PrimarySkill == sklSorcery || Character.SecondarySkill == sklSorcery;
     Pos.HasRangeWeapon = Character.Possesions && !Character.Possesions->Weapons.empty() &&
                          Character.Possesions->Weapons.front() && !Character.Possesions->Weapons.front()->MeleeWeapon;

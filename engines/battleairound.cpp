@@ -52,8 +52,7 @@ void TBattleEngine::ApplyAIMoves(int BattleNumber, std::vector<TBattleMove> Move
     // (won, lost, escaped), changes nothing.
     if (BattleNumber != FBattleNumber || FBattleOver || !FModelRoundPending)
         return;
-    FModelRoundPending = false;
-    FHost->SetBusy(false);
+    EndModelRound();
     FBattleMoves = std::move(Moves);
 
     if (!FBattleMoves.empty()) {

@@ -74,10 +74,7 @@ TBaseCharacter* TBattleEngine::ActingMember() const {
 
 void TBattleEngine::Init(TParty* AParty, TMonsterCharacter* AMonster) {
     ReturnHiddenMembers(false);
-    if (FModelRoundPending) {
-        FModelRoundPending = false;
-        FHost->SetBusy(false);
-    }
+    EndModelRound();
     ++FBattleNumber;
     FBattleOver = false;
     FFallen.clear();
@@ -307,6 +304,13 @@ void TBattleEngine::StartNextPlayersRound() {
     FHost->ShowBattleCharacter(ActingMember());
 }
 
+void TBattleEngine::EndModelRound() {
+    if (!FModelRoundPending)
+        return;
+    FModelRoundPending = false;
+    FHost->SetBusy(false);
+}
+
 void TBattleEngine::HandOverRoundLog() {
     if (FBattleLog.isEmpty())
         return;
@@ -395,10 +399,7 @@ void TBattleEngine::FinishBattle(TBattleEnd Kind) {
         return;
     FBattleOver = true;
     ReturnHiddenMembers(false);
-    if (FModelRoundPending) {
-        FModelRoundPending = false;
-        FHost->SetBusy(false);
-    }
+    EndModelRound();
     FTurnCount = 0;
     Pause();
     HandOverRoundLog();

@@ -2,6 +2,7 @@
 // written in its stored form and read back, against plain nlohmann::json::parse
 // plus dump of the same text. "ratio" is our time over the plain one (target: at
 // most 3).
+#include "bench/benchreport.h"
 #include "tests/support/largeadventure.h"
 
 #include <benchmark/benchmark.h>
@@ -35,11 +36,7 @@ void BM_AdventureJsonAgainstPlainParseAndDump(benchmark::State& State) {
         plain += t2 - t1;
     }
     State.counters["text_bytes"] = static_cast<double>(text.size());
-    if (plain.count() > 0) {
-        State.counters["ratio"] = static_cast<double>(ours.count()) / static_cast<double>(plain.count());
-        State.counters["ours_ms"] = benchmark::Counter(ours.count() / 1e6, benchmark::Counter::kAvgIterations);
-        State.counters["plain_ms"] = benchmark::Counter(plain.count() / 1e6, benchmark::Counter::kAvgIterations);
-    }
+    ReportAgainstBaseline(State, ours, "ours_ms", plain, "plain_ms");
 }
 BENCHMARK(BM_AdventureJsonAgainstPlainParseAndDump)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // 12 by 12 grid, against a baseline that only fills the frame and blits the 144
 // tiles. "ratio" is the tick's time over the baseline's (target: at most 3; the
 // tick itself should stay under 1 ms).
+#include "bench/benchreport.h"
 #include "engines/battleengine.h"
 #include "storage/tilepictures.h"
 #include "tests/support/fakecatalogue.h"
@@ -79,11 +80,7 @@ void BM_BattleTickAgainstTileBlit(benchmark::State& State) {
         Ours += T1 - T0;
         Plain += T2 - T1;
     }
-    if (Plain.count() > 0) {
-        State.counters["ratio"] = static_cast<double>(Ours.count()) / static_cast<double>(Plain.count());
-        State.counters["tick_ms"] = benchmark::Counter(Ours.count() / 1e6, benchmark::Counter::kAvgIterations);
-        State.counters["blit_ms"] = benchmark::Counter(Plain.count() / 1e6, benchmark::Counter::kAvgIterations);
-    }
+    ReportAgainstBaseline(State, Ours, "tick_ms", Plain, "blit_ms");
 }
 BENCHMARK(BM_BattleTickAgainstTileBlit)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 //         own ratios (each pair runs back to back, so a time slice lost to
 //         another process spoils one pair instead of the sum).
 // Target for both: storage adds at most half again (ratio <= 1.5).
+#include "bench/benchreport.h"
 #include "storage/datamodule.h"
 #include "tests/support/largeadventure.h"
 
@@ -39,14 +40,8 @@ struct TStoredAdventure {
     }
 };
 
-void Report(benchmark::State& State, std::chrono::nanoseconds AStorage, std::chrono::nanoseconds AJson,
-            const QString& AText) {
+void ReportTextSize(benchmark::State& State, const QString& AText) {
     State.counters["json_chars"] = static_cast<double>(AText.size());
-    if (AJson.count() == 0)
-        return;
-    State.counters["storage_ms"] = benchmark::Counter(AStorage.count() / 1e6, benchmark::Counter::kAvgIterations);
-    State.counters["json_ms"] = benchmark::Counter(AJson.count() / 1e6, benchmark::Counter::kAvgIterations);
-    State.counters["ratio"] = static_cast<double>(AStorage.count()) / static_cast<double>(AJson.count());
 }
 
 double MedianRatio(std::vector<double> ARatios) {
@@ -73,7 +68,8 @@ void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
         json += t1 - t0;
         save += t2 - t1;
     }
-    Report(State, save, json, stored.Adventure.AdventureJSON);
+    ReportTextSize(State, stored.Adventure.AdventureJSON);
+    ReportAgainstBaseline(State, save, "storage_ms", json, "json_ms");
 }
 
 // Few iterations: each load keeps the adventures of the loads before alive, as
@@ -106,7 +102,9 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
         load += t2 - t1;
         ratios.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
     }
-    Report(State, load, json, text);
+    ReportTextSize(State, text);
+    if (json.count() > 0)
+        ReportTimes(State, load, "storage_ms", json, "json_ms");
     State.counters["ratio"] = MedianRatio(ratios);
 }
 

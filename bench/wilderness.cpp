@@ -6,6 +6,7 @@
 //   BM_WildernessStep: one step without drawing (the step and the monsters'
 //     move); "ratio" is step time over baseline time (target: at most 0.25; goal
 //     under 1 ms, "step_ms").
+#include "bench/benchreport.h"
 #include "engines/gamescreen.h"
 #include "engines/outdoorengine.h"
 #include "platform/random.h"
@@ -131,15 +132,6 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-void Report(benchmark::State& State, std::chrono::nanoseconds Ours, std::chrono::nanoseconds Base,
-            const char* OursName) {
-    if (Base.count() <= 0)
-        return;
-    State.counters["ratio"] = static_cast<double>(Ours.count()) / static_cast<double>(Base.count());
-    State.counters[OursName] = benchmark::Counter(Ours.count() / 1e6, benchmark::Counter::kAvgIterations);
-    State.counters["baseline_ms"] = benchmark::Counter(Base.count() / 1e6, benchmark::Counter::kAvgIterations);
-}
-
 void BM_WildernessFrame(benchmark::State& State) {
     TBenchWilderness world;
     auto engine = world.MakeEngine(true);
@@ -156,7 +148,7 @@ void BM_WildernessFrame(benchmark::State& State) {
         ours += t1 - t0;
         base += t2 - t1;
     }
-    Report(State, ours, base, "frame_ms");
+    ReportAgainstBaseline(State, ours, "frame_ms", base, "baseline_ms");
 }
 BENCHMARK(BM_WildernessFrame)->Unit(benchmark::kMillisecond);
 
@@ -178,7 +170,7 @@ void BM_WildernessStep(benchmark::State& State) {
         ours += t1 - t0;
         base += t2 - t1;
     }
-    Report(State, ours, base, "step_ms");
+    ReportAgainstBaseline(State, ours, "step_ms", base, "baseline_ms");
 }
 BENCHMARK(BM_WildernessStep)->Unit(benchmark::kMillisecond);
 

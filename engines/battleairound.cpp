@@ -2,6 +2,7 @@
 // and the moves it brings back carried out on the UI thread.
 #include "engines/battleengine.h"
 
+#include "engines/battlelogtext.h"
 #include "engines/enginehost.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
@@ -51,8 +52,7 @@ void TBattleEngine::ApplyAIMoves(int BattleNumber, std::vector<TBattleMove> Move
     // (won, lost, escaped), changes nothing.
     if (BattleNumber != FBattleNumber || FBattleOver || !FModelRoundPending)
         return;
-    FModelRoundPending = false;
-    FHost->SetBusy(false);
+    EndModelRound();
     FBattleMoves = std::move(Moves);
 
     if (!FBattleMoves.empty()) {
@@ -82,9 +82,7 @@ void TBattleEngine::ApplyAIMoves(int BattleNumber, std::vector<TBattleMove> Move
                 if (Free) {
                     Monster->X = Move.X;
                     Monster->Y = Move.Y;
-                    LogMonsterAction(Monster,
-                                     QStringLiteral("%1 moved to X:%2 Y:%3").arg(Monster->Title).arg(Move.X).arg(Move.Y),
-                                     nullptr);
+                    LogMonsterAction(Monster, MovedText(Monster->Title, Move.X, Move.Y), nullptr);
                 }
             } else if (Move.Action == QLatin1String("melee")) {
                 if (TBaseCharacter* Member = GetCharacterAt(Move.X, Move.Y, Monster))

@@ -2,6 +2,9 @@
 
 #include "ai/aiagent.h"
 #include "ai/gmeventmanager.h"
+#include "ai/mapprompts.h"
+#include "engines/battlelogtext.h"
+#include "engines/bloodied.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/transparentpng.h"
@@ -38,10 +41,6 @@ void Shuffle(std::vector<T>& Items) {
 
 bool Walkable(TTerrainType Terrain) { return Terrain == ttGrass || Terrain == ttForest || Terrain == ttPath; }
 
-QString MovedText(const QString& Title, int X, int Y) {
-    return Title + QStringLiteral(" moved to X:") + QString::number(X) + QStringLiteral(" Y:") + QString::number(Y);
-}
-
 }  // namespace
 
 TBattleEngine::TBattleEngine(TEngineHost* Host, TGameScreen* Screen)
@@ -75,10 +74,7 @@ TBaseCharacter* TBattleEngine::ActingMember() const {
 
 void TBattleEngine::Init(TParty* AParty, TMonsterCharacter* AMonster) {
     ReturnHiddenMembers(false);
-    if (FModelRoundPending) {
-        FModelRoundPending = false;
-        FHost->SetBusy(false);
-    }
+    EndModelRound();
     ++FBattleNumber;
     FBattleOver = false;
     FFallen.clear();
@@ -263,8 +259,7 @@ void TBattleEngine::MovePlayer(int DX, int DY) {
         }
         const QString Text = MovedText(Member->Title, Member->X, Member->Y);
         FBattleLog << Text;
-        AddAILine(QStringLiteral("Advesary ID: ") + QString::number(Member->ID) + QStringLiteral(" moved to X:") +
-                  QString::number(Member->X) + QStringLiteral(" Y:") + QString::number(Member->Y));
+        AddAILine(MovedText(QStringLiteral("Advesary ID: ") + QString::number(Member->ID), Member->X, Member->Y));
         break;
     }
     }
@@ -309,12 +304,17 @@ void TBattleEngine::StartNextPlayersRound() {
     FHost->ShowBattleCharacter(ActingMember());
 }
 
+void TBattleEngine::EndModelRound() {
+    if (!FModelRoundPending)
+        return;
+    FModelRoundPending = false;
+    FHost->SetBusy(false);
+}
+
 void TBattleEngine::HandOverRoundLog() {
     if (FBattleLog.isEmpty())
         return;
-    QString Text;
-    for (const QString& Line : FBattleLog)
-        Text += Line + QStringLiteral("\r\n");
+    const QString Text = JoinPromptLines(FBattleLog);
     FBattleLog.clear();
     FHost->LogBattleMessage(Text);
 }
@@ -399,10 +399,7 @@ void TBattleEngine::FinishBattle(TBattleEnd Kind) {
         return;
     FBattleOver = true;
     ReturnHiddenMembers(false);
-    if (FModelRoundPending) {
-        FModelRoundPending = false;
-        FHost->SetBusy(false);
-    }
+    EndModelRound();
     FTurnCount = 0;
     Pause();
     HandOverRoundLog();
@@ -494,7 +491,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
                 if (Member == Highlighted && FHost->HighLightBattlePlayer()) {
                     Painter.setPen(QPen(QColor(87, 87, 87), 2));
                     Painter.drawRect(Frame.adjusted(1, 1, 0, 0));
-                } else if (static_cast<double>(Member->HitPoints) / Member->MaxHitPoints <= 0.5) {
+                } else if (IsBloodied(Member->HitPoints, Member->MaxHitPoints)) {
                     Painter.setPen(QPen(Qt::red, 1));
                     Painter.drawRect(Frame);
                 }
@@ -505,7 +502,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
             if (Picture.isNull() || !IsInSight(Monster->X, Monster->Y, Radius))
                 continue;
             Painter.drawImage(Monster->X * cTile, Monster->Y * cTile, MakeTransparentPNG(Picture));
-            if (static_cast<double>(Monster->HitPoints) / Monster->HPMax <= 0.5) {
+            if (IsBloodied(Monster->HitPoints, Monster->HPMax)) {
                 Painter.setPen(QPen(Qt::red, 1));
                 Painter.drawRect(Cell.translated(Monster->X * cTile, Monster->Y * cTile));
             }

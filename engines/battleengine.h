@@ -119,6 +119,8 @@ private:
     void FinishBattle(TBattleEnd Kind);
     void StartNextPlayersRound();
     void HandOverRoundLog();
+    // Frees the host of the wait for the model's moves, if one is on.
+    void EndModelRound();
     void LogMonsterAction(TMonster* Monster, const QString& Text, const TBaseCharacter* Target);
     void AddAILine(const QString& Line) { FAIBattleLog.prepend(Line); }
 

@@ -1,18 +1,20 @@
 #include "engines/battlethread.h"
 
+#include "ai/mapprompts.h"
+#include "engines/bloodied.h"
 #include "platform/httpclient.h"
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/jsonfields.h"
 #include "world/monster.h"
 #include "world/weaponitem.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <climits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,12 +23,6 @@ QString TrueFalse(bool Value) { return Value ? QStringLiteral("True") : QStringL
 const QString cSystemText = QStringLiteral(
     "You control a party of monsters as a game master to defeat the players in a turn based RPG.  "
     "Respond *only* with a JSON array of objects\u2014no extra text.");
-
-// The model's numbers are untrusted: one too large for an int reads as the
-// nearest int, which addresses no monster and lies off every grid.
-int ClampToInt(std::int64_t Value) {
-    return static_cast<int>(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -37,7 +33,7 @@ TPlayerBattlePos TPlayerBattlePos::FromMonster(const TMonster& Monster) {
     Pos.X = Monster.X;
     Pos.Y = Monster.Y;
     Pos.IsBoss = Monster.IsBoss;
-    Pos.Bloodied = static_cast<double>(Monster.HitPoints) / Monster.HPMax <= 0.5;
+    Pos.Bloodied = IsBloodied(Monster.HitPoints, Monster.HPMax);
     Pos.RangeWeapon = Monster.RangeAttack;
     Pos.MeleeWeapon = Monster.MeleeAttack;
     Pos.RangeDamageMax = Monster.RangeMaxDamage;
@@ -53,7 +49,7 @@ TAdvesaryBattlePos TAdvesaryBattlePos::FromCharacter(const TBaseCharacter& Chara
     TAdvesaryBattlePos Pos;
     Pos.X = Character.X;
     Pos.Y = Character.Y;
-    Pos.Bloodied = static_cast<double>(Character.HitPoints) / Character.MaxHitPoints <= 0.5;
+    Pos.Bloodied = IsBloodied(Character.HitPoints, Character.MaxHitPoints);
     Pos.MagicUser = Character.PrimarySkill == sklSorcery || Character.SecondarySkill == sklSorcery;
     Pos.HasRangeWeapon = Character.Possesions && !Character.Possesions->Weapons.empty() &&
                          Character.Possesions->Weapons.front() && !Character.Possesions->Weapons.front()->MeleeWeapon;
@@ -127,10 +123,7 @@ QString TBattleThread::BuildPrompt(const TMap& Map, const std::vector<TPlayerBat
         "with the following properties to represent the actions for each player:");
     Lines << QStringLiteral("ID: Integer - Player ID, X: Integer, Y: Integer, Action: String value that can be Move, "
                             "Melee or Range");
-    QString Prompt;
-    for (const QString& Line : Lines)
-        Prompt += Line + QStringLiteral("\r\n");
-    return Prompt;
+    return JoinPromptLines(Lines);
 }
 
 std::string TBattleThread::BuildRequestBody(const QString& Model, const QString& Prompt) {
@@ -198,11 +191,11 @@ std::vector<TBattleMove> TBattleThread::ReadMoves(const QString& ReplyText) {
                 if (!Open)
                     break;
                 if (Name == QLatin1String("id"))
-                    Open->ID = ClampToInt(Reader.IntegerValue());
+                    Open->ID = ClampedJsonInt(Reader.IntegerValue());
                 else if (Name == QLatin1String("x"))
-                    Open->X = ClampToInt(Reader.IntegerValue());
+                    Open->X = ClampedJsonInt(Reader.IntegerValue());
                 else if (Name == QLatin1String("y"))
-                    Open->Y = ClampToInt(Reader.IntegerValue());
+                    Open->Y = ClampedJsonInt(Reader.IntegerValue());
                 break;
             case TJsonToken::String:
                 if (Open && Name == QLatin1String("action"))

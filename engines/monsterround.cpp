@@ -2,6 +2,7 @@
 // built-in rules, the charmed monsters' blows, and the spells members cast.
 #include "engines/battleengine.h"
 
+#include "engines/battlelogtext.h"
 #include "engines/enginehost.h"
 #include "world/basecharacter.h"
 #include "world/monster.h"
@@ -92,18 +93,16 @@ void TBattleEngine::MoveMonsters() {
         } else if (NX == Target->X && NY == Target->Y) {
             LogMonsterAction(Monster, Monster->Attack(Target->ID), Target);
         } else if (IsOtherMonsterAt(NX, NY, Monster) || IsCharacterAt(NX, NY)) {
-            LogMonsterAction(Monster, Monster->Title + QStringLiteral(" stayed still"), nullptr);
+            LogMonsterAction(Monster, StayedStillText(Monster->Title), nullptr);
         } else {
             Monster->X = NX;
             Monster->Y = NY;
-            LogMonsterAction(Monster, QStringLiteral("%1 moved to X:%2 Y:%3").arg(Monster->Title).arg(NX).arg(NY),
-                             nullptr);
+            LogMonsterAction(Monster, MovedText(Monster->Title, NX, NY), nullptr);
         }
     }
 
     if (Boss && Boss->HitPoints > 0) {
-        const QString StayText =
-            QStringLiteral("%1 moved to X:%2 Y:%3").arg(Boss->Title).arg(Boss->X).arg(Boss->Y);
+        const QString StayText = MovedText(Boss->Title, Boss->X, Boss->Y);
         if (!Boss->CanCast()) {
             LogMonsterAction(Boss, StayText, nullptr);
         } else if (TBaseCharacter* InRange = GetCharacterInCastRange(Boss)) {
@@ -119,15 +118,13 @@ void TBattleEngine::MoveMonsters() {
             const int NX = Boss->X + DX;
             const int NY = Boss->Y + DY;
             if (IsOtherMonsterAt(NX, NY, Boss)) {
-                LogMonsterAction(Boss, Boss->Title + QStringLiteral(" stayed still"), nullptr);
+                LogMonsterAction(Boss, StayedStillText(Boss->Title), nullptr);
             } else {
                 if (!IsCharacterAt(NX, NY)) {
                     Boss->X = NX;
                     Boss->Y = NY;
                 }
-                LogMonsterAction(Boss,
-                                 QStringLiteral("%1 moved to X:%2 Y:%3").arg(Boss->Title).arg(Boss->X).arg(Boss->Y),
-                                 nullptr);
+                LogMonsterAction(Boss, MovedText(Boss->Title, Boss->X, Boss->Y), nullptr);
             }
         }
     }

@@ -53,18 +53,6 @@ bool MayChangeSides(TBaseCharacter* Character) {
     return AsMonster(Character) && !Character->GameEndsWhenKilled();
 }
 
-// Takes Item out of Container; empty when Container does not hold it.
-std::unique_ptr<TInventoryItem> TakeOut(TContainerOfInventory& Container, const TInventoryItem* Item) {
-    auto& items = Container.InventoryItems;
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (it->get() == Item) {
-            std::unique_ptr<TInventoryItem> taken = std::move(*it);
-            items.erase(it);
-            return taken;
-        }
-    return nullptr;
-}
-
 // No exception leaves a button: the player reads what went wrong.
 template <typename Action>
 void Guarded(TChatHost& Host, Action Run) {
@@ -606,7 +594,7 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
     TInventoryItem* chosen = PickItemFrom(&offer);
     if (!chosen)
         return false;
-    std::unique_ptr<TInventoryItem> taken = TakeOut(*FCharacter->Possesions, chosen);
+    std::unique_ptr<TInventoryItem> taken = FCharacter->Possesions->TakeOut(chosen);
     if (!taken)
         return false;
     OfferText = taken->Title + QLatin1Char(' ') + taken->Description;
@@ -664,7 +652,7 @@ void TfrmChat::GiveItemToNpc() {
         return;
     }
     // The character takes over the item itself; it leaves the chest below.
-    std::unique_ptr<TInventoryItem> handed = TakeOut(*party->Chest, chosen);
+    std::unique_ptr<TInventoryItem> handed = party->Chest->TakeOut(chosen);
     if (!handed || !FCharacter->OnReceiveInventory(handed, nullptr)) {
         if (handed)
             party->Chest->InventoryItems.push_back(std::move(handed));
@@ -802,7 +790,7 @@ void TfrmChat::GiveReward(TQuestItem& Quest) {
     const QString title = reward->Title;
     // Wherever the reward lies, it ends in the party chest, once.
     if (holder != party->Chest.get())
-        if (std::unique_ptr<TInventoryItem> taken = TakeOut(*holder, reward))
+        if (std::unique_ptr<TInventoryItem> taken = holder->TakeOut(reward))
             party->Chest->InventoryItems.push_back(std::move(taken));
     AppendAnswer(QLatin1Char(' ') + title + QStringLiteral(" is revealed."));
     FCharacter->CampaignKnowledge +=

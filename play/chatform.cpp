@@ -41,7 +41,6 @@
 namespace {
 const QString cSizeOpen = QStringLiteral("[SIZE=11]");
 const QString cSizeClose = QStringLiteral("[/SIZE]");
-const QString cSelfNote = QStringLiteral("Self Note");
 const QString cSummaryQuestion = QStringLiteral("Summarize the conversation into a small paragraph.");
 constexpr int cPortraitHeight = 250;
 constexpr int cNoPortraitHeight = 50;

@@ -46,7 +46,6 @@ namespace {
 
 constexpr int NoteRole = Qt::UserRole;
 constexpr int ImageIndexRole = Qt::UserRole + 1;
-const QString cSelfNote = QStringLiteral("Self Note");
 
 QLabel* MarkupLabel(const QString& Markup) {
     auto* label = new QLabel;

@@ -810,13 +810,13 @@ QString TfrmChat::KnowledgeUpdatePrompt(const TQuestItem& Quest) const {
                             "aware and have new knowledge for the game.")
           << QStringLiteral("If so return the ID of the character in a JSON Field Called ID and the new knowledge "
                             "they have in a KNOWLEDGE field.");
-    for (const auto& location : adventure->Locations)
-        for (const auto& party : location->Parties)
-            for (TBaseCharacter* character : party->Characters())
-                if (!character->TemplateTitle.isEmpty() && character != FCharacter)
-                    lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
-                                 character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
-                                 character->CampaignKnowledge;
+    adventure->ForEachCharacter([&](TBaseCharacter* character) {
+        if (!character->TemplateTitle.isEmpty() && character != FCharacter)
+            lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
+                         character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
+                         character->CampaignKnowledge;
+        return true;
+    });
     return lines.join(QLatin1Char('\n'));
 }
 

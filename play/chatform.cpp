@@ -459,17 +459,13 @@ void TfrmChat::ProcessResponseEnd() {
 }
 
 void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
-    QString name, arguments;
+    QString name;
     try {
         TJSONPropHelper helper;
         helper.JSONInput = Text;
         helper.Load();
         while (helper.GetNextPropValue(QStringLiteral("name")))
             name = helper.StrValue;
-        helper.Clear();
-        helper.Load();
-        while (helper.GetNextPropValue(QStringLiteral("arguments")))
-            arguments = helper.StrValue;
     } catch (const std::exception&) {
         return;  // not JSON
     }

@@ -70,11 +70,7 @@ QString TfrmMain::BattleStatusText() const {
 void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
     if (!GameEvents)
         return;
-    auto deed = std::make_unique<TGMAdventureAction>();
-    deed->ActionType = static_cast<TAventutreActionType>(ActionType);
-    deed->ActionText = Text;
-    deed->LocationID = LocationID;
-    GameEvents->ActionItems.push_back(std::move(deed));
+    GameEvents->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
 }
 
 QString TfrmMain::PartyRolesText() const {

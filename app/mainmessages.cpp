@@ -104,14 +104,7 @@ bool TfrmMain::KeysGoToGame() const {
 }
 
 TPlayEngineSeam* TfrmMain::CurrentEngine() {
-    switch (MapMode) {
-    case mmInDoor:
-        return IndoorEngine.get();
-    case mmBattle:
-        return BattleEngine.get();
-    default:
-        return OutDoorEngine.get();
-    }
+    return FPlayScreenHost->Engine(MapMode);
 }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {

@@ -565,7 +565,7 @@ void TfrmCampaignCreator::FinishBuild() {
     for (const QString& error : errors) {
         auto note = std::make_unique<TQuestNoteItem>();
         note->Title = error;
-        note->Notes = QStringLiteral("Self Note");
+        note->Notes = cSelfNote;
         dmData->SaveQuestNotes(note.get());
         dmData->AddQuestNote(std::move(note));
     }

@@ -41,7 +41,6 @@
 namespace {
 const QString cSizeOpen = QStringLiteral("[SIZE=11]");
 const QString cSizeClose = QStringLiteral("[/SIZE]");
-const QString cSelfNote = QStringLiteral("Self Note");
 const QString cSummaryQuestion = QStringLiteral("Summarize the conversation into a small paragraph.");
 constexpr int cPortraitHeight = 250;
 constexpr int cNoPortraitHeight = 50;
@@ -51,18 +50,6 @@ TMonsterCharacter* AsMonster(TBaseCharacter* Character) { return dynamic_cast<TM
 // A monster whose death does not end the game may change sides.
 bool MayChangeSides(TBaseCharacter* Character) {
     return AsMonster(Character) && !Character->GameEndsWhenKilled();
-}
-
-// Takes Item out of Container; empty when Container does not hold it.
-std::unique_ptr<TInventoryItem> TakeOut(TContainerOfInventory& Container, const TInventoryItem* Item) {
-    auto& items = Container.InventoryItems;
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (it->get() == Item) {
-            std::unique_ptr<TInventoryItem> taken = std::move(*it);
-            items.erase(it);
-            return taken;
-        }
-    return nullptr;
 }
 
 // No exception leaves a button: the player reads what went wrong.
@@ -472,17 +459,13 @@ void TfrmChat::ProcessResponseEnd() {
 }
 
 void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
-    QString name, arguments;
+    QString name;
     try {
         TJSONPropHelper helper;
         helper.JSONInput = Text;
         helper.Load();
         while (helper.GetNextPropValue(QStringLiteral("name")))
             name = helper.StrValue;
-        helper.Clear();
-        helper.Load();
-        while (helper.GetNextPropValue(QStringLiteral("arguments")))
-            arguments = helper.StrValue;
     } catch (const std::exception&) {
         return;  // not JSON
     }
@@ -606,7 +589,7 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
     TInventoryItem* chosen = PickItemFrom(&offer);
     if (!chosen)
         return false;
-    std::unique_ptr<TInventoryItem> taken = TakeOut(*FCharacter->Possesions, chosen);
+    std::unique_ptr<TInventoryItem> taken = FCharacter->Possesions->TakeOut(chosen);
     if (!taken)
         return false;
     OfferText = taken->Title + QLatin1Char(' ') + taken->Description;
@@ -664,7 +647,7 @@ void TfrmChat::GiveItemToNpc() {
         return;
     }
     // The character takes over the item itself; it leaves the chest below.
-    std::unique_ptr<TInventoryItem> handed = TakeOut(*party->Chest, chosen);
+    std::unique_ptr<TInventoryItem> handed = party->Chest->TakeOut(chosen);
     if (!handed || !FCharacter->OnReceiveInventory(handed, nullptr)) {
         if (handed)
             party->Chest->InventoryItems.push_back(std::move(handed));
@@ -802,7 +785,7 @@ void TfrmChat::GiveReward(TQuestItem& Quest) {
     const QString title = reward->Title;
     // Wherever the reward lies, it ends in the party chest, once.
     if (holder != party->Chest.get())
-        if (std::unique_ptr<TInventoryItem> taken = TakeOut(*holder, reward))
+        if (std::unique_ptr<TInventoryItem> taken = holder->TakeOut(reward))
             party->Chest->InventoryItems.push_back(std::move(taken));
     AppendAnswer(QLatin1Char(' ') + title + QStringLiteral(" is revealed."));
     FCharacter->CampaignKnowledge +=
@@ -823,13 +806,13 @@ QString TfrmChat::KnowledgeUpdatePrompt(const TQuestItem& Quest) const {
                             "aware and have new knowledge for the game.")
           << QStringLiteral("If so return the ID of the character in a JSON Field Called ID and the new knowledge "
                             "they have in a KNOWLEDGE field.");
-    for (const auto& location : adventure->Locations)
-        for (const auto& party : location->Parties)
-            for (TBaseCharacter* character : party->Characters())
-                if (!character->TemplateTitle.isEmpty() && character != FCharacter)
-                    lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
-                                 character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
-                                 character->CampaignKnowledge;
+    adventure->ForEachCharacter([&](TBaseCharacter* character) {
+        if (!character->TemplateTitle.isEmpty() && character != FCharacter)
+            lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
+                         character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
+                         character->CampaignKnowledge;
+        return true;
+    });
     return lines.join(QLatin1Char('\n'));
 }
 

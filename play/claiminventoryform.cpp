@@ -46,16 +46,6 @@ bool TakeOut(std::vector<T*>& List, T* Object) {
     return true;
 }
 
-std::unique_ptr<TInventoryItem> TakeOut(TContainerOfInventory& Container, TInventoryItem* Item) {
-    auto& items = Container.InventoryItems;
-    auto at = std::find_if(items.begin(), items.end(), [Item](const auto& entry) { return entry.get() == Item; });
-    if (at == items.end())
-        return nullptr;
-    std::unique_ptr<TInventoryItem> taken = std::move(*at);
-    items.erase(at);
-    return taken;
-}
-
 bool Holds(const TContainerOfInventory& Container, const TInventoryThing& Thing) {
     auto holds = [](const auto& List, const auto* Object) {
         return std::find(List.begin(), List.end(), Object) != List.end();
@@ -470,7 +460,7 @@ bool TfrmClaimInventory::TransferItem(TInventoryThing AItem, TContainerOfInvento
         return true;
     default:
         if (toMember) {
-            if (std::unique_ptr<TInventoryItem> taken = TakeOut(*ASource, item))
+            if (std::unique_ptr<TInventoryItem> taken = ASource->TakeOut(item))
                 ATarget->InventoryItems.push_back(std::move(taken));
         } else {
             MoveAllGeneral(*ASource, *ATarget, *APartyChest);
@@ -533,8 +523,7 @@ void TfrmClaimInventory::ApplyChanges() {
         auto& items = source->InventoryItems;
         auto at = std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.get() == *item; });
         const auto position = at - items.begin();
-        std::unique_ptr<TInventoryItem> handed = std::move(*at);
-        items.erase(at);
+        std::unique_ptr<TInventoryItem> handed = source->TakeOut(*item);
         // A potion is drunk on the spot; a thing the member will not take goes back.
         if (!targetMember->OnReceiveInventory(handed, partyChest) && handed)
             items.insert(items.begin() + std::min<std::ptrdiff_t>(position, std::ptrdiff_t(items.size())),
@@ -566,7 +555,7 @@ void TfrmClaimInventory::Remove1Click() {
         else if (auto aux = std::get_if<TArmorAuxItem*>(&thing))
             TakeOut(chest.AuxArmor, *aux);
         else if (auto item = std::get_if<TInventoryItem*>(&thing))
-            TakeOut(chest, *item);
+            chest.TakeOut(*item);
     }
     RefreshInventory();
 }

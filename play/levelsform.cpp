@@ -1,6 +1,6 @@
 #include "play/levelsform.h"
 
-#include "platform/labelmarkup.h"
+#include "play/markuplabel.h"
 #include "play/membercard.h"
 #include "play/userprompts.h"
 #include "storage/datamodule.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const MarkupProperty = "markup";
 constexpr int cPointPrice = 50;
 // Far beyond any award, and small enough that the price of the points stays a
 // whole number of gold.
@@ -107,12 +106,9 @@ TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
         connect(box, &QSpinBox::valueChanged, this, [this] { NumberChanged(); });
 }
 
-QString TfrmLevels::LabelMarkup(const QLabel* Label) { return Label->property(MarkupProperty).toString(); }
+QString TfrmLevels::LabelMarkup(const QLabel* Label) { return LabelMarkupOf(Label); }
 
-void TfrmLevels::SetLabel(QLabel* Label, const QString& Markup) {
-    Label->setProperty(MarkupProperty, Markup);
-    Label->setText(LabelMarkupToHtml(Markup));
-}
+void TfrmLevels::SetLabel(QLabel* Label, const QString& Markup) { SetLabelMarkup(Label, Markup); }
 
 void TfrmLevels::Message(const QString& Text) { UserPrompts().ShowMessage(parentWidget(), Text); }
 

@@ -2,8 +2,8 @@
 #include "play/mapscreen.h"
 
 #include "ai/gmeventmanager.h"
-#include "platform/labelmarkup.h"
 #include "platform/picturetext.h"
+#include "play/markuplabel.h"
 #include "play/noteform.h"
 #include "play/playscreenhost.h"
 #include "play/propertygrid.h"
@@ -44,14 +44,12 @@
 
 namespace {
 
-constexpr char MarkupProperty[] = "torvelMarkup";
 constexpr int NoteRole = Qt::UserRole;
 constexpr int ImageIndexRole = Qt::UserRole + 1;
-const QString cSelfNote = QStringLiteral("Self Note");
 
 QLabel* MarkupLabel(const QString& Markup) {
-    auto* label = new QLabel(LabelMarkupToHtml(Markup));
-    label->setProperty(MarkupProperty, Markup);
+    auto* label = new QLabel;
+    SetLabelMarkup(label, Markup);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;
@@ -270,12 +268,9 @@ void TfrmMapForm::SetActivityIndicator(bool On) {
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }
 
-QString TfrmMapForm::LabelMarkup(const QLabel* Label) { return Label->property(MarkupProperty).toString(); }
+QString TfrmMapForm::LabelMarkup(const QLabel* Label) { return LabelMarkupOf(Label); }
 
-void TfrmMapForm::SetLabel(QLabel* Label, const QString& Markup) {
-    Label->setProperty(MarkupProperty, Markup);
-    Label->setText(LabelMarkupToHtml(Markup));
-}
+void TfrmMapForm::SetLabel(QLabel* Label, const QString& Markup) { SetLabelMarkup(Label, Markup); }
 
 TParty* TfrmMapForm::Party() const { return FHost ? FHost->MyParty() : nullptr; }
 

@@ -152,6 +152,6 @@ bool TdmData::QuestItemAlreadyReceived(int ID) {
         return false;
     std::lock_guard lock(Lock());
     return FQuestNotes.FindFirst([ID](const TQuestNoteItem& n) {
-        return n.QuestID == ID && n.Notes != QLatin1String("Self Note");
+        return n.QuestID == ID && n.Notes != cSelfNote;
     }) != nullptr;
 }

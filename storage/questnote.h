@@ -3,11 +3,14 @@
 // note the player wrote ("Self Note").
 #include <QString>
 
+// The Notes of a note the player wrote or one that only records information.
+inline const QString cSelfNote = QStringLiteral("Self Note");
+
 class TQuestNoteItem {
 public:
     int ID = -1; // -1 while the note has no row
     QString Title;
-    // "Self Note" marks a note the player wrote or one that only records information.
+    // cSelfNote marks a note the player wrote or one that only records information.
     QString Notes;
     bool Completed = false;
     bool IsMainQuest = false;

@@ -4,6 +4,8 @@
 #include "world/cataloguelookup.h"
 #include "world/jsonfields.h"
 
+#include <algorithm>
+
 namespace {
 template <typename T>
 void WriteTitles(TJsonTextWriter& Writer, const char* Key, const std::vector<T*>& Entries) {
@@ -121,4 +123,14 @@ void TContainerOfInventory::TransferContentsToAnotherChest(TContainerOfInventory
         MoveAll(Armor, AChest->Armor);
         MoveAll(AuxArmor, AChest->AuxArmor);
     }
+}
+
+std::unique_ptr<TInventoryItem> TContainerOfInventory::TakeOut(const TInventoryItem* Item) {
+    auto at = std::find_if(InventoryItems.begin(), InventoryItems.end(),
+                           [Item](const auto& entry) { return entry.get() == Item; });
+    if (at == InventoryItems.end())
+        return nullptr;
+    std::unique_ptr<TInventoryItem> taken = std::move(*at);
+    InventoryItems.erase(at);
+    return taken;
 }

@@ -63,4 +63,8 @@ public:
     // Moves the general items, and between two treasure chests also the weapons and
     // armour, to the end of AChest's lists. Nothing happens for a null AChest.
     void TransferContentsToAnotherChest(TContainerOfInventory* AChest);
+
+    // Takes Item out of the general items and hands it over; empty when the
+    // container does not hold it.
+    std::unique_ptr<TInventoryItem> TakeOut(const TInventoryItem* Item);
 };

@@ -53,6 +53,8 @@ public:
     static inline const QString cOK = QStringLiteral("OK");
     // A callback's answer that hands the rest of the turn to a dialog.
     static inline const QString cHold = QStringLiteral("HOLD");
+    // Whether Reply is one of the words a failed chat request leaves in Response.
+    static bool IsFailure(const QString& Reply) { return Reply == cError || Reply == cChatError; }
 
     void AddCallBack(const QString& ProcName, const QString& ProcParam, const QString& Description,
                      TACallback CallBack);

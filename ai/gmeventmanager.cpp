@@ -74,6 +74,6 @@ void TGMEventManager::OnGetDeeds(const TAiAgent& Agent, const QString& SentActio
     // Deeds is told to NPCs as what they have heard of the party: a result word
     // of a failed request would reach them as a rumour, and the deeds would be
     // lost, so the plain account of the deeds stands in for the summary.
-    const bool Failed = Agent.Response() == TAiAgent::cError || Agent.Response() == TAiAgent::cChatError;
+    const bool Failed = TAiAgent::IsFailure(Agent.Response());
     Deeds += QStringLiteral(" ") + (Failed ? SentActions.trimmed() : Agent.Response());
 }

@@ -58,7 +58,7 @@ QString TBuilderThread::Ask(TAiAgent& Agent, const QString& Prompt) const {
         Fail();
     }
     const QString Reply = Agent.Response();
-    if (Reply == TAiAgent::cError || Reply == TAiAgent::cChatError) {
+    if (TAiAgent::IsFailure(Reply)) {
         if (!Agent.Error().isEmpty())
             qWarning().noquote() << "The model service refused a build request:" << Agent.Error();
         Fail();

@@ -186,7 +186,7 @@ void TCampaignBuilder::Execute() {
         "Provide a short non-JSON text description for this adventure that the player will read."));
     try {
         Agent->SubmitPrompt();
-        if (Agent->Response() != TAiAgent::cError && Agent->Response() != TAiAgent::cChatError)
+        if (!TAiAgent::IsFailure(Agent->Response()))
             FAdventure->Description = Agent->Response();
     } catch (...) {
         qWarning().noquote() << "The player's description could not be made:" << CurrentExceptionText();

@@ -10,8 +10,7 @@
 namespace {
 
 bool IsFailureWord(const QString& Reply) {
-    return Reply.isEmpty() || Reply == TAiAgent::cError || Reply == TAiAgent::cChatError ||
-           Reply == TAiAgent::cPictureError;
+    return Reply.isEmpty() || TAiAgent::IsFailure(Reply) || Reply == TAiAgent::cPictureError;
 }
 
 } // namespace

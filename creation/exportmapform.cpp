@@ -1,5 +1,6 @@
 #include "creation/exportmapform.h"
 
+#include "ai/aiagent.h"
 #include "creation/adventureeditrules.h"
 #include "creation/mapwidthform.h"
 #include "creation/testenginehost.h"
@@ -1497,7 +1498,7 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult) {
         return;
     const QString answer = JSONResult.trimmed();
     bool usable = false;
-    if (!answer.isEmpty() && answer != QLatin1String("ERROR") && answer != QLatin1String("CHAT ERROR")) {
+    if (!answer.isEmpty() && !TAiAgent::IsFailure(answer)) {
         try {
             // The stocking read the map without the code fences a reply may have.
             usable = place->BuildMapFromJSON(TJSONPropHelper::StripBackticks(answer)) && place->HasUsableMap();

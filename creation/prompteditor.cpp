@@ -96,7 +96,7 @@ QString AnswerProblem(const QString& Answer) {
     const QString trimmed = Answer.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("The test failed: the model gave no answer.");
-    if (trimmed == TAiAgent::cError || trimmed == TAiAgent::cChatError)
+    if (TAiAgent::IsFailure(trimmed))
         return QStringLiteral("The test failed: the model answered \"%1\".").arg(trimmed);
     return QString();
 }

@@ -73,13 +73,9 @@ int TileCodeForSheet(const QString& Name) {
     return -1;
 }
 
-bool IsPlaceTile(int Code) {
-    return Code == ttCastle || Code == ttTown || Code == ttDungeon || Code == ttRuin || Code == ttShrine;
-}
-
 QStringList TileChoices(int Code, bool Indoors) {
     QStringList choices;
-    if (IsPlaceTile(Code)) {
+    if (IsLocationTile(Code)) {
         choices = {"None", "Keep", "Village", "Dungeon", "Ruin", "Shrine"};
     } else {
         choices = {"None", "Forest", "Mountain", "Water", "Grass", "Path", "Wall", "Swamp", "Desert",

@@ -36,7 +36,6 @@ int IDForTitle(const QString& Title, const QList<QPair<QString, int>>& Entries, 
 // name the sheet may save (-1 for "None", "Alter", "Deep Water" and unknown text).
 QString TileName(int Code);
 int TileCodeForSheet(const QString& Name);
-bool IsPlaceTile(int Code);
 // The "Tile" list of a cell: place tiles offer only place tiles; ladders only
 // indoors.
 QStringList TileChoices(int Code, bool Indoors);

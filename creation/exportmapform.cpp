@@ -105,9 +105,7 @@ QToolButton* ToolButton(QWidget* Parent, const QString& Caption, const QString& 
     return button;
 }
 
-bool HoldsWildernessTile(TLocationType Type) {
-    return Type == ltTown || Type == ltCastle || Type == ltDungeon || Type == ltRuin || Type == ltShrine;
-}
+bool HoldsWildernessTile(TLocationType Type) { return IsLocationTile(LocationTile(Type)); }
 
 const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
 const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
@@ -1422,15 +1420,6 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
 
 namespace {
 
-TTerrainType PlaceTile(TLocationType Type) {
-    switch (Type) {
-    case ltDungeon: return ttDungeon;
-    case ltCastle: return ttCastle;
-    case ltTown: return ttTown;
-    default: return ttRuin;
-    }
-}
-
 // One more than the greatest character or location ID, so a new place never
 // shares an ID with a character or another place.
 int NextPlaceID(const TAdventure& Adventure) {
@@ -1513,7 +1502,7 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult) {
     StopEngines();
     if (place->LocationType != ltDungeonFloor && FWilderness && FOutDoorEngine->MainMap &&
         CellOnMap(QPoint(place->XPos, place->YPos), FOutDoorEngine->MainMap->MapSize)) {
-        FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, PlaceTile(place->LocationType));
+        FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, LocationTile(place->LocationType));
         FWilderness->MapTiles = FOutDoorEngine->MainMap->MapToString();
     }
     TLocation* added = place.get();

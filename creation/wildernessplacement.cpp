@@ -4,30 +4,6 @@
 #include "world/adventure.h"
 #include "world/outdoormap.h"
 
-TLocationType TileToLocationType(int Tile) {
-    switch (Tile) {
-    case ttCastle: return ltCastle;
-    case ttTown: return ltTown;
-    case ttDungeon: return ltDungeon;
-    case ttRuin: return ltRuin;
-    case ttShrine: return ltShrine;
-    default: return ltUnknown;
-    }
-}
-
-bool IsLocationTile(int Tile) { return TileToLocationType(Tile) != ltUnknown; }
-
-TTerrainType LocationTile(TLocationType AType) {
-    switch (AType) {
-    case ltCastle: return ttCastle;
-    case ltTown: return ttTown;
-    case ltDungeon: return ttDungeon;
-    case ltRuin: return ttRuin;
-    case ltShrine: return ttShrine;
-    default: return ttGrass;
-    }
-}
-
 TWildernessPlacement::TWildernessPlacement(TAdventure& AAdventure)
     : FAdventure(AAdventure), FWilderness(AAdventure.GetWildernessMap()) {}
 

@@ -5,18 +5,12 @@
 // walked as its text stands: codes split at commas and blanks, column by column
 // within a row, the row growing when the column reaches the wilderness's width.
 #include "platform/types.h"
+#include "world/tilemap.h"
 
 #include <QString>
 
 class TAdventure;
 class TLocation;
-
-// The place kind a tile of the wilderness stands for (keep, village, dungeon,
-// ruin, shrine); ltUnknown for every other code.
-TLocationType TileToLocationType(int Tile);
-bool IsLocationTile(int Tile);
-// The tile that shows a place kind on the wilderness; ttGrass for kinds without one.
-TTerrainType LocationTile(TLocationType AType);
 
 class TWildernessPlacement {
 public:

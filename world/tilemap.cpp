@@ -110,8 +110,31 @@ bool WildernessKeepsTile(int Code) {
 }
 
 bool IndoorKeepsTile(int Code) {
-    return IsValidTerrainCode(Code) && Code != ttCastle && Code != ttTown && Code != ttDungeon &&
-           Code != ttRuin && Code != ttShrine && Code != ttAlter;
+    return IsValidTerrainCode(Code) && !IsLocationTile(Code) && Code != ttAlter;
+}
+
+TLocationType TileToLocationType(std::int64_t Tile) {
+    switch (Tile) {
+    case ttCastle: return ltCastle;
+    case ttTown: return ltTown;
+    case ttDungeon: return ltDungeon;
+    case ttRuin: return ltRuin;
+    case ttShrine: return ltShrine;
+    default: return ltUnknown;
+    }
+}
+
+bool IsLocationTile(std::int64_t Tile) { return TileToLocationType(Tile) != ltUnknown; }
+
+TTerrainType LocationTile(TLocationType AType) {
+    switch (AType) {
+    case ltCastle: return ttCastle;
+    case ltTown: return ttTown;
+    case ltDungeon: return ttDungeon;
+    case ltRuin: return ttRuin;
+    case ltShrine: return ttShrine;
+    default: return ttGrass;
+    }
 }
 
 void TTileGrid::SetSize(int AWidth, int AHeight) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +35,13 @@ const QImage* TerrainImage(TTerrainType ATerrain);
 using TKeptTiles = bool (*)(int Code);
 bool WildernessKeepsTile(int Code);
 bool IndoorKeepsTile(int Code);
+
+// The place kind a tile of the wilderness stands for (keep, village, dungeon,
+// ruin, shrine); ltUnknown for every other code.
+TLocationType TileToLocationType(std::int64_t Tile);
+bool IsLocationTile(std::int64_t Tile);
+// The tile that shows a place kind on the wilderness; ttGrass for kinds without one.
+TTerrainType LocationTile(TLocationType AType);
 
 // What the grid kinds share: the cells, their size, and both directions of the
 // map text.

@@ -2,6 +2,7 @@
 #include "world/adventure.h"
 
 #include "platform/jsontokens.h"
+#include "world/tilemap.h"
 
 #include <map>
 
@@ -13,20 +14,16 @@ public:
         : FCaps{{ttCastle, MaxCastleCount}, {ttTown, MaxTownCount}, {ttDungeon, MaxDungeonCount},
                 {ttShrine, MaxShrineCount}, {ttRuin, MaxRuneCount}} {}
 
-    static bool IsPlaceTile(std::int64_t Code) {
-        return Code == ttCastle || Code == ttTown || Code == ttDungeon || Code == ttRuin || Code == ttShrine;
-    }
-
     // The code to write for the next tile: an excess place tile takes the terrain
     // written just before it, or grass when that was a place too.
     std::int64_t Patch(std::int64_t Code) {
         std::int64_t written = Code;
-        if (IsPlaceTile(Code)) {
+        if (IsLocationTile(Code)) {
             auto& cap = FCaps.at(static_cast<int>(Code));
             if (FCounts[Code] < cap)
                 ++FCounts[Code];
             else
-                written = IsPlaceTile(FPrevious) ? ttGrass : FPrevious;
+                written = IsLocationTile(FPrevious) ? ttGrass : FPrevious;
         }
         FPrevious = written;
         return written;

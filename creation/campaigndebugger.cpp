@@ -1,6 +1,7 @@
 #include "creation/campaigndebugger.h"
 
 #include "creation/debugdump.h"
+#include "play/navigationimages.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/container.h"
@@ -25,19 +26,6 @@ namespace {
 constexpr int cImageRole = Qt::UserRole;
 constexpr int cObjectRole = Qt::UserRole + 1;
 
-int PlaceImage(TLocationType AType) {
-    switch (AType) {
-    case ltWilderness: return ReviewImage::Wilderness;
-    case ltTown: return ReviewImage::Town;
-    case ltCastle: return ReviewImage::Castle;
-    case ltDungeon: return ReviewImage::Dungeon;
-    case ltRuin: return ReviewImage::Ruin;
-    case ltShrine: return ReviewImage::Shrine;
-    case ltDungeonFloor: return ReviewImage::DungeonFloor;
-    default: return ReviewImage::OtherPlace;
-    }
-}
-
 // The game's own pictures where it has one for the node, the style's otherwise.
 QIcon NodeIcon(const QStyle* Style, int Image) {
     auto picture = [](const QImage& Source) { return QIcon(QPixmap::fromImage(Source)); };
@@ -47,20 +35,20 @@ QIcon NodeIcon(const QStyle* Style, int Image) {
         return picture(dmData->GetImageTerrain(Terrain));
     };
     switch (Image) {
-    case ReviewImage::Adventure: return Style->standardIcon(QStyle::SP_DirHomeIcon);
-    case ReviewImage::Wilderness: return tile(ttForest);
-    case ReviewImage::Town: return tile(ttTown);
-    case ReviewImage::Castle: return tile(ttCastle);
-    case ReviewImage::Dungeon: return tile(ttDungeon);
-    case ReviewImage::Ruin: return tile(ttRuin);
-    case ReviewImage::Shrine: return tile(ttShrine);
-    case ReviewImage::DungeonFloor: return tile(ttDownLadder);
-    case ReviewImage::Character:
+    case niAdventure: return Style->standardIcon(QStyle::SP_DirHomeIcon);
+    case niWilderness: return tile(ttForest);
+    case niVillage: return tile(ttTown);
+    case niKeep: return tile(ttCastle);
+    case niDungeon: return tile(ttDungeon);
+    case niRuin: return tile(ttRuin);
+    case niShrine: return tile(ttShrine);
+    case niDungeonFloor: return tile(ttDownLadder);
+    case niNPC:
         return dmData ? picture(dmData->CitizenImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
-    case ReviewImage::Monster:
+    case niMonster:
         return dmData ? picture(dmData->MonsterImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
-    case ReviewImage::Chest: return Style->standardIcon(QStyle::SP_DriveHDIcon);
-    case ReviewImage::QuestItem: return Style->standardIcon(QStyle::SP_FileDialogInfoView);
+    case niChest: return Style->standardIcon(QStyle::SP_DriveHDIcon);
+    case niQuestItem: return Style->standardIcon(QStyle::SP_FileDialogInfoView);
     default: return Style->standardIcon(QStyle::SP_FileIcon);
     }
 }
@@ -148,23 +136,23 @@ void TfrmCampaignDebugger::ShowAdventureTree(TAdventure* AAdventure) {
             return;
         for (const auto& item : Holder->InventoryItems)
             if (item->ItemType == itQuestItem)
-                AddNode(Parent, item->Title, ReviewImage::QuestItem, item.get());
+                AddNode(Parent, item->Title, niQuestItem, item.get());
     };
-    QTreeWidgetItem* root = AddNode(nullptr, AAdventure->Title, ReviewImage::Adventure, nullptr);
+    QTreeWidgetItem* root = AddNode(nullptr, AAdventure->Title, niAdventure, nullptr);
     for (const auto& location : AAdventure->Locations) {
         QTreeWidgetItem* place = AddNode(
             root,
             QStringLiteral("%1 (%2,%3)").arg(location->Title()).arg(location->XPos).arg(location->YPos),
-            PlaceImage(location->LocationType), nullptr);
+            LocationIcon(location->LocationType), nullptr);
         for (const auto& party : location->Parties)
             for (TBaseCharacter* character : party->Characters()) {
                 const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;
                 QTreeWidgetItem* node = AddNode(place, character->Title,
-                                                monster ? ReviewImage::Monster : ReviewImage::Character, character);
+                                                monster ? niMonster : niNPC, character);
                 addQuestItems(node, character->Possesions.get());
             }
         for (const auto& chest : location->Chests)
-            addQuestItems(AddNode(place, QStringLiteral("Chest"), ReviewImage::Chest, chest.get()), chest.get());
+            addQuestItems(AddNode(place, QStringLiteral("Chest"), niChest, chest.get()), chest.get());
     }
     tvItems->expandItem(root);
     SaveDebugJSON(AAdventure->AdventureJSON, QStringLiteral("CampaignDebugger"));
@@ -202,8 +190,8 @@ void TfrmCampaignDebugger::tvItemsClick() {
     if (!node || !node->isSelected() || !NodeObject<void>(node))
         return;
     switch (ImageIndex(node)) {
-    case ReviewImage::Character:
-    case ReviewImage::Monster: {
+    case niNPC:
+    case niMonster: {
         const auto* character = NodeObject<TBaseCharacter>(node);
         QString text = QStringLiteral("Visual Description: ") + character->VisualDescription;
         if (!character->CampaignKnowledge.isEmpty())
@@ -212,12 +200,12 @@ void TfrmCampaignDebugger::tvItemsClick() {
         ShowDetails(text);
         break;
     }
-    case ReviewImage::Chest: {
+    case niChest: {
         const auto* chest = NodeObject<TContainerOfInventory>(node);
         ShowDetails(QStringLiteral("Chest located at: %1, %2").arg(chest->X).arg(chest->Y));
         break;
     }
-    case ReviewImage::QuestItem: {
+    case niQuestItem: {
         const auto* item = NodeObject<TInventoryItem>(node);
         QString text = item->Title;
         const TAdventure* open = GameContext()->ActiveAdventure();
@@ -228,7 +216,7 @@ void TfrmCampaignDebugger::tvItemsClick() {
             if (quest->EndsGame) {
                 text += QStringLiteral(" Campaign ends when this is returned.");
                 imgDetails->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(32, 32));
-                imgDetails->setProperty("ImageIndex", ReviewImage::EndsGame);
+                imgDetails->setProperty("ImageIndex", niQuests);
                 imgDetails->show();
             }
         }

@@ -18,24 +18,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAdventure;
 
-// The images of the tree's nodes, as numbered in the navigation list.
-namespace ReviewImage {
-constexpr int Adventure = 0;
-constexpr int OtherPlace = 1;
-constexpr int Chest = 23;
-constexpr int Wilderness = 24;
-constexpr int QuestItem = 27;
-constexpr int Character = 28;
-constexpr int Monster = 29;
-constexpr int Castle = 30;
-constexpr int Town = 31;
-constexpr int Dungeon = 32;
-constexpr int Ruin = 33;
-constexpr int Shrine = 34;
-constexpr int EndsGame = 37;
-constexpr int DungeonFloor = 55;
-}  // namespace ReviewImage
-
 class TfrmCampaignDebugger : public QDialog {
     Q_OBJECT
 public:
@@ -50,7 +32,7 @@ public:
 
     // The adventure the tree shows: the open one or the dialog's own copy.
     TAdventure* ShownAdventure() const { return FAdventure; }
-    // A node's image number (the role its image is kept under).
+    // A node's image: its index in the navigation list (TNavigationImage).
     static int ImageIndex(const QTreeWidgetItem* Node);
 
     QComboBox* cmbCampaign = nullptr;

@@ -61,19 +61,6 @@ namespace {
 enum TNodeRole { NodeObject = Qt::UserRole, NodeIconRole, NodeKind };
 enum TNodeKind { nkNone, nkLocation, nkCharacter, nkChest, nkItem, nkQuest };
 
-int LocationIcon(TLocationType Type) {
-    switch (Type) {
-    case ltWilderness: return niWilderness;
-    case ltTown: return niVillage;
-    case ltCastle: return niKeep;
-    case ltDungeon: return niDungeon;
-    case ltRuin: return niRuin;
-    case ltShrine: return niShrine;
-    case ltDungeonFloor: return niDungeonFloor;
-    default: return niOtherLocation;
-    }
-}
-
 QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Text, const void* Object, int Icon,
                          TNodeKind Kind) {
     auto* node = new QTreeWidgetItem(Parent, QStringList{Text});

@@ -1,5 +1,6 @@
 #include "creation/linksform.h"
 
+#include "play/navigationimages.h"
 #include "play/userprompts.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
@@ -23,9 +24,9 @@ constexpr int cPictureRole = Qt::UserRole + 1;
 
 QIcon Picture(const QStyle* Style, int Index) {
     switch (Index) {
-    case 30: return Style->standardIcon(QStyle::SP_DirHomeIcon);
-    case 31: return Style->standardIcon(QStyle::SP_DirIcon);
-    case 32: return Style->standardIcon(QStyle::SP_DriveHDIcon);
+    case niKeep: return Style->standardIcon(QStyle::SP_DirHomeIcon);
+    case niVillage: return Style->standardIcon(QStyle::SP_DirIcon);
+    case niDungeon: return Style->standardIcon(QStyle::SP_DriveHDIcon);
     default: return QIcon();
     }
 }
@@ -104,11 +105,11 @@ void TfrmLinks::LoadLinks() {
 
 int TfrmLinks::PictureIndex(const QString& Category) {
     if (Category == QLatin1String("Keep"))
-        return 30;
+        return niKeep;
     if (Category == QLatin1String("Village"))
-        return 31;
+        return niVillage;
     if (Category == QLatin1String("Dungeon") || Category == QLatin1String("Dungeon Floor"))
-        return 32;
+        return niDungeon;
     return -1;
 }
 

@@ -168,3 +168,16 @@ QIcon NavigationIcon(int AIndex) {
     const QImage image = NavigationImage(AIndex);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
+
+TNavigationImage LocationIcon(TLocationType AType) {
+    switch (AType) {
+    case ltWilderness: return niWilderness;
+    case ltTown: return niVillage;
+    case ltCastle: return niKeep;
+    case ltDungeon: return niDungeon;
+    case ltRuin: return niRuin;
+    case ltShrine: return niShrine;
+    case ltDungeonFloor: return niDungeonFloor;
+    default: return niOtherLocation;
+    }
+}

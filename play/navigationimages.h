@@ -3,6 +3,8 @@
 // windows and the editors, addressed by index as the main window's navigation
 // list is. The indices in use have names; the other places of the list hold a
 // plain dot.
+#include "platform/types.h"
+
 #include <QIcon>
 #include <QImage>
 
@@ -38,3 +40,5 @@ enum TNavigationImage : int {
 // The picture at an index (16 by 16); a null image outside the list.
 QImage NavigationImage(int AIndex);
 QIcon NavigationIcon(int AIndex);
+// The picture that stands for a place of a kind in trees and lists.
+TNavigationImage LocationIcon(TLocationType AType);

@@ -1,6 +1,7 @@
 // The campaign review: its tree, the details of characters, chests and quest
 // items, and the switch between the adventure in memory and as last saved.
 #include "creation/campaigndebugger.h"
+#include "play/navigationimages.h"
 #include "tests/creation/creationfixture.h"
 
 #include "world/container.h"
@@ -71,16 +72,16 @@ TEST_F(CampaignDebuggerTest, TheTreeShowsPlacesCharactersChestsAndQuestItems) {
         const char* Text;
         int Image;
     };
-    const TNode nodes[] = {{Root(), "The Black Crypt", ReviewImage::Adventure},
-                           {Node(0), "Wilds (-1,-1)", ReviewImage::Wilderness},
-                           {Node(1), "Oakvale (-1,-1)", ReviewImage::Town},
-                           {Node(1, 0), "Mira", ReviewImage::Character},
-                           {Node(1, 0, 0), "Letter", ReviewImage::QuestItem},
-                           {Node(1, 1), "Tom", ReviewImage::Character},
-                           {Node(2), "Black Crypt (2,3)", ReviewImage::Dungeon},
-                           {Node(2, 0), "Old Wyrm", ReviewImage::Monster},
-                           {Node(2, 1), "Chest", ReviewImage::Chest},
-                           {Node(2, 1, 0), "Ring", ReviewImage::QuestItem}};
+    const TNode nodes[] = {{Root(), "The Black Crypt", niAdventure},
+                           {Node(0), "Wilds (-1,-1)", niWilderness},
+                           {Node(1), "Oakvale (-1,-1)", niVillage},
+                           {Node(1, 0), "Mira", niNPC},
+                           {Node(1, 0, 0), "Letter", niQuestItem},
+                           {Node(1, 1), "Tom", niNPC},
+                           {Node(2), "Black Crypt (2,3)", niDungeon},
+                           {Node(2, 0), "Old Wyrm", niMonster},
+                           {Node(2, 1), "Chest", niChest},
+                           {Node(2, 1, 0), "Ring", niQuestItem}};
     for (const TNode& node : nodes) {
         ASSERT_NE(node.Item, nullptr) << node.Text;
         EXPECT_EQ(node.Item->text(0), node.Text);

@@ -3,6 +3,7 @@
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
 #include "creation/newtemplatedialog.h"
+#include "creation/propertyrows.h"
 #include "creation/templatefile.h"
 #include "creation/testlocationform.h"
 #include "platform/jsonwriter.h"
@@ -48,15 +49,6 @@ const TNamedValues<TMosterPursuitType>& PursuitModes() {
 const TNamedValues<TMosterRarity>& Rarities() {
     static const TNamedValues<TMosterRarity> items{{mrCommon, "Common"}, {mrRare, "Rare"}, {mrLegendary, "Legendary"}};
     return items;
-}
-// Every list row sorts its items without regard to case; the page's own lists
-// are sorted in place by it.
-void AddSortedList(TPropertyGrid& Rows, const QString& Caption, QStringList& Items, const QString& Value) {
-    Items.sort(Qt::CaseInsensitive);
-    Rows.AddList(Caption, Items, Value);
-}
-void AddSortedList(TPropertyGrid& Rows, const QString& Caption, QStringList&& Items, const QString& Value) {
-    AddSortedList(Rows, Caption, Items, Value);
 }
 
 struct TIntegerRow {
@@ -179,9 +171,9 @@ void TfrmMonsters::ShowMonster(TMonster* AMonster) {
     memVisual->setPlainText(m.VisualDescription);
     const auto integer = [&rows](const char* Caption, int Value) { rows.AddInteger(Caption, Value, -999999); };
     integer("Minimum Level", m.MinLevel);
-    AddSortedList(rows, "Type", FPrimaryCatergories, m.MonsterType);
-    AddSortedList(rows, "Sub Type", FSecondaryCatergories, m.MonsterSubType);
-    AddSortedList(rows, "Location", FLocationTypes, m.LocationType);
+    AddSortedListRow(rows, "Type", m.MonsterType, FPrimaryCatergories);
+    AddSortedListRow(rows, "Sub Type", m.MonsterSubType, FSecondaryCatergories);
+    AddSortedListRow(rows, "Location", m.LocationType, FLocationTypes);
     integer("AC", m.AC);
     integer("HPMax", m.HPMax);
     integer("HPMin", m.HPMin);
@@ -206,15 +198,16 @@ void TfrmMonsters::ShowMonster(TMonster* AMonster) {
     integer("Range Min Damage", m.RangeMinDamage);
     integer("Range Count", m.RangeCount);
     rows.AddCheckBox("Found in Wilderness", m.InWilderness);
-    AddSortedList(rows, "Wilderness Preference", Texts(Preferences(), 6), TextOf(Preferences(), m.WildernessPreferance));
+    AddSortedListRow(rows, "Wilderness Preference", TextOf(Preferences(), m.WildernessPreferance),
+                     Texts(Preferences(), 6));
     rows.AddCheckBox("Ambushes", m.Ambushes);
     rows.AddCheckBox("Found in Dungeons", m.InDungeons);
-    AddSortedList(rows, "Pursuit Mode", Texts(PursuitModes()), TextOf(PursuitModes(), m.PurSuitMode));
-    AddSortedList(rows, "Party", FPrimaryCatergories, m.PartyType);
-    AddSortedList(rows, "Secondary Party", FSecondaryCatergories, m.PartySubType);
+    AddSortedListRow(rows, "Pursuit Mode", TextOf(PursuitModes(), m.PurSuitMode), Texts(PursuitModes()));
+    AddSortedListRow(rows, "Party", m.PartyType, FPrimaryCatergories);
+    AddSortedListRow(rows, "Secondary Party", m.PartySubType, FSecondaryCatergories);
     integer("Party Max Count", m.PartyMax);
     integer("Party Min Count", m.PartyMin);
-    AddSortedList(rows, "Rarity", Texts(Rarities()), TextOf(Rarities(), m.Rarity));
+    AddSortedListRow(rows, "Rarity", TextOf(Rarities(), m.Rarity), Texts(Rarities()));
     if (!m.Image.isEmpty()) {
         ShowPicture(Base64ToPNG(m.Image));
     } else {

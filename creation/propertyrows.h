@@ -11,5 +11,6 @@ class TPropertyGrid;
 // adds a list row with those items.
 QTreeWidgetItem* AddSortedListRow(TPropertyGrid& AGrid, const QString& ACaption, const QString& AValue,
                                   QStringList& AItems);
-// The in-place sort alone.
-void SortCaseInsensitive(QStringList& AItems);
+// The same for a list made for the row alone.
+QTreeWidgetItem* AddSortedListRow(TPropertyGrid& AGrid, const QString& ACaption, const QString& AValue,
+                                  QStringList&& AItems);

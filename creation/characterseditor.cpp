@@ -102,7 +102,7 @@ void TfrmCharacters::RefreshCharacters() {
 }
 
 void TfrmCharacters::tvCharactersCellDblClick(int ID) {
-    if (TBaseCharacter* npc = FindByID(dmData->Characters(), ID)) {
+    if (TBaseCharacter* npc = dmData->GetTemplateCharacterByID(ID)) {
         ShowCharacter(npc);
         ShowCharacterIcons(npc);
     }

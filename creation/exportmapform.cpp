@@ -720,7 +720,7 @@ TLocation* TfrmExportMap::FirstLocation(Match Matches) const {
 }
 
 TLocation* TfrmExportMap::LocationByID(int ID) const {
-    return FirstLocation([ID](const TLocation& Location) { return Location.ID == ID; });
+    return FAdventure ? FAdventure->GetLocationByID(ID) : nullptr;
 }
 
 TLocation* TfrmExportMap::LocationByTitle(const QString& Title) const {

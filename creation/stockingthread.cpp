@@ -31,10 +31,6 @@ QString StockingPercentText(int Count, int Total) {
 
 namespace {
 
-bool IsDungeonKind(const TLocation& Place) {
-    return Place.LocationType == ltDungeon || Place.LocationType == ltDungeonFloor;
-}
-
 // The monster template a character was made from, under the data module's lock.
 QString TemplateTitleOf(const TBaseCharacter& Character) {
     if (!dmData)
@@ -75,7 +71,7 @@ void TStockingThread::StockAdversaryFirst(const QString& Adversary, TOutDoorMap*
             for (TBaseCharacter* character : party->Characters()) {
                 if (!dynamic_cast<TMonsterCharacter*>(character) || TemplateTitleOf(*character) != Adversary)
                     continue;
-                if (IsDungeonKind(*place)) {
+                if (place->IsDungeon()) {
                     StockPlace(*place, adventure, Level);
                     MarkDungeon(*place, Grid);
                     SaveAdventure();
@@ -121,7 +117,7 @@ void TStockingThread::Execute() {
         Pause(1000);
         if (!StockPlace(place, adventure, Level))
             Fail();
-        if (IsDungeonKind(place)) {
+        if (place.IsDungeon()) {
             adventure.AdvesaryPrompt.clear();
             if (IsDungeonCrawl && place.LocationType == ltDungeon)
                 ++Level;

@@ -481,10 +481,6 @@ void TLocation::ReLocateTheBull() {
 }
 
 namespace {
-bool IsDungeon(const TLocation& Location) {
-    return Location.LocationType == ltDungeon || Location.LocationType == ltDungeonFloor;
-}
-
 bool ClearedOnItsOwn(const TLocation& Location) {
     for (const auto& party : Location.Parties) {
         if (party->Characters().empty())
@@ -510,7 +506,7 @@ bool StackCleared(const TLocation& Location, TAdventure* Adventure, std::map<int
         if (!cleared || linked < 0 || !Adventure)
             continue;
         const TLocation* floor = Adventure->GetLocationByID(linked);
-        if (floor && IsDungeon(*floor))
+        if (floor && floor->IsDungeon())
             cleared = StackCleared(*floor, Adventure, Judged, Visiting);
     }
     Visiting.pop_back();
@@ -520,7 +516,7 @@ bool StackCleared(const TLocation& Location, TAdventure* Adventure, std::map<int
 } // namespace
 
 bool TLocation::DungeonCleared() const {
-    if (!IsDungeon(*this))
+    if (!IsDungeon())
         return true;
     std::map<int, bool> judged;
     std::vector<const TLocation*> visiting;

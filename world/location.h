@@ -51,6 +51,8 @@ public:
     std::vector<std::unique_ptr<TContainerOfInventory>> Chests;
     std::vector<std::unique_ptr<TVisualMarker>> VisualMarkers;
     TLocationType LocationType = ltUnknown;
+    // A dungeon or one of its floors.
+    bool IsDungeon() const { return LocationType == ltDungeon || LocationType == ltDungeonFloor; }
     bool Stocked = false;
     int LevelUsed = -1;
     bool Built = false;

@@ -11,6 +11,9 @@ FUZZ_DIR ?= build-fuzz
 # '^(world|ai)$$' runs fewer.
 SANITIZE_LABELS ?= .
 FUZZ_SECONDS ?= 60
+# Compiler warnings are errors, in CI as on a desk (WERROR=OFF to look past them
+# for a while). Read when a build folder is first configured.
+WERROR ?= ON
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 JOBS ?= $(shell nproc)
 # Let ccache reuse objects across clones of the tree in other folders (CI builds a fresh clone).
@@ -26,7 +29,7 @@ deps:
 
 configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_WERROR=$(WERROR); \
 	fi
 
 build: configure
@@ -44,7 +47,7 @@ bench: build
 
 sanitize: deps
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
 	fi
 	@# Only the test programs of the chosen labels (with what they read from the

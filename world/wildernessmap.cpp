@@ -23,7 +23,7 @@ public:
             if (FCounts[Code] < cap)
                 ++FCounts[Code];
             else
-                written = IsLocationTile(FPrevious) ? ttGrass : FPrevious;
+                written = IsLocationTile(FPrevious) ? static_cast<std::int64_t>(ttGrass) : FPrevious;
         }
         FPrevious = written;
         return written;

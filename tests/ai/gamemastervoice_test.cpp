@@ -79,7 +79,9 @@ protected:
     void SetUp() override {
         FOldData = dmData;
         FData = std::make_unique<TdmData>();
-        FData->SetModelNames({"creative-model"});
+        TdmData::TModelNames names;
+        names.Creative = "creative-model";
+        FData->SetModelNames(names);
         dmData = FData.get();
         auto player = std::make_unique<TSilentRecorder>();
         Player = player.get();

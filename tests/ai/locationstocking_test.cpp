@@ -15,12 +15,6 @@ std::vector<const TBaseCharacter*> People(const TLocation& Location) {
     return people;
 }
 
-int MonsterCount(const TLocation& Location) {
-    int count = 0;
-    for (const TBaseCharacter* character : People(Location))
-        count += dynamic_cast<const TMonsterCharacter*>(character) != nullptr;
-    return count;
-}
 } // namespace
 
 class LocationBuilderTest : public StockingTest {};
@@ -110,8 +104,9 @@ TEST_F(LocationBuilderTest, EveryReplyWithoutAMapLeavesThePlaceUnstockedWithItsF
         Server.SetFallbackReply(c.Reply);
         const QString townReply = TLocationStocking(town).StockTown("", "", 25, 25, nullptr, "");
         TLocationStocking(ruin).StockRuin("", "", 25, 25, nullptr, "");
-        if (c.Returned)
+        if (c.Returned) {
             EXPECT_EQ(townReply, c.Returned) << c.Name;
+        }
         EXPECT_FALSE(town.Stocked) << c.Name;
         EXPECT_FALSE(ruin.Stocked) << c.Name;
         EXPECT_EQ(town.Title(), c.TownTitle) << c.Name;

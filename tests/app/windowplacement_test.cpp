@@ -31,8 +31,9 @@ TEST(WindowPlacement, TheWindowAndItsFrameStayInsideTheAvailableArea) {
         SCOPED_TRACE(c.Name);
         const QRect fitted = FitWindowToArea(c.Wanted, c.Minimum, titleBar, c.Available);
         EXPECT_EQ(fitted, c.Expected);
-        if (c.Minimum.width() <= c.Available.width())
+        if (c.Minimum.width() <= c.Available.width()) {
             EXPECT_TRUE(c.Available.contains(fitted.marginsAdded(titleBar)));
+        }
     }
 }
 

@@ -98,8 +98,9 @@ TEST(WildernessTiles, PlaceKindsAndTheirTiles) {
                                                    {10, ltShrine}, {0, ltUnknown}, {7, ltUnknown}, {11, ltUnknown}};
     for (const auto& [tile, kind] : table) {
         EXPECT_EQ(TileToLocationType(tile), kind) << tile;
-        if (kind != ltUnknown)
+        if (kind != ltUnknown) {
             EXPECT_EQ(LocationTile(kind), tile);
+        }
     }
     EXPECT_EQ(LocationTile(ltWilderness), ttGrass);
 }

@@ -100,8 +100,9 @@ TEST_F(HostileIntegersTest, EachIntegerKeyReadsClampedAndWorksWithoutOverflow) {
             if (!saved.contains(pointer) || !saved.at(pointer).is_number_integer())
                 continue; // a key the reader takes into another form
             const std::int64_t value = saved.at(pointer).get<std::int64_t>();
-            if (hostile.Wrapped != INT_MAX && hostile.Wrapped != INT_MIN)
+            if (hostile.Wrapped != INT_MAX && hostile.Wrapped != INT_MIN) {
                 EXPECT_TRUE(value != hostile.Wrapped || value == before) << value;
+            }
         }
     }
     EXPECT_GT(keys, 50);

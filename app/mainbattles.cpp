@@ -7,6 +7,7 @@
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
 #include "engines/battleengine.h"
+#include "engines/bloodied.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"
@@ -50,22 +51,7 @@ QString StripQuotesAndBreaks(QString Text) {
 
 } // namespace
 
-QString TfrmMain::BattleStatusText() const {
-    QString status;
-    for (TBaseCharacter* member : FMyParty->Characters()) {
-        if (member->HitPoints > 0) {
-            if (member->Poisoned)
-                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is poisoned.");
-            if (member->MaxHitPoints > 0 && member->HitPoints * 2 <= member->MaxHitPoints)
-                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is bloodied.");
-        } else {
-            status += QStringLiteral(" ") + member->Title + QStringLiteral(" has perished.");
-        }
-    }
-    if (!status.isEmpty())
-        status = QStringLiteral(" Here is the status of the party:") + status;
-    return status;
-}
+QString TfrmMain::BattleStatusText() const { return PartyBattleStatusText(*FMyParty); }
 
 void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
     if (!GameEvents)

@@ -16,6 +16,7 @@
 #include "play/userprompts.h"
 #include "play/waitform.h"
 #include "storage/datamodule.h"
+#include "storage/partyediting.h"
 #include "storage/questnote.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -151,8 +152,10 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
         picture = dmData->GetArtWork(QStringLiteral("Party Defeated"));
     FWelcomeForm->Init(picture);
     MapForm->ShowPage(FWelcomeForm);
+    // The chest falls with the party: the next party starts without the fallen
+    // one's gold and quest items.
     if (dmData && dmData->IsOpen())
-        dmData->DeleteParty();
+        ClearParty(*dmData, *FMyParty);
 }
 
 void TfrmMain::EndAdventure() {

@@ -43,6 +43,9 @@ TEST_F(AppTest, TheFirstAdventureIsBuiltForTheLevelOfThePartyJustMade) {
         }
         if (auto* editor = dynamic_cast<TfrmNewParty*>(&Dialog)) {
             editor->btnNewClick();
+            // At least level 1, whatever the other rolls were.
+            Main->MyParty()->Characters().back()->Strength = 12;
+            editor->RefreshPlayerList();
             shown = editor->PartyLevelText();
         }
         if (auto* creator = dynamic_cast<TfrmCampaignCreator*>(&Dialog))

@@ -10,5 +10,5 @@ class TParty;
 // panel refreshed and the deed recorded at LocationID (-1 for none). The joiner
 // comes weak and under watch: hit points of 5 or less become 5, the maximum is
 // what it then has, armour class and the three statistics become 7, and it is in
-// custody (so it is never stored with the party).
+// custody (its own row is not written when the party is saved).
 void JoinPlayersParty(TEngineHost& Host, TParty& Party, TParty* Former, TBaseCharacter* Character, int LocationID);

@@ -7,6 +7,7 @@
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
 #include "engines/battleengine.h"
+#include "engines/bloodied.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"
@@ -15,6 +16,7 @@
 #include "play/userprompts.h"
 #include "play/waitform.h"
 #include "storage/datamodule.h"
+#include "storage/partyediting.h"
 #include "storage/questnote.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -50,22 +52,7 @@ QString StripQuotesAndBreaks(QString Text) {
 
 } // namespace
 
-QString TfrmMain::BattleStatusText() const {
-    QString status;
-    for (TBaseCharacter* member : FMyParty->Characters()) {
-        if (member->HitPoints > 0) {
-            if (member->Poisoned)
-                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is poisoned.");
-            if (member->MaxHitPoints > 0 && member->HitPoints * 2 <= member->MaxHitPoints)
-                status += QStringLiteral(" ") + member->Title + QStringLiteral(" is bloodied.");
-        } else {
-            status += QStringLiteral(" ") + member->Title + QStringLiteral(" has perished.");
-        }
-    }
-    if (!status.isEmpty())
-        status = QStringLiteral(" Here is the status of the party:") + status;
-    return status;
-}
+QString TfrmMain::BattleStatusText() const { return PartyBattleStatusText(*FMyParty); }
 
 void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
     if (!GameEvents)
@@ -165,8 +152,10 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
         picture = dmData->GetArtWork(QStringLiteral("Party Defeated"));
     FWelcomeForm->Init(picture);
     MapForm->ShowPage(FWelcomeForm);
+    // The chest falls with the party: the next party starts without the fallen
+    // one's gold and quest items.
     if (dmData && dmData->IsOpen())
-        dmData->DeleteParty();
+        ClearParty(*dmData, *FMyParty);
 }
 
 void TfrmMain::EndAdventure() {

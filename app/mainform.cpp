@@ -453,6 +453,9 @@ void TfrmMain::EditParty() {
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
     }
+    // Whoever opened the editor goes on with the party as it now is: a new
+    // adventure is built for its level.
+    PartyLevel = CalculatePartyLevel();
     UpdateParty();
 }
 
@@ -463,7 +466,6 @@ void TfrmMain::EditPartyCommand() {
     }
     PartyLevel = CalculatePartyLevel();
     EditParty();
-    PartyLevel = CalculatePartyLevel();
 }
 
 void TfrmMain::ShowGuide() {

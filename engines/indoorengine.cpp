@@ -743,27 +743,7 @@ void TIndoorEngine::Join(QPoint Target) {
         FHost.LogMessage(QStringLiteral("No thanks."));
         return;
     }
-    const QString text = someone->Title + QStringLiteral(" has joined the party.");
-    FHost.LogMessage(text);
-    someone->InCustody = true;
-    if (someone->HitPoints < 5) {
-        someone->HitPoints = 5;
-        someone->MaxHitPoints = someone->HitPoints;
-    }
-    someone->ArmourClass = 7;
-    someone->Intelligence = 7;
-    someone->Strength = 7;
-    someone->Dexterity = 7;
-    // Whoever owns the character hands it over, so it is owned once and, when it
-    // was dropped off earlier, no longer counted (and fed) with the dropped-off members.
-    std::unique_ptr<TBaseCharacter> owned = party->Remove(someone);
-    if (TParty* dropped = FHost.MyDroppedOffParty()) {
-        std::unique_ptr<TBaseCharacter> fromDropped = dropped->Remove(someone);
-        if (!owned)
-            owned = std::move(fromDropped);
-    }
-    HandOverToPlayersParty(FHost, *myParty, someone, std::move(owned), text,
-                           FHost.NextLocation() ? FHost.NextLocation()->ID : -1);
+    JoinPlayersParty(FHost, *myParty, party, someone, FHost.NextLocation() ? FHost.NextLocation()->ID : -1);
 }
 
 void TIndoorEngine::Attack(QPoint Target) {

@@ -79,29 +79,9 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::Join(QPoint Target) {
         FHost.LogMessage(QStringLiteral("No thanks."));
         return TStepGoesOn::End;
     }
-    const QString text = leader->Title + " has joined the party.";
-    FHost.LogMessage(text);
-    if (leader->HitPoints <= 5)
-        leader->HitPoints = 5;
-    leader->MaxHitPoints = leader->HitPoints;
-    leader->ArmourClass = 7;
-    leader->Intelligence = 7;
-    leader->Strength = 7;
-    leader->Dexterity = 7;
-    leader->InCustody = true;
-    std::unique_ptr<TBaseCharacter> owned;
-    if (TParty* former = PartyLedBy(*FLocation, leader))
-        owned = former->Remove(leader);
-    // A member left behind earlier is owned by the player's party alone again, so
-    // it is neither kept twice nor fed twice at each meal.
-    if (TParty* droppedOff = FHost.MyDroppedOffParty()) {
-        std::unique_ptr<TBaseCharacter> fromDroppedOff = droppedOff->Remove(leader);
-        if (fromDroppedOff)
-            owned = std::move(fromDroppedOff);
-    }
     TAdventure* adventure = FHost.ActiveAdventure();
     TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr;
-    HandOverToPlayersParty(FHost, *party, leader, std::move(owned), text, wilderness ? wilderness->ID : -1);
+    JoinPlayersParty(FHost, *party, PartyLedBy(*FLocation, leader), leader, wilderness ? wilderness->ID : -1);
     return TStepGoesOn::End;
 }
 

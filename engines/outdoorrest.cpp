@@ -11,6 +11,7 @@
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/party.h"
+#include "world/partystatus.h"
 #include "world/spellitem.h"
 
 #include <QCoreApplication>
@@ -25,12 +26,7 @@ using namespace OutDoorEngine;
 
 TInventoryItem* TOutDoorEngine::FirstRation() const {
     TParty* party = FHost.MyParty();
-    if (!party || !party->Chest)
-        return nullptr;
-    for (const auto& item : party->Chest->InventoryItems)
-        if (item->ItemType == itRation)
-            return item.get();
-    return nullptr;
+    return party ? RationItem(*party) : nullptr;
 }
 
 int TOutDoorEngine::PartySize() const {
@@ -53,6 +49,8 @@ bool TOutDoorEngine::Rest(QString& ALog, int X, int Y) {
         return true;
     }
     rations->HitPoints -= size;
+    // The forage roll may have shown a count the meal has since eaten into.
+    FHost.SetStatusText(1, RationsText(*party));
     FRoundCount = 0;
     for (TBaseCharacter* member : party->Characters()) {
         if (member->HitPoints < 1)
@@ -143,7 +141,7 @@ bool TOutDoorEngine::Forage(QString& ALog, int X, int Y) {
         rations = item.get();
         party->Chest->InventoryItems.push_back(std::move(item));
     }
-    FHost.SetStatusText(1, "Rations: " + QString::number(rations->HitPoints));
+    FHost.SetStatusText(1, RationsText(*party));
     if (cureChance > 0 && Random(100) + 1 <= cureChance)
         for (TBaseCharacter* member : party->Characters())
             if (member->Poisoned) {

@@ -5,15 +5,34 @@
 #include "world/basecharacter.h"
 #include "world/party.h"
 
-void HandOverToPlayersParty(TEngineHost& Host, TParty& Party, TBaseCharacter* Character,
-                            std::unique_ptr<TBaseCharacter> Owned, const QString& Text, int LocationID) {
-    if (Owned)
-        Party.Add(std::move(Owned));
+#include <memory>
+
+void JoinPlayersParty(TEngineHost& Host, TParty& Party, TParty* Former, TBaseCharacter* Character, int LocationID) {
+    const QString text = Character->Title + QStringLiteral(" has joined the party.");
+    Host.LogMessage(text);
+    if (Character->HitPoints <= 5)
+        Character->HitPoints = 5;
+    Character->MaxHitPoints = Character->HitPoints;
+    Character->ArmourClass = 7;
+    Character->Intelligence = 7;
+    Character->Strength = 7;
+    Character->Dexterity = 7;
+    Character->InCustody = true;
+    // Whoever owns the character hands it over, so it is owned once and, when it
+    // was dropped off earlier, no longer counted (and fed) with the dropped-off members.
+    std::unique_ptr<TBaseCharacter> owned = Former ? Former->Remove(Character) : nullptr;
+    if (TParty* dropped = Host.MyDroppedOffParty()) {
+        std::unique_ptr<TBaseCharacter> fromDropped = dropped->Remove(Character);
+        if (!owned)
+            owned = std::move(fromDropped);
+    }
+    if (owned)
+        Party.Add(std::move(owned));
     else
         Party.AddReference(Character);
     Host.UpdateParty();
     if (TGMEventManager* events = Host.GameEvents()) {
-        TGMAdventureAction& deed = events->AddAction(atNPSJoinedParty, Text);
+        TGMAdventureAction& deed = events->AddAction(atNPSJoinedParty, text);
         deed.LocationID = LocationID;
         deed.NPCID = Character->ID;
     }

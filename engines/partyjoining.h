@@ -1,16 +1,14 @@
 #pragma once
-// The end of a character's joining the player's party, the same on every map:
-// the party takes the character over, is shown anew, and the deed is recorded.
-// Which former owner gives the character up is each engine's own rule.
-#include <QString>
-#include <memory>
-
+// A character joining the player's party, the same on every map. Which
+// character stands where, and whether it is willing, is each engine's own rule.
 class TBaseCharacter;
 class TEngineHost;
 class TParty;
 
-// Party owns Character from now on when Owned holds it (its former owner gave it
-// up); otherwise Party only refers to it. The deed, Text, is recorded at
-// LocationID (-1 for none) where the host keeps deeds.
-void HandOverToPlayersParty(TEngineHost& Host, TParty& Party, TBaseCharacter* Character,
-                            std::unique_ptr<TBaseCharacter> Owned, const QString& Text, int LocationID);
+// Character (willing to join) leaves Former, the party it led (nullptr: none), and
+// the dropped-off members, and becomes Party's; the joining is logged, the party
+// panel refreshed and the deed recorded at LocationID (-1 for none). The joiner
+// comes weak and under watch: hit points of 5 or less become 5, the maximum is
+// what it then has, armour class and the three statistics become 7, and it is in
+// custody (its own row is not written when the party is saved).
+void JoinPlayersParty(TEngineHost& Host, TParty& Party, TParty* Former, TBaseCharacter* Character, int LocationID);

@@ -306,8 +306,7 @@ void TfrmMapForm::UpdateParty() {
             UpdateCharacter(FSelectedCharacter);
     }
     ShowGold();
-    const TInventoryItem* rations = RationItem(*party);
-    FHost->SetStatusText(1, QStringLiteral("Rations: %1").arg(rations ? rations->HitPoints : 0));
+    FHost->SetStatusText(1, RationsText(*party));
     if (!FSelectedCharacter)
         for (TBaseCharacter* member : party->Characters())
             if (member->HitPoints > 0) {
@@ -359,7 +358,7 @@ void TfrmMapForm::UpdatePartyStatus(bool Consume) {
         const TParty* droppedOff = FHost->MyDroppedOffParty();
         meal = EatMeal(*party, load.Living, status.RationCount, droppedOff ? int(droppedOff->Characters().size()) : 0);
         if (meal.HasRations)
-            FHost->SetStatusText(1, QStringLiteral("Rations: %1").arg(meal.RationsLeft));
+            FHost->SetStatusText(1, RationsText(*party));
     }
     SetLabel(lblRations, Grey(FoodStatusTitle(party->FoodStatus)));
     if (Consume && meal.Damage > 0)

@@ -153,9 +153,11 @@ void TdmData::LoadParty(TParty* AParty) {
 
 // The whole party is written in one transaction: a failure part-way leaves the
 // party stored before intact, and members that got their row in this save go
-// back to having none, so the next save inserts them again.
+// back to having none, so the next save inserts them again. A party without
+// members still has its chest written: the chest is the party's, not a member's,
+// and waits for the members the player makes next.
 void TdmData::SaveParty(TParty* AParty) {
-    if (!AParty || AParty->Characters().empty())
+    if (!AParty)
         return;
     std::lock_guard lock(Lock());
     SQLite::Database& db = Connection();

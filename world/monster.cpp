@@ -58,6 +58,9 @@ void TMonster::BuildOutByID(int AMonsterID) {
     RangeCount = source->RangeCount;
     AC = source->AC;
     HitPoints = Roll(source->HPMin, source->HPMax);
+    // The range goes with the monster: a battle measures its wounds against HPMax.
+    HPMin = source->HPMin;
+    HPMax = source->HPMax;
     PartyMin = source->PartyMin;
     PartyMax = source->PartyMax;
     PartyType = source->PartyType;

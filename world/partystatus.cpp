@@ -123,6 +123,11 @@ TInventoryItem* RationItem(const TParty& Party) {
     return nullptr;
 }
 
+QString RationsText(const TParty& Party) {
+    const TInventoryItem* rations = RationItem(Party);
+    return QStringLiteral("Rations: ") + QString::number(rations ? rations->HitPoints : 0);
+}
+
 int PartyGold(const TParty& Party) {
     if (!Party.Chest || Party.Chest->InventoryItems.empty())
         return 0;

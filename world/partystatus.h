@@ -35,6 +35,10 @@ TPartyLoad WorkOutPartyLoad(const TParty& Party);
 
 // The first ration item of the party chest, or nullptr.
 TInventoryItem* RationItem(const TParty& Party);
+// What the status bar says of the party's rations: the count of its ration item
+// ("Rations: 0" without one). Shown after everything that eats or finds rations,
+// so the bar never tells more than the chest holds.
+QString RationsText(const TParty& Party);
 // The party's gold: the first general item of the chest when it is gold, else 0.
 int PartyGold(const TParty& Party);
 // Adds Amount (negative: takes it away) to the party's gold. A chest whose first

@@ -5,6 +5,7 @@
 #include "tests/support/fakeopenai.h"
 #include "tests/support/waituntil.h"
 #include "tests/app/playfixture.h"
+#include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
 #include "world/spellitem.h"
@@ -277,19 +278,28 @@ TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
     EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
 }
 
-TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyOnce) {
+TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyAndItsChestOnce) {
     auto adventure = MakeAdventure();
     adventure->DefeatedMessage = "The vale's \"shadows\" win.";
     Main->LoadAdventure(adventure.get());
+    auto crown = std::make_unique<TInventoryItem>();
+    crown->ItemType = itQuestItem;
+    crown->Title = "Ember Crown";
+    Main->MyParty()->Chest->InventoryItems.push_back(std::move(crown));
     Main->SaveParty();
     Main->MyParty()->Clear();
     Main->EndBattle(false);
     EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
     EXPECT_TRUE(Main->WelcomeForm()->lblTitle->text().contains("You have been defeated :("));
     EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("The vales shadows win."));
+    // The next party starts with nothing of the fallen one's: not in memory, not
+    // from the store (which gives only fresh starting gold).
+    EXPECT_TRUE(Main->MyParty()->Chest->InventoryItems.empty());
     TParty stored;
     Data->LoadParty(&stored);
     EXPECT_TRUE(stored.Characters().empty());
+    ASSERT_EQ(stored.Chest->InventoryItems.size(), 1u);
+    EXPECT_EQ(stored.Chest->InventoryItems[0]->ItemType, itGold);
     // Reported once: a second end changes nothing.
     Main->WelcomeForm()->SetTitle("x");
     Main->EndBattle(false);

@@ -2,6 +2,9 @@
 // clock that ends a battle.
 #include "tests/engines/battlefixture.h"
 
+#include "engines/battlethread.h"
+#include "engines/bloodied.h"
+
 #include "platform/random.h"
 #include "world/adventure.h"
 #include "world/inventoryitem.h"
@@ -98,6 +101,39 @@ TEST_F(BattleInitTest, LegendaryLeaderAddsTreasureToTheAdversaryOnce) {
     StartBattle();
     ASSERT_EQ(Adversary.Possesions->Weapons.size(), 1u);
     EXPECT_EQ(Adversary.Possesions->Weapons.front(), Blade);
+}
+
+// A monster is measured against its own template's hit points: one of 20 is
+// bloodied at 10 for the red frame and for the model alike, not only below 3.
+TEST_F(BattleInitTest, MonstersAreBloodiedAtHalfTheirTemplatesHitPoints) {
+    Template->HPMin = Template->HPMax = 20;
+    AddMember("Ana", 1);
+    StartBattle(1);
+    ASSERT_EQ(Monsters().size(), 2u);
+    for (const auto& Monster : Monsters()) {
+        EXPECT_EQ(Monster->HPMax, 20);
+        EXPECT_EQ(Monster->HitPoints, 20);
+    }
+    const struct {
+        int HitPoints;
+        bool Bloodied;
+    } Cases[] = {{20, false}, {11, false}, {10, true}, {9, true}, {1, true}};
+    for (const auto& Case : Cases) {
+        Monster(1)->HitPoints = Case.HitPoints;
+        EXPECT_EQ(TPlayerBattlePos::FromMonster(*Monster(1)).Bloodied, Case.Bloodied) << Case.HitPoints;
+    }
+}
+
+// The party's state after a battle is judged by the same rule as the field.
+TEST_F(BattleInitTest, ThePartysBattleStatusNamesThePoisonedTheBloodiedAndTheFallen) {
+    EXPECT_EQ(PartyBattleStatusText(Party), "");
+    AddMember("Ana", 1, 20);
+    EXPECT_EQ(PartyBattleStatusText(Party), "");
+    AddMember("Bo", 2, 10)->Poisoned = true;
+    AddMember("Cy", 3, 11);
+    AddMember("Dag", 4, 0);
+    EXPECT_EQ(PartyBattleStatusText(Party),
+              " Here is the status of the party: Bo is poisoned. Bo is bloodied. Dag has perished.");
 }
 
 TEST_F(BattleInitTest, AMapSmallerThanThreeBuildsTheGroupButStartsNothing) {

@@ -379,6 +379,26 @@ TEST_F(IndoorEngineTest, AnOriginalMemberRejoinsAndLeavesTheDroppedOffParty) {
     (void)stranger;
 }
 
+// Indoors as in the wilderness: weak joiners are raised to 5, and whatever the
+// joiner then has is its maximum, however high its maximum was.
+TEST_F(IndoorEngineTest, AJoinersHitPointsBecomeItsMaximum) {
+    W.Enter(ltTown, Filled(5, 5, '.'));
+    const struct {
+        int HitPoints, Expected;
+    } cases[] = {{3, 5}, {5, 5}, {6, 6}, {12, 12}};
+    for (const auto& c : cases) {
+        TBaseCharacter* joiner = W.AddPerson("Ann", 3, 4);
+        joiner->SetWillJoinParty(true);
+        joiner->HitPoints = c.HitPoints;
+        joiner->MaxHitPoints = 30;
+        W.Keys({KeyOfChar('J'), VK_RIGHT});
+        ASSERT_TRUE(W.Context.Party->Owns(joiner)) << c.HitPoints;
+        EXPECT_EQ(joiner->HitPoints, c.Expected) << c.HitPoints;
+        EXPECT_EQ(joiner->MaxHitPoints, c.Expected) << c.HitPoints;
+        EXPECT_EQ(joiner->ArmourClass, 7) << c.HitPoints;
+    }
+}
+
 TEST_F(IndoorEngineTest, SwapPlacesWithAnyoneButAnEvilMonster) {
     TBaseCharacter* baker = W.AddPerson("Baker", 3, 4);
     TMonsterCharacter* imp = W.AddMonster("Imp", 1, 4);

@@ -194,6 +194,7 @@ TEST_F(OutDoorActions, AStrongCharacterKeepsItsHitPointsAsItsMaximum) {
     SetGrass(5, 3);
     TBaseCharacter* npc = AddNPC(3, 1, "Dara");
     npc->HitPoints = 12;
+    npc->MaxHitPoints = 30;
     npc->SetWillJoinParty(true);
     Start(2, 1);
     Press('J');

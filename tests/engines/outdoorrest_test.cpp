@@ -83,6 +83,16 @@ TEST_P(OutDoorRestTable, ARestEatsOneRationPerMemberWhenTwiceThatIsThere) {
     EXPECT_EQ(Party.Characters()[2]->HitPoints, c.Rested ? 13 : 10);
     EXPECT_EQ(Party.Characters()[3]->HitPoints, 0);
     EXPECT_TRUE(Engine->TimerActive());
+    // The status bar ends on what the chest holds, also after the forage showed
+    // a count the meal then ate into.
+    QStringList shown;
+    for (const QString& status : Host.Status)
+        if (status.startsWith("1: "))
+            shown << status;
+    if (c.Rested)
+        ASSERT_FALSE(shown.isEmpty());
+    if (!shown.isEmpty())
+        EXPECT_EQ(shown.last(), "1: Rations: " + QString::number(c.RationsAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,12 @@
 #include "storagefixture.h"
 
 #include "platform/random.h"
+#include "storage/partyediting.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/party.h"
 #include "world/spellitem.h"
+#include "world/weaponitem.h"
 
 namespace {
 
@@ -241,4 +243,42 @@ TEST_F(PartyStorageTest, EquipmentGoneFromTheCatalogueAndBrokenChestTexts) {
     Module->SaveParty(&nobody);
     Module->LoadParty(nullptr);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Party"), 1);
+}
+
+// The party editor's deletions go through the store; the chest stays with the
+// party until it is cleared, also when its last member goes.
+TEST_F(PartyStorageTest, DeletingMembersKeepsTheChestAndClearingEmptiesIt) {
+    TParty party;
+    Member(party, "Ana", 5);
+    Member(party, "Bo", 5);
+    party.Chest->InventoryItems.push_back(Item(itGold, "Gold", 0, 120));
+    party.Chest->InventoryItems.push_back(Item(itQuestItem, "Ember Crown", 0));
+    party.Chest->Weapons = {Weapon(1)};
+    Module->SaveParty(&party);
+    auto chestOf = [](const TParty& AParty) {
+        QStringList facts;
+        for (const auto& item : AParty.Chest->InventoryItems)
+            facts << QStringLiteral("%1:%2").arg(item->Title).arg(item->GoldCoins);
+        for (const TWeaponItem* weapon : AParty.Chest->Weapons)
+            facts << weapon->Title;
+        return facts;
+    };
+    const QStringList chest = chestOf(party);
+
+    DeletePartyMember(*Module, party, party.Characters()[1]);
+    ASSERT_EQ(party.Characters().size(), 1u);
+    EXPECT_EQ(chestOf(party), chest);
+    DeletePartyMember(*Module, party, party.Characters()[0]);
+    EXPECT_TRUE(party.Characters().empty());
+    EXPECT_EQ(chestOf(party), chest);
+    auto stored = Reload();
+    EXPECT_TRUE(stored->Characters().empty());
+    EXPECT_EQ(chestOf(*stored), chest);
+
+    ClearParty(*Module, party);
+    EXPECT_TRUE(chestOf(party).isEmpty());
+    stored = Reload();
+    ASSERT_EQ(stored->Chest->InventoryItems.size(), 1u);  // fresh starting gold only
+    EXPECT_EQ(stored->Chest->InventoryItems[0]->ItemType, itGold);
+    EXPECT_TRUE(stored->Chest->Weapons.empty());
 }

@@ -91,6 +91,8 @@ TEST_F(MonsterTest, BuildOutRollsFromTheTemplateAndSharesItsFrames) {
     EXPECT_EQ(m.Intelligence, 4);
     EXPECT_EQ(m.GoldCoins, 3);
     EXPECT_EQ(m.HitPoints, 10);
+    EXPECT_EQ(m.HPMin, 6);
+    EXPECT_EQ(m.HPMax, 10);
     EXPECT_EQ(m.RangeAttack, "Spear");
     EXPECT_EQ(m.RangeCount, 2);
     EXPECT_TRUE(m.Poisonous);

@@ -287,6 +287,7 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyOnce) {
     EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
     EXPECT_TRUE(Main->WelcomeForm()->lblTitle->text().contains("You have been defeated :("));
     EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("The vales shadows win."));
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored: no empty box either
     TParty stored;
     Data->LoadParty(&stored);
     EXPECT_TRUE(stored.Characters().empty());

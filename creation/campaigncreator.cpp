@@ -226,6 +226,10 @@ void TfrmCampaignCreator::Init() {
         // A picture that does not decode or an unreadable store leaves the dialog plain.
         qWarning().noquote() << "The new-adventure dialog could not read the store:" << Error.what();
     }
+    // Without the picture the dialog is only as tall as its texts need; the
+    // steps and the outcome make it grow when they show.
+    if (imgMain->isHidden())
+        resize(width(), sizeHint().height());
 }
 
 bool TfrmCampaignCreator::CheckPrerequisites() {

@@ -67,6 +67,7 @@ TEST_F(BattleDrawTest, InADungeonOnlyCellsNearTheCentreAreDrawn) {
 // The Thief template and the Bandit monsters wear the same figure in the
 // program's pictures: on one field the member gets a ring at its feet, so the
 // two cells never look alike; a member with a figure of its own gets none.
+// The frame is saved as battle_member_ring.png in the working folder.
 TEST_F(BattleDrawTest, AMemberWhoseFigureAMonsterWearsIsMarked) {
     TTilePictures Pictures;
     TBaseCharacter* Thief = AddMember("Thief", 1);
@@ -89,6 +90,7 @@ TEST_F(BattleDrawTest, AMemberWhoseFigureAMonsterWearsIsMarked) {
     Engine.Resize();  // draws with every frame index at its first picture
 
     const QImage& Frame = Screen.LastFrame;
+    ASSERT_TRUE(Frame.save(QDir::current().filePath("battle_member_ring.png")));
     auto cell = [&Frame](int X, int Y) { return Frame.copy(X * 32, Y * 32, 32, 32); };
     EXPECT_NE(cell(5, 6), cell(2, 2));
     EXPECT_NE(cell(5, 6), cell(9, 9));

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -37,11 +36,7 @@ int main(int argc, char** argv) {
         // data module or reach a window being freed.
         auto closing = std::make_unique<TBackgroundWorkCloser>();
         mainWindow->Init();
-        FitWindowToScreen(*mainWindow);
-        mainWindow->show();
-        // The window manager adds its frame only once the window is shown: fit
-        // again with the frame known.
-        QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get()] { FitWindowToScreen(*window); });
+        ShowPlacedWindow(*mainWindow, mainWindow->OpensMaximized);
         const int result = app.exec();
         closing.reset();
         mainWindow.reset();

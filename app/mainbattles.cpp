@@ -342,6 +342,7 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
     BattleEngine->MainMap = MakeBattleMap();
     MapMode = mmBattle;
     BattleEngine->Init(FMyParty.get(), AMonster);
+    HoldBackQueuedKeys();
 }
 
 void TfrmMain::EndBattle(bool AdventureEnds) {

@@ -287,6 +287,7 @@ void TfrmMain::FormCreate() {
 
     // 11. Window size.
     resize(cWindowWidth.Read(*IniFile), cWindowHeight.Read(*IniFile));
+    OpensMaximized = cWindowMaximized.Read(*IniFile);
 
     frmMain = this;
     SetGameContext(this);
@@ -359,6 +360,9 @@ void TfrmMain::FormDestroy() {
             cWindowWidth.Write(*IniFile, width());
             cWindowHeight.Write(*IniFile, height());
         }
+        // Written only when it changed, so a file without it stays as it was.
+        if (isMaximized() != OpensMaximized)
+            cWindowMaximized.Write(*IniFile, isMaximized());
         // A key found in the clear is sealed by the first write of the file; a
         // run that wrote nothing seals it now, so it never outlives the run.
         IniFile->WritePending();

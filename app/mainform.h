@@ -5,6 +5,7 @@
 // (messages, log lines, party refresh, party level) the other parts call.
 #include "engines/playengine.h"
 #include "platform/keycodes.h"
+#include "platform/queuedkeygate.h"
 #include "world/gamecontext.h"
 
 #include <QMainWindow>
@@ -61,8 +62,10 @@ public:
     // a temporary one. ASecretFolder: where the per-user key file that seals the
     // API key lives (empty: the user's configuration folder).
     explicit TfrmMain(const QString& AAppFolder = QString(), const QString& ASecretFolder = QString());
-    // Writes the window size, unless maximised.
+    // Writes the window size, unless maximised, and whether it was maximised.
     ~TfrmMain() override;
+    // The window was closed maximised last time, so it opens so.
+    bool OpensMaximized = false;
 
     // The rest of start-up, once the data module exists: key, data, catalogues,
     // welcome picture, party, options.
@@ -139,6 +142,10 @@ public:
     // One real key release, routed to the engine of MapMode while the map has
     // the focus, else to the adventure editor while it is open.
     void FormKeyUp(TKeyCode Key);
+    // Keys pressed until now, still waiting in the queue, do not reach the
+    // engines: called when a battle starts.
+    void HoldBackQueuedKeys();
+    TQueuedKeyGate KeyGate;
     void FormResize();
     // True while keys go to an engine or the editor (their releases are swallowed).
     bool KeysGoToGame() const;

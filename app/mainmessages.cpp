@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,15 @@ namespace {
 
 const QString cCrLf = QStringLiteral("\r\n");
 
+qint64 InputClockNow() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
 // Hands every real key release of the application to the main window once. The
 // release is swallowed only while it goes to the game (the map has the focus, or
 // the adventure editor is open): elsewhere a button completes a Space press on
@@ -48,12 +58,22 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(Event);
+            if (!key->isAutoRepeat())
+                FMain.KeyGate.NoteKeyPress(key->key(), key->timestamp(), InputClockNow());
+            return false;
+        }
         if (Event->type() != QEvent::KeyRelease)
             return false;
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->isAutoRepeat() || !FMain.KeysGoToGame())
             return false;
         // Swallowing stops the delivery here, so the release reaches the game once.
+        // A key pressed before the battle began was meant for the walk: it
+        // does not spend a member's turn.
+        if (!FMain.KeyGate.Passes(key->key(), key->timestamp(), InputClockNow()))
+            return true;
         const TKeyCode code = KeyCodeFromEvent(*key);
         try {
             if (code != 0)
@@ -98,6 +118,8 @@ std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
     qApp->installEventFilter(filter.get());
     return filter;
 }
+
+void TfrmMain::HoldBackQueuedKeys() { KeyGate.Close(InputClockNow()); }
 
 bool TfrmMain::KeysGoToGame() const {
     return (MapForm && MapForm->GameScreen->hasFocus()) || ExportForm != nullptr;

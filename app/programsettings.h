@@ -32,6 +32,8 @@ inline constexpr TBoolSetting cAutoGenerateImages{"Options", "AutoGenerateImages
 inline constexpr TBoolSetting cHighlightBattlePlayer{"Options", "HighlightBattlePlayer", true};
 inline constexpr TIntSetting cWindowWidth{"Options", "Width", 1400};
 inline constexpr TIntSetting cWindowHeight{"Options", "Height", 900};
+// Whether the window was closed maximised; Width and Height keep its normal size.
+inline constexpr TBoolSetting cWindowMaximized{"Options", "Maximized", false};
 inline constexpr TBoolSetting cRepairBuildings{"Options", "RepairBuildings", false};
 // Set only by editing the file: no command of the program writes it.
 inline constexpr TBoolSetting cAICommandsBattles{"Options", "AICommandsBattles", false};

@@ -68,16 +68,23 @@ TfrmWelcome::TfrmWelcome(QWidget* Parent) : QWidget(Parent) {
     for (QPushButton* b : {btnNew, btnOpen, btnOptions})
         buttons->addWidget(b);
 
+    // Picture, texts and buttons stay together in the middle of the page, so a
+    // page without a picture (none stored, as on a first start) has no hole
+    // where it would be.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addStretch(2);
+    layout->addStretch(1);
     layout->addWidget(imgMain, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
+    FPictureSpace = new QWidget;
+    FPictureSpace->setFixedHeight(16);
+    FPictureSpace->hide();
+    layout->addWidget(FPictureSpace);
     layout->addWidget(lblTitle, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(lblMessage, 0, Qt::AlignHCenter);
-    layout->addStretch(3);
-    layout->addWidget(grpStarted, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    layout->addSpacing(32);
+    layout->addWidget(grpStarted, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 }
 
 void TfrmWelcome::Init(const QString& PictureText) {
@@ -92,10 +99,12 @@ void TfrmWelcome::Init(const QString& PictureText) {
     if (picture.isNull()) {
         imgMain->clear();
         imgMain->hide();
+        FPictureSpace->hide();
         return;
     }
     imgMain->setPixmap(QPixmap::fromImage(picture));
     imgMain->show();
+    FPictureSpace->show();
 }
 
 void TfrmWelcome::SetTitle(const QString& Markup) { lblTitle->setText(LabelMarkupToHtml(Markup)); }

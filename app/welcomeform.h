@@ -27,4 +27,8 @@ public:
     QPushButton* btnNew = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnOptions = nullptr;
+
+private:
+    // The gap below the picture, gone with it.
+    QWidget* FPictureSpace = nullptr;
 };

@@ -19,3 +19,10 @@ QRect FitWindowToArea(const QSize& Wanted, const QSize& Minimum, const QMargins&
 // Applies FitWindowToArea to a top-level window on the screen it is on (or the
 // primary screen), using the frame it has once shown.
 void FitWindowToScreen(QWidget& Window);
+
+// Shows a top-level window for the first time: maximised when Maximized, else
+// fitted to the screen. A window manager puts its frame round the window some
+// time after it is shown, so the window is fitted again once, when a frame
+// first appears while it is in its normal state (at once, or after the player
+// restores a window that opened maximised).
+void ShowPlacedWindow(QWidget& Window, bool Maximized);

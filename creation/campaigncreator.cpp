@@ -101,6 +101,8 @@ TfrmCampaignCreator::TfrmCampaignCreator(QWidget* Parent, TBuilderFactory* Facto
     imgMain->setMinimumSize(420, 300);
     imgMain->setAlignment(Qt::AlignCenter);
     imgMain->setScaledContents(false);
+    // Shown only with a stored picture: an empty box would leave a hole.
+    imgMain->hide();
     left->addWidget(imgMain, 1);
     grpLeft = new QGroupBox(this);
     auto* steps = new QVBoxLayout(grpLeft);
@@ -111,7 +113,9 @@ TfrmCampaignCreator::TfrmCampaignCreator(QWidget* Parent, TBuilderFactory* Facto
     for (TStepLabel* label : {lblCreating, lblChecking, lblCreatingWilderness, lblStocking})
         steps->addWidget(label);
     left->addWidget(grpLeft);
-    body->addLayout(left, 1);
+    // No stretch: without a picture, and before the steps show, the column
+    // takes no room at all.
+    body->addLayout(left, 0);
 
     auto* right = new QVBoxLayout();
     grpStart = new QGroupBox(this);
@@ -216,11 +220,16 @@ void TfrmCampaignCreator::Init() {
             const QImage image = Base64ToPNG(picture);
             imgMain->setPixmap(QPixmap::fromImage(image).scaled(imgMain->minimumSize(), Qt::KeepAspectRatio,
                                                                 Qt::SmoothTransformation));
+            imgMain->setVisible(!image.isNull());
         }
     } catch (const std::exception& Error) {
         // A picture that does not decode or an unreadable store leaves the dialog plain.
         qWarning().noquote() << "The new-adventure dialog could not read the store:" << Error.what();
     }
+    // Without the picture the dialog is only as tall as its texts need; the
+    // steps and the outcome make it grow when they show.
+    if (imgMain->isHidden())
+        resize(width(), sizeHint().height());
 }
 
 bool TfrmCampaignCreator::CheckPrerequisites() {

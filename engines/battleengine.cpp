@@ -20,6 +20,7 @@
 #include "world/party.h"
 #include "world/treasure.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,6 +41,43 @@ void Shuffle(std::vector<T>& Items) {
 }
 
 bool Walkable(TTerrainType Terrain) { return Terrain == ttGrass || Terrain == ttForest || Terrain == ttPath; }
+
+// The ring at the feet of a member whose figure a monster on the field also
+// wears: without it the player could not tell his Thief from the Bandits.
+const QColor cMemberRing(64, 170, 255);
+
+// Pictures compare by their pixels: one stored as PNG text and one read from a
+// list may hold the same figure in different formats.
+QImage Comparable(const QImage& Picture) {
+    QImage Converted = Picture.convertToFormat(QImage::Format_ARGB32);
+    Converted.setColorSpace(QColorSpace());
+    return Converted;
+}
+
+}  // namespace
+
+bool SharesAPicture(const QList<QImage>& MemberFrames, const QList<QImage>& MonsterFrames) {
+    for (const QImage& Theirs : MonsterFrames) {
+        if (Theirs.isNull())
+            continue;
+        const QImage Comparison = Comparable(Theirs);
+        for (const QImage& Mine : MemberFrames)
+            if (!Mine.isNull() && Mine.size() == Theirs.size() && Comparable(Mine) == Comparison)
+                return true;
+    }
+    return false;
+}
+
+namespace {
+
+void DrawMemberRing(QPainter& Painter, int X, int Y) {
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setPen(QPen(cMemberRing, 2));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawEllipse(QRect(X * cTile + 5, Y * cTile + 25, cTile - 11, 5));
+    Painter.restore();
+}
 
 }  // namespace
 
@@ -114,6 +152,15 @@ void TBattleEngine::Init(TParty* AParty, TMonsterCharacter* AMonster) {
         FMonsterParty->Monsters.front()->IsBoss = false;
     for (size_t I = 0; I < FMonsterParty->Monsters.size(); ++I)
         FMonsterParty->Monsters[I]->Tag = static_cast<int>(I);
+
+    FRingedMembers.clear();
+    if (FParty)
+        for (TBaseCharacter* Member : FParty->Characters())
+            for (const auto& Monster : FMonsterParty->Monsters)
+                if (SharesAPicture(Member->Frames, Monster->Frames)) {
+                    FRingedMembers.push_back(Member);
+                    break;
+                }
 
     FTurnCount = FParty ? static_cast<int>(FParty->Characters().size()) : 0;
     if (MainMap.MapSize.x() < 3 || MainMap.MapSize.y() < 3)
@@ -485,6 +532,8 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
                 const QImage Picture = Member->GetNextImage(RespectCharacterIndex);
                 if (!Picture.isNull())
                     Painter.drawImage(Member->X * cTile, Member->Y * cTile, MakeTransparentPNG(Picture));
+                if (std::find(FRingedMembers.begin(), FRingedMembers.end(), Member) != FRingedMembers.end())
+                    DrawMemberRing(Painter, Member->X, Member->Y);
                 if (FTurnCount < 1)
                     continue;
                 const QRect Frame = Cell.translated(Member->X * cTile, Member->Y * cTile);

@@ -12,6 +12,7 @@
 #include "world/battlemap.h"
 
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ class TMonsterCharacter;
 class TMonsterParty;
 class TParty;
 class TSpellItem;
+
+// True when a member with MemberFrames would look like the monster with
+// MonsterFrames: one of the pictures is the same, pixel for pixel.
+bool SharesAPicture(const QList<QImage>& MemberFrames, const QList<QImage>& MonsterFrames);
 
 class TBattleEngine : public TPlayEngineSeam {
 public:
@@ -173,4 +178,7 @@ private:
     // screen may still point at them until it has refreshed.
     std::vector<std::unique_ptr<TBaseCharacter>> FFallen;
     QImage FFrame;
+    // Members drawn with a ring because a monster of this battle shares their
+    // figure; only compared with, never followed.
+    std::vector<const TBaseCharacter*> FRingedMembers;
 };

@@ -295,6 +295,7 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyAndItsChestOnce) {
     // The next party starts with nothing of the fallen one's: not in memory, not
     // from the store (which gives only fresh starting gold).
     EXPECT_TRUE(Main->MyParty()->Chest->InventoryItems.empty());
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored: no empty box either
     TParty stored;
     Data->LoadParty(&stored);
     EXPECT_TRUE(stored.Characters().empty());

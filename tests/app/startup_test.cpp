@@ -131,13 +131,26 @@ TEST_F(AppTest, StartAndCloseWithoutASoundServerPrintNothingAboutSound) {
     }
 }
 
-TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSize) {
+TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSizeAndOpensMaximised) {
     const QByteArray before = "[Options]\r\nWidth=1000\r\nHeight=700\r\n";
     WriteIni(before);
     Start();
+    EXPECT_FALSE(Main->OpensMaximized);
     Main->showMaximized();
     Stop();
-    EXPECT_EQ(ReadIni(), before);
+    {
+        const TIniFile ini(IniPath());
+        EXPECT_EQ(ini.ReadInteger("Options", "Width", 0), 1000);
+        EXPECT_EQ(ini.ReadInteger("Options", "Height", 0), 700);
+        EXPECT_TRUE(ini.ReadBool("Options", "Maximized", false));
+    }
+
+    Start();
+    EXPECT_TRUE(Main->OpensMaximized);
+    EXPECT_EQ(Main->size(), QSize(1000, 700));  // the size it returns to
+    Main->showNormal();
+    Stop();
+    EXPECT_FALSE(TIniFile(IniPath()).ReadBool("Options", "Maximized", true));
 }
 
 TEST_F(AppTest, ClosingPausesTheEngines) {
@@ -286,4 +299,22 @@ TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
     EXPECT_EQ(loaded->Possesions->Weapons[0], Data->CommonWeapons().at(1));
     EXPECT_EQ(Main->PartyLevel, loaded->GetLevel());
     EXPECT_EQ(Main->MyParty()->Chest->InventoryItems.at(0)->ItemType, itGold);
+}
+
+// On a first start no welcome picture is stored: the title, the text and the
+// buttons close up in the middle of the page, leaving no hole for the picture.
+TEST_F(AppTest, TheWelcomePageWithoutAPictureLeavesNoHole) {
+    Start();
+    Main->resize(1366, 768);
+    Main->show();
+    QCoreApplication::processEvents();
+    TfrmWelcome& page = *Main->WelcomeForm();
+    ASSERT_FALSE(page.HasPicture());
+    const int textEnd = page.lblMessage->geometry().bottom();
+    const int buttonsTop = page.grpStarted->geometry().top();
+    EXPECT_LT(buttonsTop - textEnd, 60);
+    // The block is centred: as much room above the title as below the buttons.
+    const int above = page.lblTitle->geometry().top();
+    const int below = page.height() - page.grpStarted->geometry().bottom();
+    EXPECT_LT(std::abs(above - below), 40);
 }

@@ -62,3 +62,11 @@ TEST_F(AppTest, TheMainWindowFitsA1366By768Display) {
     QCoreApplication::sendEvent(area, &down);
     EXPECT_FALSE(down.isAccepted());
 }
+
+TEST_F(AppTest, AWindowClosedMaximisedOpensMaximised) {
+    WriteIni("[Options]\r\nMaximized=1\r\n");
+    Start();
+    ShowPlacedWindow(*Main, Main->OpensMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Main->isMaximized());
+}

@@ -581,3 +581,12 @@ TEST_F(CampaignCreatorTest, ScreenshotsOfEachState) {
     Creator->CreationTimerTimer();
     Screenshot(*Creator, "creator_failed.png");
 }
+
+TEST_F(CampaignCreatorTest, WithoutAStoredPictureNoEmptyBoxIsLeft) {
+    Open();
+    EXPECT_FALSE(Creator->imgMain->isVisible());
+    // The options take the room an empty picture box would have left.
+    EXPECT_LT(Creator->grpStart->geometry().left(), 40);
+    EXPECT_LT(Creator->grpButtons->geometry().top() - Creator->grpStart->geometry().bottom(), 60);
+    Screenshot(*Creator, "creator_without_picture.png");
+}

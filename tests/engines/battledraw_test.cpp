@@ -63,3 +63,42 @@ TEST_F(BattleDrawTest, InADungeonOnlyCellsNearTheCentreAreDrawn) {
     EXPECT_EQ(Frame.pixelColor(6 * 32 + 5, 6 * 32 + 5), Pictures.GrassImage.pixelColor(5, 5));
     EXPECT_EQ(Screen.MapArea, QRect(0, 0, 12 * 32, 12 * 32));
 }
+
+// The Thief template and the Bandit monsters wear the same figure in the
+// program's pictures: on one field the member gets a ring at its feet, so the
+// two cells never look alike; a member with a figure of its own gets none.
+// The frame is saved as battle_member_ring.png in the working folder.
+TEST_F(BattleDrawTest, AMemberWhoseFigureAMonsterWearsIsMarked) {
+    TTilePictures Pictures;
+    TBaseCharacter* Thief = AddMember("Thief", 1);
+    TBaseCharacter* Hero = AddMember("Hero", 2);
+    Thief->Frames = {Pictures.imlCitizens[25], Pictures.imlCitizens[26]};
+    Hero->Frames = {Pictures.imlCitizens[0]};
+    // The same pictures once more, stored as text and read back in another format.
+    Template->Frames = {Pictures.ilMonsters[35].convertToFormat(QImage::Format_RGB32), Pictures.ilMonsters[36],
+                        Pictures.ilMonsters[37]};
+    ASSERT_TRUE(SharesAPicture(Thief->Frames, Template->Frames));
+    ASSERT_FALSE(SharesAPicture(Hero->Frames, Template->Frames));
+    for (auto& Column : Engine.MainMap.TheMap)
+        for (TTerrain& Cell : Column)
+            Cell.Image = &Pictures.GrassImage;
+    StartBattle(1);
+    Place(Thief, 5, 6);
+    Place(Hero, 7, 6);
+    Place(Monster(0), 2, 2);
+    Place(Monster(1), 9, 9);
+    Engine.Resize();  // draws with every frame index at its first picture
+
+    const QImage& Frame = Screen.LastFrame;
+    ASSERT_TRUE(Frame.save(QDir::current().filePath("battle_member_ring.png")));
+    auto cell = [&Frame](int X, int Y) { return Frame.copy(X * 32, Y * 32, 32, 32); };
+    EXPECT_NE(cell(5, 6), cell(2, 2));
+    EXPECT_NE(cell(5, 6), cell(9, 9));
+    bool ringed = false;
+    for (int X = 0; X < 32; ++X)
+        ringed = ringed || cell(5, 6).pixelColor(X, 29) == QColor(64, 170, 255);
+    EXPECT_TRUE(ringed);
+    for (int X = 0; X < 32; ++X)
+        for (int Y = 24; Y < 32; ++Y)
+            ASSERT_NE(cell(7, 6).pixelColor(X, Y), QColor(64, 170, 255));
+}

@@ -300,7 +300,7 @@ void TfrmMain::Init() {
     {
         const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
         if (FKeyStoredInClear)
-            SealApiKeyWithNextWrite(*IniFile, *FSecretStore, key);
+            SealApiKeyNow(*IniFile, *FSecretStore, key);
         dmData->SetChatKey(key);
     }
     try {
@@ -359,8 +359,8 @@ void TfrmMain::FormDestroy() {
             cWindowWidth.Write(*IniFile, width());
             cWindowHeight.Write(*IniFile, height());
         }
-        // A key found in the clear is sealed by the first write of the file; a
-        // run that wrote nothing seals it now, so it never outlives the run.
+        // A key found in the clear that could not be sealed on disk at start-up
+        // is written with the first write of the file, at the latest here.
         IniFile->WritePending();
     } catch (const std::exception& e) {
         qWarning() << "Saving the window size:" << e.what();

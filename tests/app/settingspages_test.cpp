@@ -125,13 +125,13 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
-// Whatever writes the settings file first seals a key found there in the clear;
-// a run that writes nothing else seals it when the window closes.
-TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
+// A key found in the clear is sealed on disk during start-up: a run ended by a
+// signal before any close leaves no clear key behind. What the file held beside
+// it stays, and later writes keep the sealed text.
+TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedOnDiskDuringStartUp) {
     const std::pair<const char*, std::function<void()>> runs[] = {
-        {"closing writes the window size", [&] { Main->show(); }},
-        {"closing while maximised writes nothing else", [&] { Main->showMaximized(); }},
-        {"the model dialog writes first", [&] {
+        {"nothing else happens", [] {}},
+        {"the model dialog writes next", [&] {
              Prompts.OnDialog = [](QDialog& Dialog) {
                  auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
                  form.btnApply->click();
@@ -139,9 +139,8 @@ TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
              };
              OpenPage();
              Page().btnAI->click();
-             EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
-             EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
          }},
+        {"closing writes the window size", [&] { Main->show(); }},
     };
     for (const auto& [name, run] : runs) {
         SCOPED_TRACE(name);
@@ -149,12 +148,17 @@ TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
         Start();
         EXPECT_TRUE(Main->KeyStoredInClear());
         EXPECT_EQ(Data->ChatKey(), cClearKey);
+        auto expectSealed = [&] {
+            const QByteArray text = ReadIni();
+            EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
+            EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
+            EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        };
+        expectSealed();
         run();
+        expectSealed();
         Stop();
-        const QByteArray text = ReadIni();
-        EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
-        EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
-        EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
         Start();
         EXPECT_FALSE(Main->KeyStoredInClear());
         EXPECT_EQ(Data->ChatKey(), cClearKey);

@@ -382,7 +382,7 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
     } else {
         // Only the question that carries the leave flag ends the conversation.
         FLeaving = Question.Leave;
-        ProcessChatResponse(Response, IsJSON);
+        ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
     }
     if (!FCurrent && !FWaiting.empty()) {
         const TWaiting next = FWaiting.front();

@@ -9,6 +9,7 @@
 #include "tests/support/waituntil.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/fakeopenai.h"
+#include "tests/support/modelfailures.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -317,27 +318,26 @@ TEST_F(ValidateChatTest, AKeyAppliedOnTheSettingsPageIsUsedAtOnce) {
     EXPECT_EQ(Server.LastRequest().Header("Authorization"), "Bearer " + cTypedKey.toStdString());
 }
 
-// Every failure keeps "CHAT ERROR" on its first line and says why under it.
+// Every failure keeps "CHAT ERROR" (or "ERROR:" and the agent's error text) on
+// its first line and says why under it.
 TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
-    struct TCase {
-        const char* Name;
-        TFakeReply Reply;
-        QString Reason;
-    };
-    const TCase cases[] = {
-        {"rejected key", TFakeOpenAiServer::Error(401, "Incorrect API key provided"),
-         QStringLiteral("Incorrect API key provided")},
-        {"rate limit", TFakeOpenAiServer::Error(429, "Rate limit reached"), QStringLiteral("Rate limit reached")},
-        {"gateway page",
-         TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
-         QStringLiteral("502 Bad Gateway")},
-    };
+    std::vector<TModelFailureCase> cases = ModelFailureCases(false);
+    cases.push_back({"rejected key", TModelFailureKind::ServiceStatus, QStringLiteral("Incorrect API key provided"),
+                     TFakeOpenAiServer::Error(401, "Incorrect API key provided"), false, true});
+    cases.push_back({"gateway page", TModelFailureKind::ServiceStatus,
+                     QStringLiteral("HTTP 502 Bad Gateway: 502 Bad Gateway"),
+                     TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
+                     false, true});
     WriteIni("[API]\nKey=sk-wrong\n");
     Start();
-    for (const TCase& c : cases) {
+    for (const TModelFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Server.ReplyNext(c.Reply);
-        EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR\n") + c.Reason);
+        const auto scope = ScriptFailure(Server, c);
+        const QStringList lines = RunTest().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+        // A reply without text leaves the agent's error text empty.
+        EXPECT_EQ(lines[0], c.Kind == TModelFailureKind::Empty ? QStringLiteral("ERROR:") : QStringLiteral("CHAT ERROR"));
+        EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
     }
 }
 
@@ -368,5 +368,6 @@ TEST_F(ValidateChatTest, AReplyWithoutTextShowsTheAgentsError) {
     WriteIni("[API]\nKey=sk-some-key\n");
     Start();
     Server.ReplyNext(TFakeOpenAiServer::ChatWithoutContent());
-    EXPECT_TRUE(RunTest().startsWith(QStringLiteral("ERROR:")));
+    // The agent's error text is empty here, so the reason is what says more.
+    EXPECT_EQ(RunTest(), QStringLiteral("ERROR:\nThe reply of the model service has no text."));
 }

@@ -45,6 +45,25 @@ TEST_F(ChatFormTest, AFailedAnswerShowsItsWordAndWhy) {
     EXPECT_EQ(Form.ResponseText(), QStringLiteral("Hello."));
 }
 
+// A portrait that fails leaves the description in its place and logs why.
+TEST_F(ChatFormTest, AFailedPortraitLogsPictureErrorAndWhy) {
+    Npc->VisualDescription = QStringLiteral("Tall, with grey braids.");
+    Form.Init(Npc, false);
+    for (TModelFailureCase Case : ModelFailureCases(false)) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.Kind == TModelFailureKind::NotJson)
+            Case.ReasonPart = QStringLiteral("Invalid JSON from image generation.");
+        if (Case.Kind == TModelFailureKind::Empty)
+            Case.ReasonPart = QStringLiteral("No image data returned.");
+        Host.Log.clear();
+        const auto Scope = ScriptFailure(Server, Case);
+        Form.btnGemerateImageClick();
+        ASSERT_TRUE(WaitUntil([&] { return !Host.Log.isEmpty(); }));
+        ExpectTextAndReason(Host.Log[0], TAiAgent::cPictureError, Case);
+        EXPECT_EQ(Form.layImageDescription->text(), Npc->VisualDescription);
+    }
+}
+
 class GuideFailureTest : public TModelTest {
 protected:
     TAnsweringPrompts Prompts;

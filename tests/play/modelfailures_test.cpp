@@ -22,6 +22,19 @@ void ExpectTextAndReason(const QString& Shown, const QString& Text, const TModel
     EXPECT_TRUE(Lines[1].contains(Case.ReasonPart)) << Shown.toStdString();
 }
 
+// A picture reply is not a chat reply: the client's own words for an unusable
+// one stand in for the chat reasons. No time-out: pictures wait the full time.
+std::vector<TModelFailureCase> PictureFailureCases() {
+    std::vector<TModelFailureCase> Cases = ModelFailureCases(false);
+    for (TModelFailureCase& Case : Cases) {
+        if (Case.Kind == TModelFailureKind::NotJson)
+            Case.ReasonPart = QStringLiteral("Invalid JSON from image generation.");
+        if (Case.Kind == TModelFailureKind::Empty)
+            Case.ReasonPart = QStringLiteral("No image data returned.");
+    }
+    return Cases;
+}
+
 QString ChatWord(const TModelFailureCase& Case) {
     return Case.Kind == TModelFailureKind::Empty ? TAiAgent::cError : TAiAgent::cChatError;
 }
@@ -49,12 +62,8 @@ TEST_F(ChatFormTest, AFailedAnswerShowsItsWordAndWhy) {
 TEST_F(ChatFormTest, AFailedPortraitLogsPictureErrorAndWhy) {
     Npc->VisualDescription = QStringLiteral("Tall, with grey braids.");
     Form.Init(Npc, false);
-    for (TModelFailureCase Case : ModelFailureCases(false)) {
+    for (const TModelFailureCase& Case : PictureFailureCases()) {
         SCOPED_TRACE(Case.Name);
-        if (Case.Kind == TModelFailureKind::NotJson)
-            Case.ReasonPart = QStringLiteral("Invalid JSON from image generation.");
-        if (Case.Kind == TModelFailureKind::Empty)
-            Case.ReasonPart = QStringLiteral("No image data returned.");
         Host.Log.clear();
         const auto Scope = ScriptFailure(Server, Case);
         Form.btnGemerateImageClick();
@@ -102,14 +111,8 @@ TEST_F(PortraitFailureTest, AFailedPictureShowsPictureErrorAndWhy) {
     TfrmCharacterImage Window;
     Window.LoadCharacter(&Mira);
     Window.show();
-    // A picture reply is not a chat reply: the client's own words for an
-    // unusable one stand in for the chat reasons.
-    for (TModelFailureCase Case : ModelFailureCases(false)) {
+    for (const TModelFailureCase& Case : PictureFailureCases()) {
         SCOPED_TRACE(Case.Name);
-        if (Case.Kind == TModelFailureKind::NotJson)
-            Case.ReasonPart = QStringLiteral("Invalid JSON from image generation.");
-        if (Case.Kind == TModelFailureKind::Empty)
-            Case.ReasonPart = QStringLiteral("No image data returned.");
         const auto Scope = ScriptFailure(Server, Case);
         Window.btnGenerateClick();
         EXPECT_FALSE(Window.lblFailure->isVisible());

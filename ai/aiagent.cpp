@@ -97,6 +97,8 @@ void TAiAgent::AddCallBack(const QString& ProcName, const QString& ProcParam, co
 void TAiAgent::MarkFailed(const QString& ErrorText) {
     FResponse = cChatError;
     FError = ErrorText;
+    if (!FFailure.IsFailed())
+        FFailure = TModelFailure(TModelFailureKind::Other, ErrorText);
 }
 
 std::string TAiAgent::BuildFunctionsJSON() const {
@@ -119,6 +121,7 @@ std::string TAiAgent::BuildFunctionsJSON() const {
 }
 
 void TAiAgent::SubmitPrompt() {
+    FFailure = TModelFailure();
     FPostdata.clear();
     FFunctions.clear();
     FNewPrompt = TPrompt();
@@ -170,22 +173,37 @@ void TAiAgent::SubmitPrompt() {
     const std::string PostBody = Dump(Body);
     FPostdata = QString::fromStdString(PostBody);
 
-    const THttpResponse Reply =
-        PostModelJson(QStringLiteral("/chat/completions"), PostBody, Settings.Key, FChatTimeout,
-                      2 * FChatTimeout);
+    const THttpResponse Reply = Post(QStringLiteral("/chat/completions"), PostBody, Settings.Key, FChatTimeout);
     const QString ReplyText = Reply.BodyText();
     if (!Reply.IsSuccess()) {
         FResponse = cChatError;
         FError = ReplyText;
+        FFailure = TModelFailure::FromStatus(Reply);
         return;
     }
     // Only a request that offered functions can be answered with a call; reading
     // any other reply as one would send the same question again and again when an
     // answer merely mentions the word.
-    if (SendFunctions && ReplyText.toLower().contains(QStringLiteral("function_call")))
+    if (SendFunctions && ReplyText.toLower().contains(QStringLiteral("function_call"))) {
         HandleFunctionCall(ReplyText);
-    else
+        return;
+    }
+    try {
         ReadChatContent(ReplyText);
+    } catch (const EJsonError&) {
+        FFailure = TModelFailure::NotJson();
+        throw;
+    }
+}
+
+THttpResponse TAiAgent::Post(const QString& Path, const std::string& Body, const QString& Key,
+                             std::chrono::milliseconds Timeout) {
+    try {
+        return PostModelJson(Path, Body, Key, Timeout, 2 * Timeout);
+    } catch (const EHttpError& Error) {
+        FFailure = TModelFailure::FromHttpError(Error);
+        throw;
+    }
 }
 
 void TAiAgent::ReadChatContent(const QString& ReplyText) {
@@ -204,6 +222,7 @@ void TAiAgent::ReadChatContent(const QString& ReplyText) {
     Answer = Answer.trimmed();
     if (Answer.isEmpty()) {
         FResponse = cError;
+        FFailure = TModelFailure::Empty();
         return;
     }
     // A JSON answer is kept as sent: the clean-up would strip the backslashes of
@@ -284,6 +303,22 @@ void TAiAgent::SubmitFunctionResponse(const QString& FunctionName, const QString
 }
 
 void TAiAgent::DrawPicture() {
+    FFailure = TModelFailure();
+    try {
+        DrawPictureNow();
+    } catch (const EAiAgentError& Error) {
+        // The reasons of an unusable reply are the messages raised below.
+        FFailure = TModelFailure(FFailure.IsFailed() ? FFailure.Kind() : TModelFailureKind::Other,
+                                 QString::fromUtf8(Error.what()));
+        throw;
+    } catch (...) {
+        if (!FFailure.IsFailed())
+            FFailure = TModelFailure::FromCurrentException();
+        throw;
+    }
+}
+
+void TAiAgent::DrawPictureNow() {
     if (FPrompt.trimmed().isEmpty())
         return;
     FPostdata.clear();
@@ -308,9 +343,9 @@ void TAiAgent::DrawPicture() {
     const std::string PostBody = Dump(Body);
     FPostdata = QString::fromStdString(PostBody);
 
-    const THttpResponse Reply = PostModelJson(QStringLiteral("/images/generations"), PostBody, Settings.Key,
-                                              FPictureTimeout, 2 * FPictureTimeout);
+    const THttpResponse Reply = Post(QStringLiteral("/images/generations"), PostBody, Settings.Key, FPictureTimeout);
     if (!Reply.IsSuccess()) {
+        FFailure = TModelFailure::FromStatus(Reply);
         FResponse = cPictureError;
         FError = QStringLiteral("HTTP %1 %2: %3")
                      .arg(Reply.Status)
@@ -319,8 +354,10 @@ void TAiAgent::DrawPicture() {
     }
 
     const nlohmann::json Parsed = nlohmann::json::parse(Reply.Body, nullptr, false);
-    if (Parsed.is_discarded())
+    if (Parsed.is_discarded()) {
+        FFailure = TModelFailure::NotJson();
         throw EAiAgentError("Invalid JSON from image generation.");
+    }
     if (!Parsed.is_object() || !Parsed.contains("data") || !Parsed["data"].is_array() || Parsed["data"].empty())
         throw EAiAgentError("No image data returned.");
     const nlohmann::json& First = Parsed["data"][0];
@@ -338,7 +375,13 @@ void TAiAgent::DrawPicture() {
         if (!IsAllowedPictureUrl(Url))
             throw EAiAgentError("Refused to download image from a non-HTTPS address.");
         // The picture's address is outside the service: no key goes with it.
-        const THttpResponse Download = HttpGet(Url.toStdString(), FPictureTimeout, cMaxPictureBytes);
+        THttpResponse Download;
+        try {
+            Download = HttpGet(Url.toStdString(), FPictureTimeout, cMaxPictureBytes);
+        } catch (const EHttpError& Error) {
+            FFailure = TModelFailure::FromHttpError(Error);
+            throw;
+        }
         if (!Download.IsSuccess())
             throw EAiAgentError(QStringLiteral("Failed to download image. HTTP %1 %2")
                                     .arg(Download.Status)

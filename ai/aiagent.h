@@ -8,6 +8,9 @@
 // "PICTURE ERROR") with the detail in Error; a reply without text gives "ERROR".
 // No connection, a time-out or a reply that is not JSON raise an exception out of
 // SubmitPrompt / DrawPicture and leave Response and the history as they were.
+// Whichever way a request fails, LastFailure says why in readable words.
+#include "ai/modelfailure.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +39,8 @@ struct TCallBackItem {
     QString AParam;  // description of the one parameter "reason"
     TACallback ACallBack;
 };
+
+struct THttpResponse;
 
 class EAiAgentError : public std::runtime_error {
 public:
@@ -68,8 +73,11 @@ public:
     void DrawPicture();
 
     // Worker threads report an exception of a request through the agent, so the
-    // reader of Response sees "CHAT ERROR" and the exception text in Error.
+    // reader of Response sees "CHAT ERROR" and the exception text in Error. The
+    // reason the request recorded stays; without one, ErrorText becomes it.
     void MarkFailed(const QString& ErrorText);
+    // Why the last SubmitPrompt or DrawPicture failed (kind None when it did not).
+    const TModelFailure& LastFailure() const { return FFailure; }
 
     // Text clean-up applied to texts before they go into a request or into Response.
     static QString SanitizeForJSON(const QString& Text, bool KeepQuotes);
@@ -115,6 +123,10 @@ private:
     QString ChatModel() const;
     std::string BuildChatBody(const QString& SystemText) const;
     std::string BuildFunctionsJSON() const;
+    // POSTs to the service; a request that gets no answer records why and raises.
+    THttpResponse Post(const QString& Path, const std::string& Body, const QString& Key,
+                       std::chrono::milliseconds Timeout);
+    void DrawPictureNow();
     void ReadChatContent(const QString& ReplyText);
     void HandleFunctionCall(const QString& ReplyText);
 
@@ -128,6 +140,7 @@ private:
     TPrompt FNewPrompt;
     QString FResponse;
     QString FError;
+    TModelFailure FFailure;
     bool FStrictJSON = false;
     bool FGoCheap = false;
     bool FGoThinking = false;

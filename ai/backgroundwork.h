@@ -13,7 +13,7 @@
 //   a request: TWorkerThread::Complete); Post queues something and goes on.
 // - Closing: Shutdown, on the UI thread, before the data module and the main
 //   window go (app/main.cpp). It cancels every worker (its request in flight
-//   ends within about a second), drops every hand-over still waiting and every
+//   ends at once), drops every hand-over still waiting and every
 //   one asked for later, and joins every worker. A completion aimed at a window
 //   that has closed is dropped as well, at any time.
 //

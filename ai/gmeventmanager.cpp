@@ -76,4 +76,10 @@ void TGMEventManager::OnGetDeeds(const TAiAgent& Agent, const QString& SentActio
     // lost, so the plain account of the deeds stands in for the summary.
     const bool Failed = TAiAgent::IsFailure(Agent.Response());
     Deeds += QStringLiteral(" ") + (Failed ? SentActions.trimmed() : Agent.Response());
+    // The player learns why the rumours stay plain; a request the program
+    // cancelled (closing) is no news.
+    const TModelFailure& Failure = Agent.LastFailure();
+    if (Failed && !Failure.IsCancelled())
+        GameContext()->LogMessage(WithReason(QStringLiteral("The deeds of the party could not be turned into rumours."),
+                                             Failure));
 }

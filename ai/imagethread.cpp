@@ -27,19 +27,24 @@ void TImageThread::run() {
     if (FHint.isEmpty())
         return;
 
+    TAiAgent Agent(false);
     try {
-        TAiAgent Agent(false);
         Agent.SetPrompt(FHint.startsWith(QLatin1Char('"')) ? FHint : QLatin1Char('"') + FHint + QLatin1Char('"'));
         Agent.DrawPicture();
         FData = Agent.PictureImage();
         FError = Agent.Error();
+        FFailure = Agent.LastFailure();
     } catch (...) {
         FData.clear();
         FError = CurrentExceptionText();
+        FFailure = Agent.LastFailure().IsFailed() ? Agent.LastFailure() : TModelFailure::FromCurrentException();
     }
 
     Complete([this] {
-        if (auto* Receiver = dynamic_cast<TPictureReceiver*>(this->Receiver()))
+        if (auto* Receiver = dynamic_cast<TPictureReceiver*>(this->Receiver())) {
+            if (FFailure.IsFailed())
+                Receiver->PictureFailed(FFailure);
             Receiver->ProcesGPTImageRestResponse(FData, FHint);
+        }
     });
 }

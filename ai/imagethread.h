@@ -1,6 +1,7 @@
 #pragma once
 // One picture made off the UI thread for the conversation window or the
 // portrait window.
+#include "ai/modelfailure.h"
 #include "ai/workerthread.h"
 
 #include <QString>
@@ -19,6 +20,7 @@ public:
     QString Data() const { return FData; }  // Base64 PNG text, empty when none was made
     QString Hint() const { return FHint; }  // the prompt as sent
     QString Error() const { return FError; }
+    const TModelFailure& Failure() const { return FFailure; }  // why no picture came
 
 protected:
     void run() override;
@@ -27,4 +29,5 @@ private:
     QString FData;
     QString FHint;
     QString FError;
+    TModelFailure FFailure;
 };

@@ -4,6 +4,8 @@
 // them on the UI thread, and only while the window is still open.
 #include <QString>
 
+class TModelFailure;
+
 class TChatResponseReceiver {
 public:
     virtual ~TChatResponseReceiver() = default;
@@ -18,4 +20,7 @@ public:
     // Data is the Base64 PNG picture text, empty when none was made; Hint is the
     // prompt as it was sent.
     virtual void ProcesGPTImageRestResponse(const QString& Data, const QString& Hint) = 0;
+    // Called just before ProcesGPTImageRestResponse when no picture came, with
+    // the reason; a window that shows it overrides this.
+    virtual void PictureFailed(const TModelFailure& Failure) {}
 };

@@ -45,7 +45,10 @@ void TWorkerThread::SetReceiver(QObject* Receiver) {
         connect(Receiver, &QObject::destroyed, this, [this] { Cancel(); }, Qt::DirectConnection);
 }
 
-void TWorkerThread::Cancel() { FCancelled = true; }
+void TWorkerThread::Cancel() {
+    FCancelled = true;
+    WakeHttpRequests(&FCancelled);
+}
 
 void TWorkerThread::Complete(const std::function<void()>& Completion) {
     try {

@@ -35,8 +35,8 @@ public:
     void SetReceiver(QObject* Receiver);
     // The receiver while it lives; read it on the UI thread (in a completion).
     QObject* Receiver() const { return FReceiver.data(); }
-    // Asks the worker to stop, from any thread: its request in flight ends
-    // within about a second, later ones at once, and it reports the failure.
+    // Asks the worker to stop, from any thread: its request in flight and later
+    // ones end at once, and it reports the failure (as cancelled).
     void Cancel();
     bool IsCancelled() const { return FCancelled.load(); }
 

@@ -7,11 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 
 namespace {
@@ -27,6 +23,7 @@ protected:
     void run() override {
         QString Response;
         QString Error;
+        TModelFailure Failure;
         try {
             TAiAgent Agent(true);
             Agent.SetPrompt(QStringLiteral("Hi"));
@@ -37,13 +34,15 @@ protected:
             }
             Response = Agent.Response();
             Error = Agent.Error();
+            Failure = Agent.LastFailure();
         } catch (...) {
             Response = TAiAgent::cChatError;
             Error = CurrentExceptionText();
+            Failure = TModelFailure::FromCurrentException();
         }
-        Complete([this, Response, Error] {
+        Complete([this, Response, Error, Failure] {
             if (Form)
-                Form->ShowResult(Response, Error);
+                Form->ShowResult(Response, Error, Failure);
         });
     }
 };
@@ -55,28 +54,6 @@ bool HasChatKey() {
 }
 
 } // namespace
-
-QString ChatFailureReason(const QString& ErrorText) {
-    const QString Trimmed = ErrorText.trimmed();
-    if (Trimmed.isEmpty())
-        return QStringLiteral("The service sent no explanation.");
-    const nlohmann::json Parsed = nlohmann::json::parse(Trimmed.toStdString(), nullptr, false);
-    if (Parsed.is_object() && Parsed.contains("error")) {
-        const nlohmann::json& Error = Parsed["error"];
-        if (Error.is_object() && Error.contains("message") && Error["message"].is_string())
-            return QString::fromStdString(Error["message"].get<std::string>());
-        if (Error.is_string())
-            return QString::fromStdString(Error.get<std::string>());
-    }
-    // An HTML error page from a proxy or gateway: its text without the markup.
-    QString Text = Trimmed.startsWith(QLatin1Char('<')) ? QTextDocumentFragment::fromHtml(Trimmed).toPlainText()
-                                                         : Trimmed;
-    Text = Text.simplified();
-    const qsizetype cMaxLength = 300;
-    if (Text.size() > cMaxLength)
-        Text = Text.left(cMaxLength) + QStringLiteral("...");
-    return Text;
-}
 
 TfrmChatTest::TfrmChatTest(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmChatTest"));
@@ -120,12 +97,12 @@ void TfrmChatTest::btnTestClick() {
     Worker->start();
 }
 
-void TfrmChatTest::ShowResult(const QString& Response, const QString& Error) {
+void TfrmChatTest::ShowResult(const QString& Response, const QString& Error, const TModelFailure& Failure) {
     btnTest->setEnabled(true);
     if (Response == TAiAgent::cError)
-        lblResponse->setText(QStringLiteral("ERROR:") + Error);
+        lblResponse->setText(WithReason(QStringLiteral("ERROR:") + Error, Failure));
     else if (Response == TAiAgent::cChatError)
-        lblResponse->setText(Response + QLatin1Char('\n') + ChatFailureReason(Error));
+        lblResponse->setText(WithReason(Response, Failure));
     else
         lblResponse->setText(Response);
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class TModelFailure;
 class QPushButton;
 
 class TfrmChatTest : public QDialog {
@@ -21,14 +22,11 @@ public:
     QLabel* lblResponse = nullptr;
     QPushButton* btnTest = nullptr;
 
-    // The worker's report: the reply, or "CHAT ERROR" with the reason under it.
-    void ShowResult(const QString& Response, const QString& Error);
+    // The worker's report: the reply, or "CHAT ERROR" (or "ERROR:" and the
+    // agent's error text) with the reason of the failure under it.
+    void ShowResult(const QString& Response, const QString& Error, const TModelFailure& Failure);
 
     static QString NeedKeyMessage();
     static QString TestingMessage();
 };
 
-// The reason shown under "CHAT ERROR": the service's own message when the reply
-// is an OpenAI error object, otherwise the reply or connection error as plain,
-// short text.
-QString ChatFailureReason(const QString& ErrorText);

@@ -301,7 +301,7 @@ void TfrmMain::Init() {
     {
         const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
         if (FKeyStoredInClear)
-            SealApiKeyWithNextWrite(*IniFile, *FSecretStore, key);
+            SealApiKeyNow(*IniFile, *FSecretStore, key);
         dmData->SetChatKey(key);
     }
     try {
@@ -363,8 +363,8 @@ void TfrmMain::FormDestroy() {
         // Written only when it changed, so a file without it stays as it was.
         if (isMaximized() != OpensMaximized)
             cWindowMaximized.Write(*IniFile, isMaximized());
-        // A key found in the clear is sealed by the first write of the file; a
-        // run that wrote nothing seals it now, so it never outlives the run.
+        // A key found in the clear that could not be sealed on disk at start-up
+        // is written with the first write of the file, at the latest here.
         IniFile->WritePending();
     } catch (const std::exception& e) {
         qWarning() << "Saving the window size:" << e.what();

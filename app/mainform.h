@@ -210,8 +210,8 @@ public:
     TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }
     TfrmConfiguration* ConfigurationForm() const { return FConfigurationform; }
     QLabel* StatusPanel(int Index) const;
-    // The [API] Key was found in the clear at start-up; it is sealed by the first
-    // write of the settings file, at the latest when the window closes.
+    // The [API] Key was found in the clear at start-up; it is sealed on disk
+    // there and then (or, when the file could not be written, by its next write).
     bool KeyStoredInClear() const { return FKeyStoredInClear; }
     // The stored [API] Key is sealed but does not open here (another user's, or
     // the key file was lost); the player has to enter the key again.

@@ -50,10 +50,18 @@ void WriteApiKey(TIniFile& Ini, const TSecretStore& Store, const QString& Key) {
     Ini.WriteString(cAPI, cKey, Store.SealSecret(Key));
 }
 
-void SealApiKeyWithNextWrite(TIniFile& Ini, const TSecretStore& Store, const QString& Key) {
+void SealApiKeyNow(TIniFile& Ini, const TSecretStore& Store, const QString& Key) {
     try {
         Ini.WriteStringWithNextWrite(cAPI, cKey, Store.SealSecret(Key));
     } catch (const std::exception& e) {
         qWarning() << "Sealing the API key:" << e.what();
+        return;
+    }
+    // Written now: a run ended by a signal never reaches the close that would
+    // write it. A file that cannot be written now keeps it for the next write.
+    try {
+        Ini.WritePending();
+    } catch (const std::exception& e) {
+        qWarning() << "Writing the sealed API key:" << e.what();
     }
 }

@@ -60,7 +60,7 @@ QString ReadApiKey(const TIniFile& Ini, const TSecretStore& Store, bool* StoredI
                    bool* Unreadable = nullptr);
 // Seals Key and writes it; raises ESecretStoreError rather than store it in the clear.
 void WriteApiKey(TIniFile& Ini, const TSecretStore& Store, const QString& Key);
-// Seals a key found in the clear and has Ini write the sealed text with its next
-// write, whatever writes it. When sealing fails the key stays as it was and the
-// reason is logged.
-void SealApiKeyWithNextWrite(TIniFile& Ini, const TSecretStore& Store, const QString& Key);
+// Seals a key found in the clear and writes the sealed text over it at once. When
+// the file cannot be written now, Ini writes it with its next write, whatever
+// writes it; when sealing fails the key stays as it was. Either reason is logged.
+void SealApiKeyNow(TIniFile& Ini, const TSecretStore& Store, const QString& Key);

@@ -32,11 +32,15 @@ void TBuilderThread::run() {
         FID = cBuildFailed;
         SetStatus(Failure.Status());
     } catch (...) {
-        // The cause goes to the log; the player reads what the step was doing.
+        // The player reads what the step was doing, and the cause under it.
         qWarning().noquote() << "A build step failed:" << CurrentExceptionText();
         FID = cBuildFailed;
         SetStatus(FFailureText);
+        if (!FFailure.IsFailed())
+            FFailure = TModelFailure::FromCurrentException();
     }
+    if (FID == cBuildFailed && IsCancelled())
+        FFailure = TModelFailure::Cancelled();
     if (FCallBack)
         Complete(FCallBack);
 }
@@ -55,12 +59,14 @@ QString TBuilderThread::Ask(TAiAgent& Agent, const QString& Prompt) const {
         Agent.SubmitPrompt();
     } catch (...) {
         qWarning().noquote() << "A build request failed:" << CurrentExceptionText();
+        FFailure = Agent.LastFailure().IsFailed() ? Agent.LastFailure() : TModelFailure::FromCurrentException();
         Fail();
     }
     const QString Reply = Agent.Response();
     if (TAiAgent::IsFailure(Reply)) {
         if (!Agent.Error().isEmpty())
             qWarning().noquote() << "The model service refused a build request:" << Agent.Error();
+        FFailure = Agent.LastFailure();
         Fail();
     }
     return Reply;
@@ -71,6 +77,7 @@ void TBuilderThread::LoadReply(const QString& Reply) const {
         FAdventure->LoadFromJSON(Reply, true, false);
     } catch (const EJsonError& Error) {
         qWarning().noquote() << "The model's adventure could not be read:" << Error.what();
+        FFailure = TModelFailure::NotJson();
         Fail();
     }
 }

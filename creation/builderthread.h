@@ -6,6 +6,7 @@
 // (a request that raises, a service error, a reply the campaign reader cannot
 // read) still ends in one hand-over with ID -1 and a readable status, so the
 // modal creator never waits for ever.
+#include "ai/modelfailure.h"
 #include "ai/workerthread.h"
 
 #include <QString>
@@ -71,6 +72,10 @@ public:
     // Read by the callback while the worker waits for it.
     int ID() const { return FID; }
     QString Status() const { return FStatus->Text(); }
+    // Why the step failed, for the line under its status (kind None when it did
+    // not fail, or failed for a reason of its own, such as a map without room);
+    // a step the player cancelled says so.
+    const TModelFailure& Failure() const { return FFailure; }
     std::shared_ptr<TBuildStatusBoard> StatusBoard() const { return FStatus; }
 
 protected:
@@ -104,6 +109,8 @@ private:
     std::function<void()> FCallBack;
     std::shared_ptr<TBuildStatusBoard> FStatus;
     QString FFailureText;
+    // Set by the const helpers that meet a failed request or an unreadable reply.
+    mutable TModelFailure FFailure;
     std::chrono::milliseconds FChatTimeout{400000};
 };
 

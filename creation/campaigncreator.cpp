@@ -407,7 +407,7 @@ void TfrmCampaignCreator::SaveStep(int NextStep) {
 bool TfrmCampaignCreator::EndWorkerStep(const TBuilderThread* Worker, TStepLabel* ALabel, int NextStep,
                                         bool Built) {
     if (Worker->ID() < 0) {
-        FailStep(ALabel, Worker->Status());
+        FailStep(ALabel, WithReason(Worker->Status(), Worker->Failure()));
         return false;
     }
     FAdventure->WasBuilt = Built;
@@ -466,7 +466,7 @@ void TfrmCampaignCreator::OnErrorCheckDone() {
     Guarded(lblChecking, [&] {
         const int id = FErroCheckingThread->ID();
         if (id == cBuildFailed)
-            FailStep(lblChecking, FErroCheckingThread->Status());
+            FailStep(lblChecking, WithReason(FErroCheckingThread->Status(), FErroCheckingThread->Failure()));
         else if (id == cBuildChanged)
             CheckForCampaignErrors(FPanicIndex);
         else

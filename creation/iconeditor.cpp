@@ -292,7 +292,7 @@ void TfrmIconEditor::btnPromptClick() {
     thread->AIAGent = agent.get();
     // The handler owns the agent as well: the worker reads it until it ends,
     // whether or not the editor is still there.
-    thread->SetOnEndExecute(this, [this, agent] { OnRefineResponse(agent->Response()); });
+    thread->SetOnEndExecute(this, [this, agent] { OnRefineResponse(agent->Response(), agent->LastFailure()); });
     FThread = thread;
     FRequestRunning = true;
     btnPrompt->setEnabled(false);
@@ -300,13 +300,13 @@ void TfrmIconEditor::btnPromptClick() {
     thread->start();
 }
 
-void TfrmIconEditor::OnRefineResponse(const QString& AResponse) {
+void TfrmIconEditor::OnRefineResponse(const QString& AResponse, const TModelFailure& Failure) {
     FRequestRunning = false;
     btnPrompt->setEnabled(true);
     actIWait->hide();
     RunGuarded(this, [&] {
         if (AResponse == TAiAgent::cError) {
-            UserPrompts().ShowMessage(this, QStringLiteral("Something went wrong."));
+            UserPrompts().ShowMessage(this, WithReason(QStringLiteral("Something went wrong."), Failure));
             return;
         }
         const TRefinementResult result = ApplyRefinement(FBitmap, AResponse);
@@ -315,6 +315,6 @@ void TfrmIconEditor::OnRefineResponse(const QString& AResponse) {
         Repaint();
         UpdatePreview();
         if (!result.Message.isEmpty())
-            UserPrompts().ShowMessage(this, result.Message);
+            UserPrompts().ShowMessage(this, WithReason(result.Message, Failure));
     });
 }

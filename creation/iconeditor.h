@@ -26,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class TAgentThread;
 class TAiAgent;
+class TModelFailure;
 class TColorBox;
 class TIconGrid;
 
@@ -55,7 +56,8 @@ public:
     void pbGridMouseDown(const QPoint& APos);
     void pbGridMouseMove(Qt::MouseButtons AButtons, const QPoint& APos);
     // The reply of a refinement, on the UI thread.
-    void OnRefineResponse(const QString& AResponse);
+    // A failed request's reason goes under the message it leads to.
+    void OnRefineResponse(const QString& AResponse, const TModelFailure& Failure);
 
     bool FillMode() const { return FFillMode; }
     bool ColorPickerMode() const { return FColorPickerMode; }

@@ -490,8 +490,10 @@ void TfrmPromptEditor::OnWildernessTestDone(TPromptWildernessThread* Thread) {
     // An empty answer plays the outdoor map's default map.
     if (!answer.trimmed().isEmpty()) {
         FTestMessage = AnswerProblem(answer);
-        if (!FTestMessage.isEmpty())
+        if (!FTestMessage.isEmpty()) {
+            FTestMessage = WithReason(FTestMessage, Thread->Failure);
             return;
+        }
     }
     try {
         auto wilderness = std::make_unique<TLocation>();

@@ -29,9 +29,10 @@ QStringList TPromptWildernessThread::PromptLines(const TPromptItem& Template) {
 void TPromptWildernessThread::run() {
     JSONResult.clear();
     Error.clear();
+    Failure = TModelFailure();
+    TAiAgent agent(false);
     try {
         if (Prompt) {
-            TAiAgent agent(false);
             if (FChatTimeout.count() > 0)
                 agent.SetChatTimeout(FChatTimeout);
             agent.SetUseThinkingModel(Prompt->Trait == QLatin1String("Logical"));
@@ -40,12 +41,14 @@ void TPromptWildernessThread::run() {
             agent.SetPrompt(PromptLines(*Prompt).join(QLatin1Char('\n')));
             agent.SubmitPrompt();
             JSONResult = TextLines(agent.Response()).join(QLatin1Char('\n')) + QLatin1Char('\n');
+            Failure = agent.LastFailure();
         }
     } catch (...) {
         // The editor's wait window closes in the completion all the same; an empty
         // answer is reported there.
-        Error = CurrentExceptionText();
-        qWarning().noquote() << "The wilderness test request failed:" << Error;
+        qWarning().noquote() << "The wilderness test request failed:" << CurrentExceptionText();
+        Failure = agent.LastFailure().IsFailed() ? agent.LastFailure() : TModelFailure::FromCurrentException();
+        Error = Failure.Reason();
         JSONResult.clear();
         if (Error.isEmpty())
             Error = QStringLiteral("The request failed.");

@@ -10,6 +10,7 @@
 //
 // The completion runs on the UI thread while the worker waits, also when the
 // request failed (JSONResult is then empty and Error says why); the thread frees itself after it.
+#include "ai/modelfailure.h"
 #include "ai/workerthread.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ public:
     // Why the request failed (no connection, time-out, a body that is not JSON);
     // empty when the model answered, even with an empty answer.
     QString Error;
+    // Why the request failed, also when the service answered with an error
+    // status or without text (the answer is then its result word).
+    TModelFailure Failure;
 
     // The request's lines for a wilderness template.
     static QStringList PromptLines(const TPromptItem& Template);

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -19,8 +22,67 @@ void EnsureCurlInitialised() {
 
 thread_local const std::atomic<bool>* ThreadCancelFlag = nullptr;
 
-int PollCancelFlag(void* Flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(Flag)->load() ? 1 : 0;
+// The multi handles of the requests in flight, by the cancel flag they watch,
+// so a cancel from another thread can wake them. A handle is listed only while
+// it lives: it leaves the list, under the lock, before it is freed.
+std::mutex InFlightLock;
+std::multimap<const std::atomic<bool>*, CURLM*> InFlight;
+
+class TInFlightEntry {
+public:
+    TInFlightEntry(const std::atomic<bool>* Flag, CURLM* Multi) : FFlag(Flag) {
+        if (!FFlag)
+            return;
+        std::lock_guard Guard(InFlightLock);
+        FEntry = InFlight.emplace(FFlag, Multi);
+    }
+    ~TInFlightEntry() {
+        if (!FFlag)
+            return;
+        std::lock_guard Guard(InFlightLock);
+        InFlight.erase(FEntry);
+    }
+    TInFlightEntry(const TInFlightEntry&) = delete;
+    TInFlightEntry& operator=(const TInFlightEntry&) = delete;
+
+private:
+    const std::atomic<bool>* FFlag;
+    std::multimap<const std::atomic<bool>*, CURLM*>::iterator FEntry;
+};
+
+bool IsCancelled(const std::atomic<bool>* Flag) { return Flag && Flag->load(); }
+
+THttpFailure FailureOf(CURLcode Code) {
+    switch (Code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return THttpFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return THttpFailure::TimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return THttpFailure::Dropped;
+    default:
+        return THttpFailure::Other;
+    }
+}
+
+bool SameName(const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+           });
+}
+
+std::string Trimmed(const std::string& Text) {
+    const auto First = Text.find_first_not_of(" \t\r\n");
+    if (First == std::string::npos)
+        return {};
+    return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
 }
 
 struct TTransfer {
@@ -40,12 +102,18 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* UserData) {
     return Bytes;
 }
 
-// Keeps the reason phrase of the last status line (after redirects, the final one).
+// Keeps the reason phrase and the headers of the last reply (after redirects,
+// the final one).
 size_t ReadHeader(char* Data, size_t Size, size_t Count, void* UserData) {
     auto* Transfer = static_cast<TTransfer*>(UserData);
     const size_t Bytes = Size * Count;
     std::string Line(Data, Bytes);
-    if (Line.rfind("HTTP/", 0) == 0) {
+    if (Line.rfind("HTTP/", 0) != 0) {
+        const auto Colon = Line.find(':');
+        if (Colon != std::string::npos)
+            Transfer->Response->Headers.emplace_back(Trimmed(Line.substr(0, Colon)), Trimmed(Line.substr(Colon + 1)));
+    } else {
+        Transfer->Response->Headers.clear();
         while (!Line.empty() && (Line.back() == '\r' || Line.back() == '\n'))
             Line.pop_back();
         // "HTTP/1.1 401 Unauthorized": the reason follows the second blank.
@@ -62,14 +130,78 @@ struct TCurlDeleter {
 struct TSlistDeleter {
     void operator()(curl_slist* List) const { curl_slist_free_all(List); }
 };
+struct TMultiDeleter {
+    void operator()(CURLM* Multi) const { curl_multi_cleanup(Multi); }
+};
+
+// The easy handle belongs to the multi handle while the transfer runs.
+class TMultiTransfer {
+public:
+    TMultiTransfer(CURLM* Multi, CURL* Easy) : FMulti(Multi), FEasy(Easy) {
+        if (curl_multi_add_handle(FMulti, FEasy) != CURLM_OK)
+            throw EHttpError("HTTP client: the request could not be started");
+    }
+    ~TMultiTransfer() { curl_multi_remove_handle(FMulti, FEasy); }
+    TMultiTransfer(const TMultiTransfer&) = delete;
+    TMultiTransfer& operator=(const TMultiTransfer&) = delete;
+
+private:
+    CURLM* FMulti;
+    CURL* FEasy;
+};
+
+// Runs the transfer of Easy to its end and returns libcurl's result for it;
+// raises EHttpCancelled as soon as the flag is set and the request woken.
+CURLcode RunTransfer(CURL* Easy, const std::atomic<bool>* CancelFlag) {
+    std::unique_ptr<CURLM, TMultiDeleter> Multi(curl_multi_init());
+    if (!Multi)
+        throw EHttpError("HTTP client: no libcurl multi handle");
+    // Declared after the multi handle, so it leaves the list before the handle is freed.
+    const TInFlightEntry Entry(CancelFlag, Multi.get());
+    const TMultiTransfer Transfer(Multi.get(), Easy);
+    for (;;) {
+        // A cancel set before the entry was listed has not woken anything: read it here.
+        if (IsCancelled(CancelFlag))
+            throw EHttpCancelled();
+        int Running = 0;
+        if (curl_multi_perform(Multi.get(), &Running) != CURLM_OK)
+            throw EHttpError("HTTP client: the transfer failed");
+        if (Running == 0)
+            break;
+        // libcurl shortens the wait to its own next time-out; the ceiling only
+        // bounds how long a lost wake-up could go unnoticed.
+        if (curl_multi_poll(Multi.get(), nullptr, 0, 200, nullptr) != CURLM_OK)
+            throw EHttpError("HTTP client: waiting for the transfer failed");
+    }
+    int Left = 0;
+    while (CURLMsg* Message = curl_multi_info_read(Multi.get(), &Left)) {
+        if (Message->msg == CURLMSG_DONE && Message->easy_handle == Easy)
+            return Message->data.result;
+    }
+    return CURLE_RECV_ERROR;
+}
 
 }  // namespace
 
 void SetHttpCancelFlag(const std::atomic<bool>* Flag) { ThreadCancelFlag = Flag; }
 
+void WakeHttpRequests(const std::atomic<bool>* Flag) {
+    std::lock_guard Guard(InFlightLock);
+    const auto [First, Last] = InFlight.equal_range(Flag);
+    for (auto It = First; It != Last; ++It)
+        curl_multi_wakeup(It->second);
+}
+
+std::string THttpResponse::Header(const std::string& Name) const {
+    for (const auto& [Key, Value] : Headers)
+        if (SameName(Key, Name))
+            return Value;
+    return {};
+}
+
 THttpResponse HttpPerform(const THttpRequest& Request) {
     const std::atomic<bool>* CancelFlag = ThreadCancelFlag;
-    if (CancelFlag && CancelFlag->load())
+    if (IsCancelled(CancelFlag))
         throw EHttpCancelled();
     EnsureCurlInitialised();
     std::unique_ptr<CURL, TCurlDeleter> Handle(curl_easy_init());
@@ -123,20 +255,14 @@ THttpResponse HttpPerform(const THttpRequest& Request) {
 
     if (Headers)
         curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
-    if (CancelFlag) {
-        curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, PollCancelFlag);
-        curl_easy_setopt(H, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(CancelFlag));
-    }
 
-    const CURLcode Code = curl_easy_perform(H);
-    if (Code == CURLE_ABORTED_BY_CALLBACK)
-        throw EHttpCancelled();
+    const CURLcode Code = RunTransfer(H, CancelFlag);
     if (Code != CURLE_OK) {
         if (Transfer.OverCap || Code == CURLE_FILESIZE_EXCEEDED)
-            throw EHttpError("HTTP reply larger than " + std::to_string(Request.MaxReplyBytes) + " bytes");
+            throw EHttpError("HTTP reply larger than " + std::to_string(Request.MaxReplyBytes) + " bytes",
+                             THttpFailure::TooLarge);
         const std::string Detail = ErrorText[0] ? std::string(ErrorText) : std::string(curl_easy_strerror(Code));
-        throw EHttpError("HTTP request failed: " + Detail);
+        throw EHttpError("HTTP request failed: " + Detail, FailureOf(Code));
     }
     curl_easy_getinfo(H, CURLINFO_RESPONSE_CODE, &Response.Status);
     return Response;

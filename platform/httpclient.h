@@ -5,14 +5,15 @@
 //
 // A request that gets an answer returns it whatever its status; a request that
 // gets none (no connection, time-out, a body cut off, a reply over its size cap)
-// raises EHttpError with libcurl's description.
+// raises EHttpError with libcurl's description and the kind of failure.
 //
-// Cancelling: a thread may name a flag that its requests poll (libcurl's
-// transfer-progress callback, called several times a second while a request
-// waits). Once the flag is set, the request in flight, and every later one of
-// that thread, ends at once with EHttpCancelled. The owner of background work
-// gives each worker thread such a flag, so closing the program or the window a
-// request is for does not wait for the model's answer.
+// Cancelling: a thread may name a flag for its requests. Once the flag is set
+// and WakeHttpRequests is called with it, the request in flight, and every
+// later one of that thread, ends at once with EHttpCancelled: the request waits
+// on libcurl's multi interface, which the wake-up interrupts, so a silent
+// transfer does not hold the caller until libcurl's next progress tick. The
+// owner of background work gives each worker thread such a flag, so closing the
+// program or the window a request is for does not wait for the model's answer.
 #include <QString>
 
 #include <atomic>
@@ -23,19 +24,30 @@
 #include <utility>
 #include <vector>
 
+// Why a request got no answer, for a reason a player can read.
+enum class THttpFailure { Other, Refused, Dropped, TimedOut, Cancelled, TooLarge };
+
 class EHttpError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EHttpError(const std::string& What, THttpFailure Kind = THttpFailure::Other)
+        : std::runtime_error(What), FKind(Kind) {}
+    THttpFailure Kind() const { return FKind; }
+
+private:
+    THttpFailure FKind;
 };
 
 class EHttpCancelled : public EHttpError {
 public:
-    EHttpCancelled() : EHttpError("HTTP request cancelled") {}
+    EHttpCancelled() : EHttpError("HTTP request cancelled", THttpFailure::Cancelled) {}
 };
 
 // Makes Flag the cancel flag of the calling thread's requests (null: none). The
 // flag must outlive every request the thread makes while it is set.
 void SetHttpCancelFlag(const std::atomic<bool>* Flag);
+// From any thread, after setting Flag: wakes every request in flight that
+// watches it, so it ends now rather than at its next tick.
+void WakeHttpRequests(const std::atomic<bool>* Flag);
 
 using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -57,7 +69,11 @@ struct THttpRequest {
 struct THttpResponse {
     long Status = 0;
     std::string StatusText;  // reason phrase of the status line ("Unauthorized")
+    THttpHeaders Headers;    // of the final reply, in the order received
     std::string Body;
+
+    // The first header of that name, letter case ignored; empty when absent.
+    std::string Header(const std::string& Name) const;
 
     bool IsSuccess() const { return Status >= 200 && Status <= 299; }
     QString BodyText() const { return QString::fromUtf8(Body.data(), static_cast<qsizetype>(Body.size())); }

@@ -1,5 +1,6 @@
 #include "play/characterimageform.h"
 
+#include "ai/aiagent.h"
 #include "ai/imagethread.h"
 #include "ai/portraitprompts.h"
 #include "platform/picturetext.h"
@@ -30,6 +31,12 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
     imgMain->setAlignment(Qt::AlignCenter);
     imgMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(imgMain, 1);
+    lblFailure = new QLabel(this);
+    lblFailure->setObjectName(QStringLiteral("lblFailure"));
+    lblFailure->setTextFormat(Qt::PlainText);  // the service's words, never markup
+    lblFailure->setWordWrap(true);
+    lblFailure->hide();
+    layout->addWidget(lblFailure);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const QString& Caption, const QString& Hint, void (TfrmCharacterImage::*Handler)()) {
@@ -120,7 +127,16 @@ void TfrmCharacterImage::btnGenerateClick() {
     thread->SetReceiver(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++FRequestsRunning;
+    lblFailure->hide();
     thread->start();
+}
+
+void TfrmCharacterImage::PictureFailed(const TModelFailure& Failure) {
+    // Shown in the window rather than in a box: the worker waits for this call.
+    if (!isVisible() || Failure.IsCancelled())
+        return;
+    lblFailure->setText(WithReason(TAiAgent::cPictureError, Failure));
+    lblFailure->show();
 }
 
 void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {

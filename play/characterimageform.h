@@ -32,11 +32,14 @@ public:
     // The picture thread's completion, on the UI thread; dropped once the window
     // has been closed.
     void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) override;
+    // Shows "PICTURE ERROR" and why under the picture until the next Generate.
+    void PictureFailed(const TModelFailure& Failure) override;
 
     // The prompt Generate sends for the bound object (empty when none is bound).
     QString PicturePrompt() const;
     const QImage& Picture() const { return FPicture; }
     QLabel* imgMain = nullptr;
+    QLabel* lblFailure = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnGenerate = nullptr;
     QPushButton* btnRevert = nullptr;

@@ -109,7 +109,9 @@ public:
         FForm.PortraitArrived(*this, Data, Hint);
         deleteLater();
     }
+    void PictureFailed(const TModelFailure& Reason) override { Failure = Reason; }
     TfrmChat& FForm;
+    TModelFailure Failure;
     TBaseCharacter* Character;
     TAdventure* Adventure;
     const int Conversation;
@@ -382,7 +384,7 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
     } else {
         // Only the question that carries the leave flag ends the conversation.
         FLeaving = Question.Leave;
-        ProcessChatResponse(Response, IsJSON);
+        ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
     }
     if (!FCurrent && !FWaiting.empty()) {
         const TWaiting next = FWaiting.front();
@@ -910,6 +912,9 @@ void TfrmChat::PortraitArrived(TPortraitRequest& Request, const QString& ImageDa
         if (current && FCharacter) {
             layImageDescription->setText(FCharacter->VisualDescription);
             layImageDescription->show();
+            // The description stands in for the picture; the log says why.
+            if (Request.Failure.IsFailed() && !Request.Failure.IsCancelled())
+                FHost.LogMessage(WithReason(TAiAgent::cPictureError, Request.Failure));
         }
         return;
     }

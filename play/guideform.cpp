@@ -131,7 +131,7 @@ void TfrmGuide::btnAskClick() {
     std::shared_ptr<TAiAgent> agent = FActiveAgent;
     thread->SetOnEndExecute(this, [this, agent] {
         if (isVisible())
-            ShowAnswer(agent->Response());
+            ShowAnswer(agent->Response(), agent->LastFailure());
         else
             FAsking = false;
     });
@@ -145,12 +145,12 @@ void TfrmGuide::btnAskClick() {
     thread->start();
 }
 
-void TfrmGuide::ShowAnswer(const QString& Response) {
+void TfrmGuide::ShowAnswer(const QString& Response, const TModelFailure& Failure) {
     FAsking = false;
     btnAsk->setEnabled(true);
     actProgress->setRange(0, 1);
     layProgress->hide();
-    lblResponse->setText(Response);
+    lblResponse->setText(WithReason(Response, Failure));
     lblResponse->show();
     FAnswerArea->show();
     layout()->update();

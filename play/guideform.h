@@ -20,6 +20,7 @@ class QScrollArea;
 class QWidget;
 class TAdventure;
 class TAiAgent;
+class TModelFailure;
 class TGameMasterVoice;
 class TLocation;
 
@@ -58,7 +59,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void ShowAnswer(const QString& Response);
+    // The reason of a failed request goes under the result word on screen; the
+    // next question's history carries the answer alone.
+    void ShowAnswer(const QString& Response, const TModelFailure& Failure);
     QString LocationLine() const;
 
     QScrollArea* FAnswerArea = nullptr;

@@ -71,7 +71,8 @@ TEST_F(BackgroundWorkTest, ClosingCancelsRequestsDropsHandOversAndJoinsEveryWork
 
     const auto Start = std::chrono::steady_clock::now();
     Owner.Shutdown();
-    EXPECT_LT(Since(Start), 3s);
+    // The cancel wakes the held transfer: no waiting for libcurl's next tick.
+    EXPECT_LT(Since(Start), 500ms);
     EXPECT_EQ(Owner.RunningWorkers(), 0u);
     EXPECT_TRUE(HandOverDropped);
 
@@ -101,7 +102,7 @@ TEST_F(BackgroundWorkTest, AWindowClosedUnderItsRequestEndsItAtOnce) {
     const auto Start = std::chrono::steady_clock::now();
     Window.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Finished; }, 5000));
-    EXPECT_LT(Since(Start), 3s);
+    EXPECT_LT(Since(Start), 500ms);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Asking.isNull(); }, 5000));
 }
 

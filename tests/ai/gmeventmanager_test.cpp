@@ -4,6 +4,7 @@
 #include "ai/aiagent.h"
 #include "world/adventure.h"
 #include "tests/support/fakegamecontext.h"
+#include "tests/support/modelfailures.h"
 #include "tests/support/modelfixture.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,26 @@ TEST_F(GMEventManagerTest, AFailedSummaryKeepsThePlainDeedsInsteadOfAnErrorWord)
     Manager.Propogate();
     ASSERT_TRUE(DeedsBecome(QStringLiteral(" Party Member Perished:Tom")));
     EXPECT_TRUE(Manager.ActionItems.empty());
+}
+
+// The deeds stay plain, and the log tells the player why, for every failure.
+TEST_F(GMEventManagerTest, AFailedSummaryLogsWhy) {
+    Context.Adventure = &Adventure;
+    // The manager's request waits the model client's full time: no time-out case.
+    for (const TModelFailureCase& Case : ModelFailureCases(false)) {
+        SCOPED_TRACE(Case.Name);
+        Manager.Deeds.clear();
+        Context.Log.clear();
+        const auto Scope = ScriptFailure(Server, Case);
+        Manager.AddAction(atMonsterKilled, QStringLiteral("Grak"));
+        Manager.Propogate();
+        ASSERT_TRUE(DeedsBecome(QStringLiteral(" Slayed the monster: Grak")));
+        ASSERT_EQ(Context.Log.size(), 1);
+        const QStringList Lines = Context.Log[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(Lines.size(), 2);
+        EXPECT_EQ(Lines[0], QStringLiteral("The deeds of the party could not be turned into rumours."));
+        EXPECT_TRUE(Lines[1].contains(Case.ReasonPart)) << Lines[1].toStdString();
+    }
 }
 
 TEST_F(GMEventManagerTest, NoConnectionAlsoKeepsThePlainDeeds) {

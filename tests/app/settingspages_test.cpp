@@ -9,6 +9,7 @@
 #include "tests/support/waituntil.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/fakeopenai.h"
+#include "tests/support/modelfailures.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -125,13 +126,13 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
-// Whatever writes the settings file first seals a key found there in the clear;
-// a run that writes nothing else seals it when the window closes.
-TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
+// A key found in the clear is sealed on disk during start-up: a run ended by a
+// signal before any close leaves no clear key behind. What the file held beside
+// it stays, and later writes keep the sealed text.
+TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedOnDiskDuringStartUp) {
     const std::pair<const char*, std::function<void()>> runs[] = {
-        {"closing writes the window size", [&] { Main->show(); }},
-        {"closing while maximised writes nothing else", [&] { Main->showMaximized(); }},
-        {"the model dialog writes first", [&] {
+        {"nothing else happens", [] {}},
+        {"the model dialog writes next", [&] {
              Prompts.OnDialog = [](QDialog& Dialog) {
                  auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
                  form.btnApply->click();
@@ -139,9 +140,8 @@ TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
              };
              OpenPage();
              Page().btnAI->click();
-             EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
-             EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
          }},
+        {"closing writes the window size", [&] { Main->show(); }},
     };
     for (const auto& [name, run] : runs) {
         SCOPED_TRACE(name);
@@ -149,12 +149,17 @@ TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedByTheFirstWriteOfTheFile) {
         Start();
         EXPECT_TRUE(Main->KeyStoredInClear());
         EXPECT_EQ(Data->ChatKey(), cClearKey);
+        auto expectSealed = [&] {
+            const QByteArray text = ReadIni();
+            EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
+            EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
+            EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        };
+        expectSealed();
         run();
+        expectSealed();
         Stop();
-        const QByteArray text = ReadIni();
-        EXPECT_FALSE(text.contains(cClearKey.toUtf8())) << text.toStdString();
-        EXPECT_TRUE(text.contains("Key=" + TSecretStore::SealedPrefix().toUtf8())) << text.toStdString();
-        EXPECT_TRUE(text.startsWith("; the player's own note\n"));
+        EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
         Start();
         EXPECT_FALSE(Main->KeyStoredInClear());
         EXPECT_EQ(Data->ChatKey(), cClearKey);
@@ -313,27 +318,26 @@ TEST_F(ValidateChatTest, AKeyAppliedOnTheSettingsPageIsUsedAtOnce) {
     EXPECT_EQ(Server.LastRequest().Header("Authorization"), "Bearer " + cTypedKey.toStdString());
 }
 
-// Every failure keeps "CHAT ERROR" on its first line and says why under it.
+// Every failure keeps "CHAT ERROR" (or "ERROR:" and the agent's error text) on
+// its first line and says why under it.
 TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
-    struct TCase {
-        const char* Name;
-        TFakeReply Reply;
-        QString Reason;
-    };
-    const TCase cases[] = {
-        {"rejected key", TFakeOpenAiServer::Error(401, "Incorrect API key provided"),
-         QStringLiteral("Incorrect API key provided")},
-        {"rate limit", TFakeOpenAiServer::Error(429, "Rate limit reached"), QStringLiteral("Rate limit reached")},
-        {"gateway page",
-         TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
-         QStringLiteral("502 Bad Gateway")},
-    };
+    std::vector<TModelFailureCase> cases = ModelFailureCases(false);
+    cases.push_back({"rejected key", TModelFailureKind::ServiceStatus, QStringLiteral("Incorrect API key provided"),
+                     TFakeOpenAiServer::Error(401, "Incorrect API key provided"), false, true});
+    cases.push_back({"gateway page", TModelFailureKind::ServiceStatus,
+                     QStringLiteral("HTTP 502 Bad Gateway: 502 Bad Gateway"),
+                     TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
+                     false, true});
     WriteIni("[API]\nKey=sk-wrong\n");
     Start();
-    for (const TCase& c : cases) {
+    for (const TModelFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Server.ReplyNext(c.Reply);
-        EXPECT_EQ(RunTest(), QStringLiteral("CHAT ERROR\n") + c.Reason);
+        const auto scope = ScriptFailure(Server, c);
+        const QStringList lines = RunTest().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+        // A reply without text leaves the agent's error text empty.
+        EXPECT_EQ(lines[0], c.Kind == TModelFailureKind::Empty ? QStringLiteral("ERROR:") : QStringLiteral("CHAT ERROR"));
+        EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
     }
 }
 
@@ -364,5 +368,6 @@ TEST_F(ValidateChatTest, AReplyWithoutTextShowsTheAgentsError) {
     WriteIni("[API]\nKey=sk-some-key\n");
     Start();
     Server.ReplyNext(TFakeOpenAiServer::ChatWithoutContent());
-    EXPECT_TRUE(RunTest().startsWith(QStringLiteral("ERROR:")));
+    // The agent's error text is empty here, so the reason is what says more.
+    EXPECT_EQ(RunTest(), QStringLiteral("ERROR:\nThe reply of the model service has no text."));
 }

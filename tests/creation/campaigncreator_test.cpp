@@ -9,6 +9,7 @@
 #include "platform/picturetext.h"
 #include "storage/questnote.h"
 #include "tests/creation/creationfixture.h"
+#include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
@@ -214,7 +215,10 @@ TEST_F(CampaignCreatorTest, EveryFailedRequestOfStepsZeroAndOneEndsInTheFailedSt
         Server.ReplyWhenAsked(cErrorsFixAsked, Fake::ChatText(test.FirstJSON));
         Open();
         EXPECT_EQ(Run(), TCreatorState::Failed);
-        EXPECT_EQ(Prompts.Messages, QStringList{test.Message});
+        // The step's own text, and why under it.
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        EXPECT_EQ(Prompts.Messages[0].section(QLatin1Char('\n'), 0, 0), test.Message);
+        EXPECT_FALSE(Prompts.Messages[0].section(QLatin1Char('\n'), 1).isEmpty());
         EXPECT_FALSE(Creator->grpButtons->isHidden());
         EXPECT_FALSE(Creator->grpStart->isHidden());
         EXPECT_TRUE(Creator->grpProgress->isHidden());
@@ -225,8 +229,42 @@ TEST_F(CampaignCreatorTest, EveryFailedRequestOfStepsZeroAndOneEndsInTheFailedSt
     TScopedBaseUrl refused(Fake::RefusedBaseUrl());
     Open();
     EXPECT_EQ(Run(), TCreatorState::Failed);
-    EXPECT_EQ(Prompts.Messages, QStringList{"Error creating adventure description."});
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_TRUE(Prompts.Messages[0].startsWith("Error creating adventure description.\n"));
     EXPECT_EQ(Creator->lblCreating->ImageIndex(), cStepFailed);
+}
+
+// Every way the description request can fail shows the step's text with the
+// reason on its own line; an unreadable adventure reply says so too.
+TEST_F(CampaignCreatorTest, AFailedStepShowsItsTextAndWhy) {
+    auto Cases = ModelFailureCases();
+    TModelFailureCase Unreadable = Cases.front();
+    Unreadable.Name = "an adventure that is not JSON";
+    Unreadable.Kind = TModelFailureKind::NotJson;
+    Unreadable.ReasonPart = QStringLiteral("not the JSON asked for");
+    Cases.push_back(Unreadable);
+    for (const TModelFailureCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Server.ClearScript();
+        Server.SetFallbackReply(Fake::ChatText("Understood."));
+        Prompts.Messages.clear();
+        std::unique_ptr<TScopedBaseUrl> Scope;
+        if (Case.Refused)
+            Scope = ScriptFailure(Server, Case);
+        else if (&Case == &Cases.back())
+            Server.ReplyWhenAsked(cRulesAsked, Fake::ChatText("not JSON at all"));
+        else
+            Server.ReplyWhenAsked(cDescriptionAsked, Case.Reply);
+        ScriptCleanBuild(Sound());
+        Factory.ChatTimeout = Case.Kind == TModelFailureKind::TimedOut ? cFailureTimeout : std::chrono::seconds(5);
+        Open();
+        EXPECT_EQ(Run(), TCreatorState::Failed);
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        const QStringList Lines = Prompts.Messages[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(Lines.size(), 2) << Prompts.Messages[0].toStdString();
+        EXPECT_EQ(Lines[0], "Error creating adventure description.");
+        EXPECT_TRUE(Lines[1].contains(Case.ReasonPart)) << Lines[1].toStdString();
+    }
 }
 
 TEST_F(CampaignCreatorTest, RecoverRunsTheStoredStepWithTheEarlierLabelsGrey) {

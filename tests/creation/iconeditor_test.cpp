@@ -4,6 +4,7 @@
 #include "creation/iconimage.h"
 #include "creationfixtures.h"
 #include "screenshot.h"
+#include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "tests/support/modelfixture.h"
 
@@ -210,13 +211,26 @@ TEST_F(IconEditorTest, RefinementRepliesOfEveryShape) {
     ASSERT_TRUE(Refine(Grid(20, 32, "ff0000")));
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 20 * 32);
 
-    // A service error reaches the editor as "CHAT ERROR".
-    Server.ReplyNext(Fake::Error(500, "overloaded"));
-    Prompts.Messages.clear();
-    Editor.btnPromptClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor.RequestRunning(); }, 10000));
-    EXPECT_EQ(Prompts.Messages, QStringList{"Could not parse AI response as JSON."});
-    EXPECT_EQ(Editor.memPrompt->toPlainText(), "CHAT ERROR");
+}
+
+// A failed request reaches the editor as "CHAT ERROR" ("ERROR" without text);
+// its message says why on a line of its own.
+TEST_F(IconEditorTest, AFailedRefinementSaysWhy) {
+    for (const TModelFailureCase& Case : ModelFailureCases(false)) {
+        SCOPED_TRACE(Case.Name);
+        Editor.memPrompt->setPlainText("Refine it.");
+        Prompts.Messages.clear();
+        const auto Scope = ScriptFailure(Server, Case);
+        Editor.btnPromptClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor.RequestRunning(); }, 10000));
+        const bool Empty = Case.Kind == TModelFailureKind::Empty;
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        const QStringList Lines = Prompts.Messages[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(Lines.size(), 2) << Prompts.Messages[0].toStdString();
+        EXPECT_EQ(Lines[0], Empty ? "Something went wrong." : "Could not parse AI response as JSON.");
+        EXPECT_TRUE(Lines[1].contains(Case.ReasonPart)) << Lines[1].toStdString();
+        EXPECT_EQ(Editor.memPrompt->toPlainText(), Empty ? "Refine it." : "CHAT ERROR");
+    }
 }
 
 TEST_F(IconEditorTest, OneRequestAtATimeAndNoReplyAfterClosing) {

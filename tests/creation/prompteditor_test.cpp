@@ -272,6 +272,13 @@ TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow
             EXPECT_EQ(Prompts.DialogCount, dialogs + 1) << label; // the wait window only
             ASSERT_EQ(Prompts.Messages.size(), 1) << label;
             EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed")) << label;
+            // The wilderness test asks the model itself and says why it failed.
+            if (category == QLatin1String("Wilderness") && c.Name == "CHAT ERROR")
+                EXPECT_TRUE(Prompts.Messages[0].endsWith("\nThe model service answered HTTP 500 Internal Server Error: down"))
+                    << Prompts.Messages[0].toStdString();
+            if (category == QLatin1String("Wilderness") && c.Refused)
+                EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed: The model service could not be reached"))
+                    << Prompts.Messages[0].toStdString();
         }
     }
 }

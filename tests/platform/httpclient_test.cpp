@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -31,21 +32,45 @@ TEST(HttpClient, PostReturnsStatusReasonAndBodyWhateverTheStatus) {
     EXPECT_NE(Denied.Body.find("Incorrect API key provided"), std::string::npos);
 }
 
-TEST(HttpClient, TransportFailuresRaise) {
+// Each raises with the kind of failure, which the model client turns into a
+// reason the player reads.
+TEST(HttpClient, TransportFailuresRaiseWithTheirKind) {
     TFakeOpenAiServer Server;
     Server.ReplyNext(TFakeOpenAiServer::ChatText("late").WithDelay(3s));
     Server.ReplyNext(TFakeOpenAiServer::ChatText(std::string(4000, 'y')).Truncated());
+    auto KindOf = [](const std::function<void()>& Request) {
+        try {
+            Request();
+        } catch (const EHttpError& Error) {
+            return Error.Kind();
+        }
+        ADD_FAILURE() << "the request must raise";
+        return THttpFailure::Other;
+    };
 
     const auto Start = std::chrono::steady_clock::now();
-    EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 300ms), EHttpError);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 300ms); }), THttpFailure::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - Start, 2s);
-    EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s), EHttpError);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s); }), THttpFailure::Dropped);
     try {
         HttpPostJson(TFakeOpenAiServer::RefusedBaseUrl() + "/x", "{}", {}, 5s);
         FAIL() << "a refused connection must raise";
     } catch (const EHttpError& Error) {
         EXPECT_NE(std::string(Error.what()).find("Failed to connect"), std::string::npos) << Error.what();
+        EXPECT_EQ(Error.Kind(), THttpFailure::Refused);
     }
+}
+
+TEST(HttpClient, TheFinalRepliesHeadersAreKept) {
+    TFakeOpenAiServer Server;
+    TFakeReply Reply = TFakeOpenAiServer::Error(429, "Rate limit reached");
+    Reply.Headers.emplace_back("Retry-After", " 20 ");
+    Server.ReplyNext(Reply);
+    const THttpResponse Got = HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s);
+    EXPECT_EQ(Got.Status, 429);
+    EXPECT_EQ(Got.Header("retry-after"), "20");
+    EXPECT_EQ(Got.Header("Content-Type"), "application/json");
+    EXPECT_EQ(Got.Header("X-Absent"), "");
 }
 
 TEST(HttpClient, DownloadSizeCapAndSchemes) {
@@ -90,8 +115,8 @@ TEST(HttpClient, ModelRequestCarriesKeyOnlyAsBearer) {
     EXPECT_EQ(Mentions, 1);
 }
 
-// A thread's cancel flag ends its request in flight and refuses later ones; a
-// request of another thread is not touched.
+// A thread's cancel flag, once woken, ends its request in flight at once and
+// refuses later ones; a request of another thread is not touched.
 TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
     TFakeOpenAiServer Server;
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("late").WithDelay(20s));
@@ -110,12 +135,16 @@ TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
         Waited = std::chrono::steady_clock::now() - Start;
     });
     ASSERT_TRUE(Server.WaitForRequests(1, 5s));
+    std::this_thread::sleep_for(50ms);  // deep in its wait for the answer
     const auto Start = std::chrono::steady_clock::now();
     Cancel = true;
+    WakeHttpRequests(&Cancel);
     Requester.join();
     const auto Took = std::chrono::steady_clock::now() - Start;
     EXPECT_TRUE(Cancelled);
-    EXPECT_LT(Took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(Took).count() << " ms";
+    // At once, not at the transfer's next tick (about 100 ms is the aim; the
+    // bound is loose for a loaded machine).
+    EXPECT_LT(Took, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(Took).count() << " ms";
     EXPECT_LT(Waited, 100ms);
     EXPECT_EQ(Server.RequestCount(), 1u);
 

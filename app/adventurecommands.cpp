@@ -155,6 +155,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     RefreshQuestNotes();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     UpdateParty();
+    CurrentEngine()->UpdateStatusBar();
 }
 
 void TfrmMain::CreateAdventure() {

@@ -245,6 +245,7 @@ void TfrmMain::EnterLocation() {
                                     location->Description());
     MapMode = mmInDoor;
     IndoorEngine->Resize();
+    IndoorEngine->UpdateStatusBar();
     QString narration;
     if (location->LocationType == ltTown)
         narration = location->Title() + QStringLiteral(" This is a very small village described as: ") + location->Description();
@@ -281,6 +282,7 @@ void TfrmMain::ReturnToWilderness() {
         MapForm->SetLocationDescription(wilderness->Description());
     FNextLocation = nullptr;
     OutDoorEngine->Resize();
+    OutDoorEngine->UpdateStatusBar();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     if (wilderness)
         NarrateFirstVisit(wilderness, wilderness->Title() + QStringLiteral(" ") + wilderness->Description());
@@ -319,8 +321,7 @@ void TfrmMain::BuildChatPage() {
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
     ChatForm->Init(ABaseCharacter, false);
-    if (!AStartingMessage.isEmpty())
-        ChatForm->ProcesResponse(AStartingMessage, false);
+    ChatForm->ShowOpeningLine(AStartingMessage);
     MapForm->docChat->show();
     MapForm->docChat->raise();
     ChatForm->memPrompt->setFocus();

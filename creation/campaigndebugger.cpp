@@ -1,6 +1,7 @@
 #include "creation/campaigndebugger.h"
 
 #include "creation/debugdump.h"
+#include "creation/locationcaption.h"
 #include "play/navigationimages.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
@@ -140,10 +141,8 @@ void TfrmCampaignDebugger::ShowAdventureTree(TAdventure* AAdventure) {
     };
     QTreeWidgetItem* root = AddNode(nullptr, AAdventure->Title, niAdventure, nullptr);
     for (const auto& location : AAdventure->Locations) {
-        QTreeWidgetItem* place = AddNode(
-            root,
-            QStringLiteral("%1 (%2,%3)").arg(location->Title()).arg(location->XPos).arg(location->YPos),
-            LocationIcon(location->LocationType), nullptr);
+        QTreeWidgetItem* place =
+            AddNode(root, LocationCaption(*location), LocationIcon(location->LocationType), nullptr);
         for (const auto& party : location->Parties)
             for (TBaseCharacter* character : party->Characters()) {
                 const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;

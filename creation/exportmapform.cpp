@@ -17,6 +17,7 @@
 #include "creation/idchecker.h"
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
+#include "creation/locationcaption.h"
 #include "storage/jsonprophelper.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
@@ -416,8 +417,7 @@ void TfrmExportMap::RefreshTree() {
     };
     for (const auto& location : FAdventure->Locations) {
         QTreeWidgetItem* node =
-            AddNode(root, QStringLiteral("%1 (%2,%3)").arg(location->Title()).arg(location->XPos).arg(location->YPos),
-                    location.get(), LocationIcon(location->LocationType), nkLocation);
+            AddNode(root, LocationCaption(*location), location.get(), LocationIcon(location->LocationType), nkLocation);
         FLocationList.append({location->Title(), location.get()});
         for (const auto& party : location->Parties)
             for (TBaseCharacter* member : party->Characters()) {
@@ -705,7 +705,7 @@ void TfrmExportMap::Give() {
 void TfrmExportMap::ShowNextID() {
     if (FAdventure)
         UserPrompts().InputText(this, QStringLiteral("ID"), QStringLiteral("Next Valid ID:"),
-                                QString::number(FAdventure->GetNextID() + 1));
+                                QString::number(qint64(FAdventure->GetNextID()) + 1));
 }
 
 // --- sheets -------------------------------------------------------------------------
@@ -1405,19 +1405,6 @@ void TfrmExportMap::ExpandLocationMap(int AWidth, int AHeight, TTerrainType ATer
 
 // --- new locations -------------------------------------------------------------------
 
-namespace {
-
-// One more than the greatest character or location ID, so a new place never
-// shares an ID with a character or another place.
-int NextPlaceID(const TAdventure& Adventure) {
-    int next = std::max(Adventure.GetNextID(), 1);
-    for (const auto& location : Adventure.Locations)
-        next = std::max(next, location->ID + 1);
-    return next;
-}
-
-}  // namespace
-
 void TfrmExportMap::NewLocation(TLocationType Type) {
     if (!FAdventure)
         return;
@@ -1450,7 +1437,7 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     FNewLocation->LocationType = Type;
     FNewLocation->SetTitle(prompt->Title);
     FNewLocation->SetDescription(prompt->Description);
-    FNewLocation->ID = NextPlaceID(*FAdventure);
+    FNewLocation->ID = FAdventure->GetNextPlaceID();
     FNewLocation->XPos = FX;
     FNewLocation->YPos = FY;
     // A fresh wait window for each build: one that was finished stays closable.

@@ -57,9 +57,7 @@ std::vector<TIDRow> ListIDs(const TAdventure* AAdventure, TIDCheckerTypeType AKi
 }
 
 int NextFreeID(std::set<int>& ASeen) {
-    int id = 1;
-    while (ASeen.count(id))
-        ++id;
+    const int id = LowestFreeID(ASeen, 1);
     ASeen.insert(id);
     return id;
 }

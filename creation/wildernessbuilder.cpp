@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -48,13 +49,13 @@ std::optional<TPromptItem> ChooseWildernessTemplate(const QString& WildernessPro
 
 int TWildernessBuilderThread::ShrineID(const TAdventure& AAdventure) {
     const int wanted = 222;
-    int greatest = -1;
-    bool taken = false;
+    std::set<int> taken;
+    qint64 greatest = -1;
     for (const auto& location : AAdventure.Locations) {
-        greatest = std::max(greatest, location->ID);
-        taken = taken || location->ID == wanted;
+        taken.insert(location->ID);
+        greatest = std::max<qint64>(greatest, location->ID);
     }
-    return taken ? greatest + 1 : wanted;
+    return taken.count(wanted) > 0 ? IDAfter(greatest, taken, 1) : wanted;
 }
 
 void TWildernessBuilderThread::Execute() {

@@ -19,7 +19,7 @@ public:
     int MinKeeps = 0;
 
     // The ID a new shrine takes: 222, or one past the greatest location ID when
-    // another place has 222 already.
+    // another place has 222 already (past the largest int, the lowest free one).
     static int ShrineID(const TAdventure& AAdventure);
 
 protected:

@@ -654,6 +654,10 @@ void TIndoorEngine::Finish() {
     MoveCharacters();
     FLastMoveRespect = !FLastMoveRespect;
     DrawMap(FLastMoveRespect);
+    UpdateStatusBar();
+}
+
+void TIndoorEngine::UpdateStatusBar() {
     const QString position = QString::number(PlayerPos.x()) + "," + QString::number(PlayerPos.y());
     FHost.SetStatusText(0, FHost.EditorOpen() ? QStringLiteral("Map Location: ") + position : position);
 }

@@ -61,6 +61,7 @@ public:
     void Resize() override;
     // One key-up (platform/keycodes.h codes).
     void ProcessKey(TKeyCode Key) override;
+    void UpdateStatusBar() override;
     void MoveCharacters();
     void CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TBaseCharacter* ATarget) override;
     QPoint CameraCell() const override { return CameraPos; }

@@ -92,6 +92,7 @@ public:
     void Resize() override;
     // One key-up (platform/keycodes.h codes).
     void ProcessKey(TKeyCode Key) override;
+    void UpdateStatusBar() override;
     // The 100 ms tick: slain monster parties leave the map, animations advance, and
     // the view is drawn. Tests call it directly.
     void GameTimerTimer();
@@ -130,7 +131,6 @@ private:
     TStepGoesOn Get(QPoint Target);
     bool IsInMonsterSight(QPoint APos) const;
     void StartBattle(TMonsterCharacter* Monster);
-    void UpdateStatusBar();
 
     // --- rest, foraging, spells. Rest and PlaySleepAnimation answer false when the
     // engine was destroyed while the animation let events through.

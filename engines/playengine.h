@@ -30,6 +30,10 @@ public:
     // One key-up (platform/keycodes.h codes); the main window routes keys to the
     // engine of the current mode only.
     virtual void ProcessKey(TKeyCode Key) {}
+    // Writes where the party stands (and the engine's counters) to the status
+    // bar, as a step does: the owner calls it when the engine becomes current, so
+    // the bar never shows an earlier mode's position.
+    virtual void UpdateStatusBar() {}
 
     // Casting, as the play screen's spell command hands it over. The wilderness
     // and indoor engines take an optional target character; the battle engine

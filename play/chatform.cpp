@@ -47,6 +47,12 @@ constexpr int cNoPortraitHeight = 50;
 
 TMonsterCharacter* AsMonster(TBaseCharacter* Character) { return dynamic_cast<TMonsterCharacter*>(Character); }
 
+// "The " before a title, unless the title brings its own article: "The Ember
+// Crown" is not made "The The Ember Crown".
+QString WithThe(const QString& Title) {
+    return Title.startsWith(QStringLiteral("the "), Qt::CaseInsensitive) ? Title : QStringLiteral("The ") + Title;
+}
+
 // A monster whose death does not end the game may change sides.
 bool MayChangeSides(TBaseCharacter* Character) {
     return AsMonster(Character) && !Character->GameEndsWhenKilled();
@@ -653,16 +659,16 @@ void TfrmChat::GiveItemToNpc() {
     if (!handed || !FCharacter->OnReceiveInventory(handed, nullptr)) {
         if (handed)
             party->Chest->InventoryItems.push_back(std::move(handed));
-        SetAnswer(QStringLiteral("The ") + title + QStringLiteral(" has not been received!"));
+        SetAnswer(WithThe(title) + QStringLiteral(" has not been received!"));
         FHost.RefreshQuestNotes();
         return;
     }
     const QString knowledge = quest->NewCampaingKnowledge;
     if (!knowledge.isEmpty())
         FCharacter->CampaignKnowledge +=
-            QStringLiteral(" The ") + title + QStringLiteral(" has been given to you by the players.") + knowledge;
+            QLatin1Char(' ') + WithThe(title) + QStringLiteral(" has been given to you by the players.") + knowledge;
     CompleteQuest(*quest);
-    QString delivered = QStringLiteral("The ") + title + QStringLiteral(" has been delivered!");
+    QString delivered = WithThe(title) + QStringLiteral(" has been delivered!");
     if (!knowledge.isEmpty())
         delivered += QLatin1Char(' ') + knowledge;
     SetAnswer(delivered);
@@ -709,10 +715,10 @@ void TfrmChat::DeliverFromCustody() {
     }
     const QString knowledge = quest->NewCampaingKnowledge;
     if (!knowledge.isEmpty())
-        FCharacter->CampaignKnowledge += QStringLiteral(" The ") + member->Title +
+        FCharacter->CampaignKnowledge += QLatin1Char(' ') + WithThe(member->Title) +
                                          QStringLiteral(" has been delivered to you by the players.") + knowledge;
     CompleteQuest(*quest);
-    QString delivered = QStringLiteral("The ") + member->Title + QStringLiteral(" has been delivered!");
+    QString delivered = WithThe(member->Title) + QStringLiteral(" has been delivered!");
     if (!knowledge.isEmpty())
         delivered += QLatin1Char(' ') + knowledge;
     SetAnswer(delivered);
@@ -950,6 +956,8 @@ void TfrmChat::SetAnswer(const QString& Text) {
     FResponseMarkup = Text.isEmpty() ? QString() : cSizeOpen + Text + cSizeClose;
     lblResponse->setText(LabelMarkupToHtml(FResponseMarkup));
 }
+
+void TfrmChat::ShowOpeningLine(const QString& Line) { SetAnswer(Line); }
 
 void TfrmChat::AppendAnswer(const QString& Text) {
     QString plain = ResponseText();

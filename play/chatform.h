@@ -50,6 +50,9 @@ public:
     // The deferred hand-over of an item by the character (WM_GIVE_INVENTORY_ITEM).
     QString UnthreadedGiveInventoryItem();
     void ProcesResponse(const QString& JSONResult, bool IsJSON);
+    // The character's opening line, shown as it stands: it is no answer, so it is
+    // neither spoken nor does it bring out "Give".
+    void ShowOpeningLine(const QString& Line);
     void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint);
 
     // The functions offered to the model.

@@ -211,8 +211,10 @@ void TfrmClaimInventory::Init(const TInventorySource& APartyFrom, TParty* AParty
         const QSignalBlocker blocker(cmbFrom);
         for (TBaseCharacter* member : APartyFrom.Members)
             cmbFrom->addItem(member->Title);
-        // The party's own chest is a source of its own when the party gives.
-        if (!APartyFrom.Members.empty() && APartyFrom.Chest)
+        // The player's own chest is a source of its own when the party gives;
+        // a loot party's chest is not the one the player knows by that name.
+        TParty* mine = FHost.MyParty();
+        if (!APartyFrom.Members.empty() && APartyFrom.Chest && mine && APartyFrom.Chest == mine->Chest.get())
             cmbFrom->addItem(cPartyChest);
         cmbFrom->setCurrentIndex(-1);
     }

@@ -23,22 +23,27 @@ void TAdventure::ForEachCharacter(const std::function<bool(TBaseCharacter*)>& Vi
 // --- IDs
 
 namespace {
-// IDs are counted in 64 bits: one read from a file may be the largest int.
 constexpr qint64 LargestID = std::numeric_limits<int>::max();
 
-// Past the largest ID the count cannot go on: the lowest ID no character holds
-// is given instead.
-int LowestFreeID(const TAdventure& Adventure) {
+std::set<int> CharacterIDs(const TAdventure& Adventure) {
     std::set<int> used;
     Adventure.ForEachCharacter([&used](TBaseCharacter* Character) {
         used.insert(Character->ID);
         return true;
     });
-    int id = 0;
-    while (used.count(id) > 0) ++id;
-    return id;
+    return used;
 }
 } // namespace
+
+int LowestFreeID(const std::set<int>& Taken, int From) {
+    qint64 id = From;
+    while (id < LargestID && Taken.count(static_cast<int>(id)) > 0) ++id;
+    return static_cast<int>(id);
+}
+
+int IDAfter(qint64 Greatest, const std::set<int>& Taken, int From) {
+    return Greatest < LargestID ? static_cast<int>(Greatest + 1) : LowestFreeID(Taken, From);
+}
 
 int TAdventure::GetNextID() const {
     qint64 result = -1;
@@ -47,7 +52,9 @@ int TAdventure::GetNextID() const {
             result = qint64(Character->ID) + 1;
         return true;
     });
-    return result > LargestID ? LowestFreeID(*this) : static_cast<int>(result);
+    // Past the largest ID the count cannot go on: the lowest ID no character
+    // holds is given instead.
+    return result > LargestID ? LowestFreeID(CharacterIDs(*this), 0) : static_cast<int>(result);
 }
 
 void TAdventure::GiveCharactersIDs() {
@@ -59,12 +66,24 @@ void TAdventure::GiveCharactersIDs() {
     });
     ForEachCharacter([this, &counter](TBaseCharacter* Character) {
         if (Character->ID == -1)
-            Character->ID = counter < LargestID ? static_cast<int>(++counter) : LowestFreeID(*this);
+            Character->ID = counter < LargestID ? static_cast<int>(++counter) : LowestFreeID(CharacterIDs(*this), 0);
         return true;
     });
 }
 
 bool TAdventure::CheckForIDCollision(int CharID) const { return GetCharacterByID(CharID) != nullptr; }
+
+int TAdventure::GetNextPlaceID() const {
+    std::set<int> taken = CharacterIDs(*this);
+    qint64 greatest = 0;
+    for (const int id : taken)
+        greatest = std::max<qint64>(greatest, id);
+    for (const auto& location : Locations) {
+        taken.insert(location->ID);
+        greatest = std::max<qint64>(greatest, location->ID);
+    }
+    return IDAfter(greatest, taken, 1);
+}
 
 // --- lookups
 

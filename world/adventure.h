@@ -13,11 +13,20 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TContainerOfInventory;
 class TInventoryItem;
 class TParty;
+
+// IDs inside an adventure are counted in 64 bits: one read from a file or a
+// model reply may be the largest int, which has no successor.
+// The lowest ID of From or more that Taken does not hold.
+int LowestFreeID(const std::set<int>& Taken, int From);
+// One more than Greatest; past the largest int, the lowest ID of From or more
+// that Taken does not hold.
+int IDAfter(qint64 Greatest, const std::set<int>& Taken, int From);
 
 class TAdventure : public TBaseLocation {
 public:
@@ -87,6 +96,10 @@ public:
     // the greatest in use, as stored adventures have always been numbered.
     void GiveCharactersIDs();
     bool CheckForIDCollision(int CharID) const;
+    // The ID of a new place: one more than the greatest ID of the characters and
+    // places, 1 at least; past the largest int, the lowest ID of 1 or more that
+    // neither a character nor a place holds.
+    int GetNextPlaceID() const;
 
     // --- lookups (nil, or the neutral value, when nothing matches)
     TBaseCharacter* GetCharacterByID(int ID) const;

@@ -6,6 +6,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
 #include "creation/adventureeditrules.h"
+#include "play/chatform.h"
 #include "play/pdfviewer.h"
 #include "tests/app/playfixture.h"
 #include "tests/support/fakeopenai.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTextDocument>
 
 namespace {
@@ -333,6 +335,20 @@ protected:
         return found;
     }
 };
+
+TEST_F(NarrationTest, AnOpeningLineShowsAtOnceAndIsNeitherSpokenNorAnAnswer) {
+    auto adventure = MakeAdventure();
+    adventure->Described = true;  // no narration of the opening to wait for
+    Main->LoadAdventure(adventure.get());
+    TBaseCharacter smith(true);
+    smith.Title = QStringLiteral("Hilda");
+    Main->StartConversation(&smith, QStringLiteral("Well met, traveller."));
+    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+    EXPECT_TRUE(Main->ChatForm->btnGive->isHidden());
+    QTest::qWait(300);
+    EXPECT_TRUE(RequestsTo("/v1/audio/speech").empty());
+    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+}
 
 TEST_F(NarrationTest, TheOpeningAndEveryPlaceAreNarratedOnlyOnTheFirstVisit) {
     auto adventure = MakeAdventure();

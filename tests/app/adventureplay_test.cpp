@@ -118,6 +118,9 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     ASSERT_NO_FATAL_FAILURE(OpenInTown(*adventure));
     TLocation* town = adventure->GetLocationByID(2);
     EXPECT_EQ(Main->NextLocation(), town);
+    // The status bar follows the party into the town at once.
+    const QPoint inside = Main->IndoorEngine->PlayerPos;
+    EXPECT_EQ(Main->StatusPanel(0)->text(), QString::number(inside.x()) + "," + QString::number(inside.y()));
     EXPECT_EQ(Main->MapForm->grpMap->title(), "Oakvale");
     EXPECT_EQ(Loops().last(), "Town");
     EXPECT_FALSE(town->Described);  // the voice is "None": no narration yet
@@ -131,6 +134,26 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     EXPECT_EQ(Main->MapForm->grpMap->title(), "Vale of Ash");
     EXPECT_EQ(Loops().last(), "Outdoor");
     EXPECT_FALSE(Main->OutDoorEngine->Paused());
+    // The wilderness position, not the last one in the town.
+    EXPECT_EQ(Main->StatusPanel(0)->text(), "Map Location: 5,5");
+}
+
+TEST_F(PlayTest, TheStatusBarShowsThePositionAsSoonAsAnAdventureOpens) {
+    EXPECT_EQ(Main->StatusPanel(0)->text(), "Open an adventure to start...");
+    auto adventure = MakeAdventure();
+    adventure->StartX = 3;
+    adventure->StartY = 4;
+    Main->LoadAdventure(adventure.get());
+    EXPECT_EQ(Main->StatusPanel(0)->text(), "Map Location: 3,4");
+
+    // An adventure saved inside the town opens there, with the town's position.
+    auto inTown = MakeAdventure();
+    inTown->LastLocation = 2;
+    inTown->LastPosX = 4;
+    inTown->LastPosY = 6;
+    Main->LoadAdventure(inTown.get());
+    ASSERT_EQ(Main->MapMode, mmInDoor);
+    EXPECT_EQ(Main->StatusPanel(0)->text(), "4,6");
 }
 
 TEST_F(PlayTest, ASealedTownOpensOnlyWithAKey) {
@@ -325,6 +348,7 @@ TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngin
     EXPECT_FALSE(Main->MapForm->docChat->isHidden());
     EXPECT_EQ(Main->ChatForm->Character(), &smith);
     EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+    EXPECT_TRUE(Main->ChatForm->btnGive->isHidden()) << "the opening line is no answer";
     Main->ChatForm->btnReturn->click();
     EXPECT_TRUE(Main->MapForm->docChat->isHidden());
     EXPECT_FALSE(Main->OutDoorEngine->Paused());

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTimer>
 #include <QComboBox>
 #include <QLabel>
@@ -37,6 +38,25 @@ protected:
     }
     QString StoredKeyText() { return Main->IniFile->ReadString("API", "Key", QString()); }
 };
+
+// The Book of Play sends the player to controls by their captions: they must be
+// the captions the program shows, and what no page sets is not promised on one.
+TEST_F(ConfigurationTest, TheBookOfPlayNamesTheControlsAsTheProgramShowsThem) {
+    QFile file(QStringLiteral(TORVEL_TEST_DATA_DIR "/../../resources/books/Book of Play.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString book = QString::fromUtf8(file.readAll());
+    Start();
+    OpenPage();
+    EXPECT_EQ(Main->WelcomeForm()->btnOptions->text(), "Options");
+    EXPECT_TRUE(book.contains("Press **Options** on the welcome page"));
+    EXPECT_FALSE(book.contains("Open **Configure** from the welcome page"));
+    EXPECT_FALSE(book.contains("theme and a few choices"));
+    // Only the settings file lets the game master command the monsters.
+    for (QCheckBox* box : Page().findChildren<QCheckBox*>())
+        EXPECT_FALSE(box->text().contains("Command") || box->text().contains("Monster")) << box->text().toStdString();
+    EXPECT_TRUE(book.contains("`AICommandsBattles=1` under `[Options]`"));
+    EXPECT_FALSE(book.contains("You may also let the game master command the monsters"));
+}
 
 TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {
     Start();

@@ -91,6 +91,15 @@ TEST_F(CampaignDebuggerTest, TheTreeShowsPlacesCharactersChestsAndQuestItems) {
     EXPECT_TRUE(Dialog.grpDetails->isHidden());
 }
 
+TEST_F(CampaignDebuggerTest, APlaceTitleIsShownAsItStandsBeforeItsCell) {
+    Adventure.Locations[2]->CanEdit = true;
+    Adventure.Locations[2]->SetTitle(QStringLiteral("Ward %2 Tower"));
+    Adventure.Locations[2]->XPos = 7;
+    Adventure.Locations[2]->YPos = 1;
+    Dialog.ShowAdventureTree(&Adventure);
+    EXPECT_EQ(Node(2)->text(0), "Ward %2 Tower (7,1)");
+}
+
 TEST_F(CampaignDebuggerTest, DetailsOfCharactersChestsAndQuestItems) {
     EXPECT_EQ(Click(Node(1, 0)), "Visual Description: A tall woman in grey. Knowledge:The crypt is cursed. "
                                  "This NPC is located at: 4, 5");

@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <climits>
 
 namespace {
 
@@ -196,6 +197,17 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ExportMapTest, APlaceTitleIsShownAsItStandsBeforeItsCell) {
+    Floor->CanEdit = true;
+    Floor->SetTitle(QStringLiteral("Ward %2 Tower"));
+    Floor->XPos = 7;
+    Floor->YPos = 1;
+    Form->FirstInit(&Adventure);
+    QTreeWidgetItem* root = Form->tvItems->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->child(3)->text(0), "Ward %2 Tower (7,1)");
+}
 
 TEST_F(ExportMapTest, TheTreeListsPlacesTheirPeopleChestsQuestItemsAndQuests) {
     Form->FirstInit(&Adventure);
@@ -826,6 +838,14 @@ TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
     EXPECT_EQ(Form->ActiveLocation(), hamlet);
     EXPECT_EQ(Form->PropType(), ptLocation);
     EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
+}
+
+TEST_F(NewLocationTest, APlaceAtTheLargestIDLeavesTheNewOneTheLowestFreeID) {
+    Floor->ID = INT_MAX;
+    Form->NewLocation(ltTown);
+    ASSERT_TRUE(Waited);
+    EXPECT_EQ(Adventure.Locations.back()->Title(), "Hamlet");
+    EXPECT_EQ(Adventure.Locations.back()->ID, 4);  // places 1 to 3, characters 5 to 7
 }
 
 TEST_F(NewLocationTest, AFailedBuildAddsNothing) {

@@ -10,6 +10,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <limits>
+
 using Fake = TFakeOpenAiServer;
 
 namespace {
@@ -240,6 +242,9 @@ TEST_F(WildernessBuilderTest, TheReplyBecomesTheWildernessAndEveryPlaceGetsACell
 TEST_F(WildernessBuilderTest, TheShrineTakesTheNextLocationIDWhen222IsTaken) {
     Place("Old Mill").ID = 222;
     EXPECT_EQ(TWildernessBuilderThread::ShrineID(Adventure), 223);
+    // At the largest int there is no next one: the lowest free ID is taken.
+    Place("Black Crypt").ID = std::numeric_limits<int>::max();
+    EXPECT_EQ(TWildernessBuilderThread::ShrineID(Adventure), 4);
     Place("Old Mill").ID = 5;
     EXPECT_EQ(TWildernessBuilderThread::ShrineID(Adventure), 222);
 }

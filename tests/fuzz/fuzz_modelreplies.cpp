@@ -4,11 +4,7 @@
 // in a reply go to a proxy that refuses every connection, so nothing leaves the
 // machine.
 #include "ai/aiagent.h"
-#include "storage/datamodule.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/support/fakeopenai.h"
-
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,13 +14,8 @@
 
 namespace {
 
-struct TService {
-    TFakeOpenAiServer Server;
-    QTemporaryDir Folder;
-    std::unique_ptr<TdmData> Data;
-
+struct TService : TFuzzModelService {
     TService() {
-        setenv("OPENAI_BASE_URL", Server.BaseUrl().c_str(), 1);
         const std::string Refused = "http://127.0.0.1:" + std::to_string(TFakeOpenAiServer::RefusedPort());
         setenv("ALL_PROXY", Refused.c_str(), 1);
         setenv("HTTPS_PROXY", Refused.c_str(), 1);
@@ -32,9 +23,6 @@ struct TService {
         setenv("http_proxy", Refused.c_str(), 1);
         setenv("NO_PROXY", "127.0.0.1", 1);
         setenv("no_proxy", "127.0.0.1", 1);
-        Data = std::make_unique<TdmData>(Folder.path() + QLatin1Char('/'));
-        Data->SetChatKey(QStringLiteral("sk-fuzz"));
-        InstallDataModule(Data.get());
     }
 };
 

@@ -3,6 +3,8 @@
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 
+#include <cstdlib>
+
 std::string FuzzBytes(const std::uint8_t* Data, std::size_t Size) {
     return std::string(reinterpret_cast<const char*>(Data), Size);
 }
@@ -25,4 +27,15 @@ void UseFakeWorld() {
     }();
     (void)Catalogue;
     (void)Context;
+}
+
+TFuzzModelService::TFuzzModelService(bool Catalogues) {
+    setenv("OPENAI_BASE_URL", Server.BaseUrl().c_str(), 1);
+    if (Catalogues)
+        UseFakeWorld();
+    Data = std::make_unique<TdmData>(Folder.path() + QLatin1Char('/'));
+    InstallDataModule(Data.get());
+    if (Catalogues)
+        Data->LoadData(nullptr);
+    Data->SetChatKey(QStringLiteral("sk-fuzz"));
 }

@@ -274,7 +274,7 @@ TEST_F(ChatFormTest, GivingAnItemToTheCharacter) {
     cave.Chests.push_back(std::make_unique<TContainerOfInventory>(true));
     TInventoryItem* rock = GiveTo(*Host.Party->Chest, 60, itProvisions, QStringLiteral("Rock"));
     TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
-    TInventoryItem* crown = GiveTo(*Host.Party->Chest, 62, itQuestItem, QStringLiteral("Crown"));
+    TInventoryItem* crown = GiveTo(*Host.Party->Chest, 62, itQuestItem, QStringLiteral("The Ember Crown"));
     TInventoryItem* gem = GiveTo(*cave.Chests.back(), 63, itQuestItem, QStringLiteral("Gem"));
     TQuestItem& fetch = AddQuest(1, qtFetch, QStringLiteral("Find the ring."));
     fetch.QuestItemID = ring->ID;
@@ -313,8 +313,9 @@ TEST_F(ChatFormTest, GivingAnItemToTheCharacter) {
     EXPECT_EQ(Adventure.QuestItems.size(), 1u);
     EXPECT_EQ(Host.Ends, 0);
 
-    PickInDialog(QStringLiteral("Crown"));
+    PickInDialog(QStringLiteral("The Ember Crown"));
     Form.btnGiveClick();
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("The Ember Crown has been delivered!")) << "no second \"The\"";
     EXPECT_EQ(Host.Ends, 1);
     EXPECT_TRUE(Holds(*Npc->Possesions, crown));
     EXPECT_FALSE(Holds(*Host.Party->Chest, crown));

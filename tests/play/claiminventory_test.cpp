@@ -241,6 +241,28 @@ TEST_F(ClaimInventoryTest, QuestItemOfADefeatedMonsterGathersEverythingOnce) {
     EXPECT_EQ(Dialog.lvItems->topLevelItemCount(), 0);
 }
 
+// Only the player's own party offers its chest as a source: a won battle's loot
+// party has a chest too, but it is not the one the player knows by that name.
+TEST_F(ClaimInventoryTest, OnlyThePlayersPartyOffersThePartyChestUnderFrom) {
+    Gold(10);
+    Member("Ann");
+    TParty loot;
+    auto orc = std::make_unique<TBaseCharacter>();
+    orc->Title = "Orc";
+    loot.Add(std::move(orc));
+    const auto fromItems = [this] {
+        QStringList items;
+        for (int i = 0; i < Dialog.cmbFrom->count(); ++i)
+            items << Dialog.cmbFrom->itemText(i);
+        return items;
+    };
+    Dialog.Init(TInventorySource::OfParty(loot), &Party, false);
+    EXPECT_EQ(fromItems(), QStringList({"Orc"}));
+    EXPECT_EQ(Dialog.cmbFrom->currentText(), "Orc");
+    Dialog.Init(TInventorySource::OfParty(Party), &Party, true);
+    EXPECT_EQ(fromItems(), QStringList({"Ann", "Party Chest"}));
+}
+
 TEST_F(ClaimInventoryTest, GoldGatheredIntoAChestWithoutGoldBecomesThePartysGold) {
     Party.Chest->InventoryItems.push_back(Item("Torches", itTorch, 5));
     TContainerOfInventory found(true);

@@ -40,6 +40,7 @@ const THostile HostileValues[] = {
 void WorkWith(TAdventure& Adventure) {
     Adventure.GiveCharactersIDs();
     Adventure.GetNextID();
+    Adventure.GetNextPlaceID();
     const TLocation* wilderness = Adventure.GetWildernessMap();
     const QStringList wildCodes = wilderness ? wilderness->MapCodes() : QStringList();
     for (const auto& location : Adventure.Locations) {
@@ -145,4 +146,26 @@ TEST_F(HostileIntegersTest, IDsPastTheLargestIntAreTakenFromTheLowestFree) {
     });
     EXPECT_EQ(ids.count(INT_MAX), 1u);
     EXPECT_EQ(ids.count(0), 1u);
+}
+
+TEST_F(HostileIntegersTest, APlaceIDPastTheLargestIntIsTheLowestFreeOne) {
+    // The golden adventure: place 3, characters 8 and 12.
+    TAdventure adventure;
+    adventure.LoadFromJSON(GoldenAdventure(), true, false);
+    EXPECT_EQ(adventure.GetNextPlaceID(), 13);
+    adventure.Locations[0]->ID = INT_MAX;
+    EXPECT_EQ(adventure.GetNextPlaceID(), 1);
+    adventure.Locations[0]->ID = 1;
+    adventure.GetCharacterByID(12)->ID = INT_MAX;
+    EXPECT_EQ(adventure.GetNextPlaceID(), 2) << "1 is a place, 8 and the largest int characters";
+
+    const struct {
+        qint64 Greatest;
+        std::set<int> Taken;
+        int From;
+        int Expected;
+    } cases[] = {{5, {}, 1, 6}, {-1, {}, 0, 0}, {INT_MAX, {}, 1, 1}, {INT_MAX, {0, 1, 2, 4}, 0, 3},
+                 {INT_MAX, {1, 2}, 1, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IDAfter(c.Greatest, c.Taken, c.From), c.Expected) << c.Greatest << " from " << c.From;
 }

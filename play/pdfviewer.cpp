@@ -230,8 +230,8 @@ void TfrmPDFViewer::LoadDocument(const QByteArray& Pdf, const QString& FileName)
     FBuffer.setBuffer(&FBytes);
     FBuffer.open(QIODevice::ReadOnly);
     FDocument->load(&FBuffer);
-    setWindowTitle(FileName.isEmpty() ? QStringLiteral("PDF Viewer")
-                                      : QStringLiteral("PDF Viewer - ") + QFileInfo(FileName).completeBaseName());
+    FBookName = FileName.isEmpty() ? QStringLiteral("PDF Viewer") : QFileInfo(FileName).completeBaseName();
+    setWindowTitle(FileName.isEmpty() ? FBookName : QStringLiteral("PDF Viewer - ") + FBookName);
     FPagePanel->setText(QStringLiteral("Current Page:"));
 }
 
@@ -295,7 +295,7 @@ void TfrmPDFViewer::Print() {
     if (PageCount() <= 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(FBookName);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, PageCount());
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);

@@ -58,6 +58,8 @@ private:
     QPdfDocument* FDocument = nullptr;
     QBuffer FBuffer;
     QByteArray FBytes;
+    // Names the print job, and so the file a PDF printer offers.
+    QString FBookName = QStringLiteral("PDF Viewer");
     QLabel* FPagePanel = nullptr;
     QLineEdit* FFindEdit = nullptr;
     QComboBox* FZoomBox = nullptr;

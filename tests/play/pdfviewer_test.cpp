@@ -335,6 +335,7 @@ TEST_F(PdfViewerCommandsTest, PrintWritesTheChosenPages) {
             if (!dialog)
                 return int(QDialog::Rejected);
             QPrinter* printer = dialog->printer();
+            EXPECT_EQ(printer->docName(), "Book");
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(output);
             printer->setPageSize(QPageSize(QPageSize::A5));

@@ -1,17 +1,21 @@
 #pragma once
-// The book viewer window: a PDF view with a tool bar for opening, finding,
-// paging and zooming, and a status panel with the current page.
+// The book viewer window: the pages of a PDF with a ribbon of commands for
+// opening, printing, finding, selecting, turning, paging and zooming, and a
+// status panel with the current page.
 #include "ai/bookviewer.h"
 
 #include <QBuffer>
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPdfDocument;
-class QPdfView;
+class QPrinter;
+class QToolBar;
+class TPdfPageView;
 
 class TfrmPDFViewer : public QMainWindow, public TBookViewer {
     Q_OBJECT
@@ -30,22 +34,32 @@ public:
     // holds Text, letter case ignored; false when no page holds it.
     bool FindText(const QString& Text, bool Backwards = false);
     void SetZoomPercent(int Percent);
+    // Asks for a printer and the pages through the print dialog, then prints them.
+    void Print();
+    // Prints the pages First to Last (counting from 0) as they are shown, turned
+    // as on screen, each fitted to the paper; false when the printer fails.
+    bool PrintPages(QPrinter& Printer, int First, int Last);
 
     int CurrentPage() const;
     int PageCount() const;
     QString StatusText() const;
-    QPdfView* View() const { return dxPDFViewer1; }
+    TPdfPageView* View() const { return dxPDFViewer1; }
+    // The command of the ribbon with this text, or nullptr.
+    QAction* Command(const QString& Text) const;
 
 private:
-    void BuildToolBar();
+    void BuildRibbon();
     void dxPDFViewer1SelectedPageChanged(int APageIndex);
     void ZoomBy(double Factor);
     void ShowZoom();
+    void FitToScreen();
 
-    QPdfView* dxPDFViewer1 = nullptr;
+    TPdfPageView* dxPDFViewer1 = nullptr;
     QPdfDocument* FDocument = nullptr;
     QBuffer FBuffer;
     QByteArray FBytes;
+    // Names the print job, and so the file a PDF printer offers.
+    QString FBookName = QStringLiteral("PDF Viewer");
     QLabel* FPagePanel = nullptr;
     QLineEdit* FFindEdit = nullptr;
     QComboBox* FZoomBox = nullptr;

@@ -18,6 +18,20 @@ namespace {
 
 const QSize cPictureSize(714, 299);
 
+// The receiver of one picture request: the window gives a request up by
+// freeing it, which cancels the request and drops its picture.
+class TPictureRequest : public QObject, public TPictureReceiver {
+public:
+    explicit TPictureRequest(TfrmCharacterImage& Form) : QObject(&Form), FForm(Form) {}
+    void ProcesGPTImageRestResponse(const QString& Data, const QString& Hint) override {
+        deleteLater();
+        FForm.ProcesGPTImageRestResponse(Data, Hint);
+    }
+
+private:
+    TfrmCharacterImage& FForm;
+};
+
 } // namespace
 
 TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
@@ -43,6 +57,9 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
     btnOpen = button(QStringLiteral("Open"), QStringLiteral("Load from a File"), &TfrmCharacterImage::btnOpenClick);
     btnGenerate = button(QStringLiteral("Generate"), QStringLiteral("Use AI to Generate"),
                          &TfrmCharacterImage::btnGenerateClick);
+    btnCancel = button(QStringLiteral("Cancel"), QStringLiteral("Stop waiting for the picture"),
+                       &TfrmCharacterImage::btnCancelClick);
+    btnCancel->hide();
     buttons->addStretch(1);
     btnRevert = button(QStringLiteral("Revert"), QString(), &TfrmCharacterImage::btnRevertClick);
     btnSave = button(QStringLiteral("Save"), QString(), &TfrmCharacterImage::btnSaveClick);
@@ -117,10 +134,28 @@ void TfrmCharacterImage::btnGenerateClick() {
         return;
     auto* thread = new TImageThread;
     thread->PostData = prompt;
-    thread->SetReceiver(this);
+    auto* request = new TPictureRequest(*this);
+    std::erase_if(FRequests, [](const QPointer<QObject>& Ended) { return Ended.isNull(); });
+    FRequests.emplace_back(request);
+    thread->SetReceiver(request);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++FRequestsRunning;
+    btnCancel->show();
     thread->start();
+}
+
+void TfrmCharacterImage::btnCancelClick() {
+    for (const QPointer<QObject>& request : FRequests)
+        delete request.data();
+    FRequests.clear();
+    for (; FRequestsRunning > 0; --FRequestsRunning)
+        QApplication::restoreOverrideCursor();
+    btnCancel->hide();
+}
+
+void TfrmCharacterImage::reject() {
+    btnCancelClick();
+    QDialog::reject();
 }
 
 void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {
@@ -128,6 +163,8 @@ void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, co
         --FRequestsRunning;
         QApplication::restoreOverrideCursor();
     }
+    if (FRequestsRunning == 0)
+        btnCancel->hide();
     // The window must stay open while the model draws; once closed, the
     // picture would land on an object the caller may already have saved.
     if (!isVisible() || ImageData.isEmpty())

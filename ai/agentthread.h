@@ -6,6 +6,7 @@
 #include "ai/workerthread.h"
 
 #include <functional>
+#include <memory>
 
 class TAiAgent;
 
@@ -13,9 +14,11 @@ class TAgentThread : public TWorkerThread {
 public:
     TAgentThread() = default;
 
-    // The agent, with Prompt and everything else set by the caller; not owned.
-    // Without one the thread ends at once.
-    TAiAgent* AIAGent = nullptr;
+    // The agent, with Prompt and everything else set by the caller. The thread
+    // holds a share of it until it is freed, so the agent outlives every use the
+    // request makes of it, whatever becomes of the window that asked. Without one
+    // the thread ends at once.
+    std::shared_ptr<TAiAgent> AIAGent;
     // Speaker of the answer when GMVoice is set; the voice is not owned.
     TNPC NPC;
     TGameMasterVoice* GMVoice = nullptr;

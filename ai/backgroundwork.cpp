@@ -113,6 +113,12 @@ void TBackgroundWork::Shutdown() {
         Worker->wait();
 }
 
+void TBackgroundWork::CancelAll() {
+    std::lock_guard Guard(FLock);
+    for (TWorkerThread* Worker : FWorkers)
+        Worker->Cancel();
+}
+
 bool TBackgroundWork::IsClosing() const {
     std::lock_guard Guard(FLock);
     return FClosing;

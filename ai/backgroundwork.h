@@ -55,6 +55,9 @@ public:
     // On the UI thread: cancels, drops and joins as described above. Returns once
     // no worker runs any more.
     void Shutdown();
+    // From any thread: cancels every worker's request without waiting (the
+    // main window's close, before Shutdown joins them). Later workers run.
+    void CancelAll();
     // Whether Shutdown has run; nothing reaches the UI thread any more.
     bool IsClosing() const;
     // Accepts work again after Shutdown (tests that close and go on).

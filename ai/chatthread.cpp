@@ -16,7 +16,7 @@ bool IsValidJSON(const QString& Text) {
 
 void TChatThread::run() {
     std::unique_ptr<TAiAgent> OwnAgent;
-    TAiAgent* Agent = ChatAgent;
+    TAiAgent* Agent = ChatAgent.get();
     if (!Agent) {
         OwnAgent = std::make_unique<TAiAgent>(false);
         Agent = OwnAgent.get();

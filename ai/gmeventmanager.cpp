@@ -62,9 +62,7 @@ void TGMEventManager::Propogate() {
     FActiveAgent = Agent;
 
     auto* Thread = new TAgentThread();
-    Thread->AIAGent = Agent.get();
-    // The handler holds the agent, and the thread holds the handler until it is
-    // freed, so the agent outlives every use the thread makes of it.
+    Thread->AIAGent = Agent;
     Thread->SetOnEndExecute(this, [this, Agent, Actions] { OnGetDeeds(*Agent, Actions); });
     FAgentThread = Thread;
     Thread->start();

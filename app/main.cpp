@@ -4,6 +4,7 @@
 // the data module are released in the reverse order.
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
+#include "app/closebehindmodal.h"
 #include "app/mainform.h"
 #include "app/windowplacement.h"
 #include "play/pdfviewer.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
         // data module or reach a window being freed.
         auto closing = std::make_unique<TBackgroundWorkCloser>();
         mainWindow->Init();
+        // Closing the main window ends every message loop, a modal dialog's
+        // included (whatever its windows say to a close), and the window
+        // manager's close reaches it behind a modal dialog.
+        mainWindow->EndProgram = [] { QCoreApplication::exit(0); };
+        TCloseBehindModal closeBehindModal(*mainWindow);
         ShowPlacedWindow(*mainWindow, mainWindow->OpensMaximized);
         const int result = app.exec();
         closing.reset();

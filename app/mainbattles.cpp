@@ -34,6 +34,7 @@
 #include "world/spellitem.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QtDebug>
 
 namespace {
@@ -195,7 +196,12 @@ void TfrmMain::EndAdventure() {
             dmData->SaveAdventure(&adventure);
         const QString deeds = GameEvents ? GameEvents->Deeds : QString();
         adventure.EndMessage.clear();
-        StartEndingBuilder(ending, deeds);
+        QPointer<TWorkerThread> builder = StartEndingBuilder(ending, deeds);
+        // Given up, the ending keeps the text composed here, as when the model fails.
+        FWaitForm->SetCancelHandler([builder] {
+            if (builder)
+                builder->Cancel();
+        });
     }
     MapForm->SetActivityIndicator(false);
     if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())
@@ -455,7 +461,7 @@ void TfrmMain::ClearBattleMonsters() {
         monsters->Monsters.clear();
 }
 
-void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
+TWorkerThread* TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
     auto* builder = new TEndCampaingBuilder;  // frees itself after its completion
     builder->Description = Ending;
     builder->Deeds = Deeds;
@@ -471,4 +477,5 @@ void TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
         }
     });
     builder->start();
+    return builder;
 }

@@ -2,6 +2,7 @@
 
 #include "ai/gmeventmanager.h"
 #include "app/mainform.h"
+#include "engines/battleengine.h"
 #include "engines/enginehost.h"
 #include "platform/windowmessages.h"
 #include "play/mapform.h"
@@ -43,7 +44,13 @@ public:
     void UpdatePartyStatus(bool Consume) override { FMain.MapForm->UpdatePartyStatus(Consume); }
     void UpdateCharacter(TBaseCharacter* Character) override { FMain.MapForm->UpdateCharacter(Character); }
     void ShowBattleCharacter(TBaseCharacter* Character) override { FMain.ShowBattleCharacter(Character); }
-    void SetBusy(bool Busy) override { FMain.MapForm->SetActivityIndicator(Busy); }
+    // Only the model's battle round keeps the host busy; the player may give it up.
+    void SetBusy(bool Busy) override {
+        FMain.MapForm->SetActivityIndicator(Busy);
+        TBattleEngine* battle = FMain.BattleEngine.get();
+        FMain.MapForm->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
+                                        : std::function<void()>());
+    }
 
     void PostWindowMessage(QEvent::Type Message) override { ::PostWindowMessage(&FMain, Message); }
     void StartConversation(TBaseCharacter* Character, const QString& StartingMessage) override {

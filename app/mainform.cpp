@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "ai/aiagent.h"
+#include "ai/backgroundwork.h"
 #include "ai/chatdoc.h"
 #include "play/waitform.h"
 #include "world/battlemap.h"
@@ -352,6 +353,13 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
             GameMasterVoice->Stop();
     }
     QMainWindow::closeEvent(Event);
+    // Closing the main window ends the program whatever runs: every model
+    // request is cancelled now, so the owner of background work joins its
+    // workers at once, and a modal dialog open meanwhile (whose window keeps the
+    // program alive) gives way as the message loop ends.
+    TBackgroundWork::Instance().CancelAll();
+    if (EndProgram)
+        EndProgram();
 }
 
 void TfrmMain::FormDestroy() {

@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class TBattleMap;
 class TfrmWait;
+class TWorkerThread;
 class TChatDoc;
 class TChatHost;
 class TfrmChat;
@@ -70,6 +71,10 @@ public:
     // The rest of start-up, once the data module exists: key, data, catalogues,
     // welcome picture, party, options.
     void Init();
+    // Ends the program once the window has closed, whatever runs: the entry
+    // ends the message loop with it, modal dialogs' loops included. Tests that
+    // close the window without ending their process leave it empty.
+    std::function<void()> EndProgram;
 
     // Game context.
     TParty* MyParty() override;
@@ -280,7 +285,8 @@ private:
     QString AdversaryEndingText();
     QString QuestEndingText();
     QString PartyRolesText() const;
-    void StartEndingBuilder(const QString& Ending, const QString& Deeds);
+    // Starts the worker that writes the ending; the wait window may cancel it.
+    TWorkerThread* StartEndingBuilder(const QString& Ending, const QString& Deeds);
     TBattleMap MakeBattleMap() const;
     // What the end of a battle reads of the battle engine.
     struct TBattleFacts {

@@ -25,6 +25,14 @@ EBuildStepFailed::EBuildStepFailed(const QString& Status)
 
 TBuilderThread::TBuilderThread() : FStatus(std::make_shared<TBuildStatusBoard>()) {}
 
+TBuilderThread::~TBuilderThread() {
+    // The adventure it may own goes only once the thread no longer runs.
+    if (isRunning()) {
+        Cancel();
+        wait();
+    }
+}
+
 void TBuilderThread::run() {
     try {
         Execute();
@@ -44,6 +52,8 @@ void TBuilderThread::run() {
     if (FCallBack)
         Complete(FCallBack);
 }
+
+void TBuilderThread::OwnAdventure(std::unique_ptr<TAdventure> AAdventure) { FOwnedAdventure = std::move(AAdventure); }
 
 void TBuilderThread::Fail() const { throw EBuildStepFailed(FFailureText); }
 
@@ -84,7 +94,11 @@ void TBuilderThread::LoadReply(const QString& Reply) const {
 
 void TBuilderThread::SaveAdventure() const {
     TAdventure* Adventure = FAdventure;
-    RunOnUiThread([Adventure] {
+    // A step given up stores nothing: the store keeps the last finished step. The
+    // cancel comes from the UI thread, so asking there decides it.
+    RunOnUiThread([this, Adventure] {
+        if (IsCancelled())
+            Fail();
         if (dmData)
             dmData->SaveAdventure(Adventure);
     });

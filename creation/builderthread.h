@@ -60,11 +60,16 @@ struct TBuildSettings {
 class TBuilderThread : public TWorkerThread {
 public:
     TBuilderThread();
+    ~TBuilderThread() override;
 
     // Set before start(); the adventure is not owned and the worker alone uses it
     // until the callback has run.
     void SetAdventure(TAdventure* AAdventure) { FAdventure = AAdventure; }
     TAdventure* Adventure() const { return FAdventure; }
+    // On the UI thread: the worker becomes the owner of the adventure it works
+    // on (a cancelled step's, whose dialog goes before the worker has ended); it
+    // is freed with the worker.
+    void OwnAdventure(std::unique_ptr<TAdventure> AAdventure);
     void SetCallBack(std::function<void()> ACallBack) { FCallBack = std::move(ACallBack); }
     // How long each model request may take (tests shorten it).
     void SetChatTimeout(std::chrono::milliseconds Value) { FChatTimeout = Value; }
@@ -107,6 +112,7 @@ private:
     void run() final;
 
     std::function<void()> FCallBack;
+    std::unique_ptr<TAdventure> FOwnedAdventure;
     std::shared_ptr<TBuildStatusBoard> FStatus;
     QString FFailureText;
     // Set by the const helpers that meet a failed request or an unreadable reply.

@@ -69,15 +69,27 @@ void TStepLabel::Reset() {
     FCaption = QStringLiteral("[COLOR=#808080]") + FPlainCaption + QStringLiteral("[/COLOR]");
     FText->setText(LabelMarkupToHtml(FCaption));
     SetImage(cNoStepImage);
+    FRunning = false;
 }
 
 void TStepLabel::Begin() {
     FCaption = FPlainCaption;
     FText->setText(LabelMarkupToHtml(FCaption));
+    FRunning = true;
+}
+
+void TStepLabel::MarkCancelled() {
+    FCaption = FPlainCaption + QStringLiteral(" [COLOR=#808080](cancelled)[/COLOR]");
+    FText->setText(LabelMarkupToHtml(FCaption));
+    SetImage(cNoStepImage);
+    FRunning = false;
 }
 
 void TStepLabel::SetImage(int AImageIndex) {
     FImageIndex = AImageIndex;
+    // An outcome ends the step; no image is what a step shows while it runs.
+    if (AImageIndex != cNoStepImage)
+        FRunning = false;
     if (AImageIndex == cNoStepImage)
         FImage->clear();
     else
@@ -152,6 +164,10 @@ TfrmCampaignCreator::TfrmCampaignCreator(QWidget* Parent, TBuilderFactory* Facto
     actIWait->setRange(0, 1);
     actIWait->setTextVisible(false);
     progress->addWidget(actIWait);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), grpProgress);
+    btnCancel->setToolTip(QStringLiteral("Stop building; Recover resumes from the last finished step."));
+    btnCancel->setAutoDefault(false);
+    progress->addWidget(btnCancel, 0, Qt::AlignRight);
     right->addWidget(grpProgress);
     grpProgress->hide();
 
@@ -191,9 +207,12 @@ TfrmCampaignCreator::TfrmCampaignCreator(QWidget* Parent, TBuilderFactory* Facto
     connect(CreationTimer, &QTimer::timeout, this, &TfrmCampaignCreator::CreationTimerTimer);
     connect(btnStart, &QPushButton::clicked, this, &TfrmCampaignCreator::btnStartClick);
     connect(btnOpen, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmCampaignCreator::btnCancelClick);
 }
 
-TfrmCampaignCreator::~TfrmCampaignCreator() = default;
+// A step still under way (the program closing behind the dialog, say) is given
+// up: its worker keeps what it works on until it has ended.
+TfrmCampaignCreator::~TfrmCampaignCreator() { CancelBuild(); }
 
 std::unique_ptr<TAdventure> TfrmCampaignCreator::TakeNewAdventure() {
     if (FAdventure == FNewAdventure.get())
@@ -372,9 +391,10 @@ TBuilderThread* TfrmCampaignCreator::StartWorker(TBuilderKind Kind, void (TfrmCa
     TBuilderThread* worker = FFactory->MakeWorker(Kind, Settings());
     worker->SetAdventure(FAdventure);
     QPointer<TfrmCampaignCreator> self(this);
-    // A completion for a dialog that has gone is dropped.
+    // A completion for a dialog that has gone, or for a step given up, is dropped.
+    worker->SetReceiver(this);
     worker->SetCallBack([self, Done] {
-        if (self)
+        if (self && self->FState == TCreatorState::Running)
             (self.data()->*Done)();
     });
     if (Kind == TBuilderKind::Adventure)
@@ -607,24 +627,46 @@ void TfrmCampaignCreator::CreationTimerTimer() {
     sbMain->showMessage(text);
 }
 
-// While a step runs a worker uses the adventure this dialog holds: the dialog
-// stays open until the step has ended.
-void TfrmCampaignCreator::closeEvent(QCloseEvent* Event) {
-    if (FState == TCreatorState::Running)
-        Event->ignore();
-    else
-        QDialog::closeEvent(Event);
+void TfrmCampaignCreator::CancelBuild() {
+    if (FState != TCreatorState::Running)
+        return;
+    FState = TCreatorState::Cancelled;
+    for (TBuilderThread* worker : {FAdventureThread.data(), FErroCheckingThread.data(), FWildernessThread.data(),
+                                   FStockingThread.data()}) {
+        if (!worker)
+            continue;
+        worker->Cancel();
+        // The worker touches the adventure until its request has ended: a new
+        // one goes with it and is freed once it has ended.
+        if (FNewAdventure && worker->Adventure() == FNewAdventure.get())
+            worker->OwnAdventure(std::move(FNewAdventure));
+    }
+    if (!FNewAdventure && FAdventure && FAdventure != FStoredAdventure)
+        FAdventure = nullptr;
+    FAdventureThread = FErroCheckingThread = FWildernessThread = FStockingThread = nullptr;
+    for (TStepLabel* label : {lblCreating, lblChecking, lblCreatingWilderness, lblStocking})
+        if (label->Running())
+            label->MarkCancelled();
+    StopProgress();
+    CreationTimer->stop();
+    FBuilderStatus.reset();
+    FStockingStatus.reset();
+    grpProgress->hide();
+    grpStart->show();
+    grpButtons->show();
+    sbMain->showMessage(QStringLiteral("The build was cancelled."));
 }
 
-void TfrmCampaignCreator::keyPressEvent(QKeyEvent* Event) {
-    if (Event->key() == Qt::Key_Escape && FState == TCreatorState::Running) {
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
+void TfrmCampaignCreator::btnCancelClick() { CancelBuild(); }
+
+// A step under way is given up, and the dialog closes at once: the worker goes
+// on alone until its request has ended, with nothing of the dialog's.
+void TfrmCampaignCreator::closeEvent(QCloseEvent* Event) {
+    CancelBuild();
+    QDialog::closeEvent(Event);
 }
 
 void TfrmCampaignCreator::reject() {
-    if (FState != TCreatorState::Running)
-        QDialog::reject();
+    CancelBuild();
+    QDialog::reject();
 }

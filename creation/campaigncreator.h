@@ -37,6 +37,10 @@ public:
     // Grey again, without an image.
     void Reset();
     void Begin();
+    // The step was given up: its caption says so, without an image.
+    void MarkCancelled();
+    // The step has begun and has no outcome yet.
+    bool Running() const { return FRunning; }
     // The step's outcome shown as an image: cStepDone, cStepFailed or cNoStepImage.
     void SetImage(int AImageIndex);
 
@@ -47,6 +51,7 @@ private:
     QString FPlainCaption;
     QString FCaption;
     int FImageIndex = -1;
+    bool FRunning = false;
     QLabel* FImage = nullptr;
     QLabel* FText = nullptr;
 };
@@ -81,6 +86,10 @@ public:
     void BuildLocations();
     void RunBuildStep(int Step);
     bool CheckPrerequisites();
+    // Gives up the step under way: its worker is cancelled and the step shown as
+    // cancelled, not failed; what was saved after the last finished step stays,
+    // for a later Recover. Nothing happens unless a step runs.
+    void btnCancelClick();
 
     TCreatorState State() const { return FState; }
     // The clock the status bar counts with (tests set their own).
@@ -94,6 +103,7 @@ public:
     QPushButton* btnStart = nullptr;
     QGroupBox* grpProgress = nullptr;
     QProgressBar* actIWait = nullptr;
+    QPushButton* btnCancel = nullptr;
     QGroupBox* grpLeft = nullptr;
     TStepLabel* lblCreating = nullptr;
     TStepLabel* lblChecking = nullptr;
@@ -107,7 +117,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
 
 public slots:
     void reject() override;
@@ -124,6 +133,7 @@ private:
     QString ReadLore() const;
     void ShowRunning();
     void StopProgress();
+    void CancelBuild();
     void FailStep(TStepLabel* ALabel, const QString& Message);
     void ShowMessage(const QString& Message);
     // The end of a worker's step: a failure fails it; otherwise the adventure is

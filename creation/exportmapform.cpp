@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -1433,30 +1434,41 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
         Message(QStringLiteral("Please select a template first."));
         return;
     }
-    FNewLocation = std::make_unique<TLocation>();
-    FNewLocation->LocationType = Type;
-    FNewLocation->SetTitle(prompt->Title);
-    FNewLocation->SetDescription(prompt->Description);
-    FNewLocation->ID = FAdventure->GetNextPlaceID();
-    FNewLocation->XPos = FX;
-    FNewLocation->YPos = FY;
+    // The place being built belongs to the worker's completion, which the worker
+    // holds until it is freed: a build given up, or an editor closed, while the
+    // model still works frees nothing the worker uses.
+    auto place = std::make_shared<std::unique_ptr<TLocation>>(std::make_unique<TLocation>());
+    TLocation& location = **place;
+    location.LocationType = Type;
+    location.SetTitle(prompt->Title);
+    location.SetDescription(prompt->Description);
+    location.ID = FAdventure->GetNextPlaceID();
+    location.XPos = FX;
+    location.YPos = FY;
     // A fresh wait window for each build: one that was finished stays closable.
     delete FWaitForm;
     FWaitForm = new TfrmWait(this);
     auto thread = std::make_shared<TLocationThread*>(nullptr);
-    *thread = new TLocationThread([this, thread] { OnLocationBuilt((*thread)->JSONResult); });
-    TLocationThread* builder = *thread;
+    *thread = new TLocationThread([this, thread, place] {
+        if (!(*thread)->IsCancelled())
+            OnLocationBuilt((*thread)->JSONResult, std::move(*place));
+    });
+    QPointer<TLocationThread> builder = *thread;
+    builder->SetReceiver(this);
     builder->Prompt = prompt;
-    builder->Location = FNewLocation.get();
+    builder->Location = &location;
     builder->start();
     FWaitForm->actIWait->setRange(0, 0);
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
+    FWaitForm->SetCancelHandler([builder] {
+        if (builder)
+            builder->Cancel();
+    });
     UserPrompts().ExecModal(*FWaitForm);
 }
 
-void TfrmExportMap::OnLocationBuilt(const QString& JSONResult) {
+void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> place) {
     FWaitForm->Finish();
-    std::unique_ptr<TLocation> place = std::move(FNewLocation);
     if (!place)
         return;
     const QString answer = JSONResult.trimmed();

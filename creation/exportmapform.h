@@ -205,7 +205,7 @@ private:
     // are shown.
     void Export(const QString& Filter, const QString& Extension,
                 const std::function<QByteArray(const QString&)>& FileBytes);
-    void OnLocationBuilt(const QString& JSONResult);
+    void OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> Place);
 
     std::unique_ptr<TTestEngineHost> FHost;
     std::unique_ptr<TOutDoorEngine> FOutDoorEngine;
@@ -216,8 +216,6 @@ private:
     TLocation* FActiveLocation = nullptr;
     TLocation* FWilderness = nullptr;
     TLocation* FEditLocation = nullptr;
-    // The place being built; nobody else's until it joins the adventure.
-    std::unique_ptr<TLocation> FNewLocation;
     TTerrain FActiveTerrain;
     int FX = -1;
     int FY = -1;

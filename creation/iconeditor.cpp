@@ -289,9 +289,7 @@ void TfrmIconEditor::btnPromptClick() {
     FAIAgent = agent;
 
     auto* thread = new TAgentThread;
-    thread->AIAGent = agent.get();
-    // The handler owns the agent as well: the worker reads it until it ends,
-    // whether or not the editor is still there.
+    thread->AIAGent = agent;
     thread->SetOnEndExecute(this, [this, agent] { OnRefineResponse(agent->Response(), agent->LastFailure()); });
     FThread = thread;
     FRequestRunning = true;

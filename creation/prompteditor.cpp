@@ -1,5 +1,6 @@
 #include "creation/prompteditor.h"
 
+#include "ai/agentthread.h"
 #include "ai/aiagent.h"
 #include "creation/gridview.h"
 #include "creation/linksform.h"
@@ -410,29 +411,37 @@ void TfrmPromptEditor::TestRunePrompt() { TestLocationPrompt(ltRuin, QStringLite
 void TfrmPromptEditor::TestDungeonPrompt() { TestLocationPrompt(ltDungeon, QStringLiteral("Dungeon")); }
 
 void TfrmPromptEditor::TestLocationPrompt(TLocationType Kind, const QString& Title) {
+    // What the worker reads belongs to its completion, which the worker holds
+    // until it is freed: a test given up, or an editor closed, while the model
+    // still builds frees nothing the worker uses.
+    auto prompt = std::make_shared<TPromptItem>(*FSelectedPrompt);
+    auto place = std::make_shared<std::unique_ptr<TLocation>>(std::make_unique<TLocation>());
+    TLocation& location = **place;
+    location.LocationType = Kind;
+    location.SetTitle(Title);
+    location.SetDescription(Title);
     // The thread is known to its completion only once it is made.
     auto self = std::make_shared<TLocationThread*>(nullptr);
-    auto* thread = new TLocationThread([this, self] { OnLocationTestDone(*self); });
+    auto* thread = new TLocationThread([this, self, prompt, place] { OnLocationTestDone(*self, std::move(*place)); });
     *self = thread;
     thread->SetReceiver(this);
-    thread->Prompt = FSelectedPrompt;
-    FLocation = std::make_unique<TLocation>();
-    FLocation->LocationType = Kind;
-    FLocation->SetTitle(Title);
-    FLocation->SetDescription(Title);
+    thread->Prompt = prompt.get();
     FTime1 = QDateTime::currentDateTime();
-    thread->Location = FLocation.get();
+    thread->Location = &location;
+    FTestThread = thread;
     thread->start();
     WaitForTest();
 }
 
 void TfrmPromptEditor::TestWildernessPrompt() {
+    auto prompt = std::make_shared<TPromptItem>(*FSelectedPrompt);
     auto self = std::make_shared<TPromptWildernessThread*>(nullptr);
-    auto* thread = new TPromptWildernessThread([this, self] { OnWildernessTestDone(*self); });
+    auto* thread = new TPromptWildernessThread([this, self, prompt] { OnWildernessTestDone(*self); });
     *self = thread;
     thread->SetReceiver(this);
-    thread->Prompt = FSelectedPrompt;
+    thread->Prompt = prompt.get();
     FTime1 = QDateTime::currentDateTime();
+    FTestThread = thread;
     thread->start();
     WaitForTest();
 }
@@ -445,7 +454,21 @@ void TfrmPromptEditor::WaitForTest() {
         FWaitForm = new TfrmWait(this);
     }
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
+    const int test = ++FTestNumber;
+    FWaitForm->SetCancelHandler([this, test] {
+        if (test != FTestNumber)
+            return;
+        ++FTestNumber;
+        if (FTestThread)
+            FTestThread->Cancel();
+    });
     UserPrompts().ExecModal(*FWaitForm);
+    if (FWaitForm && FWaitForm->Cancelled()) {
+        // Given up: the completion, should it still come, shows nothing.
+        FTestMessage.clear();
+        delete FTestWindow.data();
+        return;
+    }
     // The completion has run: the worker is free again before the test plays.
     if (!FTestMessage.isEmpty())
         UserPrompts().ShowMessage(this, FTestMessage);
@@ -461,10 +484,11 @@ QString TfrmPromptEditor::SecondsText() const {
     return QString::number(FTime1.secsTo(FTime2)) + QStringLiteral(" Seconds");
 }
 
-void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread) {
+void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread, std::unique_ptr<TLocation> place) {
+    if (Thread->IsCancelled())
+        return;
     if (FWaitForm)
         FWaitForm->Finish();
-    std::unique_ptr<TLocation> place = std::move(FLocation);
     const QString answer = Thread->JSONResult;
     FTestMessage = AnswerProblem(answer);
     if (!FTestMessage.isEmpty() || !place)
@@ -480,6 +504,8 @@ void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread) {
 }
 
 void TfrmPromptEditor::OnWildernessTestDone(TPromptWildernessThread* Thread) {
+    if (Thread->IsCancelled())
+        return;
     if (FWaitForm)
         FWaitForm->Finish();
     const QString answer = Thread->JSONResult;
@@ -539,25 +565,47 @@ void TfrmPromptEditor::TestAdventurePrompt() {
     }
     lines << QStringLiteral("This description will be used later to create a JSON format for the adventure.");
 
-    TAiAgent writer(false);
-    writer.SetUseThinkingModel(FSelectedPrompt->Trait != QLatin1String("Creative"));
-    writer.SetRole(
+    // Both requests run in workers behind the wait window, which may give the
+    // test up; the story comes out as a note.
+    auto writer = std::make_shared<TAiAgent>(false);
+    writer->SetUseThinkingModel(FSelectedPrompt->Trait != QLatin1String("Creative"));
+    writer->SetRole(
         QStringLiteral("You are creating a medieval role playing adventure game with castles, ruins, villages and dungeons."));
-    writer.SetPrompt(lines.join(QLatin1Char('\n')));
-    const QDateTime start = QDateTime::currentDateTime();
-    writer.SubmitPrompt();
+    writer->SetPrompt(lines.join(QLatin1Char('\n')));
+    FTime1 = QDateTime::currentDateTime();
+    auto* thread = new TAgentThread;
+    thread->AIAGent = writer;
+    const int test = FTestNumber + 1;  // the number WaitForTest gives this test
+    thread->SetOnEndExecute(this, [this, writer, test] {
+        if (test == FTestNumber)
+            FormatAdventureStory(writer->Response(), test);
+    });
+    FTestThread = thread;
+    thread->start();
+    WaitForTest();
+}
 
-    TAiAgent formatter(true);
-    formatter.SetRole(QStringLiteral("You take unformatted text and format it for a user."));
-    formatter.SetPrompt(QStringLiteral("Please format the following text into a story for a human to read.  Remove "
-                                       "refrences to JSON, Character IDs, etc - instead make it a short story.  Here "
-                                       "is the text:") +
-                        writer.Response());
-    formatter.SubmitPrompt();
-    const QDateTime end = QDateTime::currentDateTime();
-
-    TfrmNote note(this);
-    note.memNotes->setPlainText(formatter.Response());
-    note.sbNote->showMessage(QString::number(start.secsTo(end)) + QStringLiteral(" Seconds"));
-    UserPrompts().ExecModal(note);
+void TfrmPromptEditor::FormatAdventureStory(const QString& Story, int Test) {
+    auto formatter = std::make_shared<TAiAgent>(true);
+    formatter->SetRole(QStringLiteral("You take unformatted text and format it for a user."));
+    formatter->SetPrompt(QStringLiteral("Please format the following text into a story for a human to read.  Remove "
+                                        "refrences to JSON, Character IDs, etc - instead make it a short story.  Here "
+                                        "is the text:") +
+                         Story);
+    auto* thread = new TAgentThread;
+    thread->AIAGent = formatter;
+    thread->SetOnEndExecute(this, [this, formatter, Test] {
+        if (Test != FTestNumber)
+            return;
+        FTime2 = QDateTime::currentDateTime();
+        auto* note = new TfrmNote(this);
+        note->setAttribute(Qt::WA_DeleteOnClose);
+        note->memNotes->setPlainText(formatter->Response());
+        note->sbNote->showMessage(SecondsText());
+        FTestWindow = note;
+        if (FWaitForm)
+            FWaitForm->Finish();
+    });
+    FTestThread = thread;
+    thread->start();
 }

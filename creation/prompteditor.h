@@ -24,6 +24,7 @@ class TLocationThread;
 class TPromptItem;
 class TPromptWildernessThread;
 class TPropertyGrid;
+class TWorkerThread;
 class TfrmWait;
 
 class TfrmPromptEditor : public THostedPage {
@@ -87,18 +88,24 @@ public:
 
 private:
     void TestLocationPrompt(TLocationType Kind, const QString& Title);
-    void OnLocationTestDone(TLocationThread* Thread);
+    void OnLocationTestDone(TLocationThread* Thread, std::unique_ptr<TLocation> Place);
     void OnWildernessTestDone(TPromptWildernessThread* Thread);
     // Shows the wait window until a completion closes it, then what the
     // completion prepared: the test window, or the message why there is none.
+    // Cancel gives the test up: its worker (FTestThread) is cancelled and
+    // nothing is shown. Each wait gives the test a new number (FTestNumber); a
+    // completion of an earlier one changes nothing.
     void WaitForTest();
+    // The adventure test's second request, once the first has answered.
+    void FormatAdventureStory(const QString& Story, int Test);
     QString SecondsText() const;
 
     TPromptItem* FSelectedPrompt = nullptr;
     // A new template until the editor is reset; stored ones are the catalogue's.
     std::unique_ptr<TPromptItem> FNewPrompt;
-    std::unique_ptr<TLocation> FLocation;
     QPointer<TfrmWait> FWaitForm;
+    QPointer<TWorkerThread> FTestThread;
+    int FTestNumber = 0;
     QPointer<QDialog> FTestWindow;
     QString FTestMessage;
     QDateTime FTime1;

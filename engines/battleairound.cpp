@@ -16,9 +16,10 @@ bool TBattleEngine::MoveMonstersByAI() {
     if (!FParty || !FMonsterParty || FParty->Characters().empty() || FMonsterParty->Monsters.empty())
         return false;
     const int Battle = FBattleNumber;
+    const int Round = ++FModelRound;
     // Runs only while FRoundReceiver, and so this engine, lives.
     auto* Thread = new TBattleThread(
-        [this, Battle](std::vector<TBattleMove> Moves) { ApplyAIMoves(Battle, std::move(Moves)); });
+        [this, Battle, Round](std::vector<TBattleMove> Moves) { ApplyAIMoves(Battle, Round, std::move(Moves)); });
     Thread->SetReceiver(&FRoundReceiver);
     FBattleThread = Thread;
 
@@ -47,10 +48,18 @@ bool TBattleEngine::MoveMonstersByAI() {
     return true;
 }
 
-void TBattleEngine::ApplyAIMoves(int BattleNumber, std::vector<TBattleMove> Moves) {
-    // A round of an earlier battle, or one whose battle has ended meanwhile
-    // (won, lost, escaped), changes nothing.
-    if (BattleNumber != FBattleNumber || FBattleOver || !FModelRoundPending)
+void TBattleEngine::CancelModelRound() {
+    if (!FModelRoundPending)
+        return;
+    if (FBattleThread)
+        FBattleThread->Cancel();
+    ApplyAIMoves(FBattleNumber, FModelRound, {});
+}
+
+void TBattleEngine::ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves) {
+    // A round of an earlier battle, one whose battle has ended meanwhile (won,
+    // lost, escaped), or one cancelled, changes nothing.
+    if (BattleNumber != FBattleNumber || Round != FModelRound || FBattleOver || !FModelRoundPending)
         return;
     EndModelRound();
     FBattleMoves = std::move(Moves);

@@ -253,6 +253,9 @@ void TBattleEngine::ProcessKey(TKeyCode Key) {
     case VK_DOWN:
         MovePlayer(0, 1);
         break;
+    case VK_ESCAPE:
+        CancelModelRound();
+        break;
     default:
         break;
     }

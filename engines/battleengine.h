@@ -90,6 +90,11 @@ public:
     // The worker of the model round in progress (null once it has ended).
     TBattleThread* BattleThread() const { return FBattleThread.data(); }
     bool ModelRoundPending() const { return FModelRoundPending; }
+    // The player will not wait for the model's moves (Escape, or the Cancel the
+    // host offers while the round is pending): the request is cancelled and the
+    // monsters act by the built-in rules, as when the request fails; the next
+    // players' round follows. Nothing happens without a pending round.
+    void CancelModelRound();
     // Time-out of the model's round (the model client's chat time-out unless a
     // test shortens it).
     std::chrono::milliseconds ModelTimeout;
@@ -108,7 +113,7 @@ private:
     // The wrap-up of a monsters' round: the hidden come back, the fallen leave,
     // the next players' round starts or the battle is lost.
     void FinishMonstersRound();
-    void ApplyAIMoves(int BattleNumber, std::vector<TBattleMove> Moves);
+    void ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves);
     void CharmedMonstersAttack();
     void DrawBattle(bool RespectCharacterIndex);
     void HideInvisibleCharacters();
@@ -171,6 +176,9 @@ private:
     int FBattleNumber = 0;
     bool FBattleOver = true;
     bool FModelRoundPending = false;
+    // Each model round has its number: the moves of a round cancelled meanwhile
+    // never land on a later one.
+    int FModelRound = 0;
     // The receiver of the model's rounds: it goes with the engine, which cancels
     // a pending request and drops its callback.
     QObject FRoundReceiver;

@@ -19,6 +19,21 @@ namespace {
 
 const QSize cPictureSize(714, 299);
 
+// The receiver of one picture request: the window gives a request up by
+// freeing it, which cancels the request and drops its picture.
+class TPictureRequest : public QObject, public TPictureReceiver {
+public:
+    explicit TPictureRequest(TfrmCharacterImage& Form) : QObject(&Form), FForm(Form) {}
+    void ProcesGPTImageRestResponse(const QString& Data, const QString& Hint) override {
+        deleteLater();
+        FForm.ProcesGPTImageRestResponse(Data, Hint);
+    }
+    void PictureFailed(const TModelFailure& Failure) override { FForm.PictureFailed(Failure); }
+
+private:
+    TfrmCharacterImage& FForm;
+};
+
 } // namespace
 
 TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
@@ -50,6 +65,9 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
     btnOpen = button(QStringLiteral("Open"), QStringLiteral("Load from a File"), &TfrmCharacterImage::btnOpenClick);
     btnGenerate = button(QStringLiteral("Generate"), QStringLiteral("Use AI to Generate"),
                          &TfrmCharacterImage::btnGenerateClick);
+    btnCancel = button(QStringLiteral("Cancel"), QStringLiteral("Stop waiting for the picture"),
+                       &TfrmCharacterImage::btnCancelClick);
+    btnCancel->hide();
     buttons->addStretch(1);
     btnRevert = button(QStringLiteral("Revert"), QString(), &TfrmCharacterImage::btnRevertClick);
     btnSave = button(QStringLiteral("Save"), QString(), &TfrmCharacterImage::btnSaveClick);
@@ -124,10 +142,14 @@ void TfrmCharacterImage::btnGenerateClick() {
         return;
     auto* thread = new TImageThread;
     thread->PostData = prompt;
-    thread->SetReceiver(this);
+    auto* request = new TPictureRequest(*this);
+    std::erase_if(FRequests, [](const QPointer<QObject>& Ended) { return Ended.isNull(); });
+    FRequests.emplace_back(request);
+    thread->SetReceiver(request);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++FRequestsRunning;
     lblFailure->hide();
+    btnCancel->show();
     thread->start();
 }
 
@@ -139,11 +161,27 @@ void TfrmCharacterImage::PictureFailed(const TModelFailure& Failure) {
     lblFailure->show();
 }
 
+void TfrmCharacterImage::btnCancelClick() {
+    for (const QPointer<QObject>& request : FRequests)
+        delete request.data();
+    FRequests.clear();
+    for (; FRequestsRunning > 0; --FRequestsRunning)
+        QApplication::restoreOverrideCursor();
+    btnCancel->hide();
+}
+
+void TfrmCharacterImage::reject() {
+    btnCancelClick();
+    QDialog::reject();
+}
+
 void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {
     if (FRequestsRunning > 0) {
         --FRequestsRunning;
         QApplication::restoreOverrideCursor();
     }
+    if (FRequestsRunning == 0)
+        btnCancel->hide();
     // The window must stay open while the model draws; once closed, the
     // picture would land on an object the caller may already have saved.
     if (!isVisible() || ImageData.isEmpty())

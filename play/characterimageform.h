@@ -4,10 +4,16 @@
 // model draws, or by nothing. Open and Generate change only the window; Save
 // stores the shown picture on the bound object and closes with OK (the caller
 // writes the object to the database); Revert empties the stored picture at once.
+//
+// While the model draws, "Cancel" gives the picture up (its request is
+// cancelled and a late picture dropped); Escape gives it up and closes.
 #include "ai/responsereceivers.h"
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
+
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -29,6 +35,9 @@ public:
     void btnGenerateClick();
     void btnRevertClick();
     void btnSaveClick();
+    void btnCancelClick();
+    // Pictures asked for and not yet arrived.
+    int RequestsRunning() const { return FRequestsRunning; }
     // The picture thread's completion, on the UI thread; dropped once the window
     // has been closed.
     void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) override;
@@ -44,6 +53,10 @@ public:
     QPushButton* btnGenerate = nullptr;
     QPushButton* btnRevert = nullptr;
     QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+public slots:
+    void reject() override;
 
 private:
     QString StoredPicture() const;
@@ -54,4 +67,6 @@ private:
     TMonster* FMonster = nullptr;
     QImage FPicture;
     int FRequestsRunning = 0;
+    // The receiver of each running request: freeing one cancels its request.
+    std::vector<QPointer<QObject>> FRequests;
 };

@@ -68,36 +68,25 @@ void Guarded(TChatHost& Host, Action Run) {
     }
 }
 
-// Whether Character is one of Adventure's, found by address only.
-bool HoldsCharacter(const TAdventure* Adventure, const TBaseCharacter* Character) {
-    if (!Adventure)
-        return false;
-    bool found = false;
-    Adventure->ForEachCharacter([&](TBaseCharacter* Each) {
-        found = Each == Character;
-        return !found;
-    });
-    return found;
-}
-
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
     return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
 }
 } // namespace
 
 // One question sent: the completion of its thread comes back here, so it is
-// matched with its conversation and question; it owns a share of the agent.
+// matched with its conversation and question by number. Freeing it cancels its
+// request and drops its answer.
 class TfrmChat::TQuestion : public QObject, public TChatResponseReceiver {
 public:
-    TQuestion(TfrmChat& Form, std::shared_ptr<TAiAgent> Agent, int Conversation, int Number, bool Leave)
-        : QObject(&Form), FForm(Form), Agent(std::move(Agent)), Conversation(Conversation), Number(Number),
-          Leave(Leave) {}
+    TQuestion(TfrmChat& Form, int Conversation, int Number, bool Leave)
+        : QObject(&Form), FForm(Form), Conversation(Conversation), Number(Number), Leave(Leave) {}
     void ProcesResponse(const QString& Response, bool IsJSON) override {
         FForm.QuestionAnswered(*this, Response, IsJSON);
         deleteLater();
     }
     TfrmChat& FForm;
-    std::shared_ptr<TAiAgent> Agent;
+    // The request asking it, while it runs.
+    QPointer<TChatThread> Thread;
     const int Conversation;
     const int Number;
     bool Leave;
@@ -106,20 +95,24 @@ public:
 private:
 };
 
-// One portrait being made for the character of one conversation.
+// One portrait being made for the character of one conversation. The character
+// and its adventure are known by ID: by the time the picture comes, either may
+// have gone.
 class TfrmChat::TPortraitRequest : public QObject, public TPictureReceiver {
 public:
-    TPortraitRequest(TfrmChat& Form, TBaseCharacter* Character, TAdventure* Adventure, int Conversation)
-        : QObject(&Form), FForm(Form), Character(Character), Adventure(Adventure), Conversation(Conversation) {}
+    TPortraitRequest(TfrmChat& Form, const TBaseCharacter* Character, const TAdventure* Adventure, int Conversation)
+        : QObject(&Form), FForm(Form), CharacterID(Character ? Character->ID : -1),
+          AdventureID(Adventure ? Adventure->ID : cNoAdventure), Conversation(Conversation) {}
     void ProcesGPTImageRestResponse(const QString& Data, const QString& Hint) override {
         FForm.PortraitArrived(*this, Data, Hint);
         deleteLater();
     }
     void PictureFailed(const TModelFailure& Reason) override { Failure = Reason; }
+    static constexpr int cNoAdventure = -2;
     TfrmChat& FForm;
     TModelFailure Failure;
-    TBaseCharacter* Character;
-    TAdventure* Adventure;
+    const int CharacterID;
+    const int AdventureID;
     const int Conversation;
 };
 
@@ -152,7 +145,11 @@ TfrmChat::TfrmChat(TChatHost& Host, QWidget* Parent) : QWidget(Parent), FHost(Ho
     actProgress = new QProgressBar(grpProgress);
     actProgress->setRange(0, 0);
     actProgress->setTextVisible(false);
-    progressLayout->addWidget(actProgress);
+    progressLayout->addWidget(actProgress, 1);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), grpProgress);
+    btnCancel->setToolTip(QStringLiteral("Stop waiting for the answer."));
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmChat::btnCancelClick);
+    progressLayout->addWidget(btnCancel);
     layout->addWidget(grpProgress);
 
     memPrompt = new QPlainTextEdit(this);
@@ -217,6 +214,7 @@ bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
     ++FConversation;
     FCurrent = nullptr;  // a question still under way belongs to the last conversation
+    FCancelledThread = nullptr;  // the new conversation has an agent of its own
     FWaiting.clear();
     FLeaving = false;
     grpProgress->hide();
@@ -333,7 +331,7 @@ bool TfrmChat::AnyMemberInCustody() const {
     return false;
 }
 
-bool TfrmChat::Busy() const { return FCurrent != nullptr; }
+bool TfrmChat::Busy() const { return FCurrent || !FWaiting.empty(); }
 
 void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
     if (!FCharacter)
@@ -353,7 +351,7 @@ void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
     ++FChatCount;
     grpProgress->show();
     // The agent answers one question at a time: a later one waits for it.
-    if (FCurrent)
+    if (FCurrent || AgentHeldByCancelled())
         FWaiting.push_back({text, SuppressFunctions, false});
     else
         StartQuestion(text, SuppressFunctions, false);
@@ -364,23 +362,60 @@ void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
 
 void TfrmChat::StartQuestion(const QString& Text, bool SuppressFunctions, bool Leave) {
     FSaleFormUsed = false;
-    auto* question = new TQuestion(*this, FAIAgent, FConversation, ++FQuestionNumber, Leave);
+    auto* question = new TQuestion(*this, FConversation, ++FQuestionNumber, Leave);
     FCurrent = question;
     FAIAgent->SetSupressFunctions(SuppressFunctions);
     auto* thread = new TChatThread;
-    thread->ChatAgent = FAIAgent.get();
-    // The thread works on the agent until it ends, also when the window is
-    // closed first: the share goes with the thread object.
-    connect(thread, &QThread::finished, thread, [agent = FAIAgent] {});
+    thread->ChatAgent = FAIAgent;
     thread->PostData = Text;
     thread->SetReceiver(question);
+    question->Thread = thread;
     thread->start();
+}
+
+bool TfrmChat::AgentHeldByCancelled() const { return !FCancelledThread.isNull(); }
+
+void TfrmChat::StartNextWaiting() {
+    if (FCurrent || FWaiting.empty() || AgentHeldByCancelled())
+        return;
+    const TWaiting next = FWaiting.front();
+    FWaiting.pop_front();
+    StartQuestion(next.Text, next.SuppressFunctions, next.Leave);
+}
+
+void TfrmChat::CancelQuestions() {
+    FWaiting.clear();
+    FLeaving = false;
+    if (FCurrent) {
+        if (TChatThread* thread = FCurrent->Thread) {
+            thread->Cancel();
+            // The agent is the thread's until it has ended: a question asked
+            // meanwhile waits for that, then goes out.
+            FCancelledThread = thread;
+            connect(thread, &QThread::finished, this, [this, thread] {
+                if (FCancelledThread == thread)
+                    FCancelledThread = nullptr;
+                StartNextWaiting();
+            });
+        }
+        // Its answer, should one still come, finds no question to land on.
+        delete FCurrent.data();
+        FCurrent = nullptr;
+    }
+    grpProgress->hide();
+}
+
+void TfrmChat::btnCancelClick() {
+    if (!Busy())
+        return;
+    CancelQuestions();
+    FHost.SetStatusText(0, QStringLiteral("The question was cancelled."));
 }
 
 void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON) {
     if (Question.Conversation != FConversation)
         return;  // a conversation that has ended; its agent goes with this question
-    const bool current = &Question == FCurrent;
+    const bool current = FCurrent && Question.Number == FCurrent->Number;
     if (current)
         FCurrent = nullptr;
     if (Question.Held) {
@@ -392,15 +427,11 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
         FLeaving = Question.Leave;
         ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
     }
-    if (!FCurrent && !FWaiting.empty()) {
-        const TWaiting next = FWaiting.front();
-        FWaiting.pop_front();
-        StartQuestion(next.Text, next.SuppressFunctions, next.Leave);
-    }
+    StartNextWaiting();
 }
 
 void TfrmChat::ProcesResponse(const QString& JSONResult, bool IsJSON) {
-    TQuestion outside(*this, FAIAgent, FConversation, 0, false);
+    TQuestion outside(*this, FConversation, 0, false);
     if (JSONResult.contains(QStringLiteral("function_call"))) {
         ProcessFunctionCall(JSONResult, outside);
         return;
@@ -833,11 +864,16 @@ void TfrmChat::RequestKnowledgeUpdate(const TQuestItem& Quest) {
     agent->SetStrictJSON(true);
     agent->SetPrompt(prompt);
     auto* thread = new TAgentThread;
-    thread->AIAGent = agent.get();
-    TAdventure* adventure = FHost.ActiveAdventure();
-    thread->SetOnEndExecute(this, [this, agent, adventure] {
-        if (adventure == FHost.ActiveAdventure())
-            ApplyKnowledgeUpdate(agent->Response());
+    thread->AIAGent = agent;
+    // The adventure is known by ID: by the time the reply comes it may have been
+    // closed, and another one opened in its place.
+    const TAdventure* adventure = FHost.ActiveAdventure();
+    const int adventureID = adventure ? adventure->ID : -1;
+    TAiAgent* reply = agent.get();
+    thread->SetOnEndExecute(this, [this, reply, adventureID] {
+        const TAdventure* now = FHost.ActiveAdventure();
+        if (now && now->ID == adventureID)
+            ApplyKnowledgeUpdate(reply->Response());
     });
     thread->start();
 }
@@ -924,12 +960,14 @@ void TfrmChat::PortraitArrived(TPortraitRequest& Request, const QString& ImageDa
         }
         return;
     }
-    // Stored on the character it was made for, while that one is still in play.
-    // It is looked for by address: a character that has left the adventure
-    // since may be gone and must not be read.
-    TBaseCharacter* owner = Request.Character;
-    if (!current && (Request.Adventure != FHost.ActiveAdventure() || !HoldsCharacter(Request.Adventure, owner)))
-        owner = nullptr;
+    // Stored on the character it was made for, while that one is still in play:
+    // it is looked up by ID in the adventure open now, when that is the one the
+    // picture was asked in.
+    TBaseCharacter* owner = nullptr;
+    if (current)
+        owner = FCharacter;
+    else if (TAdventure* adventure = FHost.ActiveAdventure(); adventure && adventure->ID == Request.AdventureID)
+        owner = adventure->GetCharacterByID(Request.CharacterID);
     if (owner)
         owner->SaveImage(picture);
     if (current)
@@ -974,14 +1012,17 @@ QString TfrmChat::ResponseText() const {
 void TfrmChat::btnAskClick() { AskQuestion(QString(), false); }
 
 void TfrmChat::btnReturnClick() {
-    if (FQuestionAsked) {
-        const bool waits = FCurrent != nullptr;
+    if (Busy()) {
+        // The player will not wait for the answer: no summary is asked either.
+        CancelQuestions();
+        FHost.OnLeaveConversation();
+    } else if (FQuestionAsked) {
         AskQuestion(cSummaryQuestion, true);
         // The summary is the answer that ends the conversation.
-        if (waits && !FWaiting.empty())
-            FWaiting.back().Leave = true;
-        else if (FCurrent)
+        if (FCurrent)
             FCurrent->Leave = true;
+        else if (!FWaiting.empty())
+            FWaiting.back().Leave = true;
     } else {
         FHost.OnLeaveConversation();
     }

@@ -12,6 +12,7 @@
 // changes nothing on the page of a later one.
 #include "ai/responsereceivers.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -27,6 +28,7 @@ class QPushButton;
 class TAiAgent;
 class TBaseCharacter;
 class TChatHost;
+class TChatThread;
 class TGameMasterVoice;
 class TInventoryItem;
 class TQuestItem;
@@ -69,6 +71,9 @@ public:
     void btnDropOffClick();
     void btnQuestsClick();
     void btnGemerateImageClick();
+    // Gives up the question under way and those waiting for it: the request is
+    // cancelled, its answer dropped, and the page is free for the next question.
+    void btnCancelClick();
 
     // The portrait prompt for the current character, cleaned.
     QString PortraitPrompt() const;
@@ -79,7 +84,7 @@ public:
 
     // The answer area's text without the size markup.
     QString ResponseText() const;
-    // A question is under way (sent, not yet answered).
+    // A question is under way (sent, not yet answered) or waits to be sent.
     bool Busy() const;
 
     QPlainTextEdit* memPrompt = nullptr;
@@ -97,6 +102,7 @@ public:
     QLabel* layImageDescription = nullptr;
     QGroupBox* grpProgress = nullptr;
     QProgressBar* actProgress = nullptr;
+    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -109,6 +115,11 @@ private:
     friend class TPortraitRequest;
 
     void StartQuestion(const QString& Text, bool SuppressFunctions, bool Leave);
+    // Sends the first waiting question once the agent is free.
+    void StartNextWaiting();
+    // The agent is still in the hands of a cancelled request.
+    bool AgentHeldByCancelled() const;
+    void CancelQuestions();
     void QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON);
     void PortraitArrived(TPortraitRequest& Request, const QString& ImageData, const QString& Hint);
     void ProcessChatResponse(const QString& AMessage, bool IsJSON);
@@ -149,8 +160,11 @@ private:
     // Which conversation (one per Init) and which question the page is on.
     int FConversation = 0;
     int FQuestionNumber = 0;
-    // The question under way and the ones waiting for it.
-    TQuestion* FCurrent = nullptr;
+    // The question under way and the ones waiting for it. An answer is matched
+    // with its question by number.
+    QPointer<TQuestion> FCurrent;
+    // The request of the last question cancelled, until it has let go of the agent.
+    QPointer<TChatThread> FCancelledThread;
     struct TWaiting {
         QString Text;
         bool SuppressFunctions;

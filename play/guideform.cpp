@@ -56,6 +56,11 @@ TfrmGuide::TfrmGuide(QWidget* Parent) : QDialog(Parent), FActiveAgent(std::make_
     actProgress->setTextVisible(false);
     progress->addStretch(1);
     progress->addWidget(actProgress);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), layProgress);
+    btnCancel->setToolTip(QStringLiteral("Stop waiting for the answer."));
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmGuide::btnCancelClick);
+    progress->addWidget(btnCancel, 0, Qt::AlignHCenter);
     progress->addStretch(1);
     layProgress->hide();
     layout->addWidget(layProgress, 1);
@@ -100,8 +105,9 @@ QString TfrmGuide::LocationLine() const {
 }
 
 void TfrmGuide::btnAskClick() {
-    // The agent is the running request's until its answer is back.
-    if (FAsking)
+    // The agent is the running request's until its answer is back, or until a
+    // cancelled request has ended.
+    if (FAsking || FCancelledThread)
         return;
     const QString question = memPrompt->toPlainText();
     if (question.isEmpty())
@@ -111,7 +117,7 @@ void TfrmGuide::btnAskClick() {
         return;
     }
     auto* thread = new TAgentThread;
-    thread->AIAGent = FActiveAgent.get();
+    thread->AIAGent = FActiveAgent;
     if (FVoice) {
         thread->GMVoice = FVoice;
         thread->NPC = TNPC{cGuideSpeaker, FVoiceName};
@@ -125,34 +131,73 @@ void TfrmGuide::btnAskClick() {
     }
     FPastQandA << QStringLiteral("Q: ") + FActiveAgent->Prompt();
 
-    // The handler holds the agent for the request, which goes on using it when
-    // the window has gone first (the request is then cancelled and the handler
-    // dropped); a window closed meanwhile gets no answer.
-    std::shared_ptr<TAiAgent> agent = FActiveAgent;
-    thread->SetOnEndExecute(this, [this, agent] {
+    // A window closed meanwhile gets no answer; a cancelled question neither.
+    const int number = ++FQuestionNumber;
+    TAiAgent* agent = FActiveAgent.get();
+    thread->SetOnEndExecute(this, [this, agent, number] {
+        if (number != FQuestionNumber)
+            return;
         if (isVisible())
             ShowAnswer(agent->Response(), agent->LastFailure());
         else
             FAsking = false;
     });
+    // After a cancel, Submit comes back once the request no longer uses the agent.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (FCancelledThread == thread)
+            FCancelledThread = nullptr;
+        if (!FAsking && !FCancelledThread)
+            btnAsk->setEnabled(true);
+    });
 
     FAsking = true;
+    FThread = thread;
     btnAsk->setEnabled(false);
-    lblResponse->hide();
-    FAnswerArea->hide();
-    layProgress->show();
-    actProgress->setRange(0, 0);
+    ShowProgress(true);
     thread->start();
+}
+
+void TfrmGuide::btnCancelClick() {
+    if (!FAsking)
+        return;
+    FAsking = false;
+    ++FQuestionNumber;
+    if (FThread)
+        FThread->Cancel();
+    FCancelledThread = FThread;
+    // The question had no answer: the next one is not told of it.
+    if (!FPastQandA.isEmpty() && FPastQandA.back().startsWith(QStringLiteral("Q: ")))
+        FPastQandA.removeLast();
+    ShowProgress(false);
+    lblResponse->setText(QStringLiteral("The question was cancelled."));
+    btnAsk->setEnabled(!FCancelledThread);
+}
+
+void TfrmGuide::ShowProgress(bool On) {
+    actProgress->setRange(0, On ? 0 : 1);
+    layProgress->setVisible(On);
+    lblResponse->setVisible(!On);
+    FAnswerArea->setVisible(!On);
+}
+
+// Escape gives up the question under way rather than the window.
+void TfrmGuide::reject() {
+    if (FAsking)
+        btnCancelClick();
+    else
+        QDialog::reject();
+}
+
+void TfrmGuide::closeEvent(QCloseEvent* Event) {
+    btnCancelClick();
+    QDialog::closeEvent(Event);
 }
 
 void TfrmGuide::ShowAnswer(const QString& Response, const TModelFailure& Failure) {
     FAsking = false;
     btnAsk->setEnabled(true);
-    actProgress->setRange(0, 1);
-    layProgress->hide();
+    ShowProgress(false);
     lblResponse->setText(WithReason(Response, Failure));
-    lblResponse->show();
-    FAnswerArea->show();
     layout()->update();
     FPastQandA << QStringLiteral("A: ") + Response;
 }

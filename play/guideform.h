@@ -7,7 +7,12 @@
 // One question at a time: "Submit" is disabled while a request runs, so the agent
 // never serves two. The agent is shared with the running request and outlives a
 // window closed meanwhile; the late answer is then dropped.
+//
+// A question under way can be given up: "Cancel", Escape or closing the window
+// cancel its request; the answer, should one still come, is dropped, and
+// "Submit" is offered again once the request has let go of the agent.
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,6 +24,7 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 class TAdventure;
+class TAgentThread;
 class TAiAgent;
 class TModelFailure;
 class TGameMasterVoice;
@@ -42,6 +48,8 @@ public:
     void SetVoice(TGameMasterVoice* AVoice, const QString& AVoiceName);
 
     void btnAskClick();
+    // Gives up the question under way (nothing happens when none is).
+    void btnCancelClick();
 
     TAiAgent& Agent() { return *FActiveAgent; }
     // Expires once neither the window nor a request holds the agent any more.
@@ -54,14 +62,20 @@ public:
     QLabel* lblResponse = nullptr;
     QWidget* layProgress = nullptr;
     QProgressBar* actProgress = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+public slots:
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     // The reason of a failed request goes under the result word on screen; the
     // next question's history carries the answer alone.
     void ShowAnswer(const QString& Response, const TModelFailure& Failure);
+    void ShowProgress(bool On);
     QString LocationLine() const;
 
     QScrollArea* FAnswerArea = nullptr;
@@ -72,4 +86,11 @@ private:
     QString FVoiceName;
     QStringList FPastQandA;
     bool FAsking = false;
+    // Which question the window waits for: a cancelled one's answer finds
+    // another number and is dropped.
+    int FQuestionNumber = 0;
+    // The request of the last question, and of the last one cancelled, while
+    // they run.
+    QPointer<TAgentThread> FThread;
+    QPointer<TAgentThread> FCancelledThread;
 };

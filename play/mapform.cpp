@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>
@@ -144,6 +145,16 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     actIWait->setRange(0, 1);
     actIWait->setVisible(false);
     mapLayout->addWidget(actIWait);
+    btnCancelWait = new QPushButton(QStringLiteral("Cancel"));
+    btnCancelWait->setToolTip(QStringLiteral("Stop waiting for the game master (Esc)"));
+    // The keys stay with the map: the battle goes on from there.
+    btnCancelWait->setFocusPolicy(Qt::NoFocus);
+    btnCancelWait->setVisible(false);
+    connect(btnCancelWait, &QPushButton::clicked, this, [this] {
+        if (std::function<void()> onCancel = FOnCancelWait)
+            onCancel();
+    });
+    mapLayout->addWidget(btnCancelWait, 0, Qt::AlignHCenter);
     FPages = new QStackedWidget;
     FPages->setAutoFillBackground(true);
     QPalette black = FPages->palette();
@@ -264,6 +275,11 @@ void TfrmMapForm::LogMessage(const QString& AString) {
 void TfrmMapForm::SetActivityIndicator(bool On) {
     actIWait->setRange(0, On ? 0 : 1);  // an empty range runs the busy animation
     actIWait->setVisible(On);
+}
+
+void TfrmMapForm::OfferCancel(std::function<void()> OnCancel) {
+    FOnCancelWait = std::move(OnCancel);
+    btnCancelWait->setVisible(static_cast<bool>(FOnCancelWait));
 }
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }

@@ -11,12 +11,15 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QComboBox;
 class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -53,6 +56,9 @@ public:
     void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
+    // The way out of a wait the player may give up (the model's battle round):
+    // a "Cancel" button under the map runs OnCancel; nil takes the button away.
+    void OfferCancel(std::function<void()> OnCancel);
 
     // The party sheet and its rules.
     // Removes the members who died, then refreshes the whole sheet; nothing
@@ -109,6 +115,7 @@ public:
     QGroupBox* grpMap = nullptr;
     TMapScreen* GameScreen = nullptr;
     QProgressBar* actIWait = nullptr;
+    QPushButton* btnCancelWait = nullptr;
     QTreeWidget* lvNotes = nullptr;
     QPlainTextEdit* memLog = nullptr;
 
@@ -141,6 +148,7 @@ private:
     void SaveNote(TQuestNoteItem& Note);
 
     TPlayScreenHost* FHost = nullptr;
+    std::function<void()> FOnCancelWait;
     TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned
     bool FInUpdate = false;
     QStackedWidget* FPages = nullptr;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,10 +37,16 @@ TfrmWait::TfrmWait(QWidget* Parent) : QDialog(Parent) {
     actIWait->setRange(0, 0);  // busy: runs until the window closes
     actIWait->setTextVisible(false);
     actIWait->setFixedHeight(8);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setToolTip(QStringLiteral("Stop waiting and cancel the request."));
+    btnCancel->setAutoDefault(false);
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelWait(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(imgWait);
     layout->addWidget(lblLoading);
     layout->addWidget(actIWait);
+    layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
     setFixedWidth(320);
 }
 
@@ -48,13 +55,36 @@ void TfrmWait::Finish() {
     accept();
 }
 
+void TfrmWait::SetCancelHandler(std::function<void()> OnCancel) {
+    FOnCancel = std::move(OnCancel);
+    FCancelled = false;
+    btnCancel->setVisible(static_cast<bool>(FOnCancel));
+}
+
+bool TfrmWait::CancelWait() {
+    if (!FOnCancel)
+        return false;
+    if (!FMayClose) {
+        FCancelled = true;
+        FMayClose = true;
+        // The handler may free what the window belongs to: it runs last.
+        const std::function<void()> onCancel = std::move(FOnCancel);
+        FOnCancel = nullptr;
+        QDialog::reject();
+        onCancel();
+    }
+    return true;
+}
+
 void TfrmWait::reject() {
     if (FMayClose)
         QDialog::reject();
+    else
+        CancelWait();
 }
 
 void TfrmWait::closeEvent(QCloseEvent* Event) {
-    if (FMayClose)
+    if (FMayClose || CancelWait())
         QDialog::closeEvent(Event);
     else
         Event->ignore();

@@ -113,7 +113,8 @@ TEST_F(WorkerThreadTest, ChatThreadWithoutAgentAsksFreshAgentAndAnswersOnUiThrea
 TEST_F(WorkerThreadTest, ChatThreadRunsCallbacksOnUiThreadAndHoldComesFirst) {
     TFakeWindow Window;
     TAiAgent::SetMessageWindow(&Window);
-    TAiAgent Agent;
+    auto Shared = std::make_shared<TAiAgent>();
+    TAiAgent& Agent = *Shared;
     Agent.SetStrictJSON(true);
     bool CallbackOnUiThread = false;
     Agent.AddCallBack("GiveItem", "item", "Give", [&](const QString&) {
@@ -124,7 +125,7 @@ TEST_F(WorkerThreadTest, ChatThreadRunsCallbacksOnUiThreadAndHoldComesFirst) {
     Server.ReplyNext(Fake::ChatFunctionCall("GiveItem", R"({"reason":"sword"})"));
 
     auto* Thread = new TChatThread;
-    Thread->ChatAgent = &Agent;
+    Thread->ChatAgent = Shared;
     Thread->PostData = "give me the sword";
     Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
@@ -156,9 +157,10 @@ TEST_F(WorkerThreadTest, ChatThreadReportsFailuresAsChatError) {
         else
             Server.ReplyNext(Case.Reply);
         TFakeWindow Window;
-        TAiAgent Agent;
+        auto Shared = std::make_shared<TAiAgent>();
+        TAiAgent& Agent = *Shared;
         QPointer<TChatThread> Thread = new TChatThread;
-        Thread->ChatAgent = &Agent;
+        Thread->ChatAgent = Shared;
         Thread->PostData = "hi";
         Thread->SetReceiver(&Window);
         QString Error;
@@ -175,15 +177,50 @@ TEST_F(WorkerThreadTest, ChatThreadReportsFailuresAsChatError) {
 TEST_F(WorkerThreadTest, ChatThreadTimeOutReportsBack) {
     Server.ReplyNext(Fake::ChatText("late").WithDelay(3s));
     TFakeWindow Window;
-    TAiAgent Agent;
+    auto Shared = std::make_shared<TAiAgent>();
+    TAiAgent& Agent = *Shared;
     Agent.SetChatTimeout(200ms);
     auto* Thread = new TChatThread;
-    Thread->ChatAgent = &Agent;
+    Thread->ChatAgent = Shared;
     Thread->PostData = "hi";
     Thread->SetReceiver(&Window);
     ASSERT_TRUE(RunToEnd(Thread));
     EXPECT_EQ(Window.Response, "CHAT ERROR");
     EXPECT_NE(Agent.Error().indexOf("imed out"), -1) << Agent.Error().toStdString();
+}
+
+// The agent a request uses is the request's to keep: the window that asked may
+// drop its share (or go) mid-request, and the agent lives until the worker is
+// freed, whichever kind of worker it is.
+TEST_F(WorkerThreadTest, AWorkerHoldsItsAgentUntilItIsFreed) {
+    Server.SetFallbackReply(Fake::ChatText("late answer").WithDelay(300ms));
+    for (const bool chat : {true, false}) {
+        SCOPED_TRACE(chat ? "chat thread" : "agent thread");
+        auto Agent = std::make_shared<TAiAgent>();
+        Agent->SetPrompt("hi");
+        const std::weak_ptr<TAiAgent> Watch = Agent;
+        auto Window = std::make_unique<TFakeWindow>();
+        QPointer<QThread> Thread;
+        if (chat) {
+            auto* Asking = new TChatThread;
+            Asking->ChatAgent = std::move(Agent);
+            Asking->PostData = "hi";
+            Asking->SetReceiver(Window.get());
+            Thread = Asking;
+        } else {
+            auto* Asking = new TAgentThread;
+            Asking->AIAGent = std::move(Agent);
+            Asking->SetOnEndExecute(Window.get(), [] {});
+            Thread = Asking;
+        }
+        Thread->start();
+        ASSERT_TRUE(Server.WaitForRequests(1, 2000ms));
+        Window.reset();
+        EXPECT_FALSE(Watch.expired());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Thread.isNull(); }, 10000));
+        EXPECT_TRUE(Watch.expired());
+        Server.ClearRequests();
+    }
 }
 
 TEST_F(WorkerThreadTest, CompletionForClosedWindowIsDropped) {
@@ -239,14 +276,15 @@ TEST_F(WorkerThreadTest, ImageThreadEmptyPromptMakesNoRequestAndFailureReportsBa
 TEST_F(WorkerThreadTest, AgentThreadSpeaksThenRunsEndHandlerOnUiThread) {
     Server.ReplyWhenAsked("Which way?", Fake::ChatText("The road is long."));
     Server.ReplyNext(Fake::Speech("MP3"));
-    TAiAgent Agent;
+    auto Shared = std::make_shared<TAiAgent>();
+    TAiAgent& Agent = *Shared;
     Agent.SetPrompt("Which way?");
     TOpenAdventure Host;
     TGameMasterVoice Voice("voice-key", &Host, std::make_unique<TNoSound>());
     QStringList Order;
     QObject Owner;
     auto* Thread = new TAgentThread;
-    Thread->AIAGent = &Agent;
+    Thread->AIAGent = Shared;
     Thread->GMVoice = &Voice;
     Thread->NPC = {"Guide", "alloy"};
     Thread->SetOnEndExecute(&Owner, [&] {
@@ -270,13 +308,14 @@ TEST_F(WorkerThreadTest, AgentThreadFailuresAndMissingPieces) {
 
     // A refused connection still reaches the end handler, with "CHAT ERROR".
     TScopedBaseUrl Refused(Fake::RefusedBaseUrl());
-    TAiAgent Agent;
+    auto Shared = std::make_shared<TAiAgent>();
+    TAiAgent& Agent = *Shared;
     Agent.SetPrompt("q");
     TOpenAdventure Host;
     TGameMasterVoice Voice("voice-key", &Host, std::make_unique<TNoSound>());
     QString Seen;
     auto* Failing = new TAgentThread;
-    Failing->AIAGent = &Agent;
+    Failing->AIAGent = Shared;
     Failing->GMVoice = &Voice;
     Failing->NPC = {"Guide", "alloy"};
     Failing->SetOnEndExecute(nullptr, [&] { Seen = Agent.Response(); });
@@ -288,7 +327,7 @@ TEST_F(WorkerThreadTest, AgentThreadFailuresAndMissingPieces) {
     Ran = false;
     auto Owner = std::make_unique<QObject>();
     auto* Orphan = new TAgentThread;
-    Orphan->AIAGent = &Agent;
+    Orphan->AIAGent = Shared;
     Orphan->SetOnEndExecute(Owner.get(), [&] { Ran = true; });
     Owner.reset();
     ASSERT_TRUE(RunToEnd(Orphan));

@@ -1,6 +1,7 @@
 // The new-adventure dialog: its build pipeline against the fake model server
 // (steps 0 and 1 real, the workers of steps 2 and 3 scripted), its failures,
 // recovering, the finish and its screenshots.
+#include "ai/backgroundwork.h"
 #include "ai/bookwriter.h"
 #include "creation/builderfactory.h"
 #include "creation/campaigncreator.h"
@@ -571,21 +572,49 @@ TEST_F(CampaignCreatorTest, StatusBarCountsFromTheStartAndShowsTheWorkersStatus)
     EXPECT_EQ(Creator->lblStocking->ImageIndex(), cStepFailed);
 }
 
-TEST_F(CampaignCreatorTest, StaysOpenWhileAStepRuns) {
+// A step whose request the model holds: Cancel gives it up and keeps the dialog
+// (the step shown as cancelled, not failed), Escape and the close button give it
+// up and close at once. The dialog may go while the worker still ends; a new
+// build then succeeds.
+TEST_F(CampaignCreatorTest, AHeldStepIsCancelledByCancelEscapeOrClose) {
+    for (const QString way : {"Cancel", "Escape", "close"}) {
+        SCOPED_TRACE(way.toStdString());
+        Server.ClearScript();
+        Server.ClearRequests();
+        Server.SetFallbackReply(Fake::ChatText("never").WithDelay(std::chrono::seconds(30)));
+        Prompts.Messages.clear();
+        Open();
+        Creator->cmbOptions->setCurrentText("New Adventure");
+        Creator->btnStartClick();
+        ASSERT_EQ(Creator->State(), TCreatorState::Running);
+        ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::seconds(5)));
+        EXPECT_TRUE(Creator->btnCancel->isVisible());
+        if (way == "Cancel") {
+            Screenshot(*Creator, "creator_cancel.png");
+            Creator->btnCancel->click();
+            Screenshot(*Creator, "creator_cancelled.png");
+        }
+        else if (way == "Escape")
+            QTest::keyClick(Creator.get(), Qt::Key_Escape);
+        else
+            Creator->close();
+        EXPECT_EQ(Creator->State(), TCreatorState::Cancelled);
+        EXPECT_TRUE(Prompts.Messages.isEmpty());
+        EXPECT_NE(Creator->lblCreating->ImageIndex(), cStepFailed);
+        EXPECT_TRUE(Creator->lblCreating->Caption().endsWith("(cancelled)[/COLOR]"));
+        EXPECT_EQ(Creator->isVisible(), way == "Cancel");
+        EXPECT_FALSE(Creator->grpStart->isHidden());
+        EXPECT_TRUE(Creator->grpProgress->isHidden());
+        EXPECT_EQ(Creator->CompletedAdventure(), nullptr);
+        Creator.reset();
+        ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+        EXPECT_EQ(Factory.StoredStep(), -1);  // nothing stored for the step given up
+    }
+    Server.ClearScript();
+    Server.SetFallbackReply(Fake::ChatText("Understood."));
     ScriptCleanBuild(Sound());
-    bool rejectedWhileRunning = false;
-    Factory.OnMake = [&](TBuilderKind Kind) {
-        if (Kind != TBuilderKind::Wilderness)
-            return;
-        Creator->reject();
-        Creator->close();
-        rejectedWhileRunning = Creator->isVisible();
-    };
     Open();
     EXPECT_EQ(Run(), TCreatorState::Done);
-    EXPECT_TRUE(rejectedWhileRunning);
-    Creator->reject();
-    EXPECT_FALSE(Creator->isVisible());
 }
 
 TEST_F(CampaignCreatorTest, ScreenshotsOfEachState) {

@@ -1,5 +1,6 @@
 // The adventure editor over a small adventure: the tree, what a click selects,
 // the sheets saved back, painting, expansion, save and export.
+#include "ai/backgroundwork.h"
 #include "creation/exportmapform.h"
 #include "creation/itempicker.h"
 #include "creation/mapwidthform.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -870,6 +872,60 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
         EXPECT_EQ(Adventure.Locations.size(), count);
     }
     EXPECT_EQ(Prompts.Messages.size(), 5);
+}
+
+// A build the model holds: the wait window's Cancel gives it up at once,
+// nothing is added and no failure is reported; the next build adds the place.
+// Closing the editor while a build runs leaves the worker what it builds.
+TEST_F(NewLocationTest, AHeldBuildIsCancelledAndTheNextOneAddsThePlace) {
+    const std::string map =
+        nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump();
+    const size_t count = Adventure.Locations.size();
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("never").WithDelay(std::chrono::seconds(30)));
+    bool cancelled = false;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        if (auto* picker = dynamic_cast<TfrmSelectInventoryItems*>(&Dialog))
+            return picker->SelectRow(Chosen) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        EXPECT_TRUE(Server.WaitForRequests(1, std::chrono::seconds(5)));
+        Form->WaitForm()->btnCancel->click();
+        cancelled = Form->WaitForm()->Cancelled();
+        return int(QDialog::Rejected);
+    };
+    Form->NewLocation(ltTown);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Adventure.Locations.size(), count);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+
+    Server.ClearScript();
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText(map));
+    Prompts.OnDialog = [this](QDialog& Dialog) {
+        if (auto* picker = dynamic_cast<TfrmSelectInventoryItems*>(&Dialog))
+            return picker->SelectRow(Chosen) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        Waited = QTest::qWaitFor([this] { return Form->WaitForm()->Finished(); }, 10000);
+        return int(QDialog::Accepted);
+    };
+    Form->NewLocation(ltTown);
+    EXPECT_TRUE(Waited);
+    ASSERT_EQ(Adventure.Locations.size(), count + 1);
+    EXPECT_EQ(Adventure.Locations.back()->Title(), "Hamlet");
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+    EXPECT_EQ(Adventure.Locations.size(), count + 1);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+
+    // The editor goes mid-build: the worker is cancelled and ends on its own.
+    Server.ClearScript();
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText(map).WithDelay(std::chrono::seconds(30)));
+    Server.ClearRequests();
+    Prompts.OnDialog = [this](QDialog& Dialog) {
+        if (auto* picker = dynamic_cast<TfrmSelectInventoryItems*>(&Dialog))
+            return picker->SelectRow(Chosen) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        EXPECT_TRUE(Server.WaitForRequests(1, std::chrono::seconds(5)));
+        return int(QDialog::Rejected);
+    };
+    Form->NewLocation(ltTown);
+    Form.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+    EXPECT_EQ(Adventure.Locations.size(), count + 1);
 }
 
 TEST_F(NewLocationTest, PlacesNeedTheWildernessAndATemplate) {

@@ -1,6 +1,7 @@
 // The prompt editor page: its rows per category, storing, new and delete, and
 // the tests it runs against the fake model server.
 #include "ai/aiagent.h"
+#include "ai/backgroundwork.h"
 #include "creation/linksform.h"
 #include "creation/prompteditor.h"
 #include "creation/testlocationform.h"
@@ -17,6 +18,7 @@
 
 #include <QRegularExpression>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -280,6 +282,76 @@ TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow
                 EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed: The model service could not be reached"))
                     << Prompts.Messages[0].toStdString();
         }
+    }
+}
+
+// A test whose request the model holds: the wait window's Cancel (or Escape)
+// gives it up at once, without a message or a test window, and the next test
+// of the same template plays. Each kind of test: a place, the wilderness, an
+// adventure story.
+TEST_F(PromptEditorTest, AHeldTestIsCancelledFromTheWaitWindowAndTheNextOnePlays) {
+    struct TCase {
+        const char* Category;
+        std::string Answer;
+        bool Escape;
+    };
+    const TCase cases[] = {
+        {"Village", ("{\"MAP\":" + Map(12, 10) + "}").toStdString(), false},
+        {"Wilderness", ("{\"MAP\":" + Map(14, 12) + "}").toStdString(), true},
+        {"Adventure", "Once upon a time.", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Category);
+        Editor.Init();
+        Open(Template(c.Category));
+        Server.ClearScript();
+        Server.ClearRequests();
+        Server.SetFallbackReply(Fake::ChatText("never").WithDelay(std::chrono::seconds(30)));
+        Prompts.Messages.clear();
+        const int dialogs = Prompts.DialogCount;
+        bool cancelOffered = false;
+        Prompts.OnDialog = [&](QDialog& Dialog) {
+            auto* wait = qobject_cast<TfrmWait*>(&Dialog);
+            EXPECT_NE(wait, nullptr);
+            if (!wait)
+                return int(QDialog::Rejected);
+            EXPECT_TRUE(Server.WaitForRequests(1, std::chrono::seconds(5)));
+            cancelOffered = !wait->btnCancel->isHidden();
+            if (!c.Escape)
+                wait->grab().save(QDir::current().filePath("wait_cancel.png"));
+            if (c.Escape)
+                wait->reject();
+            else
+                wait->btnCancel->click();
+            EXPECT_TRUE(wait->Cancelled());
+            return int(QDialog::Rejected);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        Editor.btnTestClick();
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(cancelOffered);
+        EXPECT_EQ(Prompts.DialogCount, dialogs + 1);  // the wait window only
+        EXPECT_EQ(Prompts.Messages, QStringList());
+        ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+        EXPECT_EQ(Server.RequestCount(), 1u);
+
+        // The same test again, answered this time.
+        Server.ClearScript();
+        Server.SetFallbackReply(Fake::ChatText(c.Answer));
+        bool played = false;
+        Prompts.OnDialog = [&](QDialog& Dialog) {
+            if (auto* wait = qobject_cast<TfrmWait*>(&Dialog)) {
+                EXPECT_TRUE(QTest::qWaitFor([wait] { return wait->Finished(); }, 10000));
+                return int(QDialog::Accepted);
+            }
+            played = true;
+            return int(QDialog::Rejected);
+        };
+        Editor.PartyLevel = [] { return 1; };
+        Editor.btnTestClick();
+        EXPECT_TRUE(played);
+        EXPECT_EQ(Prompts.Messages, QStringList());
     }
 }
 

@@ -292,6 +292,46 @@ TEST_F(BattleAITest, AFailedRequestGivesABuiltInRoundInTheSameTurn) {
     }
 }
 
+// The player will not wait for the model: Escape (or the host's Cancel) gives
+// the round up at once, the monsters act by the built-in rules as when the
+// request fails, the keys move the party again, and the next model round is
+// asked and answered; the cancelled request ends on its own and changes nothing.
+TEST_F(BattleAITest, ACancelledModelRoundFallsBackToTheBuiltInRound) {
+    SetField();
+    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":8,"Y":8,"Action":"move"}]})").WithDelay(30s));
+    PassTurns();
+    ASSERT_TRUE(Server.WaitForRequests(1, 5s));
+    ASSERT_TRUE(Engine.ModelRoundPending());
+    QPointer<TBattleThread> Cancelled = Engine.BattleThread();
+    Keys({VK_ESCAPE});
+    EXPECT_FALSE(Engine.ModelRoundPending());
+    EXPECT_TRUE(Round().contains("*** Monster Round ***"));
+    EXPECT_FALSE(Round().contains("*** AI Round ***"));
+    EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3));
+    EXPECT_EQ(Engine.TurnCount(), 2);
+    EXPECT_EQ(Host.Calls.filter("Busy"), (QStringList{"Busy(on)", "Busy(off)"}));
+
+    TBaseCharacter* Acting = Engine.ActingMember();
+    const int X = Acting->X;
+    Engine.MainMap.SetCell(X - 1, Acting->Y, ttGrass);
+    Keys({VK_LEFT});
+    EXPECT_EQ(Acting->X, X - 1);
+
+    WaitForThread(Cancelled);
+    EXPECT_TRUE(Cancelled.isNull());
+    EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3));
+
+    Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":4,"Y":4,"Action":"move"}]})"));
+    PassTurns();
+    ASSERT_TRUE(WaitForRound());
+    EXPECT_TRUE(Round().contains("*** AI Round ***"));
+    EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(4, 4));
+    // Escape without a pending round does nothing.
+    const QString Log = Round();
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(Round(), Log);
+}
+
 TEST_F(BattleAITest, ARoundThatAnswersAfterItsBattleEndedChangesNothing) {
     SetField();
     Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":1,"X":8,"Y":8,"Action":"move"}]})").WithDelay(300ms));

@@ -1,3 +1,4 @@
+#include "ai/backgroundwork.h"
 #include "ai/portraitprompts.h"
 #include "platform/picturetext.h"
 #include "play/characterimageform.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -100,16 +102,43 @@ TEST_F(PortraitWindowTest, GenerateShowsThePictureWithThePromptAsHint) {
 }
 
 TEST_F(PortraitWindowTest, APictureArrivingAfterTheWindowClosedIsDropped) {
-    Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture())));
+    Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture())).WithDelay(std::chrono::milliseconds(200)));
     TfrmCharacterImage window;
     window.LoadMonster(&Ghoul);
     window.show();
     window.btnGenerateClick();
     window.close();
     ASSERT_TRUE(RequestsDone());
-    EXPECT_EQ(Server.RequestCount(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 10000));
+    EXPECT_LE(Server.RequestCount(), 1u);
     EXPECT_TRUE(window.Picture().isNull());
     EXPECT_TRUE(Ghoul.Image.isEmpty());
+}
+
+// A model that does not draw: Cancel gives the picture up at once (no hourglass
+// left), and the next picture arrives; the cancelled one never lands.
+TEST_F(PortraitWindowTest, CancelGivesUpAHeldPictureAndTheNextOneArrives) {
+    Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture(Qt::blue))).WithDelay(std::chrono::seconds(30)));
+    TfrmCharacterImage window;
+    window.LoadCharacter(&Mira);
+    window.show();
+    EXPECT_FALSE(window.btnCancel->isVisible());
+    window.btnGenerateClick();
+    ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(window.btnCancel->isVisible());
+    window.grab().save(QDir::current().filePath("portraitwindow_cancel.png"));
+    window.btnCancel->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window.RequestsRunning(), 0);
+    EXPECT_FALSE(window.btnCancel->isVisible());
+    EXPECT_TRUE(window.isVisible());
+
+    Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture(Qt::red))));
+    window.btnGenerateClick();
+    ASSERT_TRUE(RequestsDone());
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+    EXPECT_EQ(window.Picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(Mira.PersonalImageBytes.isEmpty());
 }
 
 TEST_F(PortraitWindowTest, RevertEmptiesTheStoredPictureAtOnce) {

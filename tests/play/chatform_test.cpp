@@ -95,13 +95,13 @@ TEST_F(ChatFormTest, LeavingWithoutAQuestionClosesAtOnce) {
 }
 
 TEST_F(ChatFormTest, LeavingAsksForTheSummaryWhichBecomesThePastConversation) {
-    Server.ReplyWhenAsked("weather", TFakeOpenAiServer::ChatText("Rain.").WithDelay(std::chrono::milliseconds(200)));
+    Server.ReplyWhenAsked("weather", TFakeOpenAiServer::ChatText("Rain."));
     Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("We spoke of rain."));
     Form.Init(Npc, false);
-    Form.AskQuestion(QStringLiteral("How is the weather?"), false);
-    Form.btnReturnClick();  // asked while the first question is under way: it waits
-    ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == QStringLiteral("Rain."); }));
-    EXPECT_EQ(Host.Leaves, 0);  // the earlier answer does not close the dock
+    AskAndWait(QStringLiteral("How is the weather?"));
+    EXPECT_EQ(Form.ResponseText(), QStringLiteral("Rain."));
+    EXPECT_EQ(Host.Leaves, 0);  // an answer does not close the dock
+    Form.btnReturnClick();
     ASSERT_TRUE(WaitUntil([&] { return Host.Leaves > 0; }));
     EXPECT_EQ(Npc->PastConversation, QStringLiteral("We spoke of rain."));
     WaitUntil([] { return false; }, 100);
@@ -109,6 +109,48 @@ TEST_F(ChatFormTest, LeavingAsksForTheSummaryWhichBecomesThePastConversation) {
     const auto requests = Server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[1].Json().contains("functions"));
+}
+
+// A model that does not answer: the player gives up the question (Cancel) or
+// the whole conversation (Leave) and is free at once; the page takes the next
+// question, which goes out once the cancelled request has let go of the agent.
+TEST_F(ChatFormTest, APendingAnswerCanBeCancelledOrLeft) {
+    Server.ReplyWhenAsked("hangs", TFakeOpenAiServer::ChatText("Too late.").WithDelay(std::chrono::seconds(30)));
+    Server.ReplyWhenAsked("weather", TFakeOpenAiServer::ChatText("Rain."));
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "Leave" : "Cancel");
+        Server.ClearRequests();
+        Form.Init(Npc, false);
+        const int leaves = Host.Leaves;
+        Form.AskQuestion(QStringLiteral("This one hangs"), false);
+        ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(Form.Busy());
+        EXPECT_FALSE(Form.grpProgress->isHidden());
+        if (!leave)
+            Form.grab().save(QDir::current().filePath(QStringLiteral("chatform_cancel.png")));
+        QElapsedTimer clock;
+        clock.start();
+        if (leave)
+            Form.btnReturnClick();
+        else
+            Form.btnCancelClick();
+        EXPECT_FALSE(Form.Busy());
+        EXPECT_TRUE(Form.grpProgress->isHidden());
+        EXPECT_EQ(Host.Leaves, leaves + (leave ? 1 : 0));
+        if (leave) {
+            // Left without a summary: nothing else was asked.
+            EXPECT_TRUE(Npc->PastConversation.isEmpty());
+            ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+            EXPECT_EQ(Server.RequestCount(), 1u);
+            continue;
+        }
+        EXPECT_EQ(Host.StatusTexts.value(0), QStringLiteral("The question was cancelled."));
+        Form.AskQuestion(QStringLiteral("How is the weather?"), false);
+        ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == QStringLiteral("Rain."); }, 3000));
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_FALSE(Form.Busy());
+        EXPECT_EQ(Host.Leaves, leaves);
+    }
 }
 
 TEST_F(ChatFormTest, AnAnswerOfAnEarlierConversationChangesNothing) {

@@ -1,4 +1,5 @@
 #include "ai/aiagent.h"
+#include "ai/backgroundwork.h"
 #include "play/guideform.h"
 #include "tests/support/adventurefixture.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -110,7 +111,7 @@ TEST_F(GuideWindowTest, EnterAsksAndTheNextQuestionCarriesTheLastAnswerAndBothPl
     EXPECT_EQ(guide.PastQandA(), (QStringList{"Q: Where can we rest?" + cStyle, "A: Rest at the inn."}));
 }
 
-TEST_F(GuideWindowTest, OneQuestionAtATimeAndALateAnswerIsDropped) {
+TEST_F(GuideWindowTest, OneQuestionAtATimeAndClosingGivesItUp) {
     Server.ReplyNext(Fake::ChatText("Too late.").WithDelay(300ms));
     TfrmGuide guide;
     InitGuide(guide);
@@ -119,10 +120,46 @@ TEST_F(GuideWindowTest, OneQuestionAtATimeAndALateAnswerIsDropped) {
     guide.btnAskClick();
     guide.btnAskClick();  // a second press while the first runs does nothing
     guide.close();
-    ASSERT_TRUE(Answered(guide));
-    EXPECT_EQ(Server.RequestCount(), 1u);
-    EXPECT_EQ(guide.lblResponse->text(), "Ask a question about the game.");
-    EXPECT_EQ(guide.PastQandA(), QStringList{"Q: What now?" + cStyle});
+    EXPECT_FALSE(guide.Asking());
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 10000));
+    EXPECT_LE(Server.RequestCount(), 1u);
+    EXPECT_EQ(guide.lblResponse->text(), "The question was cancelled.");
+    EXPECT_TRUE(guide.PastQandA().isEmpty());
+}
+
+// A model that does not answer: Cancel or Escape give the question up at once
+// (Escape keeps the window), and the next question is answered.
+TEST_F(GuideWindowTest, CancelOrEscapeGiveUpAHeldQuestionAndTheNextIsAnswered) {
+    Server.ReplyWhenAsked("hangs", Fake::ChatText("Too late.").WithDelay(30s));
+    Server.ReplyWhenAsked("weather", Fake::ChatText("Sunny."));
+    TfrmGuide guide;
+    InitGuide(guide);
+    guide.show();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        Server.ClearRequests();
+        guide.memPrompt->setPlainText("This one hangs");
+        guide.btnAskClick();
+        ASSERT_TRUE(Server.WaitForRequests(1, 2000ms));
+        EXPECT_TRUE(guide.btnCancel->isVisible());
+        if (!escape)
+            guide.grab().save(QDir::current().filePath("guidewindow_cancel.png"));
+        if (escape)
+            QTest::keyClick(&guide, Qt::Key_Escape);
+        else
+            guide.btnCancel->click();
+        EXPECT_FALSE(guide.Asking());
+        EXPECT_TRUE(guide.isVisible());
+        EXPECT_FALSE(guide.btnCancel->isVisible());
+        EXPECT_EQ(guide.lblResponse->text(), "The question was cancelled.");
+        EXPECT_TRUE(guide.PastQandA().isEmpty());
+        // Submit comes back once the cancelled request has let go of the agent.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guide.btnAsk->isEnabled(); }, 3000));
+        guide.memPrompt->setPlainText("And the weather?");
+        guide.btnAskClick();
+        ASSERT_TRUE(Answered(guide));
+        EXPECT_EQ(guide.lblResponse->text(), "Sunny.");
+    }
 }
 
 TEST_F(GuideWindowTest, AWindowFreedMidRequestLeavesTheAgentToTheRequest) {

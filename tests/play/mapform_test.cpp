@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDir>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -94,6 +95,21 @@ protected:
     }
     TPropertyGrid& Grid() { return *Form.propCharacter; }
 };
+
+TEST_F(MapFormTest, ACancelOfferedUnderTheMapRunsItsHandlerUntilTakenAway) {
+    int cancels = 0;
+    EXPECT_TRUE(Form.btnCancelWait->isHidden());
+    Form.OfferCancel([&] { ++cancels; });
+    EXPECT_FALSE(Form.btnCancelWait->isHidden());
+    EXPECT_EQ(Form.btnCancelWait->focusPolicy(), Qt::NoFocus);  // the keys stay with the map
+    Form.SetActivityIndicator(true);
+    Form.resize(1366, 768);
+    Form.grab().save(QDir::current().filePath("mapform_cancel.png"));
+    Form.btnCancelWait->click();
+    EXPECT_EQ(cancels, 1);
+    Form.OfferCancel(nullptr);
+    EXPECT_TRUE(Form.btnCancelWait->isHidden());
+}
 
 // The party sheet of one member per case, row by row.
 TEST_F(MapFormTest, PartySheetRowsFollowTheMember) {

@@ -128,6 +128,32 @@ TEST(WaitFormTest, ClosesOnlyWhenItsOwnerClosesIt) {
     EXPECT_TRUE(wait.Finished());
 }
 
+// With a cancel handler each way out (the Cancel button, Escape, the close
+// button) runs it once and closes the window at once, rejected.
+TEST(WaitFormTest, AWaitThatMayBeGivenUpClosesOnCancelEscapeOrClose) {
+    for (const QString way : {"Cancel", "Escape", "close"}) {
+        SCOPED_TRACE(way.toStdString());
+        TfrmWait wait;
+        EXPECT_TRUE(wait.btnCancel->isHidden());
+        int cancels = 0;
+        wait.SetCancelHandler([&] { ++cancels; });
+        EXPECT_FALSE(wait.btnCancel->isHidden());
+        QTimer::singleShot(1, &wait, [&] {
+            if (way == "Cancel")
+                wait.btnCancel->click();
+            else if (way == "Escape")
+                wait.reject();
+            else
+                wait.close();
+            wait.reject();  // a second way out runs nothing more
+        });
+        EXPECT_EQ(wait.exec(), QDialog::Rejected);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(wait.Cancelled());
+        EXPECT_TRUE(wait.Finished());
+    }
+}
+
 TEST(HoverTabTest, PlacesCaptionAndUnderlineAndFollowsSelection) {
     QWidget strip;
     THoverTab first(&strip, 10, "Characters");

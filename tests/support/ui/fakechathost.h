@@ -8,6 +8,7 @@
 #include "ai/voicehost.h"
 #include "play/chathost.h"
 
+#include <QMap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -62,7 +63,9 @@ public:
     TGMEventManager* GameEvents() override { return nullptr; }
     TMapMode MapMode() override { return mmOutDoor; }
     TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }
-    void SetStatusText(int, const QString&) override {}
+    // The last text of each status panel, by panel number.
+    QMap<int, QString> StatusTexts;
+    void SetStatusText(int Index, const QString& Text) override { StatusTexts[Index] = Text; }
     void EndBattle(bool) override {}
     void LoadAdventure(TAdventure*) override {}
     void ShowAppMessage(const QString& Text) override { Messages << Text; }

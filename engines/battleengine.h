@@ -8,6 +8,7 @@
 // Everything runs on the UI thread; only the model's round is fetched on a worker.
 #include "engines/battlethread.h"
 #include "engines/playengine.h"
+#include "engines/transparentpng.h"
 #include "platform/keycodes.h"
 #include "world/battlemap.h"
 
@@ -173,4 +174,5 @@ private:
     // screen may still point at them until it has refreshed.
     std::vector<std::unique_ptr<TBaseCharacter>> FFallen;
     QImage FFrame;
+    TFramePictures FPictures;
 };

@@ -11,7 +11,6 @@
 #include "play/mapform.h"
 #include "play/mapscreen.h"
 #include "storage/datamodule.h"
-#include "tests/support/fakecatalogue.h"
 #include "tests/support/largeadventure.h"
 #include "tests/support/partymember.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -41,12 +40,10 @@ public:
         Main->MyParty()->Add(PartyMember("Brom", 12, 8))->MaxHitPoints = 8;
         Main->resize(1920, 1080);
         Main->show();
+        // The data module is the catalogue: its equipment lives as long as the
+        // window, which the adventure's chests and characters refer to.
         TAdventure adventure;
-        {
-            TFakeCatalogue catalogue;
-            AddLargeAdventureCatalogue(catalogue);
-            FillLargeAdventure(adventure);
-        }
+        FillLargeAdventure(adventure);
         for (size_t i = 1; i < adventure.Locations.size(); ++i) {
             adventure.Locations[i]->XPos = static_cast<int>(i);
             adventure.Locations[i]->YPos = static_cast<int>(i * 7 % 58) + 1;

@@ -71,18 +71,20 @@ void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
     ReportAgainstBaseline(State, save, "storage_ms", json, "json_ms", 1.5);
 }
 
-// Each side frees what its iteration before read, as an open frees the
-// adventure opened before, so both fill memory the process has used already.
+// Each side keeps the adventure it read last while it reads the next, and
+// frees the one before, as an open keeps the adventure in play until another
+// is: both fill memory the process has used already.
 void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
     TStoredAdventure stored;
     if (!stored.Start(State))
         return;
     stored.Module.SaveAdventure(&stored.Adventure);
     const QString text = stored.Adventure.AdventureJSON;
-    std::unique_ptr<TAdventure> readFromText;
+    std::unique_ptr<TAdventure> previous, readFromText;
     std::chrono::nanoseconds load{0}, json{0};
     for (auto _ : State) {
         const auto t0 = TClock::now();
+        previous = std::move(readFromText);
         readFromText = std::make_unique<TAdventure>();
         readFromText->LoadFromJSON(text, false, false);
         benchmark::DoNotOptimize(readFromText->Locations.data());

@@ -90,6 +90,10 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         ShowAppMessage(refusal);
         return;
     }
+    // From here on the engines play this adventure: the next reload of the
+    // stored ones must keep it, and may free the one played before.
+    if (dmData)
+        dmData->HoldAdventure(Adventure);
 
     MapForm->ShowMap();
     HideSideForms();
@@ -103,7 +107,9 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         }
         BuildWildernessMap();
         IndoorEngine->Pause();
-        OutDoorEngine->GameScreen = MapForm->GameScreen;
+        // The screen is bound once the party stands where it starts: Init would
+        // otherwise draw a frame at the map's middle that nobody sees.
+        OutDoorEngine->GameScreen = nullptr;
         OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
         const TOutDoorMap& map = *OutDoorEngine->MainMap;
         if (Adventure->LastLocation == 0) {
@@ -116,6 +122,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, OutDoorEngine->PlayerPos);
         }
         MapMode = mmOutDoor;
+        OutDoorEngine->GameScreen = MapForm->GameScreen;
         OutDoorEngine->Resize();
         MapForm->grpMap->setTitle(Adventure->Title);
         if (!TGameMasterVoice::IsSilent(GMVoice) && !Adventure->Described) {
@@ -126,7 +133,9 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         }
     } else {
         OutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
-        OutDoorEngine->GameScreen = MapForm->GameScreen;
+        // Both engines get the screen after their Init, so that only the place
+        // is drawn, once, where the party stands.
+        OutDoorEngine->GameScreen = nullptr;
         OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
         TLocation* location = nullptr;
         for (const auto& candidate : Adventure->Locations)
@@ -136,11 +145,13 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             location = Adventure->Locations.back().get();
         FNextLocation = location;
         OutDoorEngine->Pause();
+        OutDoorEngine->GameScreen = MapForm->GameScreen;
         IndoorEngine->MainMap.BuildMapFromLocation(location);
-        IndoorEngine->GameScreen = MapForm->GameScreen;
+        IndoorEngine->GameScreen = nullptr;
         IndoorEngine->Init(location, false, false);
         if (OnMap(IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
             IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
+        IndoorEngine->GameScreen = MapForm->GameScreen;
         IndoorEngine->Resize();
         MapMode = mmInDoor;
         MapForm->grpMap->setTitle(location ? location->Title() : Adventure->Title);
@@ -223,9 +234,12 @@ void TfrmMain::SaveAdventure() {
     FActiveAdventure->LastLocation = 0;
     FActiveAdventure->LastPosX = OutDoorEngine->PlayerPos.x();
     FActiveAdventure->LastPosY = OutDoorEngine->PlayerPos.y();
-    FActiveAdventure->AdventureJSON = FActiveAdventure->SaveToJSON(true, false);
+    // The store writes the JSON as it saves the row; writing it here as well
+    // would make the largest text of a save twice.
     if (dmData && dmData->IsOpen())
         dmData->SaveAdventure(FActiveAdventure);
+    else
+        FActiveAdventure->AdventureJSON = FActiveAdventure->SaveToJSON(true, false);
     LogMessage(QStringLiteral("Campaign saved."));
 }
 

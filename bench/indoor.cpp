@@ -1,8 +1,14 @@
-// The indoor engine's frame and key step against the least a frame must do:
-// fill the screen and blit one tile per visible cell. A 100 x 100 town with 60
-// townsfolk on a 1400 x 900 screen; counter "ratio" is the engine's time over
-// that baseline (at most 3 for a frame, at most 0.25 for a key step drawn
-// without a screen).
+// The indoor engine in a 100 x 100 town with 60 townsfolk.
+//   IndoorFrame, IndoorStep: a frame, and a key step with its drawing (the step,
+//     the townsfolk's move and the frame), against the least a frame must do:
+//     fill a 1400 x 900 screen and blit one tile per visible cell; "ratio" is
+//     the engine's time over that baseline (targets: at most 3 and 4).
+//   IndoorFrameAsSeen, IndoorStepAsSeen: the same on the play screen as the
+//     player sees it (bench/playscreen.h), 1920 by 1080, the frame shown and
+//     painted; "frame_ms" at most 4, "step_ms" at most 8.
+// All times are thread CPU time.
+#include "bench/benchreport.h"
+#include "bench/playscreen.h"
 #include "engines/indoorengine.h"
 #include "platform/random.h"
 #include "storage/tilepictures.h"
@@ -14,7 +20,6 @@
 #include "world/location.h"
 #include "world/party.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -22,12 +27,7 @@
 
 namespace {
 
-// Thread CPU time: the machine is shared, and wall time swings with its load.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double CpuSeconds() { return std::chrono::duration<double>(ThreadCpuTime()).count(); }
 
 const QSize ScreenSize(1400, 900);
 
@@ -36,11 +36,11 @@ struct TTownBench {
     TPictureCatalogue Catalogue{Pictures};
     TFakeGameContext Context;
     TFakeEngineHost Host;
-    TFakeGameScreen Screen{ScreenSize};
+    TNullScreen Screen{ScreenSize};
     TLocation Town;
     TIndoorEngine Engine{Host};
 
-    TTownBench() {
+    explicit TTownBench(TGameScreen* AScreen = nullptr) {
         TRandomService::Instance().Seed(100);
         Town.LocationType = ltTown;
         Town.Lighting = 2;
@@ -73,7 +73,7 @@ struct TTownBench {
         Host.Party = &Context.MakeParty();
         Host.Location = &Town;
         Engine.SetSprites(&Pictures);
-        Engine.GameScreen = &Screen;
+        Engine.GameScreen = AScreen ? AScreen : &Screen;
         Engine.MainMap.BuildMapFromLocation(&Town);
         Engine.Init(&Town, false, false);
         Engine.Pause();
@@ -106,25 +106,16 @@ struct TTownBench {
 };
 
 
-void IndoorBaselineFrame(benchmark::State& state) {
-    TTownBench bench;
-    QImage frame(ScreenSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        bench.BaselineFrame(frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-}
-
 // The baseline is drawn beside each engine frame and timed apart, so a swing in
 // the machine's load weighs on both sides of the ratio alike.
-void IndoorFrame(benchmark::State& state) {
-    TTownBench bench;
+template <class Work>
+void AgainstBaseline(benchmark::State& state, TTownBench& bench, Work AWork, double Target) {
     QImage frame(ScreenSize, QImage::Format_ARGB32_Premultiplied);
     bench.BaselineSeconds();
     double spent = 0, baseline = 0;
     for (auto _ : state) {
         double start = CpuSeconds();
-        bench.Engine.GameTimerTick();
+        AWork();
         spent += CpuSeconds() - start;
         state.PauseTiming();
         start = CpuSeconds();
@@ -133,38 +124,47 @@ void IndoorFrame(benchmark::State& state) {
         baseline += CpuSeconds() - start;
         state.ResumeTiming();
     }
-    state.counters["ratio"] = spent / baseline;
+    ReportAtMost(state, "ratio", spent / baseline, Target);
 }
 
-void IndoorKeyStepWithoutDrawing(benchmark::State& state) {
-    TTownBench bench;
-    const double baseline = bench.BaselineSeconds();
-    bench.Engine.GameScreen = nullptr;
+// A key step as the player makes it: left and right in turn. The engine's clock
+// is stopped; the benchmark's loop stands in for it.
+auto KeyStep(TTownBench& bench) {
     bench.Engine.Resume();
     bench.Engine.Timer().stop();
-    double spent = 0;
-    bool left = true;
-    for (auto _ : state) {
-        const double start = CpuSeconds();
+    return [&bench, left = true]() mutable {
         bench.Engine.ProcessKey(left ? VK_LEFT : VK_RIGHT);
-        spent += CpuSeconds() - start;
         left = !left;
-    }
-    state.counters["ratio"] = spent / static_cast<double>(state.iterations()) / baseline;
+    };
+}
+
+void IndoorFrame(benchmark::State& state) {
+    TTownBench bench;
+    AgainstBaseline(state, bench, [&] { bench.Engine.GameTimerTick(); }, 3);
+}
+
+void IndoorStep(benchmark::State& state) {
+    TTownBench bench;
+    AgainstBaseline(state, bench, KeyStep(bench), 4);
+}
+
+void IndoorFrameAsSeen(benchmark::State& state) {
+    TShownPlayScreen screen;
+    TTownBench bench(&screen);
+    MeasureAsSeen(state, [&] { bench.Engine.GameTimerTick(); }, "frame_ms", cFrameTargetMs);
+}
+
+void IndoorStepAsSeen(benchmark::State& state) {
+    TShownPlayScreen screen;
+    TTownBench bench(&screen);
+    MeasureAsSeen(state, KeyStep(bench), "step_ms", cStepTargetMs);
 }
 
 } // namespace
 
-BENCHMARK(IndoorBaselineFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(IndoorFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(IndoorKeyStepWithoutDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IndoorStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndoorFrameAsSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndoorStepAsSeen)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // map text: a few thousand finder calls together cost about what one split of
 // the text costs. "ratio" is the time of the finder calls over the time of one
 // split (target: at most 2).
+#include "bench/benchreport.h"
 #include "platform/random.h"
 #include "world/location.h"
 #include "world/mapcells.h"
@@ -59,7 +60,8 @@ void LocationFindersAgainstOneSplit(benchmark::State& state) {
         splitTotal += Seconds(splitEnd - splitStart);
     }
     state.counters["finder_calls"] = cFinderCalls;
-    state.counters["ratio"] = splitTotal > 0 ? findersTotal / splitTotal : 0;
+    if (splitTotal > 0)
+        ReportAtMost(state, "ratio", findersTotal / splitTotal, 2);
 }
 
 } // namespace

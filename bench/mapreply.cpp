@@ -4,6 +4,7 @@
 // during the read, above what it held before, over the reply's size in bytes
 // (target: at most 4). The peak is the kernel's high-water mark of resident
 // memory, reset just before the read.
+#include "bench/benchreport.h"
 #include "world/location.h"
 
 #include <benchmark/benchmark.h>
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr qsizetype ReplyBytes = 32 * 1024 * 1024;
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
-double StatusBytes(const std::string& Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(Field + ":", 0) == 0)
-            return std::stod(line.substr(Field.size() + 1)) * 1024.0;
-    return -1;
-}
 
 bool ResetPeak() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -76,7 +67,7 @@ void BM_MapReplyPeakMemory(benchmark::State& State) {
     }
     State.counters["text_mb"] = textBytes / (1024.0 * 1024.0);
     State.counters["peak_mb"] = peak / (1024.0 * 1024.0);
-    State.counters["peak_over_text"] = peak / textBytes;
+    ReportAtMost(State, "peak_over_text", peak / textBytes, 4);
 }
 BENCHMARK(BM_MapReplyPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

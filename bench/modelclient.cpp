@@ -2,6 +2,7 @@
 // libcurl POST of the same body to the same fake server. Target: the client's
 // request takes at most 1.5 times the bare one ("ratio" of BM_ClientOverBareCurl).
 #include "ai/aiagent.h"
+#include "bench/benchreport.h"
 #include "platform/httpclient.h"
 #include "storage/datamodule.h"
 #include "tests/support/fakeopenai.h"
@@ -112,7 +113,7 @@ void BM_ClientOverBareCurl(benchmark::State& State) {
         Client += T2 - T1;
     }
     if (Bare.count() > 0) {
-        State.counters["ratio"] = static_cast<double>(Client.count()) / static_cast<double>(Bare.count());
+        ReportAtMost(State, "ratio", static_cast<double>(Client.count()) / static_cast<double>(Bare.count()), 1.5);
         State.counters["client_us"] = benchmark::Counter(static_cast<double>(Client.count()) / 1000.0,
                                                          benchmark::Counter::kAvgIterations);
         State.counters["bare_us"] = benchmark::Counter(static_cast<double>(Bare.count()) / 1000.0,

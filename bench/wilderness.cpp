@@ -1,12 +1,15 @@
 // The wilderness engine on a 200 by 200 wilderness with 40 parties, 20 chests and
-// 20 markers, against a baseline in the same run that only fills a 1400 by 900
-// image and blits each view cell's tile.
-//   BM_WildernessFrame: one full frame; "ratio" is frame time over baseline time
-//     (target: at most 3; goal under 4 ms a frame, "frame_ms").
-//   BM_WildernessStep: one step without drawing (the step and the monsters'
-//     move); "ratio" is step time over baseline time (target: at most 0.25; goal
-//     under 1 ms, "step_ms").
+// 20 markers.
+//   BM_WildernessFrame, BM_WildernessStep: one frame, and one step with its
+//     drawing (the step, the monsters' move and the frame), against a baseline in
+//     the same run that only fills a 1400 by 900 image and blits each view cell's
+//     tile; "ratio" is our time over the baseline's (targets: at most 3 and 4).
+//   BM_WildernessFrameAsSeen, BM_WildernessStepAsSeen: the same on the play
+//     screen as the player sees it (bench/playscreen.h), 1920 by 1080, the frame
+//     shown and painted; "frame_ms" at most 4, "step_ms" at most 8 (thread CPU
+//     time).
 #include "bench/benchreport.h"
+#include "bench/playscreen.h"
 #include "engines/gamescreen.h"
 #include "engines/outdoorengine.h"
 #include "platform/random.h"
@@ -18,7 +21,6 @@
 #include "world/monstercharacter.h"
 #include "world/party.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -37,13 +39,6 @@ public:
 
 namespace {
 
-// A screen that shows nothing, so the benchmark measures the drawing alone.
-class TNullScreen : public TGameScreen {
-public:
-    QSize ScreenSize() const override { return ::ScreenSize; }
-    void ShowFrame(const QImage&) override {}
-};
-
 const TTilePictures& Pictures() {
     static const TTilePictures pictures;
     return pictures;
@@ -52,7 +47,7 @@ const TTilePictures& Pictures() {
 struct TBenchWilderness {
     TPictureCatalogue Catalogue{Pictures()};
     TFakeEngineHost Host;
-    TNullScreen Screen;
+    TNullScreen Screen{ScreenSize};
     TAdventure Adventure;
     TParty Party;
     TLocation* Wilderness;
@@ -97,12 +92,11 @@ struct TBenchWilderness {
         Host.Adventure = &Adventure;
     }
 
-    std::unique_ptr<TOutDoorEngine> MakeEngine(bool WithScreen) {
+    std::unique_ptr<TOutDoorEngine> MakeEngine(TGameScreen* AScreen) {
         auto engine = std::make_unique<TOutDoorEngine>(Host);
         engine->MainMap = std::make_unique<TOutDoorMap>();
         engine->MainMap->BuildMapFromLocation(Wilderness);
-        if (WithScreen)
-            engine->GameScreen = &Screen;
+        engine->GameScreen = AScreen;
         engine->Init(Wilderness, false);
         engine->PlayerPos = QPoint(100, 100);
         engine->Resize();
@@ -134,7 +128,7 @@ using Clock = std::chrono::steady_clock;
 
 void BM_WildernessFrame(benchmark::State& State) {
     TBenchWilderness world;
-    auto engine = world.MakeEngine(true);
+    auto engine = world.MakeEngine(&world.Screen);
     TBaseline baseline(*engine->MainMap);
     std::chrono::nanoseconds ours{0};
     std::chrono::nanoseconds base{0};
@@ -148,39 +142,57 @@ void BM_WildernessFrame(benchmark::State& State) {
         ours += t1 - t0;
         base += t2 - t1;
     }
-    ReportAgainstBaseline(State, ours, "frame_ms", base, "baseline_ms");
+    ReportAgainstBaseline(State, ours, "frame_ms", base, "baseline_ms", 3);
 }
 BENCHMARK(BM_WildernessFrame)->Unit(benchmark::kMillisecond);
 
+// A step as the player makes it: one arrow key, left and right in turn, with
+// the rest held off (a rest is not a step).
+void TakeStep(TOutDoorEngine& Engine, int Step) {
+    TOutDoorEngineProbe::PutOffRest(Engine);
+    Engine.ProcessKey(Step % 2 ? VK_LEFT : VK_RIGHT);
+}
+
 void BM_WildernessStep(benchmark::State& State) {
     TBenchWilderness world;
-    auto engine = world.MakeEngine(false);
+    auto engine = world.MakeEngine(&world.Screen);
+    // Lets keys through; its clock never fires, as no event loop runs.
     engine->Resume();
     TBaseline baseline(*engine->MainMap);
     std::chrono::nanoseconds ours{0};
     std::chrono::nanoseconds base{0};
     int step = 0;
     for (auto _ : State) {
-        TOutDoorEngineProbe::PutOffRest(*engine);
         const auto t0 = Clock::now();
-        engine->ProcessKey(++step % 2 ? VK_LEFT : VK_RIGHT);
+        TakeStep(*engine, ++step);
         const auto t1 = Clock::now();
         baseline.Draw();
         const auto t2 = Clock::now();
         ours += t1 - t0;
         base += t2 - t1;
     }
-    ReportAgainstBaseline(State, ours, "step_ms", base, "baseline_ms");
+    ReportAgainstBaseline(State, ours, "step_ms", base, "baseline_ms", 4);
 }
 BENCHMARK(BM_WildernessStep)->Unit(benchmark::kMillisecond);
 
+void BM_WildernessFrameAsSeen(benchmark::State& State) {
+    TBenchWilderness world;
+    TShownPlayScreen screen;
+    auto engine = world.MakeEngine(&screen);
+    MeasureAsSeen(State, [&] { engine->GameTimerTimer(); }, "frame_ms", cFrameTargetMs);
+}
+BENCHMARK(BM_WildernessFrameAsSeen)->Unit(benchmark::kMillisecond);
+
+void BM_WildernessStepAsSeen(benchmark::State& State) {
+    TBenchWilderness world;
+    TShownPlayScreen screen;
+    auto engine = world.MakeEngine(&screen);
+    engine->Resume();
+    int step = 0;
+    MeasureAsSeen(State, [&] { TakeStep(*engine, ++step); }, "step_ms", cStepTargetMs);
+}
+BENCHMARK(BM_WildernessStepAsSeen)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-int main(int argc, char** argv) {
-    // The engine's timer wants an application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

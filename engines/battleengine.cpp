@@ -522,7 +522,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
             for (int Y = 0; Y < MainMap.MapSize.y(); ++Y) {
                 const QImage* Tile = MainMap.TheMap[static_cast<size_t>(X)][static_cast<size_t>(Y)].Image;
                 if (Tile && !Tile->isNull() && IsInSight(X, Y, Radius))
-                    Painter.drawImage(X * cTile, Y * cTile, *Tile);
+                    Painter.drawImage(X * cTile, Y * cTile, FPictures.Tile(*Tile));
             }
         const QRect Cell(0, 0, cTile - 1, cTile - 1);
         if (FParty) {
@@ -534,7 +534,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
                     continue;
                 const QImage Picture = Member->GetNextImage(RespectCharacterIndex);
                 if (!Picture.isNull())
-                    Painter.drawImage(Member->X * cTile, Member->Y * cTile, MakeTransparentPNG(Picture));
+                    Painter.drawImage(Member->X * cTile, Member->Y * cTile, FPictures.Sprite(Picture));
                 if (std::find(FRingedMembers.begin(), FRingedMembers.end(), Member) != FRingedMembers.end())
                     DrawMemberRing(Painter, Member->X, Member->Y);
                 if (FTurnCount < 1)
@@ -553,7 +553,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
             const QImage Picture = Monster->GetNextImage(RespectCharacterIndex);
             if (Picture.isNull() || !IsInSight(Monster->X, Monster->Y, Radius))
                 continue;
-            Painter.drawImage(Monster->X * cTile, Monster->Y * cTile, MakeTransparentPNG(Picture));
+            Painter.drawImage(Monster->X * cTile, Monster->Y * cTile, FPictures.Sprite(Picture));
             if (IsBloodied(Monster->HitPoints, Monster->HPMax)) {
                 Painter.setPen(QPen(Qt::red, 1));
                 Painter.drawRect(Cell.translated(Monster->X * cTile, Monster->Y * cTile));

@@ -8,6 +8,7 @@
 // Everything runs on the UI thread; only the model's round is fetched on a worker.
 #include "engines/battlethread.h"
 #include "engines/playengine.h"
+#include "engines/transparentpng.h"
 #include "platform/keycodes.h"
 #include "world/battlemap.h"
 
@@ -189,4 +190,5 @@ private:
     // Members drawn with a ring because a monster of this battle shares their
     // figure; only compared with, never followed.
     std::vector<const TBaseCharacter*> FRingedMembers;
+    TFramePictures FPictures;
 };

@@ -459,14 +459,14 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
                 continue;
             if (IsTileVisible(x, y, R)) {
                 if (const QImage* tile = MainMap.TheMap[x][y].Image)
-                    painter.drawImage(i * TileSize, j * TileSize, *tile);
+                    painter.drawImage(i * TileSize, j * TileSize, FPictures.Tile(*tile));
             } else {
                 painter.fillRect(i * TileSize, j * TileSize, TileSize, TileSize, Qt::black);
             }
         }
     const TTilePictures* sprites = Sprites();
     auto transparent = [&](const QImage TTilePictures::*Picture) {
-        return sprites ? MakeTransparentPNG(sprites->*Picture) : QImage();
+        return sprites ? FPictures.Sprite(sprites->*Picture) : QImage();
     };
     const QImage marker = transparent(&TTilePictures::VisualMarkerImage);
     const QImage chestImage = transparent(&TTilePictures::ChestImage);
@@ -497,7 +497,7 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
                 continue;
             const QImage picture = character->GetNextImage(RespectCharacterIndex);
             if (!picture.isNull())
-                painter.drawImage(at(character->X, character->Y), MakeTransparentPNG(picture));
+                painter.drawImage(at(character->X, character->Y), FPictures.Sprite(picture));
         }
     if (FInTestMode && SelectedPos.x() >= 0 && SelectedPos.y() >= 0) {
         painter.setPen(QColor(0, 255, 255));

@@ -7,6 +7,7 @@
 // everything visible and walkable, nothing leaves the place.
 #include "engines/indoorbuilder.h"
 #include "engines/playengine.h"
+#include "engines/transparentpng.h"
 #include "platform/keycodes.h"
 #include "world/indoorplace.h"
 
@@ -161,4 +162,5 @@ private:
     std::vector<std::unique_ptr<TParty>> FRemovedParties;
     std::vector<std::unique_ptr<TBaseCharacter>> FFallen;
     QImage FFrame;
+    TFramePictures FPictures;
 };

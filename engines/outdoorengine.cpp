@@ -50,7 +50,6 @@ void TOutDoorEngine::Init(TLocation* ALocation, bool InTestMode) {
     if (InTestMode) {
         FTimer.start();
         FPaused = false;
-        DrawMap();
         Resize();
         return;
     }
@@ -59,7 +58,8 @@ void TOutDoorEngine::Init(TLocation* ALocation, bool InTestMode) {
     if (FPointBeforeBattle.x() >= 0)
         PlayerPos = FPointBeforeBattle;
     RepairGrid();
-    DrawMap();
+    // Resize draws the first frame. An owner that moves the party after Init
+    // binds the screen afterwards and draws once with its own Resize.
     Resize();
     FTimer.start();
     FPaused = false;

@@ -7,6 +7,7 @@
 // the whole map and leaves the rules of play out.
 #include "engines/outdoorsight.h"
 #include "engines/playengine.h"
+#include "engines/transparentpng.h"
 #include "platform/keycodes.h"
 #include "platform/types.h"
 #include "world/outdoormap.h"
@@ -147,6 +148,7 @@ private:
     void FindFreeLocationCell(int& X, int& Y, const std::set<std::pair<int, int>>& Taken, int W, int H) const;
 
     // --- view
+    // Moves the camera only; the caller draws once it has done the rest.
     void CenterCamera();
     void DrawMap();
     int SightRadius() const;
@@ -181,8 +183,7 @@ private:
     // BattleMonster may still refer to their leader, so they are kept until another
     // wilderness is bound.
     std::vector<std::unique_ptr<TParty>> FRemovedParties;
-    // Sprites made transparent, by the picture they were made from.
-    QHash<qint64, QImage> FSprites;
+    TFramePictures FFramePictures;
     // Cleared by the destructor; the rest animation holds a copy to notice it.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 

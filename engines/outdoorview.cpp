@@ -10,6 +10,7 @@
 #include "world/party.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <cstdlib>
 
 namespace {
@@ -27,17 +28,7 @@ const TTilePictures& TOutDoorEngine::Pictures() const {
     return builtIn;
 }
 
-const QImage& TOutDoorEngine::Transparent(const QImage& Picture) {
-    // The copy of the same picture is the same pixels; a draw reuses it rather
-    // than making it anew for every sprite of every frame.
-    const qint64 key = Picture.cacheKey();
-    auto found = FSprites.constFind(key);
-    if (found != FSprites.constEnd())
-        return *found;
-    if (FSprites.size() > 512)
-        FSprites.clear();
-    return *FSprites.insert(key, MakeTransparentPNG(Picture));
-}
+const QImage& TOutDoorEngine::Transparent(const QImage& Picture) { return FFramePictures.Sprite(Picture); }
 
 bool TOutDoorEngine::OnMap(int X, int Y) const {
     return MainMap && X >= 0 && Y >= 0 && X < MainMap->MapSize.x() && Y < MainMap->MapSize.y();
@@ -92,14 +83,13 @@ void TOutDoorEngine::CenterCamera() {
     if (mapSize.y() < ViewportSize.y() + y)
         y = mapSize.y() - ViewportSize.y();
     CameraPos = QPoint(x, y);
-    DrawMap();
 }
 
 void TOutDoorEngine::DrawMap() {
     if (FFrame.isNull())
         return;
-    FFrame.fill(cFrameBackground);
     if (!MainMap || MainMap->MapSize.x() <= 0 || MainMap->MapSize.y() <= 0 || !FLocation) {
+        FFrame.fill(cFrameBackground);
         if (GameScreen) {
             GameScreen->SetMapArea(QRect());
             GameScreen->ShowFrame(FFrame);
@@ -107,6 +97,11 @@ void TOutDoorEngine::DrawMap() {
         return;
     }
     QPainter painter(&FFrame);
+    // Every cell of the map area is painted below, so only the margin around it
+    // is filled: filling the whole frame first would write it twice.
+    const QRect mapArea = MapAreaInFrame(FFrame.size(), MainMap->MapSize, CameraPos, ViewportSize, 32);
+    for (const QRect& margin : QRegion(FFrame.rect()).subtracted(mapArea))
+        painter.fillRect(margin, cFrameBackground);
     const TOutDoorSight sight(*MainMap);
     const TTilePictures& pictures = Pictures();
     const int radius = SightRadius();
@@ -131,10 +126,17 @@ void TOutDoorEngine::DrawMap() {
                     sight.IsHiddenByTerrain(x, y))
                     visible = false;
             }
-            if (!visible)
+            if (!visible) {
                 painter.fillRect(32 * i, 32 * j, 32, 32, Qt::black);
-            else if (cell.Image)
-                painter.drawImage(32 * i, 32 * j, *cell.Image);
+                continue;
+            }
+            const QImage* tile = cell.Image ? &FFramePictures.Tile(*cell.Image) : nullptr;
+            // A cell with no picture, or one that lets the ground show through,
+            // shows the margin's colour.
+            if (!tile || tile->hasAlphaChannel())
+                painter.fillRect(32 * i, 32 * j, 32, 32, cFrameBackground);
+            if (tile)
+                painter.drawImage(32 * i, 32 * j, *tile);
         }
 
     // Visual markers.
@@ -155,7 +157,7 @@ void TOutDoorEngine::DrawMap() {
             continue;
         const QPoint at = pixel(chest->X, chest->Y);
         if (chest->IsVisible || FInTestMode)
-            painter.drawImage(at, pictures.ChestImage);
+            painter.drawImage(at, FFramePictures.Tile(pictures.ChestImage));
         else if (FFrame.rect().contains(at + QPoint(16, 16)))
             FFrame.setPixel(at + QPoint(16, 16), qRgb(255, 255, 255));
     }
@@ -213,7 +215,7 @@ void TOutDoorEngine::DrawMap() {
     }
     painter.end();
     if (GameScreen) {
-        GameScreen->SetMapArea(MapAreaInFrame(FFrame.size(), MainMap->MapSize, CameraPos, ViewportSize, 32));
+        GameScreen->SetMapArea(mapArea);
         GameScreen->ShowFrame(FFrame);
     }
 }

@@ -100,8 +100,13 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
     SaveRowOrForget(Connection(), "Adventures", *AItem, fields);
 }
 
-// The list's earlier adventures stay alive: the main window may still hold the
-// one it opened.
+void TdmData::HoldAdventure(const TAdventure* AItem) {
+    std::lock_guard lock(Lock());
+    FAdventures.Hold(AItem);
+}
+
+// Of the list's earlier adventures only the held one stays alive: the main
+// window plays it.
 void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
     LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures,

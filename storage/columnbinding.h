@@ -97,9 +97,9 @@ void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueL
 // AAfterRowColumns (those AAfterRow reads) are read: the engine copies every
 // selected value out of the row, and columns nobody reads may hold large texts
 // from older versions.
-template <class T, class B>
+template <class T, class B, class L>
 void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy,
-                        TCatalogueList<T>& AList, const TTableBindings<B>& ABindings,
+                        L& AList, const TTableBindings<B>& ABindings,
                         const std::vector<const char*>& AAfterRowColumns = {},
                         const std::function<std::unique_ptr<T>()>& AMake = nullptr,
                         const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {

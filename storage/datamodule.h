@@ -2,6 +2,7 @@
 // The data module: the one storage object of the process (global dmData). It
 // holds the database connection, the catalogues every subsystem reads, the API
 // key in memory and the model names from the settings file.
+#include "storage/adventurelist.h"
 #include "storage/artprompt.h"
 #include "storage/cataloguelist.h"
 #include "storage/tilepictures.h"
@@ -174,7 +175,11 @@ public:
     // JSON. Both deletes empty the adventure and quest-note tables.
     const std::vector<TAdventure*>& Adventures() const { return FAdventures.Items(); }
     void SaveAdventure(TAdventure* AItem);
+    // Frees the adventures of the load before, all but the one held.
     void LoadAdventures();
+    // The adventure in play, which a reload must keep alive (its engines and
+    // places refer to it); nullptr or one the module does not own holds none.
+    void HoldAdventure(const TAdventure* AItem);
     void DeleteAdventures();
     void DeleteAdventure(TAdventure* AItem);
     const std::vector<TQuestNoteItem*>& QuestNotes() const { return FQuestNotes.Items(); }
@@ -227,7 +232,7 @@ private:
     TCatalogueList<TBaseCharacter> FCharacters;
     TCatalogueList<TMonster> FMonsters;
     TCatalogueList<TPromptItem> FPromptItems;
-    TCatalogueList<TAdventure> FAdventures;
+    TAdventureList FAdventures;
     TCatalogueList<TQuestNoteItem> FQuestNotes;
 };
 

@@ -106,30 +106,38 @@ TInventoryItem* ItemIn(const TContainerOfInventory& Container, int ID) {
 }
 } // namespace
 
-TContainerOfInventory* TAdventure::GetItemContainerByID(int ID) const {
-    TContainerOfInventory* found = nullptr;
+void TAdventure::ForEachItemContainer(const std::function<bool(TContainerOfInventory*)>& Visit) const {
+    bool goOn = true;
     ForEachCharacter([&](TBaseCharacter* Character) {
-        if (ItemIn(*Character->Possesions, ID))
-            found = Character->Possesions.get();
-        return found == nullptr;
+        goOn = Visit(Character->Possesions.get());
+        return goOn;
     });
-    if (found)
-        return found;
+    if (!goOn)
+        return;
     for (const auto& location : Locations)
         for (const auto& chest : location->Chests)
-            if (ItemIn(*chest, ID))
-                return chest.get();
+            if (!Visit(chest.get()))
+                return;
     // Only a finished adventure is played, and only then may a quest item already
     // be in the player's hands.
     TParty* party = GameContext()->MyParty();
     if (!WasBuilt || !party || party->Characters().empty())
-        return nullptr;
-    if (ItemIn(*party->Chest, ID))
-        return party->Chest.get();
+        return;
+    if (!Visit(party->Chest.get()))
+        return;
     for (TBaseCharacter* member : party->Characters())
-        if (ItemIn(*member->Possesions, ID))
-            return member->Possesions.get();
-    return nullptr;
+        if (!Visit(member->Possesions.get()))
+            return;
+}
+
+TContainerOfInventory* TAdventure::GetItemContainerByID(int ID) const {
+    TContainerOfInventory* found = nullptr;
+    ForEachItemContainer([&](TContainerOfInventory* Container) {
+        if (ItemIn(*Container, ID))
+            found = Container;
+        return found == nullptr;
+    });
+    return found;
 }
 
 TInventoryItem* TAdventure::GetItemByID(int ID) const {

@@ -106,6 +106,10 @@ public:
     TInventoryItem* GetItemByID(int ID) const;
     // The container that holds the item GetItemByID finds, or nullptr.
     TContainerOfInventory* GetItemContainerByID(int ID) const;
+    // The containers GetItemByID searches, in its order: the characters'
+    // possessions, the chests, and in a finished adventure the player's party's
+    // chest and members. Stops when Visit returns false.
+    void ForEachItemContainer(const std::function<bool(TContainerOfInventory*)>& Visit) const;
     TLocation* GetLocationByID(int AID) const;
     TLocation* GetLocationAtXY(int X, int Y) const;
     TLocation* GetWildernessMap() const;

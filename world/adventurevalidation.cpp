@@ -9,6 +9,9 @@
 #include "world/monstercharacter.h"
 #include "world/party.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 QString Num(int Value) { return QString::number(Value); }
 
@@ -30,6 +33,41 @@ public:
 private:
     QStringList* FList;
     QString FResult;
+};
+
+// The lookups the checks make for each quest and each character, made once:
+// walking every place for each of them made validation grow with the square of
+// the number of places.
+class TValidationIndex {
+public:
+    TValidationIndex(const TAdventure& AAdventure, const std::vector<TQuestFacts>& AQuests) {
+        AAdventure.ForEachCharacter([this](TBaseCharacter* Character) {
+            FCharacters.insert(Character->ID);
+            return true;
+        });
+        AAdventure.ForEachItemContainer([this](TContainerOfInventory* Container) {
+            for (const auto& item : Container->InventoryItems)
+                FItems.insert(item->ID);
+            return true;
+        });
+        for (const TQuestFacts& quest : AQuests)
+            FQuestsAgainst[quest.MonsterToDefeatID].push_back(quest);
+    }
+    // GetCharacterByID and GetItemByID would find one.
+    bool HasCharacter(int ID) const { return FCharacters.contains(ID); }
+    bool HasItem(int ID) const { return FItems.contains(ID); }
+    // The quests whose monster to defeat is ID: the only ones that can make a
+    // character's death end the game.
+    const std::vector<TQuestFacts>& QuestsAgainst(int ID) const {
+        static const std::vector<TQuestFacts> none;
+        auto found = FQuestsAgainst.constFind(ID);
+        return found == FQuestsAgainst.constEnd() ? none : *found;
+    }
+
+private:
+    QSet<int> FCharacters;
+    QSet<int> FItems;
+    QHash<int, std::vector<TQuestFacts>> FQuestsAgainst;
 };
 
 std::vector<TInventoryItem*> ItemsOf(const TContainerOfInventory* AChest) {
@@ -60,6 +98,10 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
     TValidationMessages messages(AList);
     TemplateCharError = false;
     TemplateMonsterError = false;
+    // The quests of this adventure decide, not those of the adventure open in the
+    // main window: the creator validates an adventure before it is opened.
+    const std::vector<TQuestFacts> quests = QuestFacts();
+    const TValidationIndex index(*this, quests);
 
     for (const auto& quest : QuestItems) {
         if (quest->ID == -1) {
@@ -67,13 +109,13 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
             if (messages.StopsHere())
                 return messages.Result();
         }
-        if (quest->EndsGame && !GetItemByID(quest->QuestItemID)) {
+        if (quest->EndsGame && !index.HasItem(quest->QuestItemID)) {
             messages.Add("The QuestItemID: " + Num(quest->QuestItemID) + " is missging from the narrative: " +
                          quest->Narrative + " and can not be found in the campaign.");
             if (messages.StopsHere())
                 return messages.Result();
         }
-        if (quest->EndsGame && !GetCharacterByID(quest->IDOfNPCGivingTheQuest)) {
+        if (quest->EndsGame && !index.HasCharacter(quest->IDOfNPCGivingTheQuest)) {
             messages.Add(MissingQuestGiverMessage(*quest));
             if (messages.StopsHere())
                 return messages.Result();
@@ -81,19 +123,19 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
     }
 
     for (const auto& quest : QuestItems)
-        if (!GetCharacterByID(quest->IDOfNPCGivingTheQuest)) {
+        if (!index.HasCharacter(quest->IDOfNPCGivingTheQuest)) {
             messages.Add(MissingQuestGiverMessage(*quest));
             if (messages.StopsHere())
                 return messages.Result();
         }
 
     for (const auto& quest : QuestItems) {
-        if (GetItemByID(quest->QuestItemID))
+        if (index.HasItem(quest->QuestItemID))
             continue;
         if (quest->PersonToGetID < 0)
             messages.Add("There is no quest item with an ID of " + Num(quest->QuestItemID) +
                          " for the adventure narrative  " + quest->Narrative);
-        else if (!GetCharacterByID(quest->PersonToGetID))
+        else if (!index.HasCharacter(quest->PersonToGetID))
             messages.Add("There is no person to get with an ID of " + Num(quest->PersonToGetID) +
                          " for the adventure narrative  " + quest->Narrative);
         else
@@ -117,16 +159,13 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
     if (!monsterFault.isEmpty())
         return monsterFault;
 
-    // The quests of this adventure decide, not those of the adventure open in the
-    // main window: the creator validates an adventure before it is opened.
-    const std::vector<TQuestFacts> quests = QuestFacts();
     bool hasEndGame = false;
     for (const auto& quest : QuestItems)
         hasEndGame = hasEndGame || quest->EndsGame;
     int firstID = -1, secondID = -1;
     QString firstTitle, secondTitle;
     ForEachCharacter([&](TBaseCharacter* character) {
-        if (!character->GameEndsWhenKilled(quests))
+        if (!character->GameEndsWhenKilled(index.QuestsAgainst(character->ID)))
             return true;
         hasEndGame = true;
         if (firstID == -1) {
@@ -182,26 +221,48 @@ bool TAdventure::ValidateSeal(const TInventoryItem* AItem, const TLocation* ADun
     return stripped.contains(dungeon, Qt::CaseInsensitive) || dungeon.contains(stripped, Qt::CaseInsensitive);
 }
 
-TLocation* TAdventure::FindSealForDungeon(const TLocation* ADungeon) const {
-    auto isSeal = [&](const TInventoryItem* item) {
-        return item->Title.toLower().contains(QLatin1String("seal")) && ValidateSeal(item, ADungeon);
+namespace {
+struct TSealCandidate {
+    TLocation* Holder;
+    const TInventoryItem* Item;
+};
+
+// The items named a seal, with the place that holds them, in the order
+// FindSealForDungeon searches: gathered once, so that finding the seals of many
+// dungeons does not walk every item of every place for each.
+std::vector<TSealCandidate> SealCandidates(const std::vector<std::unique_ptr<TLocation>>& ALocations) {
+    std::vector<TSealCandidate> candidates;
+    auto gather = [&](TLocation* holder, const TContainerOfInventory* container) {
+        if (container)
+            for (const auto& item : container->InventoryItems)
+                if (item->Title.toLower().contains(QLatin1String("seal")))
+                    candidates.push_back({holder, item.get()});
     };
-    for (const auto& location : Locations) {
+    for (const auto& location : ALocations) {
         for (const auto& chest : location->Chests)
-            for (const TInventoryItem* item : ItemsOf(chest.get()))
-                if (isSeal(item))
-                    return location.get();
+            gather(location.get(), chest.get());
         for (const auto& party : location->Parties)
-            for (const TInventoryItem* item : ItemsOf(party->Chest.get()))
-                if (isSeal(item))
-                    return location.get();
+            gather(location.get(), party->Chest.get());
     }
+    return candidates;
+}
+
+TLocation* FirstSealHolder(const std::vector<TSealCandidate>& ACandidates, const TLocation* ADungeon) {
+    for (const TSealCandidate& candidate : ACandidates)
+        if (TAdventure::ValidateSeal(candidate.Item, ADungeon))
+            return candidate.Holder;
     return nullptr;
+}
+} // namespace
+
+TLocation* TAdventure::FindSealForDungeon(const TLocation* ADungeon) const {
+    return FirstSealHolder(SealCandidates(Locations), ADungeon);
 }
 
 QString TAdventure::FixBadSeals(bool PerformFix) {
+    const std::vector<TSealCandidate> seals = SealCandidates(Locations);
     for (const auto& location : Locations)
-        if (location->IsSealed && !FindSealForDungeon(location.get()))
+        if (location->IsSealed && !FirstSealHolder(seals, location.get()))
             return location->Title() + " is locked but missing a Dungeon Seal to unlock it.";
 
     QString result;

@@ -8,6 +8,7 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
+#include "world/gamecontext.h"
 #include "world/spellitem.h"
 
 #include <QDockWidget>
@@ -233,6 +234,76 @@ TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
     Main->SetActiveAdventure(nullptr);
     Main->OpenLastAdventure();
     EXPECT_EQ(Pos(), QPoint(7, 1));
+}
+
+// Opening draws the map once, where the party stands: in the wilderness and in
+// a place alike, on a first open and on an open over another adventure.
+TEST_F(PlayTest, OpeningDrawsTheMapOnce) {
+    struct TCase {
+        const char* Name;
+        int LastLocation;
+        TMapMode Mode;
+    };
+    const TCase cases[] = {
+        {"never played", -1, mmOutDoor},
+        {"saved in the wilderness", 0, mmOutDoor},
+        {"left in a town", 2, mmInDoor},
+        {"saved in the wilderness again", 0, mmOutDoor},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data->DeleteAdventures();
+        auto adventure = MakeAdventure();
+        adventure->LastLocation = c.LastLocation;
+        adventure->LastPosX = 3;
+        adventure->LastPosY = 4;
+        Store(*adventure);
+        Main->SetActiveAdventure(nullptr);
+        const int before = Main->MapForm->GameScreen->FramesShown();
+        Main->OpenLastAdventure();
+        EXPECT_EQ(Main->MapMode, c.Mode);
+        EXPECT_EQ(Main->MapForm->GameScreen->FramesShown() - before, 1);
+    }
+}
+
+// The stored text of the adventure is written once a save: counted by the
+// context the text's writer asks whether deeds are kept.
+TEST_F(PlayTest, SavingWritesTheAdventureTextOnce) {
+    class TCountingContext : public TGameContext {
+    public:
+        explicit TCountingContext(TGameContext& AInner) : Inner(AInner) {}
+        TGameContext& Inner;
+        int Writes = 0;
+        TParty* MyParty() override { return Inner.MyParty(); }
+        void LogMessage(const QString& Text) override { Inner.LogMessage(Text); }
+        bool PlaySoundItem(const QString& Name, bool Loop) override { return Inner.PlaySoundItem(Name, Loop); }
+        TAdventure* ActiveAdventure() override { return Inner.ActiveAdventure(); }
+        TParty* MyDroppedOffParty() override { return Inner.MyDroppedOffParty(); }
+        void ShowPartyMember(TBaseCharacter* Character) override { Inner.ShowPartyMember(Character); }
+        bool HasEventManager() override {
+            ++Writes;
+            return Inner.HasEventManager();
+        }
+        QString Deeds() override { return Inner.Deeds(); }
+        void SetDeeds(const QString& Deeds) override { Inner.SetDeeds(Deeds); }
+        TLocation* NextLocation() override { return Inner.NextLocation(); }
+        std::vector<TQuestFacts> ActiveQuests() override { return Inner.ActiveQuests(); }
+        bool QuestItemAlreadyReceived(int QuestID) override { return Inner.QuestItemAlreadyReceived(QuestID); }
+        int CurrentPartyLevel() override { return Inner.CurrentPartyLevel(); }
+    };
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    ASSERT_EQ(Main->MapMode, mmOutDoor);
+    TCountingContext counting(*GameContext());
+    SetGameContext(&counting);
+    Main->FileSave();
+    SetGameContext(&counting.Inner);
+    EXPECT_EQ(counting.Writes, 1);
+    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign saved."));
+    Data->LoadAdventures();
+    ASSERT_EQ(Data->Adventures().size(), 1u);
+    EXPECT_EQ(Data->Adventures().front()->AdventureJSON, adventure->AdventureJSON);
+    EXPECT_FALSE(adventure->AdventureJSON.isEmpty());
 }
 
 TEST_F(PlayTest, LaddersLeadToTheMatchingFloor) {

@@ -221,7 +221,7 @@ TEST_F(BattleEndTest, Screenshots) {
     FocusMap();
     shoot("wilderness");
     // The 12 by 12 wilderness is shown whole in the middle of the screen.
-    EXPECT_EQ(Main->MapForm->GameScreen->pixmap().size(), QSize(12 * 32, 12 * 32));
+    EXPECT_EQ(Main->MapForm->GameScreen->ShownFrame().size(), QSize(12 * 32, 12 * 32));
     Release(VK_UP);
     Release(VK_RETURN);
     ASSERT_EQ(Main->MapMode, mmInDoor);

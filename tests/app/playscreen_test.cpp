@@ -125,7 +125,7 @@ TEST_F(PlayScreenTest, ScreenshotWithAPartyOfThree) {
             for (int y = 0; y < 550; y += 32)
                 p.drawImage(x, y, Data->GetImageTerrain((x / 32 + y / 32) % 5 ? ttGrass : ttForest));
     }
-    form.GameScreen->setPixmap(QPixmap::fromImage(map));
+    form.GameScreen->ShowFrame(map);
     form.ShowMap();
     form.LogMessage("You enter [B]Oakvale[/B].");
     Main->UpdateParty();

@@ -288,7 +288,7 @@ TEST_F(ExportMapTest, ASmallPlaceSitsInTheMiddleOfTheViewAndClicksFindItsCells) 
     DrawFrame();
     // 10 by 10 cells of 32 pixels in the middle of the 734 by 534 view.
     const QPoint corner((734 - 320) / 2, (534 - 320) / 2);
-    EXPECT_EQ(Form->GameScreen->pixmap().size(), QSize(320, 320));
+    EXPECT_EQ(Form->GameScreen->ShownFrame().size(), QSize(320, 320));
     auto middleOf = [&](int X, int Y) { return corner + QPoint(X * 32 + 16, Y * 32 + 16); };
     Form->SelectAt(middleOf(2, 2));
     EXPECT_EQ(Form->SelectedCharacter(), Mara);

@@ -41,17 +41,17 @@ TEST(MapScreenTest, ASmallMapIsShownInTheMiddleAndPointsMapBackToTheFrame) {
     const QRect map(472, 272, 128, 128);
     screen.SetMapArea(map);
     screen.ShowFrame(Frame(QSize(600, 400), map));
-    EXPECT_EQ(screen.pixmap().size(), QSize(128, 128));
-    EXPECT_EQ(screen.pixmap().toImage().pixelColor(0, 0), QColor(20, 120, 20));
+    EXPECT_EQ(screen.ShownFrame().size(), QSize(128, 128));
+    EXPECT_EQ(screen.ShownFrame().pixelColor(0, 0), QColor(20, 120, 20));
     EXPECT_EQ(screen.FramePosition(QPoint(300, 200)), QPoint(536, 336));
     EXPECT_EQ(screen.FramePosition(QPoint(236, 136)), QPoint(472, 272));
     // A frame painted over the whole screen keeps the map's place.
     screen.ShowFrame(Frame(QSize(600, 400), QRect(0, 0, 600, 400)));
-    EXPECT_EQ(screen.pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(screen.ShownFrame().size(), QSize(128, 128));
     // Without a map area the frame is shown as it is.
     screen.SetMapArea(QRect());
     screen.ShowFrame(Frame(QSize(600, 400), map));
-    EXPECT_EQ(screen.pixmap().size(), QSize(600, 400));
+    EXPECT_EQ(screen.ShownFrame().size(), QSize(600, 400));
     EXPECT_EQ(screen.FramePosition(QPoint(5, 5)), QPoint(5, 5));
 }
 

@@ -1,9 +1,11 @@
 #include "storagefixture.h"
 
 #include "platform/base64text.h"
+#include "storage/adventurelist.h"
 #include "storage/questnote.h"
 #include "world/adventure.h"
 
+#include <set>
 #include <thread>
 
 namespace {
@@ -69,10 +71,45 @@ TEST_F(StorageTest, AdventureSavedTwiceKeepsOneRowAndLoadsBackWithItsJSON) {
     EXPECT_EQ(stored->Locations[0]->Title(), "Lakeshore");
     EXPECT_EQ(stored->EndMessage, "The lake is calm again");
 
-    // A reload keeps the adventures handed out before alive.
+    // A reload keeps the adventure held (the one in play) alive.
+    module->HoldAdventure(stored);
     module->LoadAdventures();
     EXPECT_NE(module->Adventures()[0], stored);
     EXPECT_EQ(stored->Title, "The Sunken Keep");
+    ASSERT_EQ(stored->Locations.size(), 1u);
+}
+
+// Each open reads the adventure anew: a reload frees the adventures read before,
+// all but the one held, which goes once another is held.
+TEST(AdventureListTest, AReloadFreesAllButTheAdventureHeld) {
+    struct TTracked : TAdventure {
+        explicit TTracked(std::set<QString>& AAlive, const QString& ATitle) : Alive(AAlive) {
+            Title = ATitle;
+            Alive.insert(Title);
+        }
+        ~TTracked() override { Alive.erase(Title); }
+        std::set<QString>& Alive;
+    };
+    std::set<QString> alive;
+    TAdventureList list;
+    TAdventure* first = list.Add(std::make_unique<TTracked>(alive, "first"));
+    list.Add(std::make_unique<TTracked>(alive, "other"));
+    list.Hold(first);
+    list.Clear();
+    EXPECT_EQ(alive, std::set<QString>{"first"});
+    EXPECT_TRUE(list.Items().empty());
+
+    TAdventure* second = list.Add(std::make_unique<TTracked>(alive, "second"));
+    list.Hold(second);
+    EXPECT_EQ(alive, (std::set<QString>{"first", "second"}));
+    list.Clear();
+    EXPECT_EQ(alive, std::set<QString>{"second"});
+
+    // An adventure the list does not own held: every one of its own goes.
+    TAdventure elsewhere;
+    list.Hold(&elsewhere);
+    list.Clear();
+    EXPECT_TRUE(alive.empty());
 }
 
 // Several adventures load in title order, and a text holding a NUL comes back

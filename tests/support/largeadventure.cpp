@@ -16,12 +16,12 @@ QString MapText(int Size) {
 
 } // namespace
 
-void FillLargeAdventure(TAdventure& Adventure) {
+void FillLargeAdventure(TAdventure& Adventure, int Places) {
     TRandomService::Instance().Seed(40);
     Adventure.Title = "The Long Road";
     Adventure.Description = "A campaign across forty places.";
     int nextID = 1;
-    for (int l = 0; l < 40; ++l) {
+    for (int l = 0; l < Places; ++l) {
         auto location = std::make_unique<TLocation>();
         location->ID = 1000 + l;
         location->SetTitle(QStringLiteral("Place %1").arg(l));
@@ -63,7 +63,7 @@ void FillLargeAdventure(TAdventure& Adventure) {
         }
         Adventure.Locations.push_back(std::move(location));
     }
-    for (int q = 0; q < 200; ++q) {
+    for (int q = 0; q < 5 * Places; ++q) {
         auto quest = std::make_unique<TQuestItem>(&Adventure);
         quest->ID = 5000 + q;
         quest->Narrative = QStringLiteral("Quest %1: bring the thing to the one who asked.").arg(q);

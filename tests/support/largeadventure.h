@@ -2,7 +2,8 @@
 // The large adventure of the benchmarks: 40 locations with 60 by 60 maps, three
 // chests and ten characters (seven NPCs, three monsters) in each, 400 characters in
 // all, and 200 quests. Built from a fixed random seed, so every run writes the
-// same text.
+// same text. A larger or smaller one keeps the proportions: ten characters and
+// three chests a place, five quests a place.
 #include "tests/support/fakecatalogue.h"
 #include "world/adventure.h"
 
@@ -10,4 +11,4 @@
 // template "Guard" and the monster template "Orc".
 void AddLargeAdventureCatalogue(TFakeCatalogue& Catalogue);
 // Fills an empty adventure; the catalogue above must be installed.
-void FillLargeAdventure(TAdventure& Adventure);
+void FillLargeAdventure(TAdventure& Adventure, int Places = 40);

@@ -175,6 +175,50 @@ TEST_F(AdventureValidationTest, EachStoppingCheckAloneGivesItsMessageWithoutALis
     }
 }
 
+// A quest item counts wherever the adventure's item lookup finds it: with a
+// character, in a chest, and in a finished adventure with the player's party.
+TEST_F(AdventureValidationTest, AQuestItemCountsWhereverTheItemLookupFindsIt) {
+    const QString missing = "There is no quest item with an ID of 100 for the adventure narrative  Slay the dragon";
+    struct Case {
+        const char* Name;
+        std::function<void(TAdventure&, TParty&)> Place;
+        bool Found;
+    };
+    const Case cases[] = {
+        {"with the captain", [](TAdventure& a, TParty&) {
+             AddItem(*a.Locations[1]->Parties.front()->Characters().front()->Possesions, 100, "Ring");
+         }, true},
+        {"in a chest", [](TAdventure& a, TParty&) { AddItem(AddChest(*a.Locations[0]), 100, "Ring"); }, true},
+        {"with the party of a finished adventure", [](TAdventure& a, TParty& p) {
+             a.WasBuilt = true;
+             AddItem(*p.Chest, 100, "Ring");
+         }, true},
+        {"with a party member of a finished adventure", [](TAdventure& a, TParty& p) {
+             a.WasBuilt = true;
+             AddItem(*p.Characters().front()->Possesions, 100, "Ring");
+         }, true},
+        {"with the party of an adventure still being built", [](TAdventure&, TParty& p) {
+             AddItem(*p.Chest, 100, "Ring");
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeGameContext context;
+        TParty& party = context.MakeParty();
+        party.Add(std::make_unique<TBaseCharacter>(true));
+        Adventure.Locations.clear();
+        Adventure.QuestItems.clear();
+        Adventure.WasBuilt = false;
+        MakeSoundAdventure();
+        Adventure.Locations[1]->Chests.clear();
+        c.Place(Adventure, party);
+        QStringList list;
+        Adventure.ValidateAdventure(CharError, MonsterError, &list);
+        EXPECT_EQ(list.contains(missing), !c.Found) << list.join('\n').toStdString();
+        EXPECT_EQ(Adventure.GetItemByID(100) != nullptr, c.Found);
+    }
+}
+
 TEST_F(AdventureValidationTest, EndGameIsNeededUnlessTheAdventureIsADungeonCrawl) {
     MakeSoundAdventure();
     Adventure.QuestItems[0]->EndsGame = false;

@@ -23,8 +23,8 @@ void MapTextRoundTrip(benchmark::State& state) {
     TLocation wilderness;
     wilderness.MapWidth = size;
     wilderness.MapHeight = size;
-    wilderness.MapTiles = MakeMapText(size, size);
-    const QString& text = wilderness.MapTiles;
+    wilderness.SetMapTiles(MakeMapText(size, size));
+    const QString& text = wilderness.MapTiles();
     for (auto _ : state) {
         TOutDoorMap map;
         map.BuildMapFromLocation(&wilderness);

@@ -1,5 +1,6 @@
 #include "ai/dungeonmonsters.h"
 
+#include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
 #include "world/adventure.h"
 #include "world/cataloguelookup.h"
@@ -32,6 +33,9 @@ bool HoldsMonsterOf(const TLocation& ALocation, const QString& TemplateTitle) {
 
 int PopulateDungeon(TLocation& ALocation, const QString& Reply, const QString& AMonster,
                     const TBaseLocation* ACampaign) {
+    // The pool holds catalogue templates until the last monster is built from
+    // them: a reload must wait until then.
+    const auto dataLock = LockDataModule();
     const int level = GameContext()->CurrentPartyLevel();
     if (level < 0)
         return 0;

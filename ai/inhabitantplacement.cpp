@@ -1,6 +1,7 @@
 #include "ai/inhabitantplacement.h"
 
 #include "platform/random.h"
+#include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
 #include "world/basecharacter.h"
 #include "world/cataloguelookup.h"
@@ -40,6 +41,7 @@ void TInhabitantPlacement::UngroupParties() {
 }
 
 void TInhabitantPlacement::ApplyTemplateLocationTypes() {
+    const auto dataLock = LockDataModule();
     for (const auto& party : FLocation.Parties)
         for (TBaseCharacter* character : party->Characters()) {
             if (!character->LocationType.isEmpty())
@@ -69,6 +71,8 @@ bool TInhabitantPlacement::IsOnMap(int X, int Y) const {
 }
 
 void TInhabitantPlacement::PlaceFromReply(const QString& Reply, bool StoreKeepersOnly) {
+    // New inhabitants are chosen among and built from the NPC templates.
+    const auto dataLock = LockDataModule();
     TJSONPropHelper reader;
     reader.JSONInput = Reply;
     reader.Load();

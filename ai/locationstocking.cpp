@@ -40,14 +40,23 @@ bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
     }
     QString prompt, tiles, monster, trait;
     int width = 25, height = 25;
-    const TPromptItem* chosen = dmData ? dmData->GetPromptByID(GetBestPrompt(FLocation, Adventure, tile)) : nullptr;
-    if (chosen) {
-        prompt = chosen->Prompt;
-        tiles = chosen->GetIncludedTiles();
-        height = chosen->Height;
-        width = chosen->Width;
-        monster = chosen->Monster;
-        trait = chosen->Trait;
+    bool fromTemplate = false;
+    int icon = 0, lighting = 0;
+    {
+        // The template is copied out: the model request below runs without the lock.
+        const auto dataLock = LockDataModule();
+        if (const TPromptItem* chosen = dmData ? dmData->GetPromptByID(GetBestPrompt(FLocation, Adventure, tile))
+                                               : nullptr) {
+            prompt = chosen->Prompt;
+            tiles = chosen->GetIncludedTiles();
+            height = chosen->Height;
+            width = chosen->Width;
+            monster = chosen->Monster;
+            trait = chosen->Trait;
+            fromTemplate = true;
+            icon = chosen->Icon;
+            lighting = chosen->Lighting;
+        }
     }
 
     QString reply;
@@ -58,9 +67,9 @@ bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
     case ltDungeon:
     case ltDungeonFloor:
         reply = StockDungeon(prompt, tiles, width, height, Adventure, monster, trait);
-        if (chosen) {
-            FLocation.Icon = chosen->Icon;
-            FLocation.Lighting = chosen->Lighting;
+        if (fromTemplate) {
+            FLocation.Icon = icon;
+            FLocation.Lighting = lighting;
         }
         break;
     case ltRuin: reply = StockRuin(prompt, tiles, width, height, Adventure, trait); break;
@@ -155,6 +164,9 @@ QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, con
         // No answer at all (no connection, time-out, a body that is not a reply).
         requestFailed = true;
     }
+    // From here on the reply is read into the place, and a dungeon's monsters and
+    // chests come from the catalogues.
+    const auto dataLock = LockDataModule();
     if (requestFailed) {
         if (!texts.FailedRequestTitle.isEmpty())
             FLocation.SetTitle(texts.FailedRequestTitle);

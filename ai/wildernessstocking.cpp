@@ -3,6 +3,7 @@
 #include "ai/inhabitantplacement.h"
 #include "ai/wildernessmaprequest.h"
 #include "platform/random.h"
+#include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/cataloguelookup.h"
 #include "world/location.h"
@@ -25,7 +26,7 @@ bool SuitsWilderness(const TMonster& ATemplate, const TLocation& AWilderness, in
 void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level) {
     if (ALocation.Stocked)
         return;
-    if (ALocation.MapTiles.isEmpty()) {
+    if (ALocation.MapTiles().isEmpty()) {
         try {
             GenerateDMMap(ALocation);
         } catch (const std::exception&) {
@@ -34,6 +35,8 @@ void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level) 
     }
     if (!ALocation.HasUsableMap())
         return;
+    // Only now, past the map request: the monster templates are read from here on.
+    const auto dataLock = LockDataModule();
 
     auto* adventure = dynamic_cast<TAdventure*>(Adventure);
     const std::vector<TQuestFacts> quests = adventure ? adventure->QuestFacts() : std::vector<TQuestFacts>();

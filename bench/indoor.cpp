@@ -56,7 +56,7 @@ struct TTownBench {
                                                                  : ttGrass;
                 text += " " + QString::number(static_cast<int>(t));
             }
-        Town.MapTiles = text;
+        Town.SetMapTiles(text);
         for (int i = 0; i < 60; ++i) {
             auto person = std::make_unique<TBaseCharacter>(true);
             person->Title = "Townsfolk";

@@ -39,10 +39,10 @@ void LocationFindersAgainstOneSplit(benchmark::State& state) {
     TLocation location;
     location.MapWidth = cSide;
     location.MapHeight = cSide;
-    location.MapTiles = WildernessText();
+    location.SetMapTiles(WildernessText());
     double findersTotal = 0, splitTotal = 0;
     for (auto _ : state) {
-        location.MapTiles.append(QLatin1Char(' '));  // a changed text: the first finder reads it anew
+        location.SetMapTiles(location.MapTiles() + QLatin1Char(' '));  // a changed text: the first finder reads it anew
         const auto findersStart = std::chrono::steady_clock::now();
         int x = 0, y = 0;
         for (int i = 0; i < cFinderCalls / 4; ++i) {
@@ -53,7 +53,7 @@ void LocationFindersAgainstOneSplit(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(x + y);
         const auto splitStart = std::chrono::steady_clock::now();
-        QStringList codes = SplitMapCodes(location.MapTiles);
+        QStringList codes = SplitMapCodes(location.MapTiles());
         benchmark::DoNotOptimize(codes.data());
         const auto splitEnd = std::chrono::steady_clock::now();
         findersTotal += Seconds(splitStart - findersStart);

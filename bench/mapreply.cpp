@@ -63,7 +63,7 @@ void BM_MapReplyPeakMemory(benchmark::State& State) {
             State.SkipWithError("the reply held no usable map");
             return;
         }
-        benchmark::DoNotOptimize(location.MapTiles.constData());
+        benchmark::DoNotOptimize(location.MapTiles().constData());
     }
     State.counters["text_mb"] = textBytes / (1024.0 * 1024.0);
     State.counters["peak_mb"] = peak / (1024.0 * 1024.0);

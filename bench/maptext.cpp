@@ -28,8 +28,8 @@ void MapTextRoundTrip(benchmark::State& state) {
     TLocation wilderness;
     wilderness.MapWidth = size;
     wilderness.MapHeight = size;
-    wilderness.MapTiles = MakeMapText(size, size);
-    const QString& text = wilderness.MapTiles;
+    wilderness.SetMapTiles(MakeMapText(size, size));
+    const QString& text = wilderness.MapTiles();
     std::chrono::nanoseconds spent{0};
     for (auto _ : state) {
         const auto start = ThreadCpuTime();

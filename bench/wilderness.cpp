@@ -64,7 +64,7 @@ struct TBenchWilderness {
         QString text;
         for (int i = 0; i < 200 * 200; ++i)
             text += " " + QString::number(Random(60) == 0 ? ttMountain : kinds[Random(std::size(kinds))]);
-        Wilderness->MapTiles = text;
+        Wilderness->SetMapTiles(text);
         const QImage monsterPicture = Pictures().ilMonsters.value(5);
         for (int i = 0; i < 40; ++i) {
             auto monster = std::make_unique<TMonsterCharacter>();

@@ -569,7 +569,7 @@ void TfrmExportMap::PaintCell(QPoint Cell) {
 
 void TfrmExportMap::StoreShownMap() {
     if (FActiveLocation && ShownMap())
-        FActiveLocation->MapTiles = ShownMap()->MapToString();
+        FActiveLocation->SetMapTiles(ShownMap()->MapToString());
 }
 
 void TfrmExportMap::SetPen(int TileType) {
@@ -860,7 +860,7 @@ void TfrmExportMap::SaveLocationProps() {
     }
     location->XPos = x;
     location->YPos = y;
-    FWilderness->MapTiles = map->MapToString();
+    FWilderness->SetMapTiles(map->MapToString());
 }
 
 void TfrmExportMap::ShowCharacterProps() {
@@ -1183,7 +1183,7 @@ void TfrmExportMap::DeleteLocation() {
         const QPoint cell(location->XPos, location->YPos);
         if (CellOnMap(cell, grass.MapSize)) {
             grass.SetCell(cell.x(), cell.y(), ttGrass);
-            FWilderness->MapTiles = grass.MapToString();
+            FWilderness->SetMapTiles(grass.MapToString());
         }
     }
     FAdventure->RemovedObjects.TakeOut(FAdventure->Locations, location);
@@ -1227,7 +1227,7 @@ void TfrmExportMap::DeleteChest() {
     TTileGrid* map = ShownMap();
     if (CellOnMap(QPoint(chest->X, chest->Y), map->MapSize))
         map->SetCell(chest->X, chest->Y, ttGrass);
-    location->MapTiles = map->MapToString();
+    location->SetMapTiles(map->MapToString());
     FAdventure->RemovedObjects.TakeOut(location->Chests, chest);
     delete FindNode(chest);
     ClearProps();
@@ -1328,7 +1328,7 @@ QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTe
     ShiftInhabitants(Place, shift);
     Place.MapWidth = Width;
     Place.MapHeight = Height;
-    Place.MapTiles = Map.MapToString();
+    Place.SetMapTiles(Map.MapToString());
     return shift;
 }
 
@@ -1489,7 +1489,7 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<T
     if (place->LocationType != ltDungeonFloor && FWilderness && FOutDoorEngine->MainMap &&
         CellOnMap(QPoint(place->XPos, place->YPos), FOutDoorEngine->MainMap->MapSize)) {
         FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, LocationTile(place->LocationType));
-        FWilderness->MapTiles = FOutDoorEngine->MainMap->MapToString();
+        FWilderness->SetMapTiles(FOutDoorEngine->MainMap->MapToString());
     }
     TLocation* added = place.get();
     FAdventure->Locations.push_back(std::move(place));

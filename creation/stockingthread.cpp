@@ -131,7 +131,7 @@ void TStockingThread::Execute() {
     adventure.AdvesaryPrompt = adversary;
     if (grid)
         if (TLocation* wilderness = adventure.GetWildernessMap())
-            wilderness->MapTiles = grid->MapToString();
+            wilderness->SetMapTiles(grid->MapToString());
     SetStatus(StockingPercentText(1, 1));
     Pause(1200);
     FID = cBuildDone;

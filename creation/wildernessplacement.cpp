@@ -116,6 +116,6 @@ bool TWildernessPlacement::PlaceOnFreeCell(TLocation& APlace) {
     APlace.XPos = x;
     APlace.YPos = y;
     grid.SetCell(x, y, LocationTile(APlace.LocationType));
-    FWilderness->MapTiles = grid.MapToString();
+    FWilderness->SetMapTiles(grid.MapToString());
     return true;
 }

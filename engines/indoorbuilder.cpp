@@ -60,7 +60,7 @@ void TIndoorBuilder::SetTile(TMap& Map, int X, int Y, TTerrainType Terrain) {
 
 void TIndoorBuilder::StoreMap() {
     if (FLocation)
-        FLocation->MapTiles = FMap->MapToString();
+        FLocation->SetMapTiles(FMap->MapToString());
 }
 
 // --- the pass

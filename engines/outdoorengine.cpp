@@ -265,7 +265,7 @@ bool TOutDoorEngine::AdjustLocations() {
     }
     if (moved) {
         if (MainMap)
-            FLocation->MapTiles = MainMap->MapToString();
+            FLocation->SetMapTiles(MainMap->MapToString());
         FHost.StoreAdventure(adventure);
     }
     return moved;

@@ -291,8 +291,24 @@ THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout,
     return HttpPerform(Request);
 }
 
+namespace {
+std::mutex BaseUrlLock;
+std::optional<QString> BaseUrlOverride;
+} // namespace
+
+std::optional<QString> SetModelBaseUrl(std::optional<QString> Url) {
+    std::lock_guard Guard(BaseUrlLock);
+    std::swap(BaseUrlOverride, Url);
+    return Url;
+}
+
 QString ModelBaseUrl() {
-    QString Url = qEnvironmentVariable("OPENAI_BASE_URL").trimmed();
+    std::optional<QString> Given;
+    {
+        std::lock_guard Guard(BaseUrlLock);
+        Given = BaseUrlOverride;
+    }
+    QString Url = (Given ? *Given : qEnvironmentVariable("OPENAI_BASE_URL")).trimmed();
     if (Url.isEmpty())
         Url = QStringLiteral("https://api.openai.com/v1");
     while (Url.endsWith(QLatin1Char('/')))

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -87,9 +88,15 @@ THttpResponse HttpPostJson(const std::string& Url, const std::string& Body, THtt
 THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout,
                       std::size_t MaxReplyBytes);
 
-// The model service's base URL without a trailing slash: the environment
-// variable OPENAI_BASE_URL when set and not blank, else the public endpoint.
+// The model service's base URL without a trailing slash: the URL given to
+// SetModelBaseUrl when there is one, else the environment variable
+// OPENAI_BASE_URL, in either case the public endpoint when blank.
 QString ModelBaseUrl();
+// Points every later request at another service; std::nullopt goes back to the
+// environment. Tools and tests use this instead of changing the environment,
+// which worker threads and libcurl read without a lock. Returns the URL given
+// before (std::nullopt: none), so a caller can put it back.
+std::optional<QString> SetModelBaseUrl(std::optional<QString> Url);
 
 // The largest reply the model service may send us; its text is untrusted and
 // a runaway answer must not eat the memory.

@@ -103,8 +103,10 @@ void LoadOrCreateKey(const QString& Folder, const QString& FileName, TKey& Key) 
 
 TSecretStore::TSecretStore(const QString& ConfigFolder) : FConfigFolder(ConfigFolder) {}
 
-QString TSecretStore::DefaultConfigFolder() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+QString TSecretStore::DefaultConfigFolder() { return ConfigFolderFor(qEnvironmentVariable("XDG_CONFIG_HOME")); }
+
+QString TSecretStore::ConfigFolderFor(const QString& XdgConfigHome) {
+    QString base = XdgConfigHome;
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + "/.config";
     return base + "/torvel-adventures";

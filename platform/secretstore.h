@@ -22,6 +22,8 @@ public:
     // $XDG_CONFIG_HOME/torvel-adventures, or ~/.config/torvel-adventures when the
     // variable is unset or not an absolute path.
     static QString DefaultConfigFolder();
+    // The same for a given value of XDG_CONFIG_HOME.
+    static QString ConfigFolderFor(const QString& XdgConfigHome);
     static QString SealedPrefix();
 
     const QString& ConfigFolder() const { return FConfigFolder; }

@@ -599,7 +599,7 @@ void TfrmMapForm::GameScreenDblClick(const QPoint& Position, Qt::KeyboardModifie
     if (map->TheMap[size_t(cell.x())][size_t(cell.y())].TerrainType != ttWall)
         return;
     map->SetCell(cell.x(), cell.y(), ttPath);
-    location->MapTiles = map->MapToString();
+    location->SetMapTiles(map->MapToString());
 }
 
 void TfrmMapForm::DisplayAdventure(TAdventure* Adventure) {

@@ -32,10 +32,12 @@ bool AcceptsConnection(const QString& Path) {
 
 } // namespace
 
-bool SoundServerListening() {
+bool SoundServerListening() { return SoundServerListening(qEnvironmentVariable("PULSE_SERVER")); }
+
+bool SoundServerListening(const QString& PulseServer) {
     // A server named by the user: a socket path ("unix:/path" or "/path") is
     // checked, any other address (a host over the network) is trusted.
-    const QString Named = qEnvironmentVariable("PULSE_SERVER").trimmed();
+    const QString Named = PulseServer.trimmed();
     if (!Named.isEmpty()) {
         for (const QString& Entry : Named.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             QString Path = Entry;

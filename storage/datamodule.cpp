@@ -56,6 +56,12 @@ void InstallDataModule(TdmData* AModule) {
     SetCatalogue(AModule);
 }
 
+std::unique_lock<std::recursive_mutex> LockDataModule() {
+    if (!dmData)
+        return {};
+    return std::unique_lock(dmData->Lock());
+}
+
 TdmData::TdmData(const QString& AProgramFolder)
     : FPictures(std::make_unique<TTilePictures>()), FProgramFolder(AProgramFolder) {
     DataModuleCreate();

@@ -243,3 +243,9 @@ extern TdmData* dmData;
 // before LoadData, so that the built-in templates seeded on a first start take
 // their pictures from the module's picture lists.
 void InstallDataModule(TdmData* AModule);
+
+// Holds dmData's lock (nothing when there is no data module). Code on a worker
+// thread that walks the catalogues holds it for the walk, so that a reload or an
+// editor's save on the UI thread waits until the walk is done. Never held across
+// a model request, which may take minutes.
+std::unique_lock<std::recursive_mutex> LockDataModule();

@@ -5,5 +5,5 @@
 void TInDoorPlace::BuildMapFromLocation(TLocation* ALocation) {
     if (!ALocation)
         return;
-    ReadMapText(ALocation->MapTiles, ALocation->MapWidth, ALocation->MapHeight, IndoorKeepsTile);
+    ReadMapText(ALocation->MapTiles(), ALocation->MapWidth, ALocation->MapHeight, IndoorKeepsTile);
 }

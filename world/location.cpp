@@ -29,16 +29,25 @@ void TLocation::SetDescription(const QString& Value) {
         FDescription = Value;
 }
 
+QString TLocation::MapTiles() const {
+    std::lock_guard guard(FCellsLock);
+    return FMapTiles;
+}
+
+void TLocation::SetMapTiles(const QString& Value) {
+    std::lock_guard guard(FCellsLock);
+    FMapTiles = Value;
+}
+
 std::shared_ptr<const TMapCells> TLocation::Cells() const {
     std::lock_guard guard(FCellsLock);
-    // Changing MapTiles gives it a buffer of its own, because FCellsText shares
-    // the old one: the same buffer is the same text. A text set anew from
-    // elsewhere is compared once and then shared as well.
-    const bool sameText = FCellsText.size() == MapTiles.size() &&
-                          (FCellsText.constData() == MapTiles.constData() || FCellsText == MapTiles);
+    // The same buffer is the same text. A text set anew from elsewhere is
+    // compared once and then shared as well.
+    const bool sameText = FCellsText.size() == FMapTiles.size() &&
+                          (FCellsText.constData() == FMapTiles.constData() || FCellsText == FMapTiles);
     if (!FCells || !sameText || FCells->Width() != MapWidth || FCells->Height() != MapHeight)
-        FCells = std::make_shared<const TMapCells>(MapTiles, MapWidth, MapHeight);
-    FCellsText = MapTiles;
+        FCells = std::make_shared<const TMapCells>(FMapTiles, MapWidth, MapHeight);
+    FCellsText = FMapTiles;
     return FCells;
 }
 
@@ -73,7 +82,7 @@ void TLocation::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveFo
     Writer.Write(QStringLiteral("Monster Preference"), static_cast<int>(MonsterPreference));
     Writer.Write(QStringLiteral("Map Width"), MapWidth);
     Writer.Write(QStringLiteral("Map Height"), MapHeight);
-    Writer.Write(QStringLiteral("Map Tiles"), MapTiles);
+    Writer.Write(QStringLiteral("Map Tiles"), MapTiles());
     Writer.Write(QStringLiteral("x"), XPos);
     Writer.Write(QStringLiteral("y"), YPos);
     Writer.Write(QStringLiteral("Downstairs ID"), DownStairsID);
@@ -145,7 +154,13 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
                 SetDescription(text);
             return true;
         }
-        if (Name == QLatin1String("map tiles")) return TakeJsonString(Reader, MapTiles);
+        if (Name == QLatin1String("map tiles")) {
+            QString text;
+            if (!TakeJsonString(Reader, text))
+                return false;
+            SetMapTiles(text);
+            return true;
+        }
         if (Name == QLatin1String("locked")) return TakeJsonBool(Reader, IsSealed);
         if (Name == QLatin1String("stocked")) return TakeJsonBool(Reader, Stocked);
         if (Name == QLatin1String("described")) return TakeJsonBool(Reader, Described);

@@ -39,7 +39,10 @@ public:
     int MapHeight = -1;
     bool IsSealed = false;
     // Tile codes (TTerrainType ordinals) row by row, separated by blanks or commas.
-    QString MapTiles;
+    // Behind the cells' lock, so that a thread reading the cells never meets a
+    // text half replaced by another.
+    QString MapTiles() const;
+    void SetMapTiles(const QString& Value);
     // Picture on the wilderness map: 0 dungeon, 1 keep or tower, 2 village, 3 ruin.
     int Icon = 0;
     // 0 dark (torches needed), 1 semi-dark, 2 light.
@@ -152,6 +155,7 @@ private:
     // The cells of the map text last read, and that text (sharing its buffer, so
     // an unchanged text is recognised without comparing it).
     mutable std::mutex FCellsLock;
+    QString FMapTiles;
     mutable std::shared_ptr<const TMapCells> FCells;
     mutable QString FCellsText;
 };

@@ -20,9 +20,9 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
     GetMapDimensions(JSONString, width, height);
     MapWidth = width;
     MapHeight = height;
-    MapTiles.clear();
+    QString mapText;
     // The map text is never longer than the reply it comes from (" 12" for "12,").
-    MapTiles.reserve(JSONString.size());
+    mapText.reserve(JSONString.size());
     // Counted as they are written, so the answer needs no split of a map text
     // that may run to millions of codes.
     qint64 codes = 0;
@@ -36,8 +36,8 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
             break;
         case TJsonToken::Integer:
             if (key == QLatin1String("map")) {
-                MapTiles.append(QLatin1Char(' '));
-                MapTiles.append(QString::number(reader.IntegerValue()));
+                mapText.append(QLatin1Char(' '));
+                mapText.append(QString::number(reader.IntegerValue()));
                 ++codes;
             } else if (key == QLatin1String("icon")) {
                 Icon = ClampedJsonInt(reader.IntegerValue());
@@ -57,6 +57,7 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
             break;
         }
     }
-    MapTiles.squeeze();
+    mapText.squeeze();
+    SetMapTiles(mapText);
     return MapWidth > 0 && MapHeight > 0 && codes >= static_cast<qint64>(MapWidth) * MapHeight;
 }

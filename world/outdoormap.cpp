@@ -10,5 +10,5 @@ void TOutDoorMap::BuildMapFromLocation(TLocation* ALocation) {
         ALocation->MapWidth = 25;
     if (ALocation->MapHeight <= 0)
         ALocation->MapHeight = 25;
-    ReadMapText(ALocation->MapTiles, ALocation->MapWidth, ALocation->MapHeight, WildernessKeepsTile);
+    ReadMapText(ALocation->MapTiles(), ALocation->MapWidth, ALocation->MapHeight, WildernessKeepsTile);
 }

@@ -52,7 +52,7 @@ void TAdventure::FixAndPatchMapTiles(const QString& JSONString, int MaxCastleCou
         width = 25;
     wilderness->MapWidth = width;
     wilderness->MapHeight = height;
-    wilderness->MapTiles.clear();
+    QString mapText;
 
     TPlaceTileCaps caps(MaxCastleCount, MaxTownCount, MaxDungeonCount, MaxShrineCount, MaxRuneCount);
     TJsonTokenReader reader(JSONString);
@@ -61,10 +61,11 @@ void TAdventure::FixAndPatchMapTiles(const QString& JSONString, int MaxCastleCou
         if (reader.TokenType() == TJsonToken::PropertyName)
             key = reader.LowerName();
         else if (reader.TokenType() == TJsonToken::Integer && key == QLatin1String("map")) {
-            wilderness->MapTiles.append(QLatin1Char(' '));
-            wilderness->MapTiles.append(QString::number(caps.Patch(reader.IntegerValue())));
+            mapText.append(QLatin1Char(' '));
+            mapText.append(QString::number(caps.Patch(reader.IntegerValue())));
         }
     }
+    wilderness->SetMapTiles(mapText);
 }
 
 int TAdventure::MostFrequentNeighbor(int X, int Y, const QStringList& MapList) const {

@@ -353,7 +353,7 @@ TEST_F(AiAgentTest, PictureUrlIsDownloadedWithoutKeyAsPngText) {
 TEST_F(AiAgentTest, PictureFailures) {
     TAiAgent Agent;
     Agent.SetPrompt("a lake");
-    Server.ReplyNext(Fake::Error(500, "boom"));
+    Server.ReplyNext(Fake::Error(500, "boom").For(Fake::cImages));
     Agent.DrawPicture();
     EXPECT_EQ(Agent.Response(), "PICTURE ERROR");
     EXPECT_TRUE(Agent.Error().startsWith("HTTP 500 Internal Server Error: {")) << Agent.Error().toStdString();
@@ -372,7 +372,7 @@ TEST_F(AiAgentTest, PictureFailures) {
         {Fake::ImageUrl("file:///etc/passwd"), "Refused to download image from a non-HTTPS address."},
     };
     for (const TCase& Case : Cases) {
-        Server.ReplyNext(Case.Reply);
+        Server.ReplyNext(TFakeReply(Case.Reply).For(Fake::cImages));
         Agent.SetResponse("kept");
         try {
             Agent.DrawPicture();

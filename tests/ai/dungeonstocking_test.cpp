@@ -47,7 +47,7 @@ protected:
         TLocation& dungeon = AddPlace(ltDungeon, "Deep Halls", "");
         dungeon.MapWidth = 3;
         dungeon.MapHeight = 3;
-        dungeon.MapTiles = " 8 8 8 8 8 8 8 8 8";
+        dungeon.SetMapTiles(" 8 8 8 8 8 8 8 8 8");
         return dungeon;
     }
 

@@ -215,9 +215,9 @@ TEST_F(GameMasterVoiceTest, FailedSpeechStillDeliversTheAnswer) {
         std::function<void()> Script;
         const char* Logged;
     } cases[] = {
-        {"refused key", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided")); },
+        {"refused key", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided").For(TFakeOpenAiServer::cSpeech)); },
          "TTS failed: 401 Unauthorized"},
-        {"server error", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(500, "overloaded")); },
+        {"server error", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(500, "overloaded").For(TFakeOpenAiServer::cSpeech)); },
          "TTS failed: 500 Internal Server Error"},
     };
     for (const auto& c : cases) {

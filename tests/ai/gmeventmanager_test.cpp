@@ -2,6 +2,7 @@
 // and the account the answers build up.
 #include "ai/gmeventmanager.h"
 #include "ai/aiagent.h"
+#include "ai/backgroundwork.h"
 #include "world/adventure.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/modelfailures.h"
@@ -180,6 +181,13 @@ TEST_F(GMEventManagerTest, AManagerDestroyedDuringASummaryIsLeftAlone) {
     Early->Propogate();
     ASSERT_TRUE(Server.WaitForRequests(1, 5000ms));
     Early.reset();
-    QTest::qWait(600);  // the thread ends, its handler is dropped, nothing crashes
-    SUCCEED();
+    // The thread ends on its own; its handler is dropped with the manager.
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 10000));
+    QCoreApplication::processEvents();
+    // The late answer reached no other manager, and the next summary is taken as usual.
+    EXPECT_EQ(Manager.Deeds, QString());
+    Server.ReplyNext(Fake::ChatText("Grak is dead."));
+    Manager.AddAction(atMonsterKilled, QStringLiteral("Grak"));
+    Manager.Propogate();
+    ASSERT_TRUE(DeedsBecome(QStringLiteral(" Grak is dead.")));
 }

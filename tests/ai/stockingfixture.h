@@ -26,7 +26,7 @@ protected:
         wilderness->SetTitle("The Wilds");
         wilderness->MapWidth = 5;
         wilderness->MapHeight = 5;
-        wilderness->MapTiles = " 1 1 1 1 1 1 1 1 1 1 1 1 5 1 1 1 1 1 1 1 1 1 1 1 1";
+        wilderness->SetMapTiles(" 1 1 1 1 1 1 1 1 1 1 1 1 5 1 1 1 1 1 1 1 1 1 1 1 1");
         Wilderness = wilderness.get();
         Adventure.Locations.push_back(std::move(wilderness));
     }

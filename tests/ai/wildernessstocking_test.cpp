@@ -108,7 +108,7 @@ TEST_F(WildernessStockingTest, ItsPeopleHideInTheForestAndTheAdversaryKeepsToIts
 }
 
 TEST_F(WildernessStockingTest, AWildernessWithoutAMapAsksTheModelForOne) {
-    Wilderness->MapTiles.clear();
+    Wilderness->SetMapTiles(QString());
     Wilderness->CanEdit = true;
     Wilderness->SetTitle("");
     Wilderness->CanEdit = false;
@@ -128,7 +128,7 @@ TEST_F(WildernessStockingTest, NoMapFromTheModelLeavesTheWildernessUnstockedAndE
     const TFakeReply replies[] = {Fake::ChatText("No map today."), Fake::ChatText(R"({"MAP":[]})"),
                                   Fake::Error(503, "busy"), Fake::Malformed()};
     for (const TFakeReply& reply : replies) {
-        Wilderness->MapTiles.clear();
+        Wilderness->SetMapTiles(QString());
         Server.ClearScript();
         Server.ReplyNext(reply);
         StockWilderness(*Wilderness, &Adventure, 2);

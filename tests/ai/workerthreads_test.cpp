@@ -262,7 +262,7 @@ TEST_F(WorkerThreadTest, ImageThreadEmptyPromptMakesNoRequestAndFailureReportsBa
     EXPECT_TRUE(Window.Events.isEmpty());
 
     for (auto Reply : {Fake::Error(500, "down"), Fake::Raw("not json")}) {
-        Server.ReplyNext(Reply);
+        Server.ReplyNext(Reply.For(Fake::cImages));
         QPointer<TImageThread> Thread = new TImageThread;
         Thread->PostData = "a lake";
         Thread->SetReceiver(&Window);

@@ -247,7 +247,7 @@ TEST_F(BattleEndTest, ABattleOnATownsOpenGroundIsFoughtInTheOpen) {
     TLocation* town = Adventure->GetLocationByID(2);
     town->MapWidth = 9;
     town->MapHeight = 3;
-    town->MapTiles = MapText(9, 3, ttGrass);
+    town->SetMapTiles(MapText(9, 3, ttGrass));
     TMonsterCharacter* wolf = AddMonster(*town, 44, "Grey Wolf");
     ASSERT_NO_FATAL_FAILURE(OpenInTown(*Adventure));
     Main->IndoorEngine->PlayerPos = QPoint(6, 1);

@@ -67,7 +67,7 @@ TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) 
     wilderness->LocationType = ltWilderness;
     wilderness->MapWidth = 3;
     wilderness->MapHeight = 3;
-    wilderness->MapTiles = "0 0 0 0 0 0 0 0 0";
+    wilderness->SetMapTiles("0 0 0 0 0 0 0 0 0");
     adventure.Locations.push_back(std::move(wilderness));
     adventure.SetPassword("secret");
     Main->SetActiveAdventure(&adventure);

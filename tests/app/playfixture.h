@@ -72,7 +72,7 @@ protected:
         l.YPos = Y;
         l.MapWidth = W;
         l.MapHeight = H;
-        l.MapTiles = Map;
+        l.SetMapTiles(Map);
         l.Stocked = true;
         return l;
     }

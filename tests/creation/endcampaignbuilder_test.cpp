@@ -111,7 +111,7 @@ TEST_F(EndBuilderTest, AFailedStoryKeepsTheEndingTextAndCompletesOnce) {
 TEST_F(EndBuilderTest, AFailedPictureLeavesTheImageEmptyAndTheStoryAsWritten) {
     Server.ReplyWhenAsked("Create image description prompt", Fake::ChatText("A fallen wyrm at dawn"));
     Server.ReplyWhenAsked("Write a short and focused story", Fake::ChatText("And so the wyrm fell."));
-    Server.ReplyNext(Fake::Error(400, "content policy"));
+    Server.ReplyNext(Fake::Error(400, "content policy").For(Fake::cImages));
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Adventure.EndImage.isEmpty());
     EXPECT_EQ(Adventure.EndMessage, "And so the wyrm fell.");

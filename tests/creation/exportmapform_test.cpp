@@ -56,10 +56,10 @@ protected:
         Dungeon->YPos = 5;
         Floor = &AddPlace(4, ltDungeonFloor, "Crypt Depths", 8, 8, ttPath);
         // The wilderness shows its places.
-        QStringList codes = Wilds->MapTiles.split(' ');
+        QStringList codes = Wilds->MapTiles().split(' ');
         codes[10 * 30 + 10] = QString::number(ttTown);
         codes[5 * 30 + 20] = QString::number(ttDungeon);
-        Wilds->MapTiles = codes.join(' ');
+        Wilds->SetMapTiles(codes.join(' '));
 
         Mara = AddNPC(*Village, 5, "Mara", 2, 2, "Knows the crypt.");
         Bren = AddNPC(*Village, 6, "Bren", 4, 4, "");
@@ -100,7 +100,7 @@ protected:
         place.SetTitle(Title);
         place.MapWidth = W;
         place.MapHeight = H;
-        place.MapTiles = Filled(W, H, Code);
+        place.SetMapTiles(Filled(W, H, Code));
         return place;
     }
     TBaseCharacter* AddNPC(TLocation& Place, int ID, const QString& Title, int X, int Y, const QString& Knowledge) {
@@ -301,7 +301,7 @@ TEST_F(ExportMapTest, ASmallPlaceSitsInTheMiddleOfTheViewAndClicksFindItsCells) 
     Form->PaintAt(corner + QPoint(9 * 32 + 1, 1));
     EXPECT_EQ(Form->ShownMap()->TheMap[9][0].TerrainType, ttWall);
     Form->PaintAt(corner + QPoint(10 * 32 + 1, 1));  // right of the map
-    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Village->MapTiles(), ShownText());
     Form->SetPen(-1);
     // A large map fills the view whole cells wide, the rest split on both sides.
     Open("Wilds (-1,-1)");
@@ -545,7 +545,7 @@ TEST_F(ExportMapTest, AMovedLocationLeavesGrassAndStaysOnTheMap) {
     Form->SaveProps();
     EXPECT_EQ(Village->XPos, 12);
     EXPECT_EQ(Village->YPos, 14);
-    const QStringList codes = Wilds->MapTiles.split(' ', Qt::SkipEmptyParts);
+    const QStringList codes = Wilds->MapTiles().split(' ', Qt::SkipEmptyParts);
     EXPECT_EQ(codes[14 * 30 + 12], QString::number(ttTown));
     EXPECT_EQ(codes[10 * 30 + 10], "0");
 
@@ -596,7 +596,7 @@ TEST_F(ExportMapTest, DeletesAskFirstAndLeaveNothingDangling) {
     Prompts.YesNoAnswers = {true};
     Form->DeleteSelected();
     EXPECT_EQ(Adventure.Locations.size(), 3u);
-    EXPECT_EQ(Wilds->MapTiles.split(' ', Qt::SkipEmptyParts)[5 * 30 + 20], "0");
+    EXPECT_EQ(Wilds->MapTiles().split(' ', Qt::SkipEmptyParts)[5 * 30 + 20], "0");
     Prompts.YesNoAnswers = {true};
     Form->OpenNode(Node("Find the idol"));
     Form->DeleteSelected();
@@ -613,13 +613,13 @@ TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
     EXPECT_EQ(Form->ShownMap()->TheMap[2][2].TerrainType, ttPath);
     ClickCell({5, 5}, camera);
     EXPECT_EQ(Form->ShownMap()->TheMap[5][5].TerrainType, ttWall);
-    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Village->MapTiles(), ShownText());
     Form->SetPen(ttForest);
     for (int x = -3; x < 14; ++x)  // a drag across and beyond the edge
         Form->PaintAt(OnScreen(QPoint((x - camera.x()) * 32 + 5, (7 - camera.y()) * 32 + 5)));
     EXPECT_EQ(Form->ShownMap()->TheMap[0][7].TerrainType, ttForest);
     EXPECT_EQ(Form->ShownMap()->TheMap[9][7].TerrainType, ttForest);
-    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Village->MapTiles(), ShownText());
     Form->SetPen(-1);
 
     ClickCell({1, 1}, camera);
@@ -627,7 +627,7 @@ TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
     Form->propItem->SetText("Tile", "Ladder Up");
     Form->SaveProps();
     EXPECT_EQ(Form->ShownMap()->TheMap[1][1].TerrainType, ttUpLadder);
-    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Village->MapTiles(), ShownText());
 
     Open("Wilds (-1,-1)");
     ClickCell({10, 10}, OutdoorCamera());
@@ -635,7 +635,7 @@ TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
     Form->propItem->SetText("Tile", "Keep");
     Form->SaveProps();
     EXPECT_EQ(Form->ShownMap()->TheMap[10][10].TerrainType, ttCastle);
-    EXPECT_EQ(Wilds->MapTiles, ShownText());
+    EXPECT_EQ(Wilds->MapTiles(), ShownText());
 }
 
 TEST_F(ExportMapTest, TheWildernessGrowsAroundItsContents) {
@@ -679,14 +679,14 @@ TEST_F(ExportMapTest, TheWildernessGrowsAroundItsContents) {
     EXPECT_EQ(Floor->XPos, -1);
     EXPECT_EQ(Form->ShownMap()->TheMap[15][12].TerrainType, ttTown);
     EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttGrass);
-    EXPECT_EQ(Wilds->MapTiles, ShownText());
+    EXPECT_EQ(Wilds->MapTiles(), ShownText());
 
     AnswerDimensions(51, 41, "Lava");
     Form->ExpandMap();
     EXPECT_EQ(Form->OffX, 10);
     EXPECT_EQ(Form->OffY, 5);
     EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttWater);
-    EXPECT_EQ(Wilds->MapTiles, ShownText());
+    EXPECT_EQ(Wilds->MapTiles(), ShownText());
 }
 
 TEST_F(ExportMapTest, AnIndoorExpansionMovesItsContentsOnly) {
@@ -702,7 +702,7 @@ TEST_F(ExportMapTest, AnIndoorExpansionMovesItsContentsOnly) {
     EXPECT_EQ(Form->OffX, 0);
     EXPECT_EQ(Form->OffY, 0);
     EXPECT_EQ(Village->XPos, 10);
-    EXPECT_EQ(Village->MapTiles, ShownText());
+    EXPECT_EQ(Village->MapTiles(), ShownText());
     EXPECT_EQ(Form->ShownMap()->TheMap[0][0].TerrainType, ttWall);
 }
 
@@ -836,7 +836,7 @@ TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
     EXPECT_EQ(hamlet->XPos, 5);
     EXPECT_EQ(hamlet->YPos, 7);
     EXPECT_EQ(hamlet->ID, 8);  // past characters 5 to 7 and places 1 to 4
-    EXPECT_EQ(Wilds->MapTiles.split(' ', Qt::SkipEmptyParts)[7 * 30 + 5], QString::number(ttTown));
+    EXPECT_EQ(Wilds->MapTiles().split(' ', Qt::SkipEmptyParts)[7 * 30 + 5], QString::number(ttTown));
     EXPECT_EQ(Form->ActiveLocation(), hamlet);
     EXPECT_EQ(Form->PropType(), ptLocation);
     EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
@@ -851,7 +851,7 @@ TEST_F(NewLocationTest, APlaceAtTheLargestIDLeavesTheNewOneTheLowestFreeID) {
 }
 
 TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
-    const QString before = Wilds->MapTiles;
+    const QString before = Wilds->MapTiles();
     const size_t count = Adventure.Locations.size();
     const std::vector<TFakeReply> replies = {
         TFakeOpenAiServer::ChatText(""), TFakeOpenAiServer::ChatText("ERROR"), TFakeOpenAiServer::Malformed(),
@@ -862,7 +862,7 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
         Form->NewLocation(ltTown);
         EXPECT_TRUE(Waited);
         EXPECT_EQ(Adventure.Locations.size(), count);
-        EXPECT_EQ(Wilds->MapTiles, before);
+        EXPECT_EQ(Wilds->MapTiles(), before);
     }
     {
         TScopedBaseUrl refused(TFakeOpenAiServer::RefusedBaseUrl());

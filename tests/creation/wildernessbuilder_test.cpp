@@ -215,7 +215,7 @@ TEST_F(WildernessBuilderTest, TheReplyBecomesTheWildernessAndEveryPlaceGetsACell
 
     EXPECT_EQ(QList<int>({Wilds->MapWidth, Wilds->MapHeight}), QList<int>({6, 5}));
     // The second village tile is over the cap of one village.
-    EXPECT_EQ(Wilds->MapTiles, " 0 1 1 4 0 0 0 5 1 1 3 3 2 2 6 1 3 3 0 9 1 1 10 0 0 0 0 0 0 0");
+    EXPECT_EQ(Wilds->MapTiles(), " 0 1 1 4 0 0 0 5 1 1 3 3 2 2 6 1 3 3 0 9 1 1 10 0 0 0 0 0 0 0");
     EXPECT_EQ(Cell("Oakvale"), QPoint(1, 1));
     EXPECT_EQ(Cell("Stonewatch"), QPoint(3, 0));
     EXPECT_EQ(Cell("Black Crypt"), QPoint(2, 2));

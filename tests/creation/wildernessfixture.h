@@ -49,10 +49,11 @@ protected:
     void SetWildernessMap(const std::vector<std::vector<int>>& Rows) {
         Wilds->MapHeight = static_cast<int>(Rows.size());
         Wilds->MapWidth = static_cast<int>(Rows.front().size());
-        Wilds->MapTiles.clear();
+        QString text;
         for (const auto& row : Rows)
             for (int code : row)
-                Wilds->MapTiles += QStringLiteral(" %1").arg(code);
+                text += QStringLiteral(" %1").arg(code);
+        Wilds->SetMapTiles(text);
         for (const auto& location : Adventure.Locations) {
             location->XPos = -1;
             location->YPos = -1;

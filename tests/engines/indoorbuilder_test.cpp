@@ -58,7 +58,7 @@ TEST_F(IndoorBuilderTest, TownWithATavernAndTwoShopsCarvesThreeBuildingsOnTheirP
     EXPECT_NE(drinker->X, 15);
     EXPECT_NE(drinker->Y, 12);
     EXPECT_EQ(QPoint(farmer->X, farmer->Y), QPoint(2, 22));
-    EXPECT_EQ(Place.MapTiles, Map.MapToString());
+    EXPECT_EQ(Place.MapTiles(), Map.MapToString());
     EXPECT_EQ(Grid(), "..............................\n"
                       "..............................\n"
                       "..............................\n"
@@ -285,7 +285,7 @@ TEST_F(IndoorBuilderTest, OneWayFloorLinkIsCompletedFromBothEnds) {
     EXPECT_TRUE(upper.Built);
     EXPECT_EQ(lower.UpStairsID, 5);
     EXPECT_EQ(Map.TheMap[upper.LadderPos.x()][upper.LadderPos.y()].TerrainType, ttDownLadder);
-    EXPECT_EQ(upper.MapTiles, Map.MapToString());
+    EXPECT_EQ(upper.MapTiles(), Map.MapToString());
 
     // The lower floor: an up ladder.
     SetMap(lower, Filled(8, 8, '_'));

@@ -54,7 +54,7 @@ TEST_F(IndoorEngineTest, StartOnAWalledRowBecomesGrassInADungeonButNotOnAFloor) 
     W.Enter(ltDungeon, {"....", "....", "####"});
     EXPECT_EQ(E.PlayerPos, QPoint(2, 2));
     EXPECT_EQ(Tile(2, 2), ttGrass);
-    EXPECT_EQ(W.Place.MapTiles, E.MainMap.MapToString());
+    EXPECT_EQ(W.Place.MapTiles(), E.MainMap.MapToString());
 
     TIndoorWorld floor;
     floor.Enter(ltDungeonFloor, {"....", "....", "####"});
@@ -459,7 +459,7 @@ TEST_F(IndoorEngineTest, BlowingUpClearsTheObstacleOrHurtsAndMayKillTheMember) {
     W.Keys({KeyOfChar('X'), VK_UP});
     EXPECT_EQ(Tile(2, 3), ttGrass);
     EXPECT_EQ(Host.Log.last(), "Obstacle cleared");
-    EXPECT_EQ(W.Place.MapTiles, E.MainMap.MapToString());
+    EXPECT_EQ(W.Place.MapTiles(), E.MainMap.MapToString());
 
     E.PlayerPos = QPoint(3, 4);
     W.Keys({KeyOfChar('X'), VK_UP});

@@ -65,7 +65,7 @@ inline void SetMap(TLocation& Location, const std::vector<std::string>& Rows) {
     for (const std::string& row : Rows)
         for (char c : row)
             text += " " + QString::number(static_cast<int>(TileOfChar(c)));
-    Location.MapTiles = text;
+    Location.SetMapTiles(text);
 }
 
 // A grid W x H of one tile.

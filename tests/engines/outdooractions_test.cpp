@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                         town.SetTitle("Millbrook");
                         town.XPos = 3;
                         town.YPos = 1;
-                        T.OpenAdventure().Locations[0]->MapTiles = QString(" 0").repeated(8) + " 5" +
-                                                                   QString(" 0").repeated(6);
+                        T.OpenAdventure().Locations[0]->SetMapTiles(QString(" 0").repeated(8) + " 5" +
+                                                                    QString(" 0").repeated(6));
                     },
                     {"Unknown", "Millbrook"}, false, false},
         TActionCase{"swapWithAHermit", 'M', [](OutDoorAction& T) { T.AddNPC(3, 1); }, {}, false, true},

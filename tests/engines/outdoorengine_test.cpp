@@ -35,7 +35,7 @@ TEST_P(OutDoorAdjust, PlacesSharingACellAreMovedToFreeCells) {
     int id = 1;
     for (QPoint at : c.Places)
         Place(id++, ltTown, at.x(), at.y());
-    const QString mapText = Wilderness->MapTiles;
+    const QString mapText = Wilderness->MapTiles();
     Start(0, 0);
     std::vector<QPoint> after;
     for (size_t i = 1; i < Adventure.Locations.size(); ++i)
@@ -43,7 +43,7 @@ TEST_P(OutDoorAdjust, PlacesSharingACellAreMovedToFreeCells) {
     EXPECT_EQ(after, c.After);
     const bool moved = c.Places != c.After;
     EXPECT_EQ(Host.AdventureStores, moved ? 1 : 0);
-    EXPECT_EQ(Wilderness->MapTiles != mapText, moved);
+    EXPECT_EQ(Wilderness->MapTiles() != mapText, moved);
     for (size_t i = 0; i < c.Places.size(); ++i)
         if (c.Places[i] != c.After[i]) {
             EXPECT_EQ(CellAt(c.After[i].x(), c.After[i].y()), ttTown) << "stamped " << i;
@@ -91,7 +91,7 @@ TEST_F(OutDoorEngineStart, TheStartRepairsDeepWaterAndOrphanPlaceTilesButKeepsSh
     EXPECT_EQ(CellAt(3, 0), ttGrass);      // a town tile without a town
     EXPECT_EQ(CellAt(3, 1), ttShrine);
     EXPECT_EQ(CellAt(2, 2), ttDungeon);
-    EXPECT_TRUE(Wilderness->MapTiles.contains(" 5"));  // the map text is not rewritten
+    EXPECT_TRUE(Wilderness->MapTiles().contains(" 5"));  // the map text is not rewritten
     EXPECT_TRUE(Engine->Initialized);
 }
 

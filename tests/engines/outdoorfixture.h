@@ -98,13 +98,13 @@ protected:
         }
         Wilderness->MapWidth = width;
         Wilderness->MapHeight = height;
-        Wilderness->MapTiles = text;
+        Wilderness->SetMapTiles(text);
     }
     // A grass map of that size.
     void SetGrass(int Width, int Height) {
         Wilderness->MapWidth = Width;
         Wilderness->MapHeight = Height;
-        Wilderness->MapTiles = QString(" 0").repeated(Width * Height);
+        Wilderness->SetMapTiles(QString(" 0").repeated(Width * Height));
     }
 
     // Builds the grid and binds the wilderness; the party stands at (X, Y).

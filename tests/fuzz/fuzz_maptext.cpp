@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // Signed, so that the sizes a broken file may hold (zero, negative) are tried too.
     Location.MapWidth = static_cast<std::int8_t>(Data[0]);
     Location.MapHeight = static_cast<std::int8_t>(Data[1]);
-    Location.MapTiles = FuzzText(Data + 2, Size - 2);
+    Location.SetMapTiles(FuzzText(Data + 2, Size - 2));
     try {
         TOutDoorMap Map;
         Map.BuildMapFromLocation(&Location);

@@ -2,6 +2,8 @@
 // tests can trust what it records and how it fails.
 #include "tests/support/fakeopenai.h"
 
+#include "platform/httpclient.h"
+
 #include <QByteArray>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -158,13 +160,48 @@ TEST(FakeOpenAiServer, ImageRepliesAndServedBytes) {
     EXPECT_EQ(Call["choices"][0]["message"]["function_call"]["arguments"], R"({"reason":"a sword"})");
 }
 
-TEST(FakeOpenAiServer, ScopedBaseUrlRestoresEnvironment) {
-    const QByteArray programDefault = qgetenv("OPENAI_BASE_URL");
-    qputenv("OPENAI_BASE_URL", "http://before");
+TEST(FakeOpenAiServer, InOrderRepliesWaitForARequestOfTheirOwnEndpoint) {
+    using Fake = TFakeOpenAiServer;
+    Fake Server;
+    Server.ReplyNext(Fake::ImageB64("aGVsbG8="));
+    Server.ReplyNext(Fake::Error(503, "voice busy").For(Fake::cSpeech));
+    Server.ReplyNext(Fake::ChatText("words"));
+    Server.ReplyNext(Fake::Error(500, "chat down"));  // no endpoint named: a chat reply
+
+    const std::string Chat = ChatBody("hi");
+    const std::string Picture = R"({"model":"dall-e-3","prompt":"a cat"})";
+    auto Post = [&](const char* Endpoint, const std::string& Body) {
+        const TCurlResult Result = Send(Server.BaseUrl() + Endpoint, &Body);
+        return std::make_pair(Result.Status, nlohmann::json::parse(Result.Body, nullptr, false));
+    };
+    // The picture queued first does not answer the chat request that comes first.
+    const auto Words = Post(Fake::cChat, Chat);
+    EXPECT_EQ(Words.first, 200);
+    EXPECT_EQ(Words.second["choices"][0]["message"]["content"], "words");
+    const auto ChatDown = Post(Fake::cChat, Chat);
+    EXPECT_EQ(ChatDown.first, 500);
+    EXPECT_EQ(ChatDown.second["error"]["message"], "chat down");
+    EXPECT_EQ(Post(Fake::cSpeech, Picture).first, 503);
+    EXPECT_EQ(Post(Fake::cImages, Picture).second["data"][0]["b64_json"], "aGVsbG8=");
+    // Every queue used up: the loud fallback, whatever the endpoint.
+    for (const char* Endpoint : {Fake::cChat, Fake::cImages, Fake::cSpeech})
+        EXPECT_EQ(Post(Endpoint, Picture).second["error"]["message"],
+                  "fake server: no reply scripted for this request")
+            << Endpoint;
+}
+
+TEST(FakeOpenAiServer, ScopedBaseUrlRestoresTheUrlAndLeavesTheEnvironment) {
+    const QByteArray environment = qgetenv("OPENAI_BASE_URL");
+    const QString before = ModelBaseUrl();
     {
-        TScopedBaseUrl Scoped("http://127.0.0.1:1/v1");
-        EXPECT_EQ(qgetenv("OPENAI_BASE_URL"), "http://127.0.0.1:1/v1");
+        TScopedBaseUrl Outer("http://127.0.0.1:1/v1");
+        EXPECT_EQ(ModelBaseUrl(), "http://127.0.0.1:1/v1");
+        {
+            TScopedBaseUrl Inner("http://127.0.0.1:2/v1");
+            EXPECT_EQ(ModelBaseUrl(), "http://127.0.0.1:2/v1");
+        }
+        EXPECT_EQ(ModelBaseUrl(), "http://127.0.0.1:1/v1");
     }
-    EXPECT_EQ(qgetenv("OPENAI_BASE_URL"), "http://before");
-    qputenv("OPENAI_BASE_URL", programDefault);
+    EXPECT_EQ(ModelBaseUrl(), before);
+    EXPECT_EQ(qgetenv("OPENAI_BASE_URL"), environment);
 }

@@ -15,7 +15,7 @@ TEST(HttpClient, PostReturnsStatusReasonAndBodyWhateverTheStatus) {
     Server.ReplyNext(TFakeOpenAiServer::ChatText("hello"));
     Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided"));
 
-    const THttpResponse Ok = HttpPostJson(Server.BaseUrl() + "/x", R"({"a":1})", {{"X-Test", "1"}}, 5s);
+    const THttpResponse Ok = HttpPostJson(Server.BaseUrl() + "/chat/completions", R"({"a":1})", {{"X-Test", "1"}}, 5s);
     EXPECT_TRUE(Ok.IsSuccess());
     EXPECT_EQ(Ok.StatusText, "OK");
     EXPECT_NE(Ok.Body.find("hello"), std::string::npos);
@@ -25,7 +25,7 @@ TEST(HttpClient, PostReturnsStatusReasonAndBodyWhateverTheStatus) {
     EXPECT_EQ(Sent.Header("X-Test"), "1");
     EXPECT_EQ(Sent.Header("Content-Type"), "application/json");
 
-    const THttpResponse Denied = HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s);
+    const THttpResponse Denied = HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s);
     EXPECT_FALSE(Denied.IsSuccess());
     EXPECT_EQ(Denied.Status, 401);
     EXPECT_EQ(Denied.StatusText, "Unauthorized");
@@ -49,9 +49,9 @@ TEST(HttpClient, TransportFailuresRaiseWithTheirKind) {
     };
 
     const auto Start = std::chrono::steady_clock::now();
-    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 300ms); }), THttpFailure::TimedOut);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 300ms); }), THttpFailure::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - Start, 2s);
-    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s); }), THttpFailure::Dropped);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s); }), THttpFailure::Dropped);
     try {
         HttpPostJson(TFakeOpenAiServer::RefusedBaseUrl() + "/x", "{}", {}, 5s);
         FAIL() << "a refused connection must raise";
@@ -66,7 +66,7 @@ TEST(HttpClient, TheFinalRepliesHeadersAreKept) {
     TFakeReply Reply = TFakeOpenAiServer::Error(429, "Rate limit reached");
     Reply.Headers.emplace_back("Retry-After", " 20 ");
     Server.ReplyNext(Reply);
-    const THttpResponse Got = HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s);
+    const THttpResponse Got = HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s);
     EXPECT_EQ(Got.Status, 429);
     EXPECT_EQ(Got.Header("retry-after"), "20");
     EXPECT_EQ(Got.Header("Content-Type"), "application/json");
@@ -87,7 +87,10 @@ TEST(HttpClient, DownloadSizeCapAndSchemes) {
     EXPECT_THROW(HttpGet("file:///etc/hostname", 5s, 0), EHttpError);
 }
 
-TEST(HttpClient, ModelBaseUrlFollowsEnvironment) {
+TEST(HttpClient, ModelBaseUrlFollowsEnvironmentUnlessGivenOne) {
+    // Set by the test program before any test runs (a refused port, unless the
+    // caller chose one).
+    EXPECT_EQ(ModelBaseUrl(), qEnvironmentVariable("OPENAI_BASE_URL"));
     {
         TScopedBaseUrl Scoped("");
         EXPECT_EQ(ModelBaseUrl(), "https://api.openai.com/v1");
@@ -126,12 +129,12 @@ TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
     std::thread Requester([&] {
         SetHttpCancelFlag(&Cancel);
         try {
-            HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 30s);
+            HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 30s);
         } catch (const EHttpCancelled&) {
             Cancelled = true;
         }
         const auto Start = std::chrono::steady_clock::now();
-        EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 30s), EHttpCancelled);
+        EXPECT_THROW(HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 30s), EHttpCancelled);
         Waited = std::chrono::steady_clock::now() - Start;
     });
     ASSERT_TRUE(Server.WaitForRequests(1, 5s));
@@ -150,5 +153,5 @@ TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
 
     // This thread has no flag: its request runs to the answer.
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("soon"));
-    EXPECT_TRUE(HttpPostJson(Server.BaseUrl() + "/x", "{}", {}, 5s).IsSuccess());
+    EXPECT_TRUE(HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s).IsSuccess());
 }

@@ -124,13 +124,10 @@ TEST_F(SecretStoreTest, NoPlaceForTheKeyFileRaisesInsteadOfStoringInTheClear) {
 }
 
 TEST(SecretStoreFolder, FollowsXdgConfigHome) {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
-    EXPECT_EQ(TSecretStore::DefaultConfigFolder(), "/tmp/xdg-test/torvel-adventures");
-    qputenv("XDG_CONFIG_HOME", "relative/path");
-    EXPECT_TRUE(TSecretStore::DefaultConfigFolder().endsWith("/.config/torvel-adventures"));
-    EXPECT_TRUE(TSecretStore::DefaultConfigFolder().startsWith('/'));
-    qputenv("XDG_CONFIG_HOME", saved);
-    if (saved.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(TSecretStore::ConfigFolderFor("/tmp/xdg-test"), "/tmp/xdg-test/torvel-adventures");
+    for (const QString relativeOrNone : {QStringLiteral("relative/path"), QString()}) {
+        EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).endsWith("/.config/torvel-adventures"));
+        EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).startsWith('/'));
+    }
+    EXPECT_EQ(TSecretStore::DefaultConfigFolder(), TSecretStore::ConfigFolderFor(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }

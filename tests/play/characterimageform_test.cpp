@@ -90,7 +90,7 @@ TEST_F(PortraitWindowTest, GenerateShowsThePictureWithThePromptAsHint) {
     EXPECT_TRUE(Mira.PersonalImageBytes.isEmpty());  // only Save stores it
 
     // A failed drawing keeps the picture.
-    Server.ReplyNext(Fake::Error(500, "down"));
+    Server.ReplyNext(Fake::Error(500, "down").For(Fake::cImages));
     window.btnGenerateClick();
     ASSERT_TRUE(RequestsDone());
     EXPECT_EQ(window.Picture().size(), QSize(64, 48));

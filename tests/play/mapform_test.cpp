@@ -514,14 +514,14 @@ TEST_F(MapFormTest, CtrlDoubleClickTurnsAWallOfAKeepIntoPath) {
     keep.LocationType = ltCastle;
     keep.MapWidth = 4;
     keep.MapHeight = 3;
-    keep.MapTiles = " 7 7 7 7 7 8 8 7 7 7 7 7";
+    keep.SetMapTiles(" 7 7 7 7 7 8 8 7 7 7 7 7");
     TInDoorPlace map;
     map.BuildMapFromLocation(&keep);
     TRecordingEngine& indoor = Host.Engines[mmInDoor];
     indoor.Map = &map;
     indoor.Camera = QPoint(1, 0);
     Host.Location = &keep;
-    const QString before = keep.MapTiles;
+    const QString before = keep.MapTiles();
 
     struct Case {
         const char* Name;
@@ -539,22 +539,22 @@ TEST_F(MapFormTest, CtrlDoubleClickTurnsAWallOfAKeepIntoPath) {
          }) {
         SCOPED_TRACE(c.Name);
         keep.LocationType = c.Type;
-        keep.MapTiles = before;
+        keep.SetMapTiles(before);
         map.BuildMapFromLocation(&keep);
         Form.GameScreenDblClick(c.Pixel, c.Keys);
-        EXPECT_EQ(keep.MapTiles, c.Changes ? QString(" 7 7 7 7 7 8 8 8 7 7 7 7") : before);
+        EXPECT_EQ(keep.MapTiles(), c.Changes ? QString(" 7 7 7 7 7 8 8 8 7 7 7 7") : before);
         EXPECT_EQ(map.TheMap[3][1].TerrainType, c.Changes ? ttPath : ttWall);
     }
 
     // In a town, with a real double click on the map.
     keep.LocationType = ltTown;
-    keep.MapTiles = before;
+    keep.SetMapTiles(before);
     map.BuildMapFromLocation(&keep);
     indoor.Camera = QPoint(0, 0);
     QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::ControlModifier);
     QCoreApplication::sendEvent(Form.GameScreen, &click);
-    EXPECT_EQ(keep.MapTiles, QString(" 8 7 7 7 7 8 8 7 7 7 7 7"));
+    EXPECT_EQ(keep.MapTiles(), QString(" 8 7 7 7 7 8 8 7 7 7 7 7"));
 
     // No adventure open: nothing.
     Host.Adventure = nullptr;

@@ -13,24 +13,6 @@
 
 namespace {
 
-// Sets PULSE_SERVER for the life of the object.
-class TScopedPulseServer {
-public:
-    explicit TScopedPulseServer(const QByteArray& Value) : FOld(qgetenv("PULSE_SERVER")), FHad(qEnvironmentVariableIsSet("PULSE_SERVER")) {
-        qputenv("PULSE_SERVER", Value);
-    }
-    ~TScopedPulseServer() {
-        if (FHad)
-            qputenv("PULSE_SERVER", FOld);
-        else
-            qunsetenv("PULSE_SERVER");
-    }
-
-private:
-    QByteArray FOld;
-    bool FHad;
-};
-
 // A local socket at Path that listens until closed.
 int Listen(const QString& Path) {
     sockaddr_un address{};
@@ -48,17 +30,12 @@ int Listen(const QString& Path) {
 TEST(SoundServer, OnlyASocketThatAcceptsCountsAsAServer) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("native"));
-    {
-        TScopedPulseServer named("unix:" + QFile::encodeName(path));
-        EXPECT_FALSE(SoundServerListening());  // nothing there
-        const int server = Listen(path);
-        EXPECT_TRUE(SoundServerListening());
-        ::close(server);
-        ASSERT_TRUE(QFile::exists(path));
-        EXPECT_FALSE(SoundServerListening());  // left behind by a server that ended
-    }
-    {
-        TScopedPulseServer named("tcp:sound.example:4713");  // a network server is taken on trust
-        EXPECT_TRUE(SoundServerListening());
-    }
+    const QString named = "unix:" + path;
+    EXPECT_FALSE(SoundServerListening(named));  // nothing there
+    const int server = Listen(path);
+    EXPECT_TRUE(SoundServerListening(named));
+    ::close(server);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(SoundServerListening(named));  // left behind by a server that ended
+    EXPECT_TRUE(SoundServerListening("tcp:sound.example:4713"));  // a network server is taken on trust
 }

@@ -23,7 +23,7 @@ std::unique_ptr<TAdventure> SmallAdventure() {
     auto location = std::make_unique<TLocation>();
     location->ID = 1;
     location->SetTitle("Lakeshore");
-    location->MapWidth = 2; location->MapHeight = 1; location->MapTiles = "3 0";
+    location->MapWidth = 2; location->MapHeight = 1; location->SetMapTiles("3 0");
     adventure->Locations.push_back(std::move(location));
     return adventure;
 }

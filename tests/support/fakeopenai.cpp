@@ -1,5 +1,7 @@
 #include "tests/support/fakeopenai.h"
 
+#include "platform/httpclient.h"
+
 #include <chrono>
 #include <thread>
 
@@ -148,7 +150,8 @@ void TFakeOpenAiServer::ReplyWhenAsked(const std::string& Substring, TFakeReply 
 
 void TFakeOpenAiServer::ReplyNext(TFakeReply Reply) {
     std::lock_guard Guard(FLock);
-    FQueue.push_back(std::move(Reply));
+    const std::string Endpoint = Reply.Endpoint.empty() ? cChat : Reply.Endpoint;
+    FQueues[Endpoint].push_back(std::move(Reply));
 }
 
 void TFakeOpenAiServer::SetFallbackReply(TFakeReply Reply) {
@@ -166,7 +169,7 @@ std::string TFakeOpenAiServer::ServeBytes(const std::string& Path, std::string B
 void TFakeOpenAiServer::ClearScript() {
     std::lock_guard Guard(FLock);
     FRules.clear();
-    FQueue.clear();
+    FQueues.clear();
     FFiles.clear();
     FFallback = Error(500, "fake server: no reply scripted for this request");
 }
@@ -218,11 +221,13 @@ TFakeReply TFakeOpenAiServer::ChooseReply(const TRecordedRequest& Request) {
         for (const auto& Rule : FRules)
             if (Question.find(Rule.Substring) != std::string::npos)
                 return Rule.Reply;
-    if (!FQueue.empty()) {
-        TFakeReply Reply = std::move(FQueue.front());
-        FQueue.pop_front();
-        return Reply;
-    }
+    for (auto& [Endpoint, Queue] : FQueues)
+        if (!Queue.empty() && Request.Path.size() >= Endpoint.size() &&
+            Request.Path.compare(Request.Path.size() - Endpoint.size(), Endpoint.size(), Endpoint) == 0) {
+            TFakeReply Reply = std::move(Queue.front());
+            Queue.pop_front();
+            return Reply;
+        }
     return FFallback;
 }
 
@@ -232,31 +237,33 @@ void TFakeOpenAiServer::SleepUnlessStopping(std::chrono::milliseconds Delay) {
 }
 
 TFakeReply TFakeOpenAiServer::ChatText(const std::string& Content) {
-    return Json(ChatCompletion({{"role", "assistant"}, {"content", Content}}, "stop"));
+    return Json(ChatCompletion({{"role", "assistant"}, {"content", Content}}, "stop")).For(cChat);
 }
 
 TFakeReply TFakeOpenAiServer::ChatFunctionCall(const std::string& Name, const std::string& Arguments) {
     return Json(ChatCompletion({{"role", "assistant"},
                                 {"content", nullptr},
                                 {"function_call", {{"name", Name}, {"arguments", Arguments}}}},
-                               "function_call"));
+                               "function_call"))
+        .For(cChat);
 }
 
 TFakeReply TFakeOpenAiServer::ChatWithoutContent() {
-    return Json(ChatCompletion({{"role", "assistant"}, {"content", nullptr}}, "stop"));
+    return Json(ChatCompletion({{"role", "assistant"}, {"content", nullptr}}, "stop")).For(cChat);
 }
 
 TFakeReply TFakeOpenAiServer::ImageB64(const std::string& Base64Png) {
     return Json({{"created", 0},
-                 {"data", nlohmann::json::array({{{"b64_json", Base64Png}, {"revised_prompt", ""}}})}});
+                 {"data", nlohmann::json::array({{{"b64_json", Base64Png}, {"revised_prompt", ""}}})}})
+        .For(cImages);
 }
 
 TFakeReply TFakeOpenAiServer::ImageUrl(const std::string& Url) {
-    return Json({{"created", 0}, {"data", nlohmann::json::array({{{"url", Url}}})}});
+    return Json({{"created", 0}, {"data", nlohmann::json::array({{{"url", Url}}})}}).For(cImages);
 }
 
 TFakeReply TFakeOpenAiServer::Speech(std::string Bytes, const std::string& ContentType) {
-    return Raw(std::move(Bytes), 200, ContentType);
+    return Raw(std::move(Bytes), 200, ContentType).For(cSpeech);
 }
 
 TFakeReply TFakeOpenAiServer::Error(int Status, const std::string& Message) {
@@ -308,17 +315,7 @@ std::string TFakeOpenAiServer::RefusedBaseUrl() {
     return "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/v1";
 }
 
-TScopedBaseUrl::TScopedBaseUrl(const std::string& Url) {
-    if (const char* Old = std::getenv("OPENAI_BASE_URL")) {
-        FHadValue = true;
-        FOldValue = Old;
-    }
-    ::setenv("OPENAI_BASE_URL", Url.c_str(), 1);
-}
+TScopedBaseUrl::TScopedBaseUrl(const std::string& Url)
+    : FPrevious(SetModelBaseUrl(QString::fromStdString(Url))) {}
 
-TScopedBaseUrl::~TScopedBaseUrl() {
-    if (FHadValue)
-        ::setenv("OPENAI_BASE_URL", FOldValue.c_str(), 1);
-    else
-        ::unsetenv("OPENAI_BASE_URL");
-}
+TScopedBaseUrl::~TScopedBaseUrl() { SetModelBaseUrl(FPrevious); }

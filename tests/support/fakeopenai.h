@@ -4,7 +4,7 @@
 // records every request and answers from a script.
 //
 //   TFakeOpenAiServer Server;
-//   qputenv("OPENAI_BASE_URL", Server.BaseUrl().c_str());   // or TScopedBaseUrl
+//   TScopedBaseUrl Url(Server.BaseUrl());
 //   Server.ReplyWhenAsked("dragon", TFakeOpenAiServer::ChatText("It sleeps."));
 //   Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided"));
 //   ... run the client ...
@@ -12,9 +12,13 @@
 //
 // Answers are chosen in this order: the first rule whose text occurs in the
 // content of the last "user" message of the request's "messages" array, then
-// the queue of in-order replies, then the fallback reply (a 500 with a JSON
-// error saying nothing was scripted, so a missing script shows up plainly).
+// the queue of in-order replies of the request's endpoint, then the fallback
+// reply (a 500 with a JSON error saying nothing was scripted, so a missing
+// script shows up plainly). Each endpoint has a queue of its own, so a picture
+// reply never answers a chat request that happens to come first.
 #include <nlohmann/json.hpp>
+
+#include <QString>
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,13 +62,22 @@ struct TFakeReply {
     // Announce the whole body's length but send only its first half, then drop
     // the connection (a truncated transfer).
     bool Truncate = false;
+    // The endpoint whose queue an in-order reply waits in: it answers only a
+    // request whose path ends with it. The chat, picture and speech builders set
+    // theirs; any other reply waits for a chat request unless told otherwise.
+    std::string Endpoint;
 
+    TFakeReply& For(std::string Value) { Endpoint = std::move(Value); return *this; }
     TFakeReply& WithDelay(std::chrono::milliseconds Value) { Delay = Value; return *this; }
     TFakeReply& Truncated() { Truncate = true; return *this; }
 };
 
 class TFakeOpenAiServer {
 public:
+    static constexpr const char* cChat = "/chat/completions";
+    static constexpr const char* cImages = "/images/generations";
+    static constexpr const char* cSpeech = "/audio/speech";
+
     TFakeOpenAiServer();
     ~TFakeOpenAiServer();
     TFakeOpenAiServer(const TFakeOpenAiServer&) = delete;
@@ -133,13 +147,14 @@ private:
     bool FStopping = false;
     std::vector<TRecordedRequest> FRequests;
     std::vector<TRule> FRules;
-    std::deque<TFakeReply> FQueue;
+    std::map<std::string, std::deque<TFakeReply>> FQueues;  // by endpoint
     TFakeReply FFallback;
     std::map<std::string, std::pair<std::string, std::string>> FFiles;  // path -> bytes, type
 };
 
-// Points OPENAI_BASE_URL at a URL for the life of the object, restoring the
-// previous value afterwards.
+// Points the model client at a URL for the life of the object, restoring the
+// previous one afterwards. The environment stays as the test program set it
+// before any worker started: changing it while workers read it is a race.
 class TScopedBaseUrl {
 public:
     explicit TScopedBaseUrl(const std::string& Url);
@@ -148,6 +163,5 @@ public:
     TScopedBaseUrl& operator=(const TScopedBaseUrl&) = delete;
 
 private:
-    bool FHadValue = false;
-    std::string FOldValue;
+    std::optional<QString> FPrevious;
 };

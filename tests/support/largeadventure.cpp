@@ -29,7 +29,7 @@ void FillLargeAdventure(TAdventure& Adventure, int Places) {
         location->LocationType = l == 0 ? ltWilderness : static_cast<TLocationType>(2 + l % 6);
         location->MapWidth = 60;
         location->MapHeight = 60;
-        location->MapTiles = MapText(60);
+        location->SetMapTiles(MapText(60));
         for (int c = 0; c < 3; ++c) {
             auto chest = std::make_unique<TContainerOfInventory>(true);
             chest->X = c;

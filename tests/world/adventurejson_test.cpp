@@ -59,7 +59,7 @@ protected:
         village->MonsterPreference = wpForest;
         village->MapWidth = 3;
         village->MapHeight = 2;
-        village->MapTiles = " 0 1 8 8 0 1";
+        village->SetMapTiles(" 0 1 8 8 0 1");
         village->XPos = 10;
         village->YPos = 11;
         auto chest = std::make_unique<TContainerOfInventory>(true);
@@ -380,6 +380,8 @@ TEST_F(AdventureJsonTest, MangledTextsNeverCrash) {
     TFakeGameContext fresh;
     fresh.MakeParty();
     fresh.EventManager = true;
+    int loaded = 0;
+    int refused = 0;
     for (int round = 0; round < 300; ++round) {
         QString text = stored;
         for (int change = 0; change < 1 + round % 4; ++change) {
@@ -389,13 +391,26 @@ TEST_F(AdventureJsonTest, MangledTextsNeverCrash) {
             else
                 text[at] = noise[Random(static_cast<int>(noise.size()))];
         }
+        // A mangled text is either read or refused with the reader's parse error;
+        // any other exception fails the test.
         TAdventure adventure;
         try {
             adventure.LoadFromJSON(text, round % 2 == 0, true);
-            adventure.SaveToJSON(true, false);
         } catch (const EJsonError&) {
+            ++refused;
+            continue;
         }
+        ++loaded;
+        TAdventure reread;
+        // What was read is whole enough to be written and read back (without
+        // the play state, which the first reading has taken over already).
+        ASSERT_NO_THROW(reread.LoadFromJSON(adventure.SaveToJSON(true, false), true, false)) << round;
+        EXPECT_EQ(reread.Title.toStdString(), adventure.Title.toStdString()) << round;
+        EXPECT_EQ(reread.Locations.size(), adventure.Locations.size()) << round;
     }
+    // Both outcomes were met, so the rounds reached the reader's deep paths.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace

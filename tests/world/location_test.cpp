@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -70,7 +72,7 @@ TEST_F(LocationTest, NewLocationAndTheTitleRule) {
 
 TEST_F(LocationTest, MapCodesSplitAtCommasAndRunsOfBlanks) {
     TLocation location;
-    location.MapTiles = " 1, 2  3,4\n10 ";
+    location.SetMapTiles(" 1, 2  3,4\n10 ");
     EXPECT_EQ(location.MapCodes(), QStringList({"1", "2", "3", "4", "10"}));
 }
 
@@ -108,7 +110,7 @@ TEST_F(LocationTest, FindersOnSmallOrEmptyMapsGiveTheirFallbacks) {
         TLocation location;
         location.MapWidth = c.W;
         location.MapHeight = c.H;
-        location.MapTiles = c.Tiles;
+        location.SetMapTiles(c.Tiles);
         int x = 99, y = 99;
         if (c.Tiles.isEmpty()) {
             location.GetTownLocation(x, y);
@@ -125,7 +127,7 @@ TEST_F(LocationTest, ChestFinderFallsBackToOneOneWithoutOpenGround) {
     TLocation location;
     location.MapWidth = 5;
     location.MapHeight = 5;
-    location.MapTiles = MapText(5, 5, 3);  // all water
+    location.SetMapTiles(MapText(5, 5, 3));  // all water
     int x = 0, y = 0;
     location.GetChestLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
@@ -137,7 +139,7 @@ TEST_F(LocationTest, FindersNeverTakeCodesBeyondTheMapsLastRow) {
     TLocation location;
     location.MapWidth = 4;
     location.MapHeight = 4;
-    location.MapTiles = MapText(4, 4, 3) + " " + MapText(4, 4, 1);
+    location.SetMapTiles(MapText(4, 4, 3) + " " + MapText(4, 4, 1));
     int x = 99, y = 99;
     location.GetTownLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(0, 0));
@@ -153,18 +155,18 @@ TEST_F(LocationTest, CellsAreReadAgainOnlyWhenTheTextOrSizeChanges) {
     TLocation location;
     location.MapWidth = 4;
     location.MapHeight = 4;
-    location.MapTiles = MapText(4, 4, 3);
+    location.SetMapTiles(MapText(4, 4, 3));
     const auto first = location.Cells();
     EXPECT_EQ(location.Cells(), first);
-    location.MapTiles = QString(MapText(4, 4, 3)).append(QString());  // the same text from elsewhere
+    location.SetMapTiles(QString(MapText(4, 4, 3)).append(QString()));  // the same text from elsewhere
     EXPECT_EQ(location.Cells(), first);
 
     int x = 0, y = 0;
     location.GetChestLocation(x, y);  // water only: the fallbacks
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
 
-    // Changed in place: the first tile becomes open ground.
-    location.MapTiles.replace(0, 1, QStringLiteral("0"));
+    // A changed text: the first tile becomes open ground.
+    location.SetMapTiles(location.MapTiles().replace(0, 1, QStringLiteral("0")));
     EXPECT_NE(location.Cells(), first);
     EXPECT_TRUE(location.Cells()->CountsAs(0, "0"));
     for (int i = 0; i < 101 + 51; ++i) Script({1});
@@ -176,8 +178,40 @@ TEST_F(LocationTest, CellsAreReadAgainOnlyWhenTheTextOrSizeChanges) {
     EXPECT_EQ(location.Cells()->Width(), 2);
     EXPECT_EQ(location.Cells()->Count(), 8);
     EXPECT_NE(location.Cells(), before);
-    location.MapTiles.clear();
+    location.SetMapTiles(QString());
     EXPECT_EQ(location.Cells()->Count(), 0);
+}
+
+// A worker reads a place's cells while the UI thread may give it a new map: the
+// cells read are always those of one whole text, the old or the new.
+TEST_F(LocationTest, CellsSeeOneWholeTextWhileAnotherThreadReplacesIt) {
+    TLocation location;
+    location.MapWidth = 8;
+    location.MapHeight = 8;
+    const QString water = MapText(8, 8, 3);
+    const QString grass = MapText(8, 8, 0);
+    location.SetMapTiles(water);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 3000; ++i)
+            location.SetMapTiles(QString(i % 2 ? water : grass).append(QString()));
+        done = true;
+    });
+    int torn = 0;
+    int reads = 0;
+    do {
+        const std::shared_ptr<const TMapCells> cells = location.Cells();
+        const char* first = cells->CountsAs(0, "3") ? "3" : "0";
+        bool whole = cells->Count() == 64;
+        for (int k = 0; whole && k < cells->Count(); ++k)
+            whole = cells->CountsAs(k, first);
+        torn += whole ? 0 : 1;
+        ++reads;
+    } while (!done);
+    writer.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(location.MapTiles(), water);
+    EXPECT_TRUE(location.Cells()->CountsAs(63, "3"));
 }
 
 TEST_F(LocationTest, HiddenChestNeedsAForestWithFiveWoodedNeighbours) {
@@ -185,7 +219,7 @@ TEST_F(LocationTest, HiddenChestNeedsAForestWithFiveWoodedNeighbours) {
     location.MapWidth = 5;
     location.MapHeight = 5;
     // Forest at (2, 2) with five forest or mountain neighbours; a lone forest at (0, 4).
-    location.MapTiles = MapText(5, 5, 0, {{2, 2, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 1}, {1, 2, 1}, {3, 2, 2}, {0, 4, 1}});
+    location.SetMapTiles(MapText(5, 5, 0, {{2, 2, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 1}, {1, 2, 1}, {3, 2, 2}, {0, 4, 1}}));
     Script({20, 12});  // (0, 4) is rejected, (2, 2) accepted
     int x = 0, y = 0;
     location.GetHiddenChestLocation(x, y);
@@ -196,7 +230,7 @@ TEST_F(LocationTest, OutDoorFinderTakesACornerTile) {
     TLocation location;
     location.MapWidth = 8;
     location.MapHeight = 8;
-    location.MapTiles = MapText(8, 8, 3, {{4, 4, 0}, {7, 7, 0}});
+    location.SetMapTiles(MapText(8, 8, 3, {{4, 4, 0}, {7, 7, 0}}));
     // No forest at all: the hidden search falls back to (1, 1); then corner draws:
     // (4, 4) is open but central, (7, 7) is a corner.
     for (int i = 0; i < 101; ++i) Script({0});
@@ -210,7 +244,7 @@ TEST_F(LocationTest, TownFinderStaysInTheTownSquareAndOffOccupiedTiles) {
     TLocation location;
     location.MapWidth = 25;
     location.MapHeight = 25;
-    location.MapTiles = MapText(25, 25, 0);
+    location.SetMapTiles(MapText(25, 25, 0));
     TRandomService::Instance().Seed(7);
     for (int i = 0; i < 200; ++i) {
         int x = -1, y = -1;
@@ -222,7 +256,7 @@ TEST_F(LocationTest, TownFinderStaysInTheTownSquareAndOffOccupiedTiles) {
         EXPECT_LE(y, 24);
     }
     // One free path tile in a sea of walls; once someone stands there, nothing.
-    location.MapTiles = MapText(25, 25, 7, {{18, 18, 8}});
+    location.SetMapTiles(MapText(25, 25, 7, {{18, 18, 8}}));
     int x = -1, y = -1;
     location.GetTownLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(18, 18));
@@ -276,7 +310,7 @@ TEST_F(LocationTest, AddChestAndAddPartyFillTheWilderness) {
     TLocation& wilderness = AddLocation(1, ltWilderness);
     wilderness.MapWidth = 3;
     wilderness.MapHeight = 3;
-    wilderness.MapTiles = MapText(3, 3, 0);
+    wilderness.SetMapTiles(MapText(3, 3, 0));
     wilderness.AddChest(nullptr, &Adventure);
     wilderness.AddChest(std::make_unique<TContainerOfInventory>(true), &Adventure);
     ASSERT_EQ(wilderness.Chests.size(), 1u);
@@ -300,7 +334,7 @@ TEST_F(LocationTest, TheBullComesToTownAsACow) {
     TLocation& town = AddLocation(1, ltTown);
     town.MapWidth = 3;
     town.MapHeight = 3;
-    town.MapTiles = MapText(3, 3, 0);
+    town.SetMapTiles(MapText(3, 3, 0));
     auto existing = std::make_unique<TBaseCharacter>(true);
     existing->ID = 11;
     town.AddCharacter(std::move(existing));

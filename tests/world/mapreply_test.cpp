@@ -9,7 +9,7 @@ TEST(MapReply, RowsBecomeSizeAndMapTextWithIconAndLighting) {
         R"({"MAP":[[1,2,3,4],[5,6,7,8],[9,10,11,12]],"Icon":3,"LIGHTING":1,"locations":[{"Title":"Gate","X":2,"Y":1}]})"));
     EXPECT_EQ(location.MapWidth, 4);
     EXPECT_EQ(location.MapHeight, 3);
-    EXPECT_EQ(location.MapTiles, " 1 2 3 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(location.MapTiles(), " 1 2 3 4 5 6 7 8 9 10 11 12");
     EXPECT_EQ(location.Icon, 3);
     EXPECT_EQ(location.Lighting, 1);
     EXPECT_TRUE(location.JSON.contains("Gate"));
@@ -56,14 +56,14 @@ TEST(MapReply, RepliesWithoutAUsableMap) {
 
 TEST(MapReply, TextThatIsNotJSONRaisesBeforeTheMapChanges) {
     TLocation location;
-    location.MapTiles = " 8 8 8 8";
+    location.SetMapTiles(" 8 8 8 8");
     location.MapWidth = 2;
     location.MapHeight = 2;
     EXPECT_THROW(location.BuildMapFromJSON("CHAT ERROR"), EJsonError);
     EXPECT_THROW(location.BuildMapFromJSON(R"({"map":[[0,1],[1,0]], "title":)"), EJsonError);
-    EXPECT_EQ(location.MapTiles, " 8 8 8 8");
+    EXPECT_EQ(location.MapTiles(), " 8 8 8 8");
     EXPECT_EQ(location.MapWidth, 2);
     EXPECT_EQ(location.Title(), "");
     EXPECT_FALSE(location.BuildMapFromJSON(""));
-    EXPECT_EQ(location.MapTiles, " 8 8 8 8");
+    EXPECT_EQ(location.MapTiles(), " 8 8 8 8");
 }

@@ -10,7 +10,7 @@ namespace {
 void SmallMap(TLocation& Location) {
     Location.MapWidth = 3;
     Location.MapHeight = 3;
-    Location.MapTiles = " 8 8 8 8 8 8 8 8 8";
+    Location.SetMapTiles(" 8 8 8 8 8 8 8 8 8");
 }
 
 QStringList Titles(const TContainerOfInventory& Chest) {

@@ -224,7 +224,7 @@ TEST_F(TileMapTest, GridsBuiltFromALocation) {
     TLocation location;
     location.MapWidth = 2;
     location.MapHeight = 2;
-    location.MapTiles = "4,7\n11 1";
+    location.SetMapTiles("4,7\n11 1");
     location.JSON = "{\"map\":[]}";
 
     TOutDoorMap wilderness;
@@ -246,7 +246,7 @@ TEST_F(TileMapTest, WildernessWithoutSizeGetsTwentyFiveIndoorGetsNothing) {
     TLocation location;
     location.MapWidth = 0;
     location.MapHeight = 3;
-    location.MapTiles = " 1 1 1";
+    location.SetMapTiles(" 1 1 1");
     TInDoorPlace place;
     place.BuildMapFromLocation(&location);
     EXPECT_EQ(place.MapSize, QPoint(0, 3));

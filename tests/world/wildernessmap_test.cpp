@@ -20,7 +20,7 @@ protected:
     // Fills the wilderness from a reply and returns its map text.
     QString Patch(const QString& Reply, int Castles, int Towns = 9, int Dungeons = 9, int Shrines = 9, int Ruins = 9) {
         Adventure.FixAndPatchMapTiles(Reply, Castles, Towns, Dungeons, Shrines, Ruins);
-        return Adventure.GetWildernessMap()->MapTiles;
+        return Adventure.GetWildernessMap()->MapTiles();
     }
 
     TFakeCatalogue Catalogue;
@@ -74,23 +74,23 @@ TEST_F(WildernessMapTest, SizeComesFromTheRowsAndZeroBecomesTwentyFive) {
     for (const Case& c : cases) {
         Adventure.Locations.clear();
         TLocation& wilderness = AddLocation(ltWilderness);
-        wilderness.MapTiles = " 7 7";
+        wilderness.SetMapTiles(" 7 7");
         Patch(c.Reply, 9);
         EXPECT_EQ(wilderness.MapWidth, c.Width) << c.Reply;
         EXPECT_EQ(wilderness.MapHeight, c.Height) << c.Reply;
     }
-    EXPECT_EQ(Adventure.GetWildernessMap()->MapTiles, QString()) << "the old map text is emptied";
+    EXPECT_EQ(Adventure.GetWildernessMap()->MapTiles(), QString()) << "the old map text is emptied";
 }
 
 TEST_F(WildernessMapTest, NothingHappensWithoutTextOrWilderness) {
     TLocation& town = AddLocation(ltTown);
-    town.MapTiles = " 1";
+    town.SetMapTiles(" 1");
     Adventure.FixAndPatchMapTiles(R"({"map": [[4]]})", 1, 1, 1, 1, 1);
-    EXPECT_EQ(town.MapTiles, QStringLiteral(" 1"));
+    EXPECT_EQ(town.MapTiles(), QStringLiteral(" 1"));
     TLocation& wilderness = AddLocation(ltWilderness);
-    wilderness.MapTiles = " 2";
+    wilderness.SetMapTiles(" 2");
     Adventure.FixAndPatchMapTiles(QString(), 1, 1, 1, 1, 1);
-    EXPECT_EQ(wilderness.MapTiles, QStringLiteral(" 2"));
+    EXPECT_EQ(wilderness.MapTiles(), QStringLiteral(" 2"));
     EXPECT_EQ(wilderness.MapWidth, -1);
 }
 
@@ -151,7 +151,7 @@ protected:
         Wilderness->MapWidth = 5;
         Wilderness->MapHeight = 5;
         // A 3 by 3 wood in the upper left corner of open grass.
-        Wilderness->MapTiles = "1 1 1 0 0  1 1 1 0 0  1 1 1 0 0  0 0 0 0 0  0 0 0 0 0";
+        Wilderness->SetMapTiles("1 1 1 0 0  1 1 1 0 0  1 1 1 0 0  0 0 0 0 0  0 0 0 0 0");
         Bandit.X = 4;
         Bandit.Y = 3;
     }
@@ -170,7 +170,7 @@ TEST_F(HideCharacterTest, TakesTheFirstDrawnForestWithMoreThanThreeWoodedNeighbo
 
 TEST_F(HideCharacterTest, StaysWhereItIsWithoutADeepForestOrAPlace) {
     TRandomService::Instance().Seed(3);
-    Wilderness->MapTiles = QString(" 0").repeated(25);
+    Wilderness->SetMapTiles(QString(" 0").repeated(25));
     Adventure.HideCharacter(&Bandit);
     EXPECT_EQ(QPoint(Bandit.X, Bandit.Y), QPoint(4, 3));
 

@@ -46,7 +46,9 @@ double CloseWithHeldRequests() {
     QTemporaryDir Folder;
     auto Data = std::make_unique<TdmData>(Folder.path());
     Data->SetChatKey(QStringLiteral("sk-bench"));
-    Data->SetModelNames({QStringLiteral("creative-model")});
+    TdmData::TModelNames Names;
+    Names.Creative = QStringLiteral("creative-model");
+    Data->SetModelNames(Names);
     InstallDataModule(Data.get());
     TBackgroundWork::Instance().Reopen();
 

@@ -29,7 +29,9 @@ struct TBenchSetup {
             "The innkeeper looks up from the bar and points at the stairs: the room at the end of the hall is yours "
             "for three silver a night."));
         Data.SetChatKey("sk-bench");
-        Data.SetModelNames({"creative-model"});
+        TdmData::TModelNames Names;
+        Names.Creative = "creative-model";
+        Data.SetModelNames(Names);
         dmData = &Data;
         // The body the agent sends, so the bare POST carries exactly the same bytes.
         TAiAgent Agent;

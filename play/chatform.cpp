@@ -425,7 +425,8 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
     } else {
         // Only the question that carries the leave flag ends the conversation.
         FLeaving = Question.Leave;
-        ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
+        // The conversation's agent asked this question: questions go out one at a time.
+        ProcessChatResponse(WithReason(Response, FAIAgent ? FAIAgent->LastFailure() : TModelFailure()), IsJSON);
     }
     StartNextWaiting();
 }

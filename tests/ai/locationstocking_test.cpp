@@ -6,17 +6,6 @@
 
 using Fake = TFakeOpenAiServer;
 
-namespace {
-std::vector<const TBaseCharacter*> People(const TLocation& Location) {
-    std::vector<const TBaseCharacter*> people;
-    for (const auto& party : Location.Parties)
-        for (const TBaseCharacter* character : party->Characters())
-            people.push_back(character);
-    return people;
-}
-
-} // namespace
-
 class LocationBuilderTest : public StockingTest {};
 
 TEST_F(LocationBuilderTest, DefaultTownRequestAsksForEveryStoreOfTheOnlyTown) {

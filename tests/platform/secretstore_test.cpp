@@ -125,7 +125,7 @@ TEST_F(SecretStoreTest, NoPlaceForTheKeyFileRaisesInsteadOfStoringInTheClear) {
 
 TEST(SecretStoreFolder, FollowsXdgConfigHome) {
     EXPECT_EQ(TSecretStore::ConfigFolderFor("/tmp/xdg-test"), "/tmp/xdg-test/torvel-adventures");
-    for (const QString relativeOrNone : {QStringLiteral("relative/path"), QString()}) {
+    for (const QString& relativeOrNone : {QStringLiteral("relative/path"), QString()}) {
         EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).endsWith("/.config/torvel-adventures"));
         EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).startsWith('/'));
     }

@@ -425,7 +425,7 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
     } else {
         // Only the question that carries the leave flag ends the conversation.
         FLeaving = Question.Leave;
-        ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
+        ProcessChatResponse(WithReason(Response, FAIAgent->LastFailure()), IsJSON);
     }
     StartNextWaiting();
 }

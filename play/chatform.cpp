@@ -7,6 +7,7 @@
 #include "ai/gmeventmanager.h"
 #include "ai/imagethread.h"
 #include "ai/voicehost.h"
+#include "engines/changingsides.h"
 #include "platform/labelmarkup.h"
 #include "platform/picturetext.h"
 #include "play/chathost.h"
@@ -51,11 +52,6 @@ TMonsterCharacter* AsMonster(TBaseCharacter* Character) { return dynamic_cast<TM
 // Crown" is not made "The The Ember Crown".
 QString WithThe(const QString& Title) {
     return Title.startsWith(QStringLiteral("the "), Qt::CaseInsensitive) ? Title : QStringLiteral("The ") + Title;
-}
-
-// A monster whose death does not end the game may change sides.
-bool MayChangeSides(TBaseCharacter* Character) {
-    return AsMonster(Character) && !Character->GameEndsWhenKilled();
 }
 
 // No exception leaves a button: the player reads what went wrong.
@@ -518,8 +514,8 @@ void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
     } else if (name.contains(QStringLiteral("get_your_inventory"))) {
     } else if (name.contains(QStringLiteral("giveitem"))) {
         QString offer;
-        if (OfferNpcItem(offer) && MayChangeSides(FCharacter))
-            FCharacter->Alignment = altGood;
+        if (OfferNpcItem(offer))
+            BefriendAfterGift(FCharacter);
     } else if (name.contains(QStringLiteral("purchaseitem"))) {
         if (!FSaleFormUsed) {
             FSaleFormUsed = true;
@@ -548,19 +544,14 @@ QString TfrmChat::fxGrantQuest(const QString&) {
 
 QString TfrmChat::fxConvertToNeutral(const QString&) {
     FHost.LogMessage(QStringLiteral("Alignment changed!"));
-    if (MayChangeSides(FCharacter)) {
-        FCharacter->Alignment = altNeutral;
-        FCharacter->Temperment =
-            FCharacter->Temperment.isEmpty() ? QStringLiteral("Wary") : FCharacter->Temperment + QStringLiteral(", Wary");
-    }
+    ConvertToNeutral(FCharacter);
     return QStringLiteral("You have changed your stance on the party.");
 }
 
 QString TfrmChat::fxExitConversation(const QString&) {
     if (FCurrent)
         FCurrent->Leave = true;
-    if (AsMonster(FCharacter))
-        FCharacter->Alignment = altEvil;
+    TurnHostile(FCharacter);
     return QStringLiteral("This conversation is over.");
 }
 
@@ -654,8 +645,7 @@ QString TfrmChat::UnthreadedGiveInventoryItem() {
     QString text;
     if (OfferNpcItem(offer)) {
         text = QStringLiteral("You have given the player ") + offer;
-        if (MayChangeSides(FCharacter))
-            FCharacter->Alignment = altGood;
+        BefriendAfterGift(FCharacter);
     } else {
         text = QStringLiteral("The player has declined your offer.");
     }

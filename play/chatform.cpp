@@ -7,6 +7,8 @@
 #include "ai/gmeventmanager.h"
 #include "ai/imagethread.h"
 #include "ai/voicehost.h"
+#include "engines/changingsides.h"
+#include "engines/questoutcomes.h"
 #include "platform/labelmarkup.h"
 #include "platform/picturetext.h"
 #include "play/chathost.h"
@@ -47,17 +49,6 @@ constexpr int cNoPortraitHeight = 50;
 
 TMonsterCharacter* AsMonster(TBaseCharacter* Character) { return dynamic_cast<TMonsterCharacter*>(Character); }
 
-// "The " before a title, unless the title brings its own article: "The Ember
-// Crown" is not made "The The Ember Crown".
-QString WithThe(const QString& Title) {
-    return Title.startsWith(QStringLiteral("the "), Qt::CaseInsensitive) ? Title : QStringLiteral("The ") + Title;
-}
-
-// A monster whose death does not end the game may change sides.
-bool MayChangeSides(TBaseCharacter* Character) {
-    return AsMonster(Character) && !Character->GameEndsWhenKilled();
-}
-
 // No exception leaves a button: the player reads what went wrong.
 template <typename Action>
 void Guarded(TChatHost& Host, Action Run) {
@@ -66,10 +57,6 @@ void Guarded(TChatHost& Host, Action Run) {
     } catch (const std::exception& Error) {
         Host.ShowAppMessage(QString::fromUtf8(Error.what()));
     }
-}
-
-bool IsQuestOrProvisions(const TInventoryItem& Item) {
-    return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
 }
 } // namespace
 
@@ -519,8 +506,8 @@ void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
     } else if (name.contains(QStringLiteral("get_your_inventory"))) {
     } else if (name.contains(QStringLiteral("giveitem"))) {
         QString offer;
-        if (OfferNpcItem(offer) && MayChangeSides(FCharacter))
-            FCharacter->Alignment = altGood;
+        if (OfferNpcItem(offer))
+            BefriendAfterGift(FCharacter);
     } else if (name.contains(QStringLiteral("purchaseitem"))) {
         if (!FSaleFormUsed) {
             FSaleFormUsed = true;
@@ -549,54 +536,18 @@ QString TfrmChat::fxGrantQuest(const QString&) {
 
 QString TfrmChat::fxConvertToNeutral(const QString&) {
     FHost.LogMessage(QStringLiteral("Alignment changed!"));
-    if (MayChangeSides(FCharacter)) {
-        FCharacter->Alignment = altNeutral;
-        FCharacter->Temperment =
-            FCharacter->Temperment.isEmpty() ? QStringLiteral("Wary") : FCharacter->Temperment + QStringLiteral(", Wary");
-    }
+    ConvertToNeutral(FCharacter);
     return QStringLiteral("You have changed your stance on the party.");
 }
 
 QString TfrmChat::fxExitConversation(const QString&) {
     if (FCurrent)
         FCurrent->Leave = true;
-    if (AsMonster(FCharacter))
-        FCharacter->Alignment = altEvil;
+    TurnHostile(FCharacter);
     return QStringLiteral("This conversation is over.");
 }
 
-QStringList TfrmChat::GrantQuests() {
-    QStringList titles;
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (!adventure || !FCharacter || !dmData)
-        return titles;
-    for (const auto& quest : adventure->QuestItems) {
-        if (quest->IDOfNPCGivingTheQuest != FCharacter->ID)
-            continue;
-        // Any note of the quest counts, information notes ("Self Note") too, so a
-        // quest is granted once.
-        bool granted = false;
-        for (const TQuestNoteItem* note : dmData->QuestNotes())
-            granted = granted || note->QuestID == quest->ID;
-        if (granted)
-            continue;
-        auto note = std::make_unique<TQuestNoteItem>();
-        note->Title = quest->Narrative;
-        note->QuestID = quest->ID;
-        note->IsMainQuest = quest->EndsGame;
-        note->Notes = QStringLiteral("For ") + FCharacter->Title;
-        dmData->SaveQuestNotes(note.get());
-        TQuestNoteItem* kept = dmData->AddQuestNote(std::move(note));
-        if (quest->QuestType == qtInformation) {
-            kept->Notes = cSelfNote;
-            if (TBaseCharacter* informed = adventure->GetCharacterByID(quest->GiveNewInfoToID))
-                informed->CampaignKnowledge = quest->NewCampaingKnowledge + QLatin1Char(' ') +
-                                              informed->CampaignKnowledge;
-        }
-        titles << quest->Narrative;
-    }
-    return titles;
-}
+QStringList TfrmChat::GrantQuests() { return ::GrantQuests(FHost.ActiveAdventure(), FCharacter); }
 
 void TfrmChat::btnQuestsClick() {
     QStringList titles;
@@ -655,8 +606,7 @@ QString TfrmChat::UnthreadedGiveInventoryItem() {
     QString text;
     if (OfferNpcItem(offer)) {
         text = QStringLiteral("You have given the player ") + offer;
-        if (MayChangeSides(FCharacter))
-            FCharacter->Alignment = altGood;
+        BefriendAfterGift(FCharacter);
     } else {
         text = QStringLiteral("The player has declined your offer.");
     }
@@ -668,202 +618,60 @@ void TfrmChat::btnGiveClick() { Guarded(FHost, [this] { GiveItemToNpc(); }); }
 
 void TfrmChat::GiveItemToNpc() {
     TParty* party = FHost.MyParty();
-    TAdventure* adventure = FHost.ActiveAdventure();
     if (!FCharacter || !party)
         return;
     TInventoryItem* chosen = PickItemFrom(party->Chest.get());
     if (!chosen)
         return;
-    const QString title = chosen->Title;
-    TQuestItem* quest = nullptr;
-    if (adventure && IsQuestOrProvisions(*chosen))
-        for (const auto& candidate : adventure->QuestItems)
-            if (candidate->QuestItemID == chosen->ID && candidate->IDOfNPCGivingTheQuest == FCharacter->ID) {
-                quest = candidate.get();
-                break;
-            }
-    if (!quest) {
-        SetAnswer(QStringLiteral("No thanks, I think you will need the ") + title + QStringLiteral(" more than me."));
-        return;
-    }
-    // The character takes over the item itself; it leaves the chest below.
-    std::unique_ptr<TInventoryItem> handed = party->Chest->TakeOut(chosen);
-    if (!handed || !FCharacter->OnReceiveInventory(handed, nullptr)) {
-        if (handed)
-            party->Chest->InventoryItems.push_back(std::move(handed));
-        SetAnswer(WithThe(title) + QStringLiteral(" has not been received!"));
-        FHost.RefreshQuestNotes();
-        return;
-    }
-    const QString knowledge = quest->NewCampaingKnowledge;
-    if (!knowledge.isEmpty())
-        FCharacter->CampaignKnowledge +=
-            QLatin1Char(' ') + WithThe(title) + QStringLiteral(" has been given to you by the players.") + knowledge;
-    CompleteQuest(*quest);
-    QString delivered = WithThe(title) + QStringLiteral(" has been delivered!");
-    if (!knowledge.isEmpty())
-        delivered += QLatin1Char(' ') + knowledge;
-    SetAnswer(delivered);
-    if (!quest->EndsGame || adventure->DungeonCrawl) {
-        GiveReward(*quest);
-        RequestKnowledgeUpdate(*quest);
-        auto& quests = adventure->QuestItems;
-        for (auto it = quests.begin(); it != quests.end(); ++it)
-            if (it->get() == quest) {
-                quests.erase(it);
-                break;
-            }
-        FHost.RefreshQuestNotes();
-    } else {
-        FHost.EndAdventure();
-    }
+    ShowHandOver(::GiveItemToNpc(Scene(), *chosen));
 }
 
 void TfrmChat::btnDropOffClick() { Guarded(FHost, [this] { DeliverFromCustody(); }); }
 
 void TfrmChat::DeliverFromCustody() {
-    TParty* party = FHost.MyParty();
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (FInTestMode || !adventure || !party || !FCharacter)
+    if (FInTestMode)
         return;
-    TBaseCharacter* member = nullptr;
-    TQuestItem* quest = nullptr;
-    for (TBaseCharacter* candidate : party->Characters()) {
-        if (!candidate->InCustody)
-            continue;
-        for (const auto& q : adventure->QuestItems)
-            if (q->PersonToGetID == candidate->ID && q->IDOfNPCGivingTheQuest == FCharacter->ID) {
-                quest = q.get();
-                break;
-            }
-        if (quest) {
-            member = candidate;
-            break;
-        }
-    }
-    if (!quest) {
-        SetAnswer(QStringLiteral("No thank you!"));
-        return;
-    }
-    const QString knowledge = quest->NewCampaingKnowledge;
-    if (!knowledge.isEmpty())
-        FCharacter->CampaignKnowledge += QLatin1Char(' ') + WithThe(member->Title) +
-                                         QStringLiteral(" has been delivered to you by the players.") + knowledge;
-    CompleteQuest(*quest);
-    QString delivered = WithThe(member->Title) + QStringLiteral(" has been delivered!");
-    if (!knowledge.isEmpty())
-        delivered += QLatin1Char(' ') + knowledge;
-    SetAnswer(delivered);
-    member->InCustody = false;
-    std::unique_ptr<TBaseCharacter> owned = party->Remove(member);
-    if (!quest->EndsGame || adventure->DungeonCrawl) {
-        TLocation* location = FHost.NextLocation() ? FHost.NextLocation() : adventure->GetWildernessMap();
-        if (location) {
-            location->GetChestLocation(member->X, member->Y);
-            auto own = std::make_unique<TParty>();
-            if (owned)
-                own->Add(std::move(owned));
-            else
-                own->AddReference(member);
-            location->Parties.push_back(std::move(own));
-        }
-        GiveReward(*quest);
-        RequestKnowledgeUpdate(*quest);
+    ShowHandOver(::DeliverFromCustody(Scene()));
+}
+
+TQuestScene TfrmChat::Scene() const {
+    TQuestScene scene;
+    scene.Adventure = FHost.ActiveAdventure();
+    scene.Party = FHost.MyParty();
+    scene.Character = FCharacter;
+    scene.NextLocation = FHost.NextLocation();
+    scene.Events = FHost.GameEvents();
+    return scene;
+}
+
+void TfrmChat::ShowHandOver(const THandOverOutcome& Outcome) {
+    if (Outcome.Answer.isEmpty())
+        return;  // nothing was handed over
+    for (const TQuestNoteItem* note : Outcome.CompletedNotes)
+        FHost.ShowQuestCompleted(*note);
+    SetAnswer(Outcome.Answer);
+    if (!Outcome.Revealed.isEmpty())
+        AppendAnswer(Outcome.Revealed);
+    RequestKnowledgeUpdate(Outcome.KnowledgePrompt);
+    if (Outcome.RefreshQuestNotes)
         FHost.RefreshQuestNotes();
+    if (Outcome.PartyChanged)
         FHost.UpdateParty();
-    } else {
-        if (owned) {
-            // Nobody else holds the member: it stays with the adventure's end.
-            auto own = std::make_unique<TParty>();
-            own->Add(std::move(owned));
-            if (TLocation* wilderness = adventure->GetWildernessMap())
-                wilderness->Parties.push_back(std::move(own));
-        }
+    if (Outcome.EndsAdventure)
         FHost.EndAdventure();
-    }
-}
-
-void TfrmChat::CompleteQuest(TQuestItem& Quest) {
-    bool completed = false;
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (dmData)
-        for (TQuestNoteItem* note : dmData->QuestNotes()) {
-            if (note->QuestID != Quest.ID)
-                continue;
-            note->Completed = true;
-            dmData->SaveQuestNotes(note);
-            FHost.ShowQuestCompleted(*note);
-            if (TGMEventManager* events = FHost.GameEvents()) {
-                TGMAdventureAction& deed = events->AddAction(atNPCCompletedQuest, Quest.NewCampaingKnowledge);
-                deed.NPCID = FCharacter->ID;
-                TLocation* where = FHost.NextLocation()
-                                       ? FHost.NextLocation()
-                                       : (adventure ? adventure->GetWildernessMap() : nullptr);
-                deed.LocationID = where ? where->ID : -1;
-                deed.ObjectID = Quest.QuestItemID;
-            }
-            completed = true;
-        }
-    if (!completed)
-        return;
-    Quest.Commpleted = true;
-    if (TParty* party = FHost.MyParty())
-        for (TBaseCharacter* member : party->Characters())
-            if (member->HitPoints > 0)
-                ++member->AdventurePoints;
-}
-
-void TfrmChat::GiveReward(TQuestItem& Quest) {
-    TAdventure* adventure = FHost.ActiveAdventure();
-    TParty* party = FHost.MyParty();
-    if (!adventure || !party || Quest.ItemToGiveAfterReceive < 0)
-        return;
-    TContainerOfInventory* holder = adventure->GetItemContainerByID(Quest.ItemToGiveAfterReceive);
-    TInventoryItem* reward = adventure->GetItemByID(Quest.ItemToGiveAfterReceive);
-    if (!holder || !reward)
-        return;
-    const QString title = reward->Title;
-    // Wherever the reward lies, it ends in the party chest, once.
-    if (holder != party->Chest.get())
-        if (std::unique_ptr<TInventoryItem> taken = holder->TakeOut(reward))
-            party->Chest->InventoryItems.push_back(std::move(taken));
-    AppendAnswer(QLatin1Char(' ') + title + QStringLiteral(" is revealed."));
-    FCharacter->CampaignKnowledge +=
-        QStringLiteral(" You have give the players ") + title + QStringLiteral(" in their inventory.");
-    Quest.ItemToGiveAfterReceive = -1;
 }
 
 QString TfrmChat::KnowledgeUpdatePrompt(const TQuestItem& Quest) const {
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (!adventure || Quest.EndsGame)
-        return QString();
-    QStringList lines;
-    lines << QStringLiteral("I want your help to dynamically add knowledge to a medieval role-playing game based on "
-                            "a recent quest that completed.")
-          << QStringLiteral("The following quest has been completed:") + Quest.Narrative + QLatin1Char(' ') +
-                 Quest.NewCampaingKnowledge
-          << QStringLiteral("I am going to give you a list of characters. It might make sense (or not) that are "
-                            "aware and have new knowledge for the game.")
-          << QStringLiteral("If so return the ID of the character in a JSON Field Called ID and the new knowledge "
-                            "they have in a KNOWLEDGE field.");
-    adventure->ForEachCharacter([&](TBaseCharacter* character) {
-        if (!character->TemplateTitle.isEmpty() && character != FCharacter)
-            lines << QStringLiteral("ID:") + QString::number(character->ID) + QStringLiteral(" Role:") +
-                         character->GetRole(false) + QStringLiteral("  Additional Knowledge: ") +
-                         character->CampaignKnowledge;
-        return true;
-    });
-    return lines.join(QLatin1Char('\n'));
+    return ::KnowledgeUpdatePrompt(FHost.ActiveAdventure(), Quest, FCharacter);
 }
 
-void TfrmChat::RequestKnowledgeUpdate(const TQuestItem& Quest) {
-    const QString prompt = KnowledgeUpdatePrompt(Quest);
-    if (prompt.isEmpty())
+void TfrmChat::RequestKnowledgeUpdate(const QString& Prompt) {
+    if (Prompt.isEmpty())
         return;
     auto agent = std::make_shared<TAiAgent>(true);
     agent->SetRole(QStringLiteral("Adventure Designer"));
     agent->SetStrictJSON(true);
-    agent->SetPrompt(prompt);
+    agent->SetPrompt(Prompt);
     auto* thread = new TAgentThread;
     thread->AIAGent = agent;
     // The adventure is known by ID: by the time the reply comes it may have been
@@ -879,28 +687,7 @@ void TfrmChat::RequestKnowledgeUpdate(const TQuestItem& Quest) {
     thread->start();
 }
 
-void TfrmChat::ApplyKnowledgeUpdate(const QString& Reply) {
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (!adventure)
-        return;
-    TJSONPropHelper helper;
-    helper.JSONInput = Reply;
-    try {
-        helper.Load();
-        while (helper.GetNextPropValue(QStringLiteral("ID"))) {
-            const int id = helper.IntValue;
-            if (!helper.GetNextPropValue(QStringLiteral("KNOWLEDGE")))
-                break;
-            const QString knowledge = helper.StrValue.trimmed();
-            TBaseCharacter* character = knowledge.isEmpty() ? nullptr : adventure->GetCharacterByID(id);
-            if (character)
-                character->CampaignKnowledge += QLatin1Char(' ') + knowledge;
-        }
-    } catch (const std::exception&) {
-        // A reply that breaks off keeps the pairs read before the fault.
-    }
-    helper.Clear();
-}
+void TfrmChat::ApplyKnowledgeUpdate(const QString& Reply) { ::ApplyKnowledgeUpdate(FHost.ActiveAdventure(), Reply); }
 
 QString TfrmChat::PortraitPrompt() const {
     if (!FCharacter || !dmData)

@@ -11,6 +11,7 @@
 // for: an answer, a picture or a knowledge update of an earlier conversation
 // changes nothing on the page of a later one.
 #include "ai/responsereceivers.h"
+#include "engines/questoutcomes.h"
 
 #include <QPointer>
 #include <QString>
@@ -140,9 +141,12 @@ private:
     QString GetQuestTitles() const;
     void GiveItemToNpc();
     void DeliverFromCustody();
-    void CompleteQuest(TQuestItem& Quest);
-    void GiveReward(TQuestItem& Quest);
-    void RequestKnowledgeUpdate(const TQuestItem& Quest);
+    // The state of play the quest rules work on.
+    TQuestScene Scene() const;
+    // Shows what handing over an item or a person came to.
+    void ShowHandOver(const THandOverOutcome& Outcome);
+    // Asks the model who else learns of a completed quest (nothing for an empty prompt).
+    void RequestKnowledgeUpdate(const QString& Prompt);
     void GenerateNpcImage();
 
     TChatHost& FHost;

@@ -11,6 +11,7 @@
 #include "play/claiminventoryform.h"
 #include "play/chathost.h"
 #include "storage/questnote.h"
+#include "tests/support/adventurefixture.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/modelfixture.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -67,11 +68,7 @@ protected:
     }
 
     TQuestItem& AddQuest(int ID, TQuestType Type, const QString& Narrative) {
-        auto& quest = *Adventure.QuestItems.emplace_back(std::make_unique<TQuestItem>(&Adventure));
-        quest.ID = ID;
-        quest.QuestType = Type;
-        quest.Narrative = Narrative;
-        quest.IDOfNPCGivingTheQuest = Npc->ID;
+        TQuestItem& quest = ::AddQuest(Adventure, ID, Type, Narrative, Npc->ID);
         TQuestFacts facts;
         facts.ID = ID;
         facts.IDOfNPCGivingTheQuest = Npc->ID;

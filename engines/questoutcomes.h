@@ -1,0 +1,78 @@
+#pragma once
+// What a conversation does to the quests of the open adventure: quests granted
+// by the character, an item or a person in custody handed to the character who
+// asked for it, the quest completed and its reward revealed, and the knowledge
+// other characters gain from it. Each rule changes the world and returns what
+// the conversation window then shows or asks.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TAdventure;
+class TBaseCharacter;
+class TGMEventManager;
+class TInventoryItem;
+class TLocation;
+class TParty;
+class TQuestItem;
+class TQuestNoteItem;
+
+// The state of play a conversation's quest rules touch. Any of it may be absent.
+struct TQuestScene {
+    TAdventure* Adventure = nullptr;
+    TParty* Party = nullptr;
+    // The character the party talks to.
+    TBaseCharacter* Character = nullptr;
+    // Where the party is bound; the wilderness map stands in when there is none.
+    TLocation* NextLocation = nullptr;
+    // Records the deeds of the party, when the game keeps them.
+    TGMEventManager* Events = nullptr;
+};
+
+// What handing over an item or a person came to.
+struct THandOverOutcome {
+    // The character's answer, replacing the one shown.
+    QString Answer;
+    // The quest notes now completed, each to be celebrated with the player.
+    std::vector<TQuestNoteItem*> CompletedNotes;
+    // Appended to the answer: the reward the quest revealed.
+    QString Revealed;
+    // The model is asked who else learns of the quest (when not empty).
+    QString KnowledgePrompt;
+    bool RefreshQuestNotes = false;
+    // The party lost a member.
+    bool PartyChanged = false;
+    // The quest ends the adventure.
+    bool EndsAdventure = false;
+};
+
+// Quest items and provisions are what quests are about: the only items handed
+// over in a conversation.
+bool IsQuestOrProvisions(const TInventoryItem& Item);
+
+// Grants every quest of Character not granted yet (a note for each, in the data
+// module); information quests pass their knowledge on at once. Their titles.
+QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character);
+
+// Marks every note of Quest completed and records the deed; once any was, the
+// quest is completed and each living member of the party earns an adventure
+// point. The notes completed.
+std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest);
+
+// Moves the quest's reward into the party chest and tells the character; the
+// text to append to the answer (empty when there is no reward).
+QString GiveReward(const TQuestScene& Scene, TQuestItem& Quest);
+
+// The request asking the model which other characters learn of Quest (empty when
+// none is asked: no adventure, or the quest ends the game).
+QString KnowledgeUpdatePrompt(const TAdventure* Adventure, const TQuestItem& Quest, const TBaseCharacter* Speaker);
+// Adds the knowledge of each ID/KNOWLEDGE pair of Reply to the character named.
+// A reply that breaks off keeps the pairs read before the fault.
+void ApplyKnowledgeUpdate(TAdventure* Adventure, const QString& Reply);
+
+// The player hands Chosen (an item of the party chest) to the character: taken
+// when it is the item of one of the character's quests.
+THandOverOutcome GiveItemToNpc(const TQuestScene& Scene, TInventoryItem& Chosen);
+// The first member of the party in custody whom the character asked for is
+// handed over and leaves the party.
+THandOverOutcome DeliverFromCustody(const TQuestScene& Scene);

@@ -425,7 +425,8 @@ void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bo
     } else {
         // Only the question that carries the leave flag ends the conversation.
         FLeaving = Question.Leave;
-        ProcessChatResponse(WithReason(Response, Question.Agent->LastFailure()), IsJSON);
+        // The question belongs to this conversation, whose agent answered it.
+        ProcessChatResponse(WithReason(Response, FAIAgent ? FAIAgent->LastFailure() : TModelFailure()), IsJSON);
     }
     StartNextWaiting();
 }

@@ -1,17 +1,13 @@
 #include "play/claiminventoryform.h"
 
-#include "ai/gmeventmanager.h"
 #include "play/dialogparts.h"
 #include "play/inventorytexts.h"
 #include "play/membercard.h"
 #include "play/playscreenhost.h"
 #include "play/userprompts.h"
-#include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
-#include "world/location.h"
 #include "world/party.h"
-#include "world/partystatus.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,7 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -35,43 +30,6 @@ const QString cPartyChest = QStringLiteral("Party Chest");
 bool IsCountedStack(TInventoryType Type) {
     return Type == itRation || Type == itTorch || Type == itLockPick || Type == itPowder;
 }
-
-// Takes the first entry that is Object out of List; false when List does not hold it.
-template <typename T>
-bool TakeOut(std::vector<T*>& List, T* Object) {
-    auto at = std::find(List.begin(), List.end(), Object);
-    if (at == List.end())
-        return false;
-    List.erase(at);
-    return true;
-}
-
-bool Holds(const TContainerOfInventory& Container, const TInventoryThing& Thing) {
-    auto holds = [](const auto& List, const auto* Object) {
-        return std::find(List.begin(), List.end(), Object) != List.end();
-    };
-    if (auto item = std::get_if<TInventoryItem*>(&Thing))
-        return std::any_of(Container.InventoryItems.begin(), Container.InventoryItems.end(),
-                           [&](const auto& entry) { return entry.get() == *item; });
-    if (auto weapon = std::get_if<TWeaponItem*>(&Thing))
-        return holds(Container.Weapons, *weapon);
-    if (auto armour = std::get_if<TArmorItem*>(&Thing))
-        return holds(Container.Armor, *armour);
-    if (auto aux = std::get_if<TArmorAuxItem*>(&Thing))
-        return holds(Container.AuxArmor, *aux);
-    return false;
-}
-
-// A member's first piece of a kind goes down into the party chest.
-template <typename T>
-void PutDownFirst(std::vector<T*>& Worn, std::vector<T*>& ChestList) {
-    if (Worn.empty())
-        return;
-    ChestList.push_back(Worn.front());
-    Worn.erase(Worn.begin());
-}
-
-bool IsMember(const TContainerOfInventory& Container) { return Container.ItemType == ttPersonalEffects; }
 
 // Lines grouped by title, in the order the titles are first met.
 template <typename T>
@@ -343,132 +301,21 @@ void TfrmClaimInventory::ShowPlayer(TBaseCharacter* ACharacter) {
     grpPlayer->setVisible(ACharacter != nullptr);
 }
 
-void TfrmClaimInventory::RecordQuestItem(const TInventoryItem& Item) {
-    TGMEventManager* events = FHost.GameEvents();
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (!events || !adventure)
-        return;
-    TGMAdventureAction& action =
-        events->AddAction(atQuestItemRecovered, Item.Title + " " + Item.Description);
-    action.ObjectID = Item.ID;
-    if (TLocation* location = FHost.NextLocation())
-        action.LocationID = location->ID;
-    else if (TLocation* wilderness = adventure->GetWildernessMap())
-        action.LocationID = wilderness->ID;
-}
-
-void TfrmClaimInventory::GatherIntoPartyChest(TContainerOfInventory& ASource, TContainerOfInventory& APartyChest) {
-    std::vector<std::unique_ptr<TInventoryItem>> taken = std::move(ASource.InventoryItems);
-    ASource.InventoryItems.clear();
-    for (auto& item : taken) {
-        if (!item)
-            continue;
-        if (item->ItemType == itGold) {
-            AddPartyGold(APartyChest, item->GoldCoins);
-            continue;
-        }
-        if (item->ItemType == itQuestItem)
-            RecordQuestItem(*item);
-        APartyChest.InventoryItems.push_back(std::move(item));
-    }
-}
-
-void TfrmClaimInventory::MoveAllGeneral(TContainerOfInventory& ASource, TContainerOfInventory& ATarget,
-                                        TContainerOfInventory& APartyChest) {
-    std::vector<std::unique_ptr<TInventoryItem>> taken = std::move(ASource.InventoryItems);
-    ASource.InventoryItems.clear();
-    for (auto& item : taken) {
-        if (!item)
-            continue;
-        // A second gold item in the party chest would be gold nobody can spend.
-        if (item->ItemType == itGold && &ATarget == &APartyChest)
-            AddPartyGold(APartyChest, item->GoldCoins);
-        else
-            ATarget.InventoryItems.push_back(std::move(item));
-    }
+TTransferScene TfrmClaimInventory::Scene() const {
+    TTransferScene scene;
+    scene.InBattle = FInBattle;
+    scene.Events = FHost.GameEvents();
+    scene.Adventure = FHost.ActiveAdventure();
+    scene.Location = FHost.NextLocation();
+    return scene;
 }
 
 bool TfrmClaimInventory::TransferItem(TInventoryThing AItem, TContainerOfInventory* ASource,
                                       TContainerOfInventory* ATarget, TContainerOfInventory* APartyChest) {
-    if (std::holds_alternative<std::monostate>(AItem) || !ASource || !ATarget || !APartyChest)
-        return false;
-    // A thing leaves only the container that holds it, so nothing ends in two places.
-    if (!Holds(*ASource, AItem))
-        return false;
-    const bool toMember = IsMember(*ATarget);
-
-    if (auto weapon = std::get_if<TWeaponItem*>(&AItem)) {
-        if (toMember) {
-            if ((*weapon)->TwoHandedWeapon &&
-                std::any_of(ATarget->AuxArmor.begin(), ATarget->AuxArmor.end(),
-                            [](const TArmorAuxItem* aux) { return aux && aux->MinStrength >= 10; })) {
-                Message(QStringLiteral(
-                    "Please remove larger Auxiliary Armor (Shield,etc) first to use a two handed weapon."));
-                return false;
-            }
-            TakeOut(ASource->Weapons, *weapon);
-            PutDownFirst(ATarget->Weapons, APartyChest->Weapons);
-            // The weapon handed over is the one the member wields.
-            ATarget->Weapons.insert(ATarget->Weapons.begin(), *weapon);
-        } else {
-            TakeOut(ASource->Weapons, *weapon);
-            ATarget->Weapons.push_back(*weapon);
-        }
-        return true;
-    }
-    if (auto armour = std::get_if<TArmorItem*>(&AItem)) {
-        if (FInBattle) {
-            Message(QStringLiteral("Can not change armor in battle."));
-            return false;
-        }
-        TakeOut(ASource->Armor, *armour);
-        if (toMember) {
-            PutDownFirst(ATarget->Armor, APartyChest->Armor);
-            ATarget->Armor.insert(ATarget->Armor.begin(), *armour);
-        } else {
-            ATarget->Armor.push_back(*armour);
-        }
-        return true;
-    }
-    if (auto aux = std::get_if<TArmorAuxItem*>(&AItem)) {
-        if (toMember) {
-            const bool large = (*aux)->MinStrength >= 13;
-            if (large && !ATarget->Weapons.empty() && ATarget->Weapons.front() &&
-                ATarget->Weapons.front()->TwoHandedWeapon)
-                return false;
-            TakeOut(ASource->AuxArmor, *aux);
-            if (large)
-                PutDownFirst(ATarget->AuxArmor, APartyChest->AuxArmor);
-        } else {
-            TakeOut(ASource->AuxArmor, *aux);
-        }
-        ATarget->AuxArmor.push_back(*aux);
-        return true;
-    }
-
-    TInventoryItem* item = std::get<TInventoryItem*>(AItem);
-    switch (item->ItemType) {
-    case itGold:
-    case itQuestItem:
-        // Taken from the party chest itself, the gold and quest items are where
-        // they belong already.
-        if (ASource != APartyChest)
-            GatherIntoPartyChest(*ASource, *APartyChest);
-        return true;
-    case itProvisions:
-        if (toMember)
-            return false;
-        MoveAllGeneral(*ASource, *ATarget, *APartyChest);
-        return true;
-    default:
-        if (toMember) {
-            if (std::unique_ptr<TInventoryItem> taken = ASource->TakeOut(item))
-                ATarget->InventoryItems.push_back(std::move(taken));
-        } else {
-            MoveAllGeneral(*ASource, *ATarget, *APartyChest);
-        }
-        return true;
-    }
+    const TTransferOutcome outcome = TransferThing(AItem, ASource, ATarget, APartyChest, Scene());
+    if (!outcome.Message.isEmpty())
+        Message(outcome.Message);
+    return outcome.Moved;
 }
 
 void TfrmClaimInventory::ApplyChanges() {
@@ -513,29 +360,9 @@ void TfrmClaimInventory::ApplyChanges() {
     for (int i = 0; i < lvItems->topLevelItemCount(); ++i)
         if (lvItems->topLevelItem(i)->checkState(0) == Qt::Checked)
             ticked.push_back(LineObject(i));
-    for (const TInventoryThing& thing : ticked) {
-        // An earlier line may have moved this thing along with others already.
-        if (!Holds(*source, thing))
-            continue;
-        if (TransferItem(thing, source, target, partyChest))
-            continue;
-        auto item = std::get_if<TInventoryItem*>(&thing);
-        if (!item || !targetMember || FInBattle)
-            continue;
-        auto& items = source->InventoryItems;
-        auto at = std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.get() == *item; });
-        const auto position = at - items.begin();
-        std::unique_ptr<TInventoryItem> handed = source->TakeOut(*item);
-        // A potion is drunk on the spot; a thing the member will not take goes back.
-        if (!targetMember->OnReceiveInventory(handed, partyChest) && handed)
-            items.insert(items.begin() + std::min<std::ptrdiff_t>(position, std::ptrdiff_t(items.size())),
-                         std::move(handed));
-    }
-
-    if (sourceMember)
-        sourceMember->ArmourClass = sourceMember->CalculateArmourClass();
-    if (targetMember)
-        targetMember->ArmourClass = targetMember->CalculateArmourClass();
+    for (const QString& message :
+         TransferThings(ticked, *source, sourceMember, *target, targetMember, partyChest, Scene()))
+        Message(message);
     ShowPlayer(targetMember);
     RefreshInventory();
     FHost.UpdateParty();
@@ -548,16 +375,7 @@ void TfrmClaimInventory::Remove1Click() {
     for (int i = 0; i < lvItems->topLevelItemCount(); ++i) {
         if (lvItems->topLevelItem(i)->checkState(0) != Qt::Checked)
             continue;
-        const TInventoryThing thing = LineObject(i);
-        // Weapons and armour are the catalogue's: they only leave the list.
-        if (auto weapon = std::get_if<TWeaponItem*>(&thing))
-            TakeOut(chest.Weapons, *weapon);
-        else if (auto armour = std::get_if<TArmorItem*>(&thing))
-            TakeOut(chest.Armor, *armour);
-        else if (auto aux = std::get_if<TArmorAuxItem*>(&thing))
-            TakeOut(chest.AuxArmor, *aux);
-        else if (auto item = std::get_if<TInventoryItem*>(&thing))
-            chest.TakeOut(*item);
+        RemoveFromChest(chest, LineObject(i));
     }
     RefreshInventory();
 }

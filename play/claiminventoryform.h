@@ -7,10 +7,11 @@
 // Nothing it shows belongs to it: the source names members and a chest it only
 // refers to, so a bare chest of a location, the party itself or a single
 // adversary can all be opened without building a party around them.
+#include "engines/inventorytransfer.h"
+
 #include <QDialog>
 #include <QStringList>
 
-#include <variant>
 #include <vector>
 
 class QComboBox;
@@ -18,18 +19,11 @@ class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class QTreeWidget;
-class TArmorAuxItem;
-class TArmorItem;
 class TBaseCharacter;
 class TContainerOfInventory;
-class TInventoryItem;
 class TMemberCard;
 class TParty;
 class TPlayScreenHost;
-class TWeaponItem;
-
-// The thing a line of the list stands for.
-using TInventoryThing = std::variant<std::monostate, TInventoryItem*, TWeaponItem*, TArmorItem*, TArmorAuxItem*>;
 
 // Where the things come from: members (in party order) and a chest, either of
 // which may be missing. Neither belongs to the source.
@@ -91,14 +85,8 @@ private:
     TBaseCharacter* FindMember(const std::vector<TBaseCharacter*>& Members, const QString& Title) const;
     TContainerOfInventory* PartyChest() const;
     void Message(const QString& Text);
-    // Every general item of ASource moves to ATarget; gold that lands in the
-    // party chest joins the party's gold.
-    void MoveAllGeneral(TContainerOfInventory& ASource, TContainerOfInventory& ATarget,
-                        TContainerOfInventory& APartyChest);
-    // Every general item of ASource goes to the party chest: gold joins the
-    // party's gold, quest items are recorded as recovered.
-    void GatherIntoPartyChest(TContainerOfInventory& ASource, TContainerOfInventory& APartyChest);
-    void RecordQuestItem(const TInventoryItem& Item);
+    // The battle, deeds and place the host is in now.
+    TTransferScene Scene() const;
 
     TPlayScreenHost& FHost;
     TInventorySource FFromParty;

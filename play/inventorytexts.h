@@ -9,9 +9,6 @@
 class TArmorPiece;
 class TWeaponItem;
 
-// The fixed text of a ration, torch, lock pick, powder or gold item; empty for
-// the other kinds.
-QString StackDescription(TInventoryType Type);
 // The item's fixed text, or its own description where it has no fixed one.
 QString ItemDescription(const TInventoryItem& Item);
 // Description + " Minimum Strength Needed:" + the strength; WithRounds adds the

@@ -1,13 +1,12 @@
 #include "play/levelsform.h"
 
+#include "engines/levelawards.h"
 #include "play/markuplabel.h"
 #include "play/membercard.h"
 #include "play/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
-#include "world/container.h"
 #include "world/party.h"
-#include "world/partystatus.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,7 +23,6 @@
 
 namespace {
 
-constexpr int cPointPrice = 50;
 // Far beyond any award, and small enough that the price of the points stays a
 // whole number of gold.
 constexpr int cMostPoints = 1000000;
@@ -175,50 +173,13 @@ void TfrmLevels::btnApplyClick() {
         Message(QStringLiteral("Please select a player."));
         return;
     }
-    if (member->AdventurePoints <= 0) {
-        Message(QStringLiteral("This player does not have any points to award."));
+    const TLevelAwards awards{edtHitPoints->value(), edtStrength->value(), edtDexterity->value(),
+                              edtIntelligence->value()};
+    const TLevelAwardOutcome outcome = ApplyLevelAwards(*member, awards);
+    if (!outcome.Applied) {
+        Message(outcome.Message);
         return;
     }
-    const int hitPoints = edtHitPoints->value(), strength = edtStrength->value();
-    const int dexterity = edtDexterity->value(), intelligence = edtIntelligence->value();
-    struct TCheck {
-        int Entered;
-        bool OverCap;
-        const char* Message;
-    };
-    const TCheck checks[] = {
-        {hitPoints, member->MaxHitPoints + hitPoints > 20, "You have reached the maximum number of hit points."},
-        {intelligence, member->Intelligence + intelligence > member->GetMaxIntelligence(),
-         "You have reached the maximum number for intelligence."},
-        {dexterity, member->Dexterity + dexterity > member->GetMaxDexterity(),
-         "You have reached the maximum number for dexterity."},
-        {strength, member->Strength + strength > member->GetMaxStrength(),
-         "You have reached the maximum number for strength."},
-    };
-    for (const TCheck& check : checks) {
-        if (check.Entered < 0) {
-            Message(QStringLiteral("You can not have negative values"));
-            return;
-        }
-        if (check.Entered >= 1 && check.OverCap) {
-            Message(QString::fromLatin1(check.Message));
-            return;
-        }
-    }
-    const int sum = hitPoints + strength + dexterity + intelligence;
-    if (sum > member->AdventurePoints) {
-        Message(QStringLiteral("You have gone over the points allocated."));
-        return;
-    }
-    member->MaxHitPoints += hitPoints;
-    member->Intelligence += intelligence;
-    member->Dexterity += dexterity;
-    member->Strength += strength;
-    if (member->CanCastSpells())
-        member->MaxMagicPoints = member->PrimarySkill == sklSorcery || member->PrimarySkill == sklPrayer
-                                     ? member->Intelligence * 2
-                                     : member->Intelligence;
-    member->AdventurePoints -= sum;
     if (dmData && dmData->IsOpen() && FParty) {
         try {
             dmData->SaveParty(FParty);
@@ -227,7 +188,7 @@ void TfrmLevels::btnApplyClick() {
         }
     }
     ShowCharacterSummary(member);
-    Message(QStringLiteral("This player has been updated."));
+    Message(outcome.Message);
     cmbPlayerPropertiesChange(member->Title);
 }
 
@@ -242,22 +203,15 @@ void TfrmLevels::btnGiveClick() {
         cMostPoints);
     if (!points)
         return;
-    // Zero buys nothing, and a negative purchase would sell points for gold.
-    if (*points <= 0) {
-        Message(QStringLiteral("Please enter a number of points above 0."));
+    const TPointPurchase purchase = BuyLevelPoints(*member, FParty, *points, false);
+    if (purchase.State == TPointPurchase::Refused) {
+        Message(purchase.Message);
         return;
     }
-    const int cost = *points * cPointPrice;
-    // Without a gold item the party has no gold.
-    if (!FParty || PartyGold(*FParty) < cost) {
-        Message(QStringLiteral("Each point cost 50 GP.  You do not have enough gold."));
+    if (!UserPrompts().AskYesNo(parentWidget(), "Total cost is " + QString::number(purchase.Cost) + " GP.  Continue?"))
         return;
-    }
-    if (!UserPrompts().AskYesNo(parentWidget(), "Total cost is " + QString::number(cost) + " GP.  Continue?"))
-        return;
-    member->AdventurePoints += *points;
+    BuyLevelPoints(*member, FParty, *points, true);
     ClearNumbers();
     ShowPoints(*member);
-    AddPartyGold(*FParty->Chest, -cost);
     ShowCharacterSummary(member);
 }

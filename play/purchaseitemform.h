@@ -3,25 +3,21 @@
 // fixed stock of its kind of store, bought for one living member with the
 // party's gold. Healing and an inn stay rest the party afterwards; anything from
 // a tavern feeds it.
+#include "engines/shop.h"
+
 #include <QDialog>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class TArmorAuxItem;
-class TArmorItem;
 class TBaseCharacter;
-class TInventoryItem;
 class TMemberCard;
 class TParty;
 class TPlayScreenHost;
-class TSpellItem;
-class TWeaponItem;
 
 class TfrmPurchaseItem : public QDialog {
     Q_OBJECT
@@ -51,25 +47,9 @@ public:
     TMemberCard* grpPlayer = nullptr;
 
 private:
-    // What a line sells: the keeper's own item (a copy is handed over), an item
-    // made for this opening, or a catalogue entry.
-    struct TOffer {
-        TInventoryItem* KeeperItem = nullptr;
-        std::unique_ptr<TInventoryItem> Made;
-        TWeaponItem* Weapon = nullptr;
-        TArmorItem* Armor = nullptr;
-        TArmorAuxItem* AuxArmor = nullptr;
-        TSpellItem* Spell = nullptr;
-        int Price = 0;
-    };
-    void AddOffer(const QString& Title, TOffer Offer, const QString& Description);
-    void AddMade(const QString& Title, int Price, int Kind, int Amount, const QString& Description);
-    void AddStoreStock();
-    // The catalogue's entries of one kind that shops sell, at their sale value.
-    template <typename T, typename TDescribe>
-    void AddCatalogueStock(const std::vector<T*>& Entries, T* TOffer::*Slot, TDescribe Describe);
-    // Hands the goods of one line to the member; true when it took them.
-    bool HandOver(TOffer& Offer, TBaseCharacter& Member);
+    void AddOffer(TShopOffer Offer);
+    // The rows whose tick is set, top to bottom.
+    std::vector<int> TickedLines() const;
     void Rest(bool AtInn);
     void cmbPartyMembersPropertiesChange(const QString& Text);
     TBaseCharacter* FindMember(const QString& Title) const;
@@ -78,5 +58,5 @@ private:
     TParty* FParty = nullptr;
     TBaseCharacter* FCharacter = nullptr;
     QStringList FDescriptions;
-    std::vector<TOffer> FOffers;
+    std::vector<TShopOffer> FOffers;
 };

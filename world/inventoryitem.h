@@ -36,3 +36,7 @@ public:
     // Called just after the object's opening brace; reads through its closing brace.
     void LoadFromJSON(TJsonTokenReader& Reader);
 };
+
+// The fixed text of a ration, torch, lock pick, powder or gold item; empty for
+// the other kinds. Stacks made for sale carry it, and lists show it for them.
+QString StackDescription(TInventoryType Type);

@@ -215,9 +215,7 @@ void TfrmLevels::btnApplyClick() {
     member->Dexterity += dexterity;
     member->Strength += strength;
     if (member->CanCastSpells())
-        member->MaxMagicPoints = member->PrimarySkill == sklSorcery || member->PrimarySkill == sklPrayer
-                                     ? member->Intelligence * 2
-                                     : member->Intelligence;
+        member->MaxMagicPoints = member->CalculateMaxMagicPoints();
     member->AdventurePoints -= sum;
     if (dmData && dmData->IsOpen() && FParty) {
         try {

@@ -424,8 +424,7 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     PostWindowMessage(this, WM_ENTER_LOCATION);
     TLocation* location = FNextLocation;
     // A stack whose last monster falls on a lower floor is cleared as well.
-    const bool dungeon = location->LocationType == ltDungeon || location->LocationType == ltDungeonFloor;
-    if (!dungeon || !location->DungeonCleared())
+    if (!location->IsDungeon() || !location->DungeonCleared())
         return;
     for (TBaseCharacter* member : FMyParty->Characters())
         if (member->HitPoints > 0)

@@ -4,6 +4,7 @@
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
+#include "ai/textcleaning.h"
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
 #include "engines/battleengine.h"
@@ -40,16 +41,6 @@
 namespace {
 
 const QString cCrLf = QStringLiteral("\r\n");
-
-// The text of a model or the adventure shown in label markup: apostrophes, line
-// feeds, double quotes and backslashes removed.
-QString StripQuotesAndBreaks(QString Text) {
-    Text.remove(QLatin1Char('\''));
-    Text.remove(QLatin1Char('\n'));
-    Text.remove(QLatin1Char('"'));
-    Text.remove(QLatin1Char('\\'));
-    return Text;
-}
 
 } // namespace
 

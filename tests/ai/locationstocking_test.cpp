@@ -7,7 +7,7 @@
 using Fake = TFakeOpenAiServer;
 
 namespace {
-std::vector<const TBaseCharacter*> People(const TLocation& Location) {
+[[maybe_unused]] std::vector<const TBaseCharacter*> People(const TLocation& Location) {
     std::vector<const TBaseCharacter*> people;
     for (const auto& party : Location.Parties)
         for (const TBaseCharacter* character : party->Characters())

@@ -31,8 +31,9 @@ TEST_F(ModelFailureTest, EveryFailureOfAChatRequestHasItsReason) {
             else
                 EXPECT_ANY_THROW(Agent.SubmitPrompt());
         }
-        if (Case.Answered)
+        if (Case.Answered) {
             EXPECT_TRUE(TAiAgent::IsFailure(Agent.Response())) << Agent.Response().toStdString();
+        }
         EXPECT_EQ(Agent.LastFailure().Kind(), Case.Kind);
         EXPECT_TRUE(Agent.LastFailure().Reason().contains(Case.ReasonPart)) << Agent.LastFailure().Reason().toStdString();
         EXPECT_TRUE(Agent.Prompts().isEmpty());

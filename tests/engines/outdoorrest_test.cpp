@@ -89,10 +89,12 @@ TEST_P(OutDoorRestTable, ARestEatsOneRationPerMemberWhenTwiceThatIsThere) {
     for (const QString& status : Host.Status)
         if (status.startsWith("1: "))
             shown << status;
-    if (c.Rested)
+    if (c.Rested) {
         ASSERT_FALSE(shown.isEmpty());
-    if (!shown.isEmpty())
+    }
+    if (!shown.isEmpty()) {
         EXPECT_EQ(shown.last(), "1: Rations: " + QString::number(c.RationsAfter));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

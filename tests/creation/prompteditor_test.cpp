@@ -275,12 +275,14 @@ TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow
             ASSERT_EQ(Prompts.Messages.size(), 1) << label;
             EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed")) << label;
             // The wilderness test asks the model itself and says why it failed.
-            if (category == QLatin1String("Wilderness") && c.Name == "CHAT ERROR")
+            if (category == QLatin1String("Wilderness") && c.Name == "CHAT ERROR") {
                 EXPECT_TRUE(Prompts.Messages[0].endsWith("\nThe model service answered HTTP 500 Internal Server Error: down"))
                     << Prompts.Messages[0].toStdString();
-            if (category == QLatin1String("Wilderness") && c.Refused)
+            }
+            if (category == QLatin1String("Wilderness") && c.Refused) {
                 EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed: The model service could not be reached"))
                     << Prompts.Messages[0].toStdString();
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ai/aiagent.h"
 
 #include "ai/backgroundwork.h"
+#include "ai/textcleaning.h"
 #include "ai/uithread.h"
 #include "platform/base64text.h"
 #include "platform/httpclient.h"
@@ -69,14 +70,7 @@ bool IsAllowedPictureUrl(const QString& Url) {
 TAiAgent::TAiAgent(bool GoCheap) : FGoCheap(GoCheap) {}
 
 QString TAiAgent::SanitizeForJSON(const QString& Text, bool KeepQuotes) {
-    QString Result = Text;
-    Result.remove(QLatin1Char('\''));
-    if (!KeepQuotes)
-        Result.remove(QLatin1Char('"'));
-    Result.remove(QStringLiteral("\n\n"));
-    Result.remove(QLatin1Char('\n'));
-    Result.remove(QLatin1Char('\r'));
-    Result.remove(QLatin1Char('\\'));
+    QString Result = StripQuotesAndBreaks(Text, TCarriageReturns::Drop, KeepQuotes);
     Result.replace(QStringLiteral("#9"), QStringLiteral(" "));
     Result.replace(QLatin1Char('\t'), QLatin1Char(' '));
     Result.replace(QLatin1Char('#'), QLatin1Char(' '));
@@ -290,9 +284,7 @@ void TAiAgent::SubmitFunctionResponse(const QString& FunctionName, const QString
     if (!FullResponse.isEmpty()) {
         FPrompt = FullResponse;
     } else {
-        QString Question = FQuestion.trimmed();
-        Question.replace(QLatin1Char('"'), QLatin1Char('\''));
-        Question.remove(QStringLiteral("\r\n"));
+        const QString Question = QuotesToApostrophes(FQuestion, QString());
         FPrompt = QStringLiteral("The played has requested:") + Question +
                   QStringLiteral(" and as the game master you represent the NPC where response is:") +
                   SanitizeForJSON(FunctionResponse, false) +
@@ -327,9 +319,7 @@ void TAiAgent::DrawPictureNow() {
 
     if (!FPrompt.startsWith(QLatin1Char('"')))
         FPrompt = QLatin1Char('"') + FPrompt + QLatin1Char('"');
-    QString Text = FPrompt.trimmed();
-    Text.replace(QLatin1Char('"'), QLatin1Char('\''));
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    const QString Text = QuotesToApostrophes(FPrompt, QStringLiteral(" "));
 
     const TModelSettings Settings = ReadModelSettings();
     nlohmann::ordered_json Body;

@@ -2,16 +2,10 @@
 
 #include "ai/aiagent.h"
 #include "ai/responsereceivers.h"
+#include "ai/textcleaning.h"
 
 QString CleanImagePrompt(const QString& Text) {
-    QString Result = Text;
-    Result.remove(QLatin1Char('\''));
-    Result.remove(QStringLiteral("\n\n"));
-    Result.remove(QStringLiteral("\r\n"));
-    Result.remove(QLatin1Char('\n'));
-    Result.remove(QLatin1Char('"'));
-    Result.remove(QLatin1Char('\\'));
-    return Result;
+    return StripQuotesAndBreaks(Text, TCarriageReturns::DropBeforeLineFeed);
 }
 
 void TImageThread::run() {
@@ -21,9 +15,7 @@ void TImageThread::run() {
     const QString Cleaned = CleanImagePrompt(PostData);
     if (Cleaned.isEmpty())
         return;
-    FHint = Cleaned.trimmed();
-    FHint.replace(QLatin1Char('"'), QLatin1Char('\''));
-    FHint.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    FHint = QuotesToApostrophes(Cleaned, QStringLiteral(" "));
     if (FHint.isEmpty())
         return;
 

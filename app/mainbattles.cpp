@@ -4,6 +4,7 @@
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
+#include "ai/textcleaning.h"
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
 #include "engines/battleengine.h"
@@ -40,16 +41,6 @@
 namespace {
 
 const QString cCrLf = QStringLiteral("\r\n");
-
-// The text of a model or the adventure shown in label markup: apostrophes, line
-// feeds, double quotes and backslashes removed.
-QString StripQuotesAndBreaks(QString Text) {
-    Text.remove(QLatin1Char('\''));
-    Text.remove(QLatin1Char('\n'));
-    Text.remove(QLatin1Char('"'));
-    Text.remove(QLatin1Char('\\'));
-    return Text;
-}
 
 } // namespace
 
@@ -424,8 +415,7 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     PostWindowMessage(this, WM_ENTER_LOCATION);
     TLocation* location = FNextLocation;
     // A stack whose last monster falls on a lower floor is cleared as well.
-    const bool dungeon = location->LocationType == ltDungeon || location->LocationType == ltDungeonFloor;
-    if (!dungeon || !location->DungeonCleared())
+    if (!location->IsDungeon() || !location->DungeonCleared())
         return;
     for (TBaseCharacter* member : FMyParty->Characters())
         if (member->HitPoints > 0)

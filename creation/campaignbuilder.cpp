@@ -14,16 +14,6 @@
 #include <mutex>
 #include <optional>
 
-QString StripQuotesAndBreaks(const QString& Text) {
-    QString Result = Text;
-    Result.remove(QLatin1Char('\''));
-    Result.remove(QStringLiteral("\n\n"));
-    Result.remove(QLatin1Char('\n'));
-    Result.remove(QLatin1Char('"'));
-    Result.remove(QLatin1Char('\\'));
-    return Result;
-}
-
 namespace {
 
 const QString cRole =

@@ -3,13 +3,10 @@
 // describe a new adventure, write it as JSON under the campaign rules, repair its
 // dungeon seals and up to three rounds of validation errors, and describe it for
 // the player; then it saves the adventure.
+#include "ai/textcleaning.h"
 #include "creation/builderthread.h"
 
 #include <QString>
-
-// Removes apostrophes, then pairs of line feeds, then the other line feeds, double
-// quotes and backslashes; carriage returns stay.
-QString StripQuotesAndBreaks(const QString& Text);
 
 class TCampaignBuilder : public TBuilderThread {
 public:

@@ -50,7 +50,7 @@ TAdvesaryBattlePos TAdvesaryBattlePos::FromCharacter(const TBaseCharacter& Chara
     Pos.X = Character.X;
     Pos.Y = Character.Y;
     Pos.Bloodied = IsBloodied(Character.HitPoints, Character.MaxHitPoints);
-    Pos.MagicUser = Character.PrimarySkill == sklSorcery || Character.SecondarySkill == sklSorcery;
+    Pos.MagicUser = Character.HasSorcery();
     Pos.HasRangeWeapon = Character.Possesions && !Character.Possesions->Weapons.empty() &&
                          Character.Possesions->Weapons.front() && !Character.Possesions->Weapons.front()->MeleeWeapon;
     return Pos;

@@ -375,7 +375,7 @@ bool TIndoorBuilder::PutLadder(bool Down) {
 }
 
 void TIndoorBuilder::LinkLevels() {
-    if (!FLocation || (FLocation->LocationType != ltDungeon && FLocation->LocationType != ltDungeonFloor))
+    if (!FLocation || !FLocation->IsDungeon())
         return;
     TAdventure* adventure = FHost.ActiveAdventure();
     TLocation* here = FLocation;

@@ -132,8 +132,7 @@ void TIndoorEngine::Init(TLocation* ALocation, bool /*InDungeon*/, bool InTestMo
         return;
     FTimeLightSpellCast = 0;
     FTorchIncrements = 0;
-    const bool dungeonType = ALocation->LocationType == ltDungeon || ALocation->LocationType == ltDungeonFloor;
-    FInDungeon = dungeonType && !InTestMode;
+    FInDungeon = ALocation->IsDungeon() && !InTestMode;
     const int W = MainMap.MapSize.x(), H = MainMap.MapSize.y();
     if (W < 1 || H < 1)
         return;
@@ -147,7 +146,7 @@ void TIndoorEngine::Init(TLocation* ALocation, bool /*InDungeon*/, bool InTestMo
     FPaused = false;
 
     PlayerPos = QPoint(W / 2, H - 1);
-    if (BlocksStart(TileAt(PlayerPos.x(), PlayerPos.y())) && !dungeonType)
+    if (BlocksStart(TileAt(PlayerPos.x(), PlayerPos.y())) && !ALocation->IsDungeon())
         PlayerPos = FBuilder.MakeGrassPyramid();
 
     if (ALocation->LocationType == ltShrine)

@@ -38,9 +38,7 @@ TLevelAwardOutcome ApplyLevelAwards(TBaseCharacter& Member, const TLevelAwards& 
     Member.Dexterity += Awards.Dexterity;
     Member.Strength += Awards.Strength;
     if (Member.CanCastSpells())
-        Member.MaxMagicPoints = Member.PrimarySkill == sklSorcery || Member.PrimarySkill == sklPrayer
-                                    ? Member.Intelligence * 2
-                                    : Member.Intelligence;
+        Member.MaxMagicPoints = Member.CalculateMaxMagicPoints();
     Member.AdventurePoints -= sum;
     return {true, QStringLiteral("This player has been updated.")};
 }

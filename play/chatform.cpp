@@ -6,6 +6,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "ai/imagethread.h"
+#include "ai/textcleaning.h"
 #include "ai/voicehost.h"
 #include "engines/changingsides.h"
 #include "engines/questoutcomes.h"
@@ -323,10 +324,7 @@ bool TfrmChat::Busy() const { return FCurrent || !FWaiting.empty(); }
 void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
     if (!FCharacter)
         return;
-    QString text = Question.isEmpty() ? memPrompt->toPlainText() : Question;
-    text = text.trimmed();
-    text.replace(QLatin1Char('"'), QLatin1Char('\''));
-    text.remove(QStringLiteral("\r\n"));
+    const QString text = QuotesToApostrophes(Question.isEmpty() ? memPrompt->toPlainText() : Question, QString());
     if (text.isEmpty()) {
         FHost.ShowAppMessage(QStringLiteral("Please enter a question in the edit box."));
         return;

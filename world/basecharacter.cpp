@@ -60,8 +60,7 @@ void TBaseCharacter::BuildOutCharacter(const TBaseCharacter* ATemplateCharacter)
     SecondarySkill = ATemplateCharacter->SecondarySkill;
     LocationType = ATemplateCharacter->LocationType;
     if (CanCastSpells()) {
-        bool primaryCaster = PrimarySkill == sklSorcery || PrimarySkill == sklPrayer;
-        MagicPoints = primaryCaster ? 2 * Intelligence : Intelligence;
+        MagicPoints = CalculateMaxMagicPoints();
         MaxMagicPoints = MagicPoints;
     }
     if (Temperment.isEmpty() && !ATemplateCharacter->TempermentTraits.isEmpty()) {
@@ -125,6 +124,11 @@ bool TBaseCharacter::HasSorcery() const { return PrimarySkill == sklSorcery || S
 bool TBaseCharacter::HasPrayer() const { return PrimarySkill == sklPrayer || SecondarySkill == sklPrayer; }
 
 bool TBaseCharacter::CanCastSpells() const { return HasSorcery() || HasPrayer(); }
+
+int TBaseCharacter::CalculateMaxMagicPoints() const {
+    const bool primaryCaster = PrimarySkill == sklSorcery || PrimarySkill == sklPrayer;
+    return primaryCaster ? 2 * Intelligence : Intelligence;
+}
 
 TWeaponItem* TBaseCharacter::Weapon() const {
     return Possesions->Weapons.empty() ? nullptr : Possesions->Weapons.front();

@@ -144,6 +144,9 @@ public:
     bool HasSorcery() const;
     bool HasPrayer() const;
     bool CanCastSpells() const;
+    // The magic points a caster holds at most: twice its intelligence when casting
+    // is its primary skill, else its intelligence. Meaningful only for casters.
+    int CalculateMaxMagicPoints() const;
 
     // --- pictures
     // The picture to draw now; a null image when the character has no frames.

@@ -7,6 +7,7 @@
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/gamecontext.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
@@ -177,7 +178,7 @@ void TBaseCharacter::GetBackDrop(QStringList* StartingData) {
     if (TParty* Party = Context->MyParty()) {
         for (const TBaseCharacter* Member : Party->Characters()) {
             Lines << Member->Description;
-            if (double(Member->HitPoints) <= double(Member->MaxHitPoints) / 2.0)
+            if (IsBloodied(Member->HitPoints, Member->MaxHitPoints))
                 Wounded = true;
         }
     }

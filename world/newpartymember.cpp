@@ -6,6 +6,7 @@
 #include "world/container.h"
 #include "world/firstnames.h"
 #include "world/party.h"
+#include "world/partystatus.h"
 
 #include <memory>
 
@@ -20,14 +21,7 @@ void AppendCatalogueSpell(TBaseCharacter& Member, const QString& Title) {
 void AddStartingGold(TParty& Party) {
     if (!Party.Chest)
         Party.Chest = std::make_unique<TContainerOfInventory>(false);
-    auto& items = Party.Chest->InventoryItems;
-    if (items.empty()) {
-        auto gold = std::make_unique<TInventoryItem>();
-        gold->ItemType = itGold;
-        gold->GoldCoins = 0;
-        items.push_back(std::move(gold));
-    }
-    items.front()->GoldCoins += Roll(10, 39);
+    AddPartyGold(*Party.Chest, Roll(10, 39));
 }
 
 } // namespace

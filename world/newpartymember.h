@@ -12,8 +12,8 @@ constexpr int cMaxPartyMembers = 5;
 inline const QString cPartyFullMessage = QStringLiteral("A maximum of 5 characters are allowed in a party.");
 
 // Rolls a member from ATemplate, appends it to AParty (ID -1 until the party is
-// stored) and raises the party's gold by 10 to 39, adding a gold item first when
-// the chest holds no general item. The kit comes from the catalogues in force:
+// stored) and raises the party's gold by 10 to 39 (AddPartyGold: a chest whose
+// first general item is not gold gets a gold item at its head). The kit comes from the catalogues in force:
 // every weapon titled "Dagger", every armour titled "Cloth Armor", and for a
 // caster "Teleport" (sorcery only) and "Unseal".
 TBaseCharacter* AddNewPartyMember(TParty& AParty, const TBaseCharacter& ATemplate);

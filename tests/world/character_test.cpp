@@ -203,6 +203,33 @@ TEST_F(CharacterTest, MagicPointsFollowTheCastingSkill) {
     }
 }
 
+// The skill tests and the magic point maximum are the one rule that building a
+// character, the level awards and the battle prompt's "Magic User" all read.
+TEST_F(CharacterTest, SkillTestsAndTheMagicPointMaximum) {
+    struct Case { TSkillSet Primary, Secondary; bool Sorcery, Prayer, Caster; int MaxMagic; };
+    const Case cases[] = {
+        {sklSorcery, sklNone, true, false, true, 24},       {sklNone, sklSorcery, true, false, true, 12},
+        {sklPrayer, sklNone, false, true, true, 24},        {sklRanging, sklPrayer, false, true, true, 12},
+        {sklSorcery, sklPrayer, true, true, true, 24},      {sklPrayer, sklSorcery, true, true, true, 24},
+        {sklHandToHand, sklDefense, false, false, false, 12}, {sklNone, sklNone, false, false, false, 12},
+    };
+    for (const Case& c : cases) {
+        TBaseCharacter character;
+        character.PrimarySkill = c.Primary;
+        character.SecondarySkill = c.Secondary;
+        character.Intelligence = 12;
+        EXPECT_EQ(character.HasSorcery(), c.Sorcery) << c.Primary << "/" << c.Secondary;
+        EXPECT_EQ(character.HasPrayer(), c.Prayer) << c.Primary << "/" << c.Secondary;
+        EXPECT_EQ(character.CanCastSpells(), c.Caster) << c.Primary << "/" << c.Secondary;
+        EXPECT_EQ(character.CalculateMaxMagicPoints(), c.MaxMagic) << c.Primary << "/" << c.Secondary;
+    }
+    // The maximum follows intelligence raised later (a level award), not the roll.
+    TBaseCharacter wizard;
+    wizard.PrimarySkill = sklSorcery;
+    wizard.Intelligence = 15;
+    EXPECT_EQ(wizard.CalculateMaxMagicPoints(), 30);
+}
+
 TEST_F(CharacterTest, ATitledCharacterOnlyTakesThePictures) {
     TBaseCharacter source;
     source.Title = "Guard";

@@ -357,6 +357,19 @@ TEST_F(LocationTest, TheBullComesToTownAsACow) {
     EXPECT_EQ(QPoint(cow->X, cow->Y), QPoint(2, 2));
 }
 
+// The one dungeon test the indoor engine, the level linking and the battle end read.
+TEST_F(LocationTest, OnlyDungeonsAndTheirFloorsAreDungeons) {
+    const std::pair<TLocationType, bool> cases[] = {
+        {ltUnknown, false}, {ltWilderness, false}, {ltTown, false},  {ltCastle, false},
+        {ltDungeon, true},  {ltRuin, false},       {ltShrine, false}, {ltDungeonFloor, true},
+    };
+    for (auto [type, dungeon] : cases) {
+        TLocation location;
+        location.LocationType = type;
+        EXPECT_EQ(location.IsDungeon(), dungeon) << type;
+    }
+}
+
 TEST_F(LocationTest, DungeonClearedLooksUpAndDownTheStack) {
     TLocation& town = AddLocation(1, ltTown);
     AddMonster(town, 5);

@@ -1,9 +1,12 @@
+#include "tests/support/fakecatalogue.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/newpartymember.h"
 #include "world/partystatus.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -146,6 +149,70 @@ TEST(PartyStatusTest, GoldIsTheFirstGeneralItemOnlyWhenItIsGold) {
     party.Chest.reset();
     EXPECT_EQ(PartyGold(party), 0);
     EXPECT_EQ(RationItem(party), nullptr);
+}
+
+// Gold handed to the party, whether by a shop, a transfer, the gold command or a
+// new member's starting purse, always ends in a gold item at the head of the chest.
+TEST(PartyStatusTest, GoldAddedGoesToAGoldItemAtTheHeadOfTheChest) {
+    struct Case {
+        const char* Chest;  // g: gold item, r: ration stack, in chest order
+        int Gold, Amount, Expected, Items;
+    };
+    const Case cases[] = {
+        {"", 0, 25, 25, 1},           // an empty chest gets its gold item
+        {"g", 40, 25, 65, 1},         // gold first: added to it
+        {"g", 40, -50, -10, 1},       // taking away may go below 0
+        {"r", 0, 25, 25, 2},          // rations first: a gold item goes in front of them
+        {"rg", 40, 25, 25, 3},        // gold behind other things is not the party's gold
+        {"g", INT_MAX - 5, 25, INT_MAX, 1},
+        {"g", INT_MIN + 5, -25, INT_MIN, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Chest << " " << c.Gold << " " << c.Amount);
+        TParty party;
+        for (const char* kind = c.Chest; *kind; ++kind)
+            party.Chest->InventoryItems.push_back(*kind == 'g' ? Item(itGold, 0, c.Gold) : Item(itRation, 7));
+        AddPartyGold(*party.Chest, c.Amount);
+        EXPECT_EQ(PartyGold(party), c.Expected);
+        ASSERT_EQ(int(party.Chest->InventoryItems.size()), c.Items);
+        EXPECT_EQ(party.Chest->InventoryItems.front()->ItemType, itGold);
+        for (const auto& item : party.Chest->InventoryItems) {
+            if (item->ItemType == itRation) {
+                EXPECT_EQ(item->HitPoints, 7);
+                EXPECT_EQ(item->GoldCoins, 0);
+            }
+        }
+        if (c.Chest[0] != 'g') {
+            EXPECT_EQ(party.Chest->InventoryItems.front()->Title, "Gold Coins");
+        }
+    }
+}
+
+// The party editor's starting purse follows the same rule: a chest left with
+// only rations (the transfer dialog can remove the gold item) gets a new gold item
+// in front, and the rations keep their count and gain no coins.
+TEST(PartyStatusTest, ANewMembersPurseNeverLandsOnAStackOfRations) {
+    TFakeCatalogue catalogue;
+    TBaseCharacter& fighter = catalogue.AddCharacterTemplate("Fighter");
+    fighter.CanBePartyMember = true;
+    struct Case { const char* Chest; int GoldBefore; };
+    const Case cases[] = {{"", 0}, {"r", 0}, {"g", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Chest);
+        TParty party;
+        if (c.Chest[0])
+            party.Chest->InventoryItems.push_back(c.Chest[0] == 'g' ? Item(itGold, 0, c.GoldBefore) : Item(itRation, 7));
+        AddNewPartyMember(party, fighter);
+        EXPECT_EQ(party.Characters().size(), 1u);
+        EXPECT_EQ(party.Chest->InventoryItems.front()->ItemType, itGold);
+        EXPECT_GE(PartyGold(party) - c.GoldBefore, 10);
+        EXPECT_LE(PartyGold(party) - c.GoldBefore, 39);
+        if (c.Chest[0] == 'r') {
+            ASSERT_EQ(party.Chest->InventoryItems.size(), 2u);
+            EXPECT_EQ(party.Chest->InventoryItems.back()->HitPoints, 7);
+            EXPECT_EQ(party.Chest->InventoryItems.back()->GoldCoins, 0);
+        }
+    }
 }
 
 } // namespace

@@ -12,7 +12,9 @@ FUZZ_DIR ?= build-fuzz
 SANITIZE_LABELS ?= .
 FUZZ_SECONDS ?= 60
 # Compiler warnings are errors, in CI as on a desk (WERROR=OFF to look past them
-# for a while). Read when a build folder is first configured.
+# for a while). Read when a build folder is first configured. Not for the
+# sanitizer build: its instrumentation makes GCC's flow warnings (maybe
+# uninitialized) fire inside Qt's headers.
 WERROR ?= ON
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 JOBS ?= $(shell nproc)
@@ -47,7 +49,7 @@ bench: build
 
 sanitize: deps
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_WERROR=$(WERROR) \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_WERROR=OFF \
 	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"; \
 	fi
 	@# Only the test programs of the chosen labels (with what they read from the

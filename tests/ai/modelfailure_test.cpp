@@ -58,13 +58,13 @@ TEST_F(ModelFailureTest, TheServiceStatusAndMessageAreShownAndTheWordsStay) {
               "The model service answered HTTP 401 Unauthorized: Incorrect API key provided");
     EXPECT_EQ(Agent.LastFailure().RetryAfterSeconds(), -1);
 
-    Server.ReplyNext(Fake::Error(503, "Slow down"));
+    Server.ReplyNext(Fake::Error(503, "Slow down").For(Fake::cImages));
     Agent.SetPrompt("A picture");
     Agent.DrawPicture();
     EXPECT_EQ(Agent.Response(), "PICTURE ERROR");
     EXPECT_EQ(Agent.LastFailure().Reason(), "The model service answered HTTP 503 Service Unavailable: Slow down");
 
-    Server.ReplyNext(Fake::Json({{"data", nlohmann::json::array()}}));
+    Server.ReplyNext(Fake::Json({{"data", nlohmann::json::array()}}).For(Fake::cImages));
     EXPECT_ANY_THROW(Agent.DrawPicture());
     EXPECT_EQ(Agent.LastFailure().Reason(), "No image data returned.");
 }

@@ -31,6 +31,7 @@ std::vector<TModelFailureCase> PictureFailureCases() {
             Case.ReasonPart = QStringLiteral("Invalid JSON from image generation.");
         if (Case.Kind == TModelFailureKind::Empty)
             Case.ReasonPart = QStringLiteral("No image data returned.");
+        Case.Reply.For(TFakeOpenAiServer::cImages);
     }
     return Cases;
 }

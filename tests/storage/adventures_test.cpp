@@ -164,6 +164,8 @@ TEST_F(StorageTest, AdventurePasswordIsStoredAsASaltedHashOnly) {
     EXPECT_EQ(Texts("SELECT Password FROM Adventures").value(0), column);
     stored->Password = "changed"; // set directly, the old hash still beside it
     module->SaveAdventure(stored);
+    // Held as the main window holds the adventure in play, so the reload keeps it.
+    module->HoldAdventure(stored);
     module->LoadAdventures();
     EXPECT_TRUE(module->Adventures().at(0)->PasswordMatches("changed"));
     EXPECT_FALSE(module->Adventures().at(0)->PasswordMatches(password));

@@ -11,7 +11,7 @@
 #include "engines/outdoorengine.h"
 #include "play/mapform.h"
 #include "play/mediaspeechplayer.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/adventurefile.h"

@@ -3,7 +3,7 @@
 #include "app/configureaiform.h"
 #include "app/mainform.h"
 #include "app/programsettings.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "platform/secretstore.h"
 #include "storage/datamodule.h"
 

@@ -1,7 +1,7 @@
 #include "app/configureaiform.h"
 
 #include "app/programsettings.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "platform/inifile.h"
 #include "platform/labelmarkup.h"
 #include "storage/datamodule.h"

@@ -5,7 +5,7 @@
 #include "play/levelsform.h"
 #include "play/playscreenhost.h"
 #include "play/purchaseitemform.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/party.h"

@@ -6,7 +6,7 @@
 #include "play/awardforms.h"
 #include "play/chathost.h"
 #include "play/mediaspeechplayer.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 namespace {
 

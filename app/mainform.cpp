@@ -3,7 +3,7 @@
 #include "ai/aiagent.h"
 #include "ai/backgroundwork.h"
 #include "ai/chatdoc.h"
-#include "play/waitform.h"
+#include "widgets/waitform.h"
 #include "world/battlemap.h"
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
@@ -17,8 +17,10 @@
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "app/programsettings.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "play/chathost.h"
+#include "play/awardforms.h"
+#include "play/characterimageform.h"
 #include "play/chatform.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
@@ -42,6 +44,7 @@
 #include "play/mediaspeechplayer.h"
 #include "play/playscreenhost.h"
 #include "play/soundplayer.h"
+#include "play/testconversation.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -253,11 +256,15 @@ void TfrmMain::FormCreate() {
     // 8. The hidden pages.
     FConfigurationform = new TfrmConfiguration(*this, MapForm);
     MapForm->HostPage(FConfigurationform);
-    FMonstersForm = new TfrmMonsters(MapForm);
+    auto* monsters = new TfrmMonsters(MapForm);
+    monsters->SetChooseMonsterPicture(ChooseMonsterPicture);
+    FMonstersForm = monsters;
     MapForm->HostPage(FMonstersForm);
     FMonstersForm->hide();
     auto* characters = new TfrmCharacters(MapForm);
-    characters->SetConversationSeam({FChatHost.get(), &ChatForm});
+    characters->SetTestConversation([this](QWidget* Parent, TBaseCharacter* Character) {
+        RunTestConversation(Parent, *FChatHost, &ChatForm, Character);
+    });
     FCharactersForm = characters;
     MapForm->HostPage(FCharactersForm);
     FCharactersForm->hide();
@@ -269,7 +276,9 @@ void TfrmMain::FormCreate() {
     MapForm->HostPage(promptEditor);
     promptEditor->hide();
     FPromptEditor = promptEditor;
-    FArtWorkForm = new TfrmArtWork(MapForm);
+    auto* artWork = new TfrmArtWork(MapForm);
+    artWork->SetShowAward(ShowAward);
+    FArtWorkForm = artWork;
     MapForm->HostPage(FArtWorkForm);
     FArtWorkForm->hide();
 

@@ -4,7 +4,7 @@
 // as soon as a frame is shown, as the event loop would paint it. Needs a
 // QApplication.
 #include "bench/benchreport.h"
-#include "play/labelgamescreen.h"
+#include "widgets/labelgamescreen.h"
 
 #include <QApplication>
 #include <QSize>

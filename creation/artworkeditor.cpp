@@ -3,9 +3,8 @@
 
 #include "creation/guardedcommand.h"
 #include "platform/picturetext.h"
-#include "play/awardforms.h"
-#include "play/noteform.h"
-#include "play/userprompts.h"
+#include "widgets/noteform.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 
 #include <QComboBox>
@@ -142,15 +141,11 @@ void TfrmArtWork::TestArtWork() {
         UserPrompts().ShowMessage(this, QStringLiteral("No test for this image."));
         return;
     }
-    // The award window itself, as the player sees it: it reads the stored picture,
-    // not the one open here.
-    std::unique_ptr<TfrmAward> award;
-    if (cmbTitle->currentText() == QLatin1String("Dungeon Cleared"))
-        award = std::make_unique<TfrmDungeonCleared>(this);
-    else
-        award = std::make_unique<TfrmQuestCompleted>(this);
-    award->Init();
-    UserPrompts().ExecModal(*award);
+    if (!FShowAward) {
+        UserPrompts().ShowMessage(this, QStringLiteral("The award window is not available yet."));
+        return;
+    }
+    FShowAward(this, cmbTitle->currentText());
 }
 
 void TfrmArtWork::EditArtPrompt(QString& Prompt) {

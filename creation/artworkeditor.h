@@ -2,7 +2,10 @@
 // The art page "Art": replaces the stock pictures of five screens (stored as
 // PNG text under their titles) and edits the three picture prompts the
 // conversation and portrait windows put at the head of their picture requests.
-#include "play/hostedpage.h"
+#include "creation/playwindowseams.h"
+#include "widgets/hostedpage.h"
+
+#include <utility>
 
 class QComboBox;
 class QResizeEvent;
@@ -18,6 +21,8 @@ public:
     void Init() override;
     void ShowArtWork();
     void TestArtWork();
+    // The award windows ("Test"), handed down by the main window.
+    void SetShowAward(TShowAward Show) { FShowAward = std::move(Show); }
 
     void cmbTitlePropertiesChange();
     void btnOpenClick();
@@ -46,4 +51,5 @@ private:
     void EditArtPrompt(QString& Prompt);
     void ShowPicture(const QImage& Picture);
     QImage FPicture;
+    TShowAward FShowAward;
 };

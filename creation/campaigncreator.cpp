@@ -7,7 +7,7 @@
 #include "creation/errorsform.h"
 #include "platform/labelmarkup.h"
 #include "platform/picturetext.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "storage/questnote.h"
 #include "world/adventure.h"

@@ -9,7 +9,7 @@
 // The caller creates the dialog, sets Level, calls Init and shows it modally;
 // afterwards it takes CompletedAdventure over when that was built.
 #include "creation/builderthread.h"
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 
 #include <QDateTime>
 #include <QDialog>

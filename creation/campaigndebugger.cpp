@@ -2,7 +2,7 @@
 
 #include "creation/debugdump.h"
 #include "creation/locationcaption.h"
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/container.h"

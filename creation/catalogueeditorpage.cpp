@@ -1,7 +1,7 @@
 #include "creation/catalogueeditorpage.h"
 
 #include "creation/gridview.h"
-#include "play/noteform.h"
+#include "widgets/noteform.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

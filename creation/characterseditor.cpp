@@ -5,9 +5,9 @@
 #include "creation/newtemplatedialog.h"
 #include "creation/templatefile.h"
 #include "platform/jsonwriter.h"
-#include "play/noteform.h"
-#include "play/propertygrid.h"
-#include "play/userprompts.h"
+#include "widgets/noteform.h"
+#include "widgets/propertygrid.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
 #include "world/gamecontext.h"
@@ -242,9 +242,9 @@ void TfrmCharacters::StartTestConversation() {
         UserPrompts().ShowMessage(this, QStringLiteral("Please create a party first."));
         return;
     }
-    if (!FConversation.Host) {
+    if (!FTestConversation) {
         UserPrompts().ShowMessage(this, QStringLiteral("The conversation window is not available yet."));
         return;
     }
-    RunTestConversation(this, FConversation, FSelectedCharacter);
+    FTestConversation(this, FSelectedCharacter);
 }

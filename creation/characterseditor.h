@@ -4,11 +4,12 @@
 // property panel; the page saves, deletes, exports and imports templates, edits
 // the NPC location kinds, the temperament traits and three icon frames.
 #include "creation/templateeditorpage.h"
-#include "creation/testconversation.h"
+#include "creation/playwindowseams.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -24,8 +25,8 @@ public:
 
     void Init() override;
     void RefreshCharacters();
-    // What the test conversation ("Chat") needs of the main window.
-    void SetConversationSeam(const TConversationSeam& Seam) { FConversation = Seam; }
+    // The test conversation ("Chat"), handed down by the main window.
+    void SetTestConversation(TTestConversation Run) { FTestConversation = std::move(Run); }
 
     void tvCharactersCellDblClick(int ID);
     void btnNewClick();
@@ -71,5 +72,5 @@ private:
     // comes in.
     std::vector<std::unique_ptr<TBaseCharacter>> FNewCharacters;
     QStringList FLocations;
-    TConversationSeam FConversation;
+    TTestConversation FTestConversation;
 };

@@ -4,9 +4,9 @@
 #include "creation/inventoryrules.h"
 #include "creation/itempicker.h"
 #include "creation/questitemdialog.h"
-#include "play/hovertab.h"
-#include "play/hovertablabel.h"
-#include "play/userprompts.h"
+#include "widgets/hovertab.h"
+#include "widgets/hovertablabel.h"
+#include "widgets/userprompts.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 

@@ -1,6 +1,6 @@
 #include "creation/colorbox.h"
 
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "creation/guardedcommand.h"
 
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "creation/colorbox.h"
 #include "creation/guardedcommand.h"
 #include "creation/iconimage.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "creation/iconframes.h"
 
 #include "creation/iconeditor.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "creation/idchecker.h"
 
 #include "creation/guardedcommand.h"
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 #include "world/adventure.h"
 #include "world/gamecontext.h"
 

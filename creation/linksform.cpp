@@ -1,7 +1,7 @@
 #include "creation/linksform.h"
 
-#include "play/navigationimages.h"
-#include "play/userprompts.h"
+#include "widgets/navigationimages.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
 

@@ -8,10 +8,9 @@
 #include "creation/testlocationform.h"
 #include "platform/jsonwriter.h"
 #include "platform/picturetext.h"
-#include "play/characterimageform.h"
-#include "play/noteform.h"
-#include "play/propertygrid.h"
-#include "play/userprompts.h"
+#include "widgets/noteform.h"
+#include "widgets/propertygrid.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/battlemap.h"
 #include "world/monster.h"
@@ -415,11 +414,13 @@ void TfrmMonsters::omiSecondaryCategoriesClick() {
 void TfrmMonsters::btnUploadClick() {
     if (!FSelectedMonster)
         return;
-    TfrmCharacterImage window(this);
-    window.LoadMonster(FSelectedMonster);
-    if (UserPrompts().ExecModal(window) != QDialog::Accepted)
+    if (!FChooseMonsterPicture) {
+        UserPrompts().ShowMessage(this, QStringLiteral("The portrait window is not available yet."));
         return;
-    const QImage picture = window.Picture();
+    }
+    QImage picture;
+    if (!FChooseMonsterPicture(this, FSelectedMonster, picture))
+        return;
     FSelectedMonster->Image = picture.isNull() ? QString() : PNGToBase64(picture);
     if (!picture.isNull())
         ShowPicture(picture);

@@ -3,9 +3,12 @@
 // templates from which adventures draw their monsters. Like the NPC page, plus
 // the monster's picture, the monster categories, a New that can copy a
 // template and stores at once, and a test battle against the template.
+#include "creation/playwindowseams.h"
 #include "creation/templateeditorpage.h"
 
 #include <QStringList>
+
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -22,6 +25,8 @@ public:
 
     void Init() override;
     void RefreshMonsters();
+    // The portrait window ("Upload"), handed down by the main window.
+    void SetChooseMonsterPicture(TChooseMonsterPicture Choose) { FChooseMonsterPicture = std::move(Choose); }
 
     void tvMonstersCellDblClick(int ID);
     void btnNewClick();
@@ -60,6 +65,7 @@ protected:
     QList<QImage>* SelectedFrames() override;
 
 private:
+    TChooseMonsterPicture FChooseMonsterPicture;
     void ShowMonster(TMonster* AMonster);
     void ShowMonsterIcons(TMonster* AMonster);
     void ReadMonster(TMonster* AMonster);

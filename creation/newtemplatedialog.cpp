@@ -1,6 +1,6 @@
 #include "creation/newtemplatedialog.h"
 
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/cataloguelookup.h"
 #include "world/monster.h"
 

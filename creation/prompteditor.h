@@ -4,7 +4,7 @@
 // through the location builder thread, a wilderness through the wilderness test
 // thread (each shown in its test window), an adventure as a short story.
 #include "platform/types.h"
-#include "play/hostedpage.h"
+#include "widgets/hostedpage.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "creation/propertyrows.h"
 
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 
 QTreeWidgetItem* AddSortedListRow(TPropertyGrid& AGrid, const QString& ACaption, const QString& AValue,
                                   QStringList& AItems) {

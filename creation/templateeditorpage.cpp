@@ -2,9 +2,9 @@
 
 #include "creation/guardedcommand.h"
 #include "creation/iconframes.h"
-#include "play/hovertab.h"
-#include "play/hovertablabel.h"
-#include "play/propertygrid.h"
+#include "widgets/hovertab.h"
+#include "widgets/hovertablabel.h"
+#include "widgets/propertygrid.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

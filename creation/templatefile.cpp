@@ -1,7 +1,7 @@
 #include "creation/templatefile.h"
 
 #include "platform/jsonwriter.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 // the host answers "nothing" to every other question and ignores every
 // hand-over; only status texts reach the window.
 #include "engines/enginehost.h"
-#include "play/labelgamescreen.h"
+#include "widgets/labelgamescreen.h"
 
 #include <functional>
 

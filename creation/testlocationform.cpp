@@ -3,7 +3,7 @@
 #include "creation/testwindowlayout.h"
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/battlemap.h"
 #include "world/monster.h"
 #include "world/monstercharacter.h"

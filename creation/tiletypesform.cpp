@@ -1,6 +1,6 @@
 #include "creation/tiletypesform.h"
 
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/promptitem.h"
 
 #include <QLabel>

@@ -3,10 +3,13 @@
 #include "platform/base64text.h"
 #include "platform/picturetext.h"
 #include "storage/datamodule.h"
+#include "widgets/userprompts.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TfrmAward::TfrmAward(QWidget* Parent, const QString& Caption, const QString& ArtWorkTitle, QSize ClientSize)
     : QDialog(Parent), FArtWorkTitle(ArtWorkTitle) {
@@ -49,3 +52,14 @@ TfrmQuestCompleted::TfrmQuestCompleted(QWidget* Parent)
 
 TfrmDungeonCleared::TfrmDungeonCleared(QWidget* Parent)
     : TfrmAward(Parent, QStringLiteral("Dungeon Cleared"), QStringLiteral("Dungeon Cleared"), QSize(475, 301)) {}
+
+void ShowAward(QWidget* Parent, const QString& Title) {
+    // The award window itself: it reads the stored picture, not one open in an editor.
+    std::unique_ptr<TfrmAward> award;
+    if (Title == QLatin1String("Dungeon Cleared"))
+        award = std::make_unique<TfrmDungeonCleared>(Parent);
+    else
+        award = std::make_unique<TfrmQuestCompleted>(Parent);
+    award->Init();
+    UserPrompts().ExecModal(*award);
+}

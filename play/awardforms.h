@@ -33,3 +33,7 @@ class TfrmDungeonCleared : public TfrmAward {
 public:
     explicit TfrmDungeonCleared(QWidget* Parent = nullptr);
 };
+
+// Shows the award window titled Title as the player sees it ("Dungeon Cleared";
+// any other title shows "Quest Completed"), modally; the editors' preview.
+void ShowAward(QWidget* Parent, const QString& Title);

@@ -4,7 +4,7 @@
 #include "ai/imagethread.h"
 #include "ai/portraitprompts.h"
 #include "platform/picturetext.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
 #include "world/monster.h"
@@ -209,4 +209,13 @@ void TfrmCharacterImage::btnSaveClick() {
     else if (FMonster)
         FMonster->Image = text;
     accept();
+}
+
+bool ChooseMonsterPicture(QWidget* Parent, TMonster* AMonster, QImage& Picture) {
+    TfrmCharacterImage window(Parent);
+    window.LoadMonster(AMonster);
+    if (UserPrompts().ExecModal(window) != QDialog::Accepted)
+        return false;
+    Picture = window.Picture();
+    return true;
 }

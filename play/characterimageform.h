@@ -70,3 +70,7 @@ private:
     // The receiver of each running request: freeing one cancels its request.
     std::vector<QPointer<QObject>> FRequests;
 };
+
+// Shows the portrait window for AMonster modally; true, with the chosen picture in
+// Picture (null when the author cleared it), when the author saved.
+bool ChooseMonsterPicture(QWidget* Parent, TMonster* AMonster, QImage& Picture);

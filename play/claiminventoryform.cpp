@@ -4,7 +4,7 @@
 #include "play/inventorytexts.h"
 #include "play/membercard.h"
 #include "play/playscreenhost.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/party.h"

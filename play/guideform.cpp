@@ -2,7 +2,7 @@
 
 #include "ai/agentthread.h"
 #include "ai/aiagent.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/adventure.h"
 #include "world/location.h"
 

@@ -3,7 +3,7 @@
 #include "engines/levelawards.h"
 #include "play/markuplabel.h"
 #include "play/membercard.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
 #include "world/party.h"

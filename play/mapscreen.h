@@ -1,7 +1,7 @@
 #pragma once
 // The map on the play screen: the surface the engines draw their frames on and
 // the control whose focus decides whether keys reach the engines.
-#include "play/labelgamescreen.h"
+#include "widgets/labelgamescreen.h"
 
 class TMapScreen : public TLabelGameScreen {
     Q_OBJECT

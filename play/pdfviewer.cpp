@@ -1,7 +1,7 @@
 #include "play/pdfviewer.h"
 
 #include "play/pdfpageview.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QAction>
 #include <QActionGroup>

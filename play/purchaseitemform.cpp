@@ -5,7 +5,7 @@
 #include "play/inventorytexts.h"
 #include "play/membercard.h"
 #include "play/playscreenhost.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/basecharacter.h"

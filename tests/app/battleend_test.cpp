@@ -5,7 +5,7 @@
 #include "app/welcomeform.h"
 #include "engines/battleengine.h"
 #include "play/awardforms.h"
-#include "play/waitform.h"
+#include "widgets/waitform.h"
 #include "storage/questnote.h"
 #include "tests/app/playfixture.h"
 #include "tests/support/fakeopenai.h"

@@ -1,6 +1,6 @@
 #include "app/apptheme.h"
 #include "play/mapform.h"
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 #include "storage/questnote.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/ui/fakeplayscreenhost.h"

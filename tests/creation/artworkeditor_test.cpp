@@ -2,7 +2,8 @@
 // test button's visibility, and the three art prompts stored together.
 #include "creation/artworkeditor.h"
 #include "platform/picturetext.h"
-#include "play/noteform.h"
+#include "play/awardforms.h"
+#include "widgets/noteform.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -19,6 +20,7 @@ class ArtWorkTest : public CreationTest {
 protected:
     ArtWorkTest() {
         Page.resize(1000, 650);
+        Page.SetShowAward(ShowAward);
         Page.Init();
     }
     // A picture file in a format other than PNG.

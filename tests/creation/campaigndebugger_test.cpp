@@ -1,7 +1,7 @@
 // The campaign review: its tree, the details of characters, chests and quest
 // items, and the switch between the adventure in memory and as last saved.
 #include "creation/campaigndebugger.h"
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 #include "tests/creation/creationfixture.h"
 
 #include "world/container.h"

@@ -8,8 +8,9 @@
 #include "platform/windowmessages.h"
 #include "play/chatform.h"
 #include "play/claiminventoryform.h"
-#include "play/noteform.h"
-#include "play/propertygrid.h"
+#include "play/testconversation.h"
+#include "widgets/noteform.h"
+#include "widgets/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -291,7 +292,9 @@ TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
     host.Adventure = &adventure;
     TfrmChat docked(host);
     TfrmChat* chatForm = &docked;
-    Page.SetConversationSeam({&host, &chatForm});
+    Page.SetTestConversation([&](QWidget* Parent, TBaseCharacter* Character) {
+        RunTestConversation(Parent, host, &chatForm, Character);
+    });
     TMainChatFormStandIn mainWindow(chatForm);
     TAiAgent::SetMessageWindow(&mainWindow);
     const size_t chestBefore = Context.Party->Chest->InventoryItems.size();
@@ -353,7 +356,9 @@ TEST_F(CharactersTest, AConversationClosedWhileAskingIsFreedOnceAnswered) {
     TFakeChatHost host;
     host.Party = Context.Party.get();
     TfrmChat* chatForm = nullptr;
-    Page.SetConversationSeam({&host, &chatForm});
+    Page.SetTestConversation([&](QWidget* Parent, TBaseCharacter* Character) {
+        RunTestConversation(Parent, host, &chatForm, Character);
+    });
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Hm.").WithDelay(std::chrono::milliseconds(300)));
     Prompts.OnDialog = [](QDialog& Dialog) {
         if (auto* chat = Dialog.findChild<TfrmChat*>())

@@ -1,6 +1,6 @@
 #include "creation/gridview.h"
 #include "creation/propertyrows.h"
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 #include "screenshot.h"
 
 #include <QComboBox>

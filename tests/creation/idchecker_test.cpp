@@ -1,5 +1,5 @@
 #include "creation/idchecker.h"
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 #include "screenshot.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/adventure.h"

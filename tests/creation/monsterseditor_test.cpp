@@ -7,7 +7,7 @@
 #include "creation/testlocationform.h"
 #include "engines/battleengine.h"
 #include "play/characterimageform.h"
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
 #include "tests/support/ui/answeringprompts.h"
@@ -46,6 +46,7 @@ protected:
         Data.SaveMonster(&spider);
         Data.LoadMonsters();
         Page.resize(1200, 700);
+        Page.SetChooseMonsterPicture(ChooseMonsterPicture);
         Page.Init();
     }
     TMonster* Open(const QString& Title) {

@@ -4,7 +4,7 @@
 #include "creation/gridview.h"
 #include "creation/newtemplatedialog.h"
 #include "creation/weaponseditor.h"
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
 #include "tests/support/ui/answeringprompts.h"

@@ -1,7 +1,7 @@
 #include "play/addpartymembersform.h"
 #include "play/iconeditorseam.h"
 #include "play/newpartyform.h"
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 #include "storage/datamodule.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/basecharacter.h"

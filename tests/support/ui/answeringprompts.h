@@ -2,7 +2,7 @@
 // Prompts a test answers in place of the player: every question is recorded and
 // answered from the queue of its kind, in order; an empty queue answers as a
 // player who cancels (No, nothing, the empty file name).
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QDialog>
 #include <QList>

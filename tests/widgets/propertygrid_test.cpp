@@ -1,5 +1,5 @@
-#include "play/noteform.h"
-#include "play/propertygrid.h"
+#include "widgets/noteform.h"
+#include "widgets/propertygrid.h"
 #include "tests/support/ui/answeringprompts.h"
 
 #include <QCheckBox>

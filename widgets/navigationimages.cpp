@@ -1,4 +1,4 @@
-#include "play/navigationimages.h"
+#include "widgets/navigationimages.h"
 
 #include <QList>
 #include <QPainter>

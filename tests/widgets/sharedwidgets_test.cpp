@@ -1,8 +1,8 @@
-#include "play/hovertab.h"
-#include "play/hovertablabel.h"
-#include "play/noteform.h"
-#include "play/userprompts.h"
-#include "play/waitform.h"
+#include "widgets/hovertab.h"
+#include "widgets/hovertablabel.h"
+#include "widgets/noteform.h"
+#include "widgets/userprompts.h"
+#include "widgets/waitform.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -192,16 +192,25 @@ TEST(HoverTabTest, PlacesCaptionAndUnderlineAndFollowsSelection) {
     EXPECT_FALSE(first.Underline()->isVisibleTo(&strip));
 }
 
-// The play and creation windows are created by the main window; what they need
-// of it lives under play/, so neither folder may reach up into app/.
-TEST(FolderDependencyTest, PlayAndCreationNeverIncludeApp) {
+// Folders depend downwards only: the widget kit knows no window of the game,
+// play/ and creation/ are siblings built on it, and the main window in app/
+// creates them all, so nothing below reaches up into it.
+TEST(FolderDependencyTest, IncludesPointOnlyDown) {
+    const QList<QPair<QString, QStringList>> forbidden{
+        {"widgets", {"play/", "creation/", "app/"}},
+        {"play", {"creation/", "app/"}},
+        {"creation", {"play/", "app/"}},
+    };
     QDir root(QStringLiteral(TORVEL_TEST_DATA_DIR "/../.."));
-    for (const char* folder : {"play", "creation"}) {
+    for (const auto& [folder, above] : forbidden) {
         QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_FALSE(file.readAll().contains("#include \"app/")) << file.fileName().toStdString();
+            const QByteArray text = file.readAll();
+            for (const QString& prefix : above)
+                EXPECT_FALSE(text.contains(("#include \"" + prefix).toUtf8()))
+                    << file.fileName().toStdString() << " includes " << prefix.toStdString();
         }
     }
 }

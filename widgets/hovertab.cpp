@@ -1,6 +1,6 @@
-#include "play/hovertab.h"
+#include "widgets/hovertab.h"
 
-#include "play/hovertablabel.h"
+#include "widgets/hovertablabel.h"
 
 #include <QFontMetrics>
 #include <QFrame>

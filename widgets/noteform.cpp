@@ -1,6 +1,6 @@
-#include "play/noteform.h"
+#include "widgets/noteform.h"
 
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QPlainTextEdit>
 #include <QStatusBar>

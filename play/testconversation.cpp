@@ -1,10 +1,10 @@
-#include "creation/testconversation.h"
+#include "play/testconversation.h"
 
 #include "ai/gamemastervoice.h"
 
 #include "play/chatform.h"
 #include "play/chathost.h"
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -115,14 +115,14 @@ void FreeWhenIdle(TTestConversationWindow* Window) {
 
 } // namespace
 
-void RunTestConversation(QWidget* Parent, const TConversationSeam& Seam, TBaseCharacter* Character) {
-    if (!Seam.Host || !Character)
+void RunTestConversation(QWidget* Parent, TChatHost& Host, TfrmChat** ChatForm, TBaseCharacter* Character) {
+    if (!Character)
         return;
-    auto* window = new TTestConversationWindow(Parent, *Seam.Host);
+    auto* window = new TTestConversationWindow(Parent, Host);
     try {
         window->Chat->SetTestMode(true);
         window->Chat->Init(Character, false);
-        TChatFormSwap swap(Seam.ChatForm, window->Chat);
+        TChatFormSwap swap(ChatForm, window->Chat);
         UserPrompts().ExecModal(*window);
     } catch (...) {
         FreeWhenIdle(window);

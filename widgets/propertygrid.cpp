@@ -1,6 +1,6 @@
-#include "play/propertygrid.h"
+#include "widgets/propertygrid.h"
 
-#include "play/noteform.h"
+#include "widgets/noteform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

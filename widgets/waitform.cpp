@@ -1,4 +1,4 @@
-#include "play/waitform.h"
+#include "widgets/waitform.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "play/userprompts.h"
+#include "widgets/userprompts.h"
 
 #include <QColorDialog>
 #include <QDialog>

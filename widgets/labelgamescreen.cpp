@@ -1,4 +1,4 @@
-#include "play/labelgamescreen.h"
+#include "widgets/labelgamescreen.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -66,27 +66,8 @@ QPoint NewAdventureStart(const TAdventure& Adventure, const TTileGrid& Map, QPoi
 void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     if (!Adventure)
         return;
-    FNextLocation = nullptr;
-    FDefeatReported = false;
-    if (!Adventure->AdventureJSON.isEmpty())
-        Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
-    FActiveAdventure = Adventure;
-    for (const auto& location : Adventure->Locations) {
-        if (location->XPos == -1)
-            location->XPos = 2;
-        if (location->YPos == -1)
-            location->YPos = 2;
-    }
-    const std::vector<TBaseCharacter*>& members = FMyParty->Characters();
-    QString refusal;
-    if (members.empty())
-        refusal = QStringLiteral("Please build a party first.");
-    else if (std::none_of(members.begin(), members.end(), [](TBaseCharacter* C) { return C->HitPoints > 0; }))
-        refusal = QStringLiteral("All party members are deceased.  Please build a party first.");
-    else if (Adventure->Completed)
-        refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");
+    const QString refusal = FSession->OpenAdventure(Adventure);
     if (!refusal.isEmpty()) {
-        FActiveAdventure = nullptr;
         ShowAppMessage(refusal);
         return;
     }
@@ -106,54 +87,54 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             wilderness->SetDescription(QStringLiteral("Wilderness"));
         }
         BuildWildernessMap();
-        IndoorEngine->Pause();
+        FSession->IndoorEngine->Pause();
         // The screen is bound once the party stands where it starts: Init would
         // otherwise draw a frame at the map's middle that nobody sees.
-        OutDoorEngine->GameScreen = nullptr;
-        OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
-        const TOutDoorMap& map = *OutDoorEngine->MainMap;
+        FSession->OutDoorEngine->GameScreen = nullptr;
+        FSession->OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
+        const TOutDoorMap& map = *FSession->OutDoorEngine->MainMap;
         if (Adventure->LastLocation == 0) {
             // A stored position off the map (an edited or imported file) would
             // make the engine read outside the grid.
-            OutDoorEngine->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
+            FSession->OutDoorEngine->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
                                            ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
                                            : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
         } else {
-            OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, OutDoorEngine->PlayerPos);
+            FSession->OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, FSession->OutDoorEngine->PlayerPos);
         }
-        MapMode = mmOutDoor;
-        OutDoorEngine->GameScreen = MapForm->GameScreen;
-        OutDoorEngine->Resize();
+        FSession->MapMode = mmOutDoor;
+        FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->OutDoorEngine->Resize();
         MapForm->grpMap->setTitle(Adventure->Title);
-        if (!TGameMasterVoice::IsSilent(GMVoice) && !Adventure->Described) {
+        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && !Adventure->Described) {
             MapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
-            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), GMVoice}, Adventure->Description);
+            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, Adventure->Description);
             Adventure->Described = true;
         }
     } else {
-        OutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
+        FSession->OutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
         // Both engines get the screen after their Init, so that only the place
         // is drawn, once, where the party stands.
-        OutDoorEngine->GameScreen = nullptr;
-        OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
+        FSession->OutDoorEngine->GameScreen = nullptr;
+        FSession->OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
         TLocation* location = nullptr;
         for (const auto& candidate : Adventure->Locations)
             if (candidate->ID == Adventure->LastLocation)
                 location = candidate.get();
         if (!location && !Adventure->Locations.empty())
             location = Adventure->Locations.back().get();
-        FNextLocation = location;
-        OutDoorEngine->Pause();
-        OutDoorEngine->GameScreen = MapForm->GameScreen;
-        IndoorEngine->MainMap.BuildMapFromLocation(location);
-        IndoorEngine->GameScreen = nullptr;
-        IndoorEngine->Init(location, false, false);
-        if (OnMap(IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
-            IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
-        IndoorEngine->GameScreen = MapForm->GameScreen;
-        IndoorEngine->Resize();
-        MapMode = mmInDoor;
+        FSession->NextLocation = location;
+        FSession->OutDoorEngine->Pause();
+        FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
+        FSession->IndoorEngine->GameScreen = nullptr;
+        FSession->IndoorEngine->Init(location, false, false);
+        if (OnMap(FSession->IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
+            FSession->IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
+        FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->IndoorEngine->Resize();
+        FSession->MapMode = mmInDoor;
         MapForm->grpMap->setTitle(location ? location->Title() : Adventure->Title);
     }
 
@@ -174,24 +155,24 @@ void TfrmMain::CreateAdventure() {
         ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
         return;
     }
-    if (FMyParty->Characters().empty()) {
+    if (FSession->MyParty()->Characters().empty()) {
         if (dmData && dmData->IsOpen())
             dmData->DeleteParty();
         EditParty();
         SaveParty();
     } else {
-        for (TBaseCharacter* member : FMyParty->Characters()) {
+        for (TBaseCharacter* member : FSession->MyParty()->Characters()) {
             member->HitPoints = member->MaxHitPoints;
             member->MagicPoints = member->MaxMagicPoints;
             member->Poisoned = false;
         }
-        if (FMyParty->Chest)
-            std::erase_if(FMyParty->Chest->InventoryItems,
+        if (FSession->MyParty()->Chest)
+            std::erase_if(FSession->MyParty()->Chest->InventoryItems,
                           [](const std::unique_ptr<TInventoryItem>& Item) { return Item->ItemType == itQuestItem; });
     }
-    PartyLevel = std::max(PartyLevel, 0);
+    FSession->PartyLevel = std::max(FSession->PartyLevel, 0);
     TfrmCampaignCreator creator(this);
-    creator.SetLevel(PartyLevel);
+    creator.SetLevel(FSession->PartyLevel);
     creator.Init();
     UserPrompts().ExecModal(creator);
     TAdventure* built = creator.CompletedAdventure();
@@ -199,7 +180,7 @@ void TfrmMain::CreateAdventure() {
         return;
     // A new build hands its adventure over; a resumed one is the data module's.
     if (std::unique_ptr<TAdventure> owned = creator.TakeNewAdventure())
-        FImportedAdventure = std::move(owned);
+        FSession->ImportedAdventure = std::move(owned);
     LoadAdventure(built);
     if (dmData && dmData->IsOpen())
         dmData->SaveAdventure(built);
@@ -227,24 +208,24 @@ void TfrmMain::OpenLastAdventure() {
 }
 
 void TfrmMain::SaveAdventure() {
-    if (MapMode != mmOutDoor) {
+    if (FSession->MapMode != mmOutDoor) {
         ShowAppMessage(QStringLiteral("You can only save when in the wilderness."));
         return;
     }
-    FActiveAdventure->LastLocation = 0;
-    FActiveAdventure->LastPosX = OutDoorEngine->PlayerPos.x();
-    FActiveAdventure->LastPosY = OutDoorEngine->PlayerPos.y();
+    FSession->ActiveAdventure->LastLocation = 0;
+    FSession->ActiveAdventure->LastPosX = FSession->OutDoorEngine->PlayerPos.x();
+    FSession->ActiveAdventure->LastPosY = FSession->OutDoorEngine->PlayerPos.y();
     // The store writes the JSON as it saves the row; writing it here as well
     // would make the largest text of a save twice.
     if (dmData && dmData->IsOpen())
-        dmData->SaveAdventure(FActiveAdventure);
+        dmData->SaveAdventure(FSession->ActiveAdventure);
     else
-        FActiveAdventure->AdventureJSON = FActiveAdventure->SaveToJSON(true, false);
+        FSession->ActiveAdventure->AdventureJSON = FSession->ActiveAdventure->SaveToJSON(true, false);
     LogMessage(QStringLiteral("Campaign saved."));
 }
 
 void TfrmMain::FileSave() {
-    if (!FActiveAdventure) {
+    if (!FSession->ActiveAdventure) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
@@ -254,15 +235,15 @@ void TfrmMain::FileSave() {
 
 void TfrmMain::SaveParty() {
     if (dmData && dmData->IsOpen())
-        dmData->SaveParty(FMyParty.get());
+        dmData->SaveParty(FSession->MyParty());
 }
 
 void TfrmMain::ImportAdventure() {
-    if (FActiveAdventure) {
+    if (FSession->ActiveAdventure) {
         ShowAppMessage(QStringLiteral("Adventures can not be imported when an adventure is already open."));
         return;
     }
-    if (FMyParty->Characters().empty()) {
+    if (FSession->MyParty()->Characters().empty()) {
         ShowAppMessage(QStringLiteral("Please build a party first."));
         return;
     }
@@ -290,8 +271,8 @@ void TfrmMain::ImportAdventure() {
     }
     if (dmData && dmData->IsOpen())
         dmData->DeleteAdventures();
-    FImportedAdventure = std::move(adventure);
-    LoadAdventure(FImportedAdventure.get());
+    FSession->ImportedAdventure = std::move(adventure);
+    LoadAdventure(FSession->ImportedAdventure.get());
 }
 
 namespace {

@@ -111,12 +111,12 @@ void TfrmConfiguration::Init() {
         lblKeyState->setText(QStringLiteral("The stored key cannot be read on this account.  Please enter it again."));
     else
         lblKeyState->setText(QStringLiteral("No key is stored."));
-    cbGenerateImages->setChecked(FMain.AuGenerateImages);
-    cbLoop->setChecked(FMain.SoundLoops);
-    cbSoundEffects->setChecked(FMain.SoundEffects);
-    cbHighlightPlayer->setChecked(FMain.HighLightBattlePlayer);
-    cbRepairBuildings->setChecked(FMain.RepairBuildings);
-    cmbGMVoice->setCurrentText(FMain.GMVoice);
+    cbGenerateImages->setChecked(FMain.Session().AuGenerateImages);
+    cbLoop->setChecked(FMain.Session().SoundLoops);
+    cbSoundEffects->setChecked(FMain.Session().SoundEffects);
+    cbHighlightPlayer->setChecked(FMain.Session().HighLightBattlePlayer);
+    cbRepairBuildings->setChecked(FMain.Session().RepairBuildings);
+    cmbGMVoice->setCurrentText(FMain.Session().GMVoice);
 }
 
 void TfrmConfiguration::btnApplyClick() {
@@ -129,13 +129,13 @@ void TfrmConfiguration::btnApplyClick() {
             dmData->SetChatKey(typed);
         key = dmData->ChatKey();
     }
-    FMain.SoundLoops = cbLoop->isChecked();
-    FMain.SoundEffects = cbSoundEffects->isChecked();
-    FMain.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
-    FMain.RepairBuildings = cbRepairBuildings->isChecked();
+    FMain.Session().SoundLoops = cbLoop->isChecked();
+    FMain.Session().SoundEffects = cbSoundEffects->isChecked();
+    FMain.Session().GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
+    FMain.Session().RepairBuildings = cbRepairBuildings->isChecked();
 
-    FMain.AuGenerateImages = cbGenerateImages->isChecked();
-    FMain.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
+    FMain.Session().AuGenerateImages = cbGenerateImages->isChecked();
+    FMain.Session().HighLightBattlePlayer = cbHighlightPlayer->isChecked();
 
     TIniFile& ini = *FMain.IniFile;
     // A settings file that cannot be written (a program folder the player may
@@ -152,12 +152,12 @@ void TfrmConfiguration::btnApplyClick() {
                     "program closes."));
             }
         }
-        cAutoGenerateImages.Write(ini, FMain.AuGenerateImages);
-        cRepairBuildings.Write(ini, FMain.RepairBuildings);
-        cSoundLoops.Write(ini, FMain.SoundLoops);
-        cSoundEffects.Write(ini, FMain.SoundEffects);
-        WriteGMVoice(ini, FMain.GMVoice);
-        cHighlightBattlePlayer.Write(ini, FMain.HighLightBattlePlayer);
+        cAutoGenerateImages.Write(ini, FMain.Session().AuGenerateImages);
+        cRepairBuildings.Write(ini, FMain.Session().RepairBuildings);
+        cSoundLoops.Write(ini, FMain.Session().SoundLoops);
+        cSoundEffects.Write(ini, FMain.Session().SoundEffects);
+        WriteGMVoice(ini, FMain.Session().GMVoice);
+        cHighlightBattlePlayer.Write(ini, FMain.Session().HighLightBattlePlayer);
     } catch (const EIniFileError& e) {
         FMain.ShowAppMessage(SettingsNotSavedMessage(e));
     }

@@ -44,18 +44,18 @@ const QString cCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-QString TfrmMain::BattleStatusText() const { return PartyBattleStatusText(*FMyParty); }
+QString TfrmMain::BattleStatusText() const { return PartyBattleStatusText(*FSession->MyParty()); }
 
 void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
-    if (!GameEvents)
+    if (!FSession->GameEvents)
         return;
-    GameEvents->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
+    FSession->GameEvents->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
 }
 
 QString TfrmMain::PartyRolesText() const {
     // The living members in order, then the fallen after a sentence of their own.
     QString living, fallen;
-    for (TBaseCharacter* member : FMyParty->Characters())
+    for (TBaseCharacter* member : FSession->MyParty()->Characters())
         (member->HitPoints > 0 ? living : fallen) += member->GetRole(false) + QStringLiteral(" ");
     if (!fallen.isEmpty())
         living += QStringLiteral(" The following characters perished in the journey ") + fallen;
@@ -68,21 +68,21 @@ void TfrmMain::EscapeBattle() {
 }
 
 void TfrmMain::UseLadder(TLocation* ALocation, bool UpLadder) {
-    if (!ALocation || !FActiveAdventure)
+    if (!ALocation || !FSession->ActiveAdventure)
         return;
     const int targetID = UpLadder ? ALocation->UpStairsID : ALocation->DownStairsID;
-    TLocation* target = targetID >= 0 ? FActiveAdventure->GetLocationByID(targetID) : nullptr;
+    TLocation* target = targetID >= 0 ? FSession->ActiveAdventure->GetLocationByID(targetID) : nullptr;
     if (!target)
         return;
     target->IsSealed = false;
-    FNextLocation = target;
+    FSession->NextLocation = target;
     if (UpLadder)
         target->UseUpLadder = true;
     else
         target->UseDownLadder = true;
     PostWindowMessage(this, WM_ENTER_LOCATION);
     if (target->LocationType != ltDungeonFloor)
-        OutDoorEngine->PlayerPos = QPoint(target->XPos, target->YPos);
+        FSession->OutDoorEngine->PlayerPos = QPoint(target->XPos, target->YPos);
 }
 
 void TfrmMain::UseAlter(TLocation* ALocation) {
@@ -98,7 +98,7 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
     std::vector<TSpellItem*> catalogue;
     if (dmData)
         catalogue = dmData->CommonSpells();
-    for (TBaseCharacter* member : FMyParty->Characters()) {
+    for (TBaseCharacter* member : FSession->MyParty()->Characters()) {
         member->HitPoints = member->MaxHitPoints;
         member->MagicPoints = member->MaxMagicPoints;
         if (!member->HasPrayer())
@@ -119,27 +119,27 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
     }
     LogMessage(log);
     ALocation->LevelUsed = CalculatePartyLevel();
-    PartyLevel = ALocation->LevelUsed;
+    FSession->PartyLevel = ALocation->LevelUsed;
     UpdateParty();
 }
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {
-    if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice) {
+    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice) {
         QString text = QStringLiteral("The party has been defeated by ") + MonsterTitle;
-        if (FNextLocation) {
-            text += QStringLiteral(" located in ") + FNextLocation->Title() + QStringLiteral(" described as ") +
-                    FNextLocation->Description();
+        if (FSession->NextLocation) {
+            text += QStringLiteral(" located in ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
+                    FSession->NextLocation->Description();
         } else {
-            TLocation* wilderness = FActiveAdventure->GetWildernessMap();
+            TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
             text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
         }
         text += QStringLiteral(". The game is now over.");
-        GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), GMVoice});
+        FSession->GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
     }
     FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]You have been defeated :([/SIZE][/B]"));
-    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FActiveAdventure->DefeatedMessage) +
+    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FSession->ActiveAdventure->DefeatedMessage) +
                              QStringLiteral("[/SIZE]"));
-    QString picture = FActiveAdventure->DefeatedImage;
+    QString picture = FSession->ActiveAdventure->DefeatedImage;
     if (picture.isEmpty() && dmData && dmData->IsOpen())
         picture = dmData->GetArtWork(QStringLiteral("Party Defeated"));
     FWelcomeForm->Init(picture);
@@ -147,14 +147,14 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items.
     if (dmData && dmData->IsOpen())
-        ClearParty(*dmData, *FMyParty);
+        ClearParty(*dmData, *FSession->MyParty());
 }
 
 void TfrmMain::EndAdventure() {
-    if (!FActiveAdventure)
+    if (!FSession->ActiveAdventure)
         return;
-    if (GameMasterVoice)
-        GameMasterVoice->Stop();
+    if (FSession->GameMasterVoice)
+        FSession->GameMasterVoice->Stop();
     MapForm->SetActivityIndicator(false);
     // A window that was finished cannot open again: each ending gets its own.
     if (FWaitForm && FWaitForm->Finished()) {
@@ -164,12 +164,12 @@ void TfrmMain::EndAdventure() {
     if (!FWaitForm)
         FWaitForm = new TfrmWait(this);
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
-    for (TBaseCharacter* member : FMyParty->Characters())
+    for (TBaseCharacter* member : FSession->MyParty()->Characters())
         member->AdventurePoints += 1;
-    if (!FMyParty->Characters().empty())
+    if (!FSession->MyParty()->Characters().empty())
         SaveParty();
 
-    TAdventure& adventure = *FActiveAdventure;
+    TAdventure& adventure = *FSession->ActiveAdventure;
     QString ending;
     if (adventure.DungeonCrawl) {
         ending = adventure.EndMessage;
@@ -185,7 +185,7 @@ void TfrmMain::EndAdventure() {
         adventure.Completed = true;
         if (dmData && dmData->IsOpen())
             dmData->SaveAdventure(&adventure);
-        const QString deeds = GameEvents ? GameEvents->Deeds : QString();
+        const QString deeds = FSession->GameEvents ? FSession->GameEvents->Deeds : QString();
         adventure.EndMessage.clear();
         QPointer<TWorkerThread> builder = StartEndingBuilder(ending, deeds);
         // Given up, the ending keeps the text composed here, as when the model fails.
@@ -203,7 +203,7 @@ QString TfrmMain::AdversaryEndingText() {
     QString ending;
     // A copy of the lists: EndBattle may change the adventure's parties.
     std::vector<TLocation*> locations;
-    for (const auto& location : FActiveAdventure->Locations)
+    for (const auto& location : FSession->ActiveAdventure->Locations)
         locations.push_back(location.get());
     for (TLocation* location : locations) {
         std::vector<TParty*> parties;
@@ -234,15 +234,15 @@ QString TfrmMain::AdversaryEndingText() {
 }
 
 QString TfrmMain::QuestEndingText() {
-    TAdventure& adventure = *FActiveAdventure;
+    TAdventure& adventure = *FSession->ActiveAdventure;
     for (const auto& quest : adventure.QuestItems) {
         if (!quest->EndsGame || !quest->Commpleted)
             continue;
         QString ending = QStringLiteral("The medieval adventure has been completed.  Here is the narrative for the adventure: ") +
                          quest->Narrative;
-        if (FNextLocation)
-            ending += QStringLiteral("The quest was completed in: ") + FNextLocation->Title() + QStringLiteral(" described as ") +
-                      FNextLocation->Description();
+        if (FSession->NextLocation)
+            ending += QStringLiteral("The quest was completed in: ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
+                      FSession->NextLocation->Description();
         else
             ending += QStringLiteral("The quest was completed in lands of: ") + adventure.Title + QStringLiteral(" described as ") +
                       adventure.Description;
@@ -260,17 +260,17 @@ QString TfrmMain::QuestEndingText() {
 void TfrmMain::OnAdventureEnded() {
     if (FWaitForm)
         FWaitForm->Finish();
-    if (!FActiveAdventure)
+    if (!FSession->ActiveAdventure)
         return;
     FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]Congratulations![/SIZE][/B]"));
-    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FActiveAdventure->EndMessage) +
+    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FSession->ActiveAdventure->EndMessage) +
                              QStringLiteral("[/SIZE]"));
-    if (!FActiveAdventure->EndImage.isEmpty())
-        FWelcomeForm->Init(FActiveAdventure->EndImage);
+    if (!FSession->ActiveAdventure->EndImage.isEmpty())
+        FWelcomeForm->Init(FSession->ActiveAdventure->EndImage);
     FWelcomeForm->grpStarted->hide();
     MapForm->ShowPage(FWelcomeForm);
-    if (GameMasterVoice)
-        GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), GMVoice}, FActiveAdventure->EndMessage);
+    if (FSession->GameMasterVoice)
+        FSession->GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, FSession->ActiveAdventure->EndMessage);
 }
 
 namespace {
@@ -297,9 +297,9 @@ TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
 TBattleMap TfrmMain::MakeBattleMap() const {
     TBattleMap battle;
     TBattleMap* map = &battle;
-    if (FNextLocation) {
-        const TInDoorPlace& place = IndoorEngine->MainMap;
-        const int x = IndoorEngine->PlayerPos.x(), y = IndoorEngine->PlayerPos.y();
+    if (FSession->NextLocation) {
+        const TInDoorPlace& place = FSession->IndoorEngine->MainMap;
+        const int x = FSession->IndoorEngine->PlayerPos.x(), y = FSession->IndoorEngine->PlayerPos.y();
         const TTerrainType wall = CellAt(place, x, y);
         TTerrainType floor = ttWall;
         if (x >= 1)
@@ -335,10 +335,10 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
             }
         }
     }
-    BattleEngine->GameScreen = MapForm->GameScreen;
-    BattleEngine->MainMap = MakeBattleMap();
-    MapMode = mmBattle;
-    BattleEngine->Init(FMyParty.get(), AMonster);
+    FSession->BattleEngine->GameScreen = MapForm->GameScreen;
+    FSession->BattleEngine->MainMap = MakeBattleMap();
+    FSession->MapMode = mmBattle;
+    FSession->BattleEngine->Init(FSession->MyParty(), AMonster);
     HoldBackQueuedKeys();
 }
 
@@ -346,17 +346,17 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     ++FEndBattleCalls;
     // The defeat is told once: a party that dies of its wounds, of hunger and
     // of poison in one step reports here more than once.
-    if (!FActiveAdventure || FDefeatReported)
+    if (!FSession->ActiveAdventure || FSession->DefeatReported)
         return;
     const QString status = BattleStatusText();
     PauseEngines();
     const TBattleFacts battle = LastBattleFacts();
-    if (FMyParty->Characters().empty()) {
-        FDefeatReported = true;
+    if (FSession->MyParty()->Characters().empty()) {
+        FSession->DefeatReported = true;
         Defeat(battle.MonsterTitle);
         return;
     }
-    TAdventure& adventure = *FActiveAdventure;
+    TAdventure& adventure = *FSession->ActiveAdventure;
     QString slay;
     TQuestItem* slain = nullptr;
     if (battle.MainMonsterID > 0)
@@ -382,20 +382,20 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     TLocation* wilderness = adventure.GetWildernessMap();
     if (!AdventureEnds) {
-        if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice) {
+        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice) {
             QString text = QStringLiteral("The party has defeated the ") + battle.MonsterTitle;
-            if (FNextLocation)
-                text += QStringLiteral(" located in ") + FNextLocation->Title() + QStringLiteral(" described as ") +
-                        FNextLocation->Description();
+            if (FSession->NextLocation)
+                text += QStringLiteral(" located in ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
+                        FSession->NextLocation->Description();
             else
                 text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
             text += status + QStringLiteral(" ") + slay;
-            GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), GMVoice});
+            FSession->GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
         }
         // The deed feeds the rumours and the ending story, which do not depend
         // on whether the game is heard.
         RecordDeed(atMonsterKilled, QStringLiteral("The party has defeated the ") + battle.MonsterTitle,
-                   FNextLocation ? FNextLocation->ID : (wilderness ? wilderness->ID : -1));
+                   FSession->NextLocation ? FSession->NextLocation->ID : (wilderness ? wilderness->ID : -1));
     }
     if (battle.Adversary) {
         // The adversary stays the battle engine's: the loot party only refers to it.
@@ -408,16 +408,16 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     UpdateParty();
     MapForm->imgMain->hide();
     MapForm->lblLocationDescription->show();
-    if (!FNextLocation) {
+    if (!FSession->NextLocation) {
         PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
         return;
     }
     PostWindowMessage(this, WM_ENTER_LOCATION);
-    TLocation* location = FNextLocation;
+    TLocation* location = FSession->NextLocation;
     // A stack whose last monster falls on a lower floor is cleared as well.
     if (!location->IsDungeon() || !location->DungeonCleared())
         return;
-    for (TBaseCharacter* member : FMyParty->Characters())
+    for (TBaseCharacter* member : FSession->MyParty()->Characters())
         if (member->HitPoints > 0)
             member->AdventurePoints += 1;
     TfrmDungeonCleared cleared(this);
@@ -433,21 +433,21 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
         "With the last echo of steel fading into silence, the dungeon lies still. The final foe vanquished, its dark heart "
         "silenced, you stand amidst the ruins of what once was a den of shadows. The air, once thick with menace, now stirs "
         "with the scent of freedom and dust. The dungeons are cleared. The world breathes easier. And you\u2026 are legends.");
-    if (!TGameMasterVoice::IsSilent(GMVoice) && GameMasterVoice)
-        GameMasterVoice->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), GMVoice});
+    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
+        FSession->GameMasterVoice->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
     EndAdventure();
 }
 
 TfrmMain::TBattleFacts TfrmMain::LastBattleFacts() const {
     TBattleFacts facts;
-    facts.MainMonsterID = BattleEngine->MainMonsterID();
-    facts.MonsterTitle = BattleEngine->MonsterTitle();
-    facts.Adversary = BattleEngine->MainMonsterChar();
+    facts.MainMonsterID = FSession->BattleEngine->MainMonsterID();
+    facts.MonsterTitle = FSession->BattleEngine->MonsterTitle();
+    facts.Adversary = FSession->BattleEngine->MainMonsterChar();
     return facts;
 }
 
 void TfrmMain::ClearBattleMonsters() {
-    if (TMonsterParty* monsters = BattleEngine->MonsterParty())
+    if (TMonsterParty* monsters = FSession->BattleEngine->MonsterParty())
         monsters->Monsters.clear();
 }
 
@@ -455,7 +455,7 @@ TWorkerThread* TfrmMain::StartEndingBuilder(const QString& Ending, const QString
     auto* builder = new TEndCampaingBuilder;  // frees itself after its completion
     builder->Description = Ending;
     builder->Deeds = Deeds;
-    builder->Adventure = FActiveAdventure;
+    builder->Adventure = FSession->ActiveAdventure;
     builder->SetReceiver(this);
     builder->SetCallBack([this] {
         try {

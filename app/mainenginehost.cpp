@@ -16,24 +16,24 @@ class TMainEngineHost : public TEngineHost {
 public:
     explicit TMainEngineHost(TfrmMain& Main) : FMain(Main) {}
 
-    TParty* MyParty() override { return FMain.MyParty(); }
-    TParty* MyDroppedOffParty() override { return FMain.MyDroppedOffParty(); }
-    TAdventure* ActiveAdventure() override { return FMain.ActiveAdventure(); }
-    TLocation* NextLocation() override { return FMain.NextLocation(); }
-    void SetNextLocation(TLocation* Location) override { FMain.SetNextLocation(Location); }
-    TMonsterCharacter* BattleMonster() override { return FMain.BattleMonster; }
-    void SetBattleMonster(TMonsterCharacter* Monster) override { FMain.BattleMonster = Monster; }
-    TGMEventManager* GameEvents() override { return FMain.GameEvents.get(); }
-    int PartyLevel() override { return FMain.PartyLevel; }
-    int CalculatePartyLevel() override { return FMain.CalculatePartyLevel(); }
+    TParty* MyParty() override { return Session().MyParty(); }
+    TParty* MyDroppedOffParty() override { return Session().MyDroppedOffParty(); }
+    TAdventure* ActiveAdventure() override { return Session().ActiveAdventure; }
+    TLocation* NextLocation() override { return Session().NextLocation; }
+    void SetNextLocation(TLocation* Location) override { Session().NextLocation = Location; }
+    TMonsterCharacter* BattleMonster() override { return Session().BattleMonster; }
+    void SetBattleMonster(TMonsterCharacter* Monster) override { Session().BattleMonster = Monster; }
+    TGMEventManager* GameEvents() override { return Session().GameEvents.get(); }
+    int PartyLevel() override { return Session().PartyLevel; }
+    int CalculatePartyLevel() override { return Session().CalculatePartyLevel(); }
 
-    bool RepairBuildings() override { return FMain.RepairBuildings; }
-    bool AICommandsBattle() override { return FMain.AICommandsBattle; }
-    bool HighLightBattlePlayer() override { return FMain.HighLightBattlePlayer; }
+    bool RepairBuildings() override { return Session().RepairBuildings; }
+    bool AICommandsBattle() override { return Session().AICommandsBattle; }
+    bool HighLightBattlePlayer() override { return Session().HighLightBattlePlayer; }
 
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
     void LogBattleMessage(const QString& Text) override { FMain.LogBattleMessage(Text); }
-    bool PlaySoundItem(const QString& Name, bool Loop) override { return FMain.PlaySoundItem(Name, Loop); }
+    bool PlaySoundItem(const QString& Name, bool Loop) override { return Session().PlaySoundItem(Name, Loop); }
     void SetStatusText(int Index, const QString& Text) override {
         if (QLabel* panel = FMain.StatusPanel(Index))
             panel->setText(Text);
@@ -47,7 +47,7 @@ public:
     // Only the model's battle round keeps the host busy; the player may give it up.
     void SetBusy(bool Busy) override {
         FMain.MapForm->SetActivityIndicator(Busy);
-        TBattleEngine* battle = FMain.BattleEngine.get();
+        TBattleEngine* battle = Session().BattleEngine.get();
         FMain.MapForm->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
                                         : std::function<void()>());
     }
@@ -80,6 +80,8 @@ public:
     }
 
 private:
+    // The game state the engines read and set; the rest is the window's.
+    TPlaySession& Session() { return FMain.Session(); }
     TfrmMain& FMain;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// The main window as the play engines' host: every call goes to TfrmMain.
+// The main window as the play engines' host: the game state is its play
+// session's, the rest goes to TfrmMain.
 #include <memory>
 
 class TEngineHost;

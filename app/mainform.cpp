@@ -86,10 +86,10 @@ public:
     explicit TMainVoiceHost(TfrmMain& Main) : FMain(Main) {}
     bool HasOpenAdventure() const override { return FMain.ActiveAdventure() != nullptr; }
     bool IsAdventureCompleted() const override { return FMain.ActiveAdventure() && FMain.ActiveAdventure()->Completed; }
-    QString GMVoice() const override { return FMain.GMVoice; }
+    QString GMVoice() const override { return FMain.Session().GMVoice; }
     void SetActivityIndicator(bool On) override { FMain.MapForm->SetActivityIndicator(On); }
     void PlaySoundItem(const QString& Name, bool Loop) override { FMain.PlaySoundItem(Name, Loop); }
-    QString LastPlayLoop() const override { return FMain.LastPlayLoop; }
+    QString LastPlayLoop() const override { return FMain.Session().LastPlayLoop; }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
 
 private:
@@ -104,18 +104,9 @@ public:
     TParty* MyDroppedOffParty() override { return FMain.MyDroppedOffParty(); }
     TAdventure* ActiveAdventure() override { return FMain.ActiveAdventure(); }
     TLocation* NextLocation() override { return FMain.NextLocation(); }
-    TGMEventManager* GameEvents() override { return FMain.GameEvents.get(); }
-    TMapMode MapMode() override { return FMain.MapMode; }
-    TPlayEngineSeam* Engine(TMapMode Mode) override {
-        switch (Mode) {
-        case mmInDoor:
-            return FMain.IndoorEngine.get();
-        case mmBattle:
-            return FMain.BattleEngine.get();
-        default:
-            return FMain.OutDoorEngine.get();
-        }
-    }
+    TGMEventManager* GameEvents() override { return FMain.Session().GameEvents.get(); }
+    TMapMode MapMode() override { return FMain.Session().MapMode; }
+    TPlayEngineSeam* Engine(TMapMode Mode) override { return FMain.Session().Engine(Mode); }
     void SetStatusText(int Index, const QString& Text) override {
         if (QLabel* panel = FMain.StatusPanel(Index))
             panel->setText(Text);
@@ -127,26 +118,6 @@ public:
 private:
     TfrmMain& FMain;
 };
-
-// The file a sound name stands for: an existing full path as it is, else the
-// WAV file of that name in the sounds folder, found without regard to letter
-// case; empty when there is none.
-QString SoundFileFor(const QString& SoundsFolder, const QString& Name) {
-    QFileInfo given(Name);
-    if (given.isAbsolute() && given.isFile())
-        return given.absoluteFilePath();
-    const QString wanted = Name + QStringLiteral(".wav");
-    QDir folder(SoundsFolder);
-    if (folder.exists(wanted) && QFileInfo(folder.filePath(wanted)).isFile() && !wanted.contains(QLatin1Char('/')))
-        return folder.filePath(wanted);
-    // Only names of files in the folder itself are compared, so a name cannot
-    // reach outside it.
-    const QStringList files = folder.entryList({QStringLiteral("*.wav"), QStringLiteral("*.WAV")}, QDir::Files);
-    for (const QString& file : files)
-        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
-            return folder.filePath(file);
-    return QString();
-}
 
 } // namespace
 
@@ -161,14 +132,12 @@ TfrmMain::~TfrmMain() {
     FormDestroy();
     FKeyFilter.reset();
     // The engines call their host until they go.
-    OutDoorEngine.reset();
-    IndoorEngine.reset();
-    BattleEngine.reset();
+    FSession->CloseEngines();
     MapForm->SetHost(nullptr);  // the host goes before the play screen
-    FSoundPlayer->Stop();
+    FSession->StopSound();
     delete ChatForm;  // its voice and its host read the main window
     ChatForm = nullptr;
-    GameMasterVoice.reset();  // before the host it reads
+    FSession->GameMasterVoice.reset();  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
     if (TAiAgent::MessageWindow() == this)
@@ -196,13 +165,11 @@ void TfrmMain::FormCreate() {
         return true;
     });
 
-    // 1. Engines.
+    // 1. The session: the party, the engines, the deeds and the sound (one
+    // player, and the timer that brings the loop back after an effect).
     ExportForm = nullptr;
-    GameEvents = std::make_unique<TGMEventManager>();
     FEngineHost = MakeMainEngineHost(*this);
-    OutDoorEngine = std::make_unique<TOutDoorEngine>(*FEngineHost);
-    IndoorEngine = std::make_unique<TIndoorEngine>(*FEngineHost);
-    BattleEngine = std::make_unique<TBattleEngine>(FEngineHost.get(), nullptr);
+    FSession = std::make_unique<TPlaySession>(*FEngineHost, AppFolder + QStringLiteral("sounds"), MakeSoundPlayer());
 
     // 2. The play screen, its conversation dock hidden.
     pnlMain = new QWidget(this);
@@ -220,12 +187,6 @@ void TfrmMain::FormCreate() {
     UseTransferDialogForChestsAndLoot();
     mainLayout->addWidget(MapForm);
     MapForm->docChat->hide();
-
-    // Sound: one player, and the timer that brings the loop back after an effect.
-    FSoundPlayer = MakeSoundPlayer();
-    sndTimer = new QTimer(this);
-    sndTimer->setInterval(1000);
-    connect(sndTimer, &QTimer::timeout, this, &TfrmMain::sndTimerTimer);
 
     // 3. The welcome page on the play screen.
     FWelcomeForm = new TfrmWelcome(MapForm);
@@ -250,8 +211,8 @@ void TfrmMain::FormCreate() {
 
     // 6, 7. Layout and display options.
     MapForm->imgCharacter->setFixedHeight(cPortraitHeight.Read(*IniFile));
-    AuGenerateImages = cAutoGenerateImages.Read(*IniFile);
-    HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
+    FSession->AuGenerateImages = cAutoGenerateImages.Read(*IniFile);
+    FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
 
     // 8. The hidden pages.
     FConfigurationform = new TfrmConfiguration(*this, MapForm);
@@ -272,7 +233,7 @@ void TfrmMain::FormCreate() {
     MapForm->HostPage(FWeaponsForm);
     FWeaponsForm->hide();
     auto* promptEditor = new TfrmPromptEditor(MapForm);
-    promptEditor->PartyLevel = [this] { return PartyLevel; };
+    promptEditor->PartyLevel = [this] { return FSession->PartyLevel; };
     MapForm->HostPage(promptEditor);
     promptEditor->hide();
     FPromptEditor = promptEditor;
@@ -281,11 +242,6 @@ void TfrmMain::FormCreate() {
     FArtWorkForm = artWork;
     MapForm->HostPage(FArtWorkForm);
     FArtWorkForm->hide();
-
-    // 9. No adventure; the one party object of the run.
-    FActiveAdventure = nullptr;
-    FMyParty = std::make_unique<TParty>();
-    FNextLocation = nullptr;
 
     BuildMenus();
     BuildNavigationBar();
@@ -305,7 +261,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::Init() {
-    LastPlayLoop.clear();
+    FSession->LastPlayLoop.clear();
     if (!dmData)
         return;
     {
@@ -332,34 +288,34 @@ void TfrmMain::Init() {
             qWarning() << "Loading the catalogues:" << e.what();
         }
     }
-    FMyDroppedOffParty = std::make_unique<TParty>();
+    FSession->ResetDroppedOffParty();
     // The catalogues are loaded by now, so the members' equipment resolves.
     if (dmData->IsOpen()) {
         try {
-            dmData->LoadParty(FMyParty.get());
+            dmData->LoadParty(FSession->MyParty());
         } catch (const std::exception& e) {
             qWarning() << "Loading the party:" << e.what();
         }
     }
-    PartyLevel = CalculatePartyLevel();
+    FSession->PartyLevel = CalculatePartyLevel();
     MapForm->show();
 
-    RepairBuildings = cRepairBuildings.Read(*IniFile);
-    SoundLoops = cSoundLoops.Read(*IniFile);
-    SoundEffects = cSoundEffects.Read(*IniFile);
-    GMVoice = ReadGMVoice(*IniFile);
-    AICommandsBattle = cAICommandsBattles.Read(*IniFile);
+    FSession->RepairBuildings = cRepairBuildings.Read(*IniFile);
+    FSession->SoundLoops = cSoundLoops.Read(*IniFile);
+    FSession->SoundEffects = cSoundEffects.Read(*IniFile);
+    FSession->GMVoice = ReadGMVoice(*IniFile);
+    FSession->AICommandsBattle = cAICommandsBattles.Read(*IniFile);
 
     FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
-    GameMasterVoice = MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get());
+    FSession->GameMasterVoice = MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
     if (!FClosed) {
         FClosed = true;
         PauseEngines();
-        if (GameMasterVoice)
-            GameMasterVoice->Stop();
+        if (FSession->GameMasterVoice)
+            FSession->GameMasterVoice->Stop();
     }
     QMainWindow::closeEvent(Event);
     // Closing the main window ends the program whatever runs: every model
@@ -388,12 +344,10 @@ void TfrmMain::FormDestroy() {
     }
 }
 
-TParty* TfrmMain::MyParty() { return FMyParty.get(); }
-
 void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString); }
 
 std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
-    return FActiveAdventure ? FActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
+    return FSession->ActiveAdventure ? FSession->ActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
 }
 
 bool TfrmMain::QuestItemAlreadyReceived(int QuestID) {
@@ -402,11 +356,11 @@ bool TfrmMain::QuestItemAlreadyReceived(int QuestID) {
 
 void TfrmMain::ShowPartyMember(TBaseCharacter* Character) { ShowBattleCharacter(Character); }
 
-QString TfrmMain::Deeds() { return GameEvents ? GameEvents->Deeds : QString(); }
+QString TfrmMain::Deeds() { return FSession->GameEvents ? FSession->GameEvents->Deeds : QString(); }
 
 void TfrmMain::SetDeeds(const QString& ADeeds) {
-    if (GameEvents)
-        GameEvents->Deeds = ADeeds;
+    if (FSession->GameEvents)
+        FSession->GameEvents->Deeds = ADeeds;
 }
 
 void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
@@ -428,83 +382,40 @@ void TfrmMain::CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* AT
     MapForm->CastSpellOnMonster(ACharacter, ATarget);
 }
 
-void TfrmMain::SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) {
-    if (FSoundPlayer)
-        FSoundPlayer->Stop();
-    FSoundPlayer = std::move(Player);
-}
-
-bool TfrmMain::PlaySoundItem(const QString& ASound, bool Loop) {
-    sndTimer->stop();
-    if (ASound.isEmpty()) {
-        FSoundPlayer->Stop();
-        return false;
-    }
-    const QString file = SoundFileFor(AppFolder + QStringLiteral("sounds"), ASound);
-    if (file.isEmpty())
-        return false;
-    bool started = false;
-    if (Loop) {
-        if (!SoundLoops)
-            return false;
-        LastPlayLoop = file;
-        started = FSoundPlayer->Play(file, true);
-        if (GameMasterVoice)
-            GameMasterVoice->Stop();
-    } else {
-        if (!SoundEffects)
-            return false;
-        started = FSoundPlayer->Play(file, false);
-        if (!LastPlayLoop.isEmpty())
-            sndTimer->start();
-    }
-    return started;
-}
-
-void TfrmMain::sndTimerTimer() { PlaySoundItem(LastPlayLoop, true); }
-
-int TfrmMain::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
-
 void TfrmMain::EditParty() {
-    TfrmNewParty editor(*FMyParty, this);
-    editor.Init(PartyLevel);
+    TfrmNewParty editor(*FSession->MyParty(), this);
+    editor.Init(FSession->PartyLevel);
     UserPrompts().ExecModal(editor);
     try {
-        dmData->SaveParty(FMyParty.get());
+        dmData->SaveParty(FSession->MyParty());
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
     }
     // Whoever opened the editor goes on with the party as it now is: a new
     // adventure is built for its level.
-    PartyLevel = CalculatePartyLevel();
+    FSession->PartyLevel = CalculatePartyLevel();
     UpdateParty();
 }
 
 void TfrmMain::EditPartyCommand() {
-    if (FActiveAdventure) {
+    if (FSession->ActiveAdventure) {
         ShowAppMessage(QStringLiteral("Parties can not be edited when an adventure is open."));
         return;
     }
-    PartyLevel = CalculatePartyLevel();
+    FSession->PartyLevel = CalculatePartyLevel();
     EditParty();
 }
 
 void TfrmMain::ShowGuide() {
-    if (!FActiveAdventure) {
+    if (!FSession->ActiveAdventure) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
     TfrmGuide guide(this);
-    guide.Init(FActiveAdventure, {[this] { return FNextLocation; },
+    guide.Init(FSession->ActiveAdventure, {[this] { return FSession->NextLocation; },
                                   [this] { return StatusPanel(0) ? StatusPanel(0)->text() : QString(); }});
-    guide.SetVoice(GameMasterVoice.get(), GMVoice);
+    guide.SetVoice(FSession->GameMasterVoice.get(), FSession->GMVoice);
     UserPrompts().ExecModal(guide);
-}
-
-void TfrmMain::PauseEngines() {
-    OutDoorEngine->Pause();
-    IndoorEngine->Pause();
-    BattleEngine->Pause();
 }
 
 void TfrmMain::ShowWelcomeScreen() {
@@ -537,7 +448,7 @@ void TfrmMain::ValidateChat() {
 }
 
 void TfrmMain::SaveLayout() {
-    if (!FActiveAdventure) {
+    if (!FSession->ActiveAdventure) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
@@ -641,7 +552,7 @@ void TfrmMain::BuildNavigationBar() {
     };
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {
         HideSideForms();
-        if (FActiveAdventure)
+        if (FSession->ActiveAdventure)
             MapForm->ShowMap();
         else
             ShowWelcomeScreen();
@@ -698,7 +609,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
-    TLocation* location = FNextLocation;
+    TLocation* location = FSession->NextLocation;
     if (OnlyTheLocation) {
         if (!location) {
             ShowAppMessage(QStringLiteral("Please enter the location first."));
@@ -731,7 +642,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
         ShowAppMessage(QString::fromUtf8(e.what()));
     }
     // The wilderness may have grown at its top and left edges: the party keeps its cell.
-    OutDoorEngine->PlayerPos += QPoint(editor->OffX, editor->OffY);
+    FSession->OutDoorEngine->PlayerPos += QPoint(editor->OffX, editor->OffY);
     if (!OnlyTheLocation)
         unsetCursor();
     ExportFormKeys = nullptr;

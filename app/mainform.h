@@ -1,9 +1,12 @@
 #pragma once
 // The main window and the game context of the whole process (global frmMain):
-// it holds the party, the open adventure, the play engines, the current map
-// mode, the settings file and the hosted pages, and offers the small services
-// (messages, log lines, party refresh, party level) the other parts call.
+// it holds the play session (the party, the open adventure, the engines, the
+// sound), the settings file and the hosted pages, shows the game in play and
+// offers the small services (messages, log lines, party refresh) the other
+// parts call.
 #include "engines/playengine.h"
+#include "engines/playsession.h"
+#include "platform/soundplayer.h"
 #include "platform/keycodes.h"
 #include "platform/queuedkeygate.h"
 #include "world/gamecontext.h"
@@ -42,7 +45,7 @@ class TMonsterCharacter;
 class TParty;
 class TPlayEngineSeam;
 class TPlayScreenHost;
-class TSoundPlayer;
+
 class TSecretStore;
 class THostedPage;
 class TfrmConfiguration;
@@ -77,29 +80,28 @@ public:
     std::function<void()> EndProgram;
 
     // Game context.
-    TParty* MyParty() override;
+    // The game in play; the state below is the session's.
+    TPlaySession& Session() { return *FSession; }
+    TParty* MyParty() override { return FSession->MyParty(); }
     void LogMessage(const QString& AString) override;
     std::vector<TQuestFacts> ActiveQuests() override;
     // The open adventure or nil. Set by the adventure commands (open, create,
     // import) and cleared when opening or importing fails.
-    TAdventure* ActiveAdventure() override { return FActiveAdventure; }
-    void SetActiveAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }
+    TAdventure* ActiveAdventure() override { return FSession->ActiveAdventure; }
+    void SetActiveAdventure(TAdventure* Adventure) { FSession->ActiveAdventure = Adventure; }
     // The location being entered, or the current indoor location; nil in the wilderness.
-    TLocation* NextLocation() override { return FNextLocation; }
-    void SetNextLocation(TLocation* Location) { FNextLocation = Location; }
+    TLocation* NextLocation() override { return FSession->NextLocation; }
+    void SetNextLocation(TLocation* Location) { FSession->NextLocation = Location; }
     // Original party members that an opened location holds.
-    TParty* MyDroppedOffParty() override { return FMyDroppedOffParty.get(); }
+    TParty* MyDroppedOffParty() override { return FSession->MyDroppedOffParty(); }
     void ShowPartyMember(TBaseCharacter* Character) override;
     bool QuestItemAlreadyReceived(int QuestID) override;
-    bool HasEventManager() override { return GameEvents != nullptr; }
+    bool HasEventManager() override { return FSession->GameEvents != nullptr; }
     QString Deeds() override;
     void SetDeeds(const QString& ADeeds) override;
-    int CurrentPartyLevel() override { return PartyLevel; }
-    // Plays a loop or an effect by name (a file of sounds/ in the program folder,
-    // its name's letter case ignored) or by full path; an empty name stops every
-    // sound. One sound at a time: an effect interrupts the loop, which sndTimer
-    // starts again a second later. True when playback started.
-    bool PlaySoundItem(const QString& ASound, bool Loop) override;
+    int CurrentPartyLevel() override { return FSession->PartyLevel; }
+    // The session's sounds: the files of sounds/ in the program folder.
+    bool PlaySoundItem(const QString& ASound, bool Loop) override { return FSession->PlaySoundItem(ASound, Loop); }
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
@@ -169,12 +171,12 @@ public:
     // The engine of the current map mode.
     TPlayEngineSeam* CurrentEngine();
     // The sound output (tests put a recorder in).
-    void SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player);
-    // Replays LastPlayLoop; run by sndTimer after an effect.
-    void sndTimerTimer();
+    void SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) { FSession->SetSoundPlayer(std::move(Player)); }
+    // Replays the last loop; run by the session's timer after an effect.
+    void sndTimerTimer() { FSession->sndTimerTimer(); }
     // The mean level of the living members, halves to even; removes the dead.
-    int CalculatePartyLevel();
-    void PauseEngines();
+    int CalculatePartyLevel() { return FSession->CalculatePartyLevel(); }
+    void PauseEngines() { FSession->PauseEngines(); }
     // The party editor, modal; the party is stored when it closes.
     void EditParty();
     // File "Edit Party": refused while an adventure is open; the party level is
@@ -222,41 +224,18 @@ public:
     // the key file was lost); the player has to enter the key again.
     bool KeyUnreadable() const { return FKeyUnreadable; }
 
-    // Game context members.
-    // The shared narration voice, made at the end of Init with the key of that moment.
-    std::unique_ptr<TGameMasterVoice> GameMasterVoice;
-    // The party's deeds and the rumours the model makes of them.
-    std::unique_ptr<TGMEventManager> GameEvents;
-    TMapMode MapMode = mmOutDoor;
     QString AppFolder;  // with a trailing '/'
-    std::unique_ptr<TOutDoorEngine> OutDoorEngine;
-    std::unique_ptr<TIndoorEngine> IndoorEngine;
-    std::unique_ptr<TBattleEngine> BattleEngine;
     TfrmMapForm* MapForm = nullptr;
     // The conversation window in the chat dock.
     TfrmChat* ChatForm = nullptr;
-    // The adventure editor's key handler while ExportForm is open.
-    std::function<void(TKeyCode)> ExportFormKeys;
     // The modal transfer dialog from a location's chest to the party (tests put
     // their own answer here).
     std::function<void(TContainerOfInventory*)> TransferFromChest;
     // The loot of a won battle: the transfer dialog from the adversary's party.
     std::function<void(TParty*)> TransferLoot;
     std::unique_ptr<TIniFile> IniFile;
-    bool AuGenerateImages = true;
-    int PartyLevel = 0;
-    bool SoundLoops = true;
-    bool SoundEffects = true;
-    bool RepairBuildings = false;
-    QString GMVoice = QStringLiteral("None");
+    // The adventure editor while it is open.
     TfrmExportMap* ExportForm = nullptr;
-    // The full path of the last loop started; empty until one is.
-    QString LastPlayLoop;
-    // Disabled until an effect interrupts a loop; fires once a second.
-    QTimer* sndTimer = nullptr;
-    bool AICommandsBattle = false;
-    TMonsterCharacter* BattleMonster = nullptr;
-    bool HighLightBattlePlayer = true;
 
 protected:
     // Pauses the engines and stops speech.
@@ -298,11 +277,10 @@ private:
     void ClearBattleMonsters();
     TfrmWait* FWaitForm = nullptr;
 
+    // The adventure editor's key handler while ExportForm is open.
+    std::function<void(TKeyCode)> ExportFormKeys;
     std::unique_ptr<TEngineHost> FEngineHost;
     std::unique_ptr<QObject> FKeyFilter;
-    // An imported adventure (the stored ones belong to the data module).
-    std::unique_ptr<TAdventure> FImportedAdventure;
-    bool FDefeatReported = false;
     // The opening narration's own voice, apart from the shared one so the loop
     // that starts after it does not cut it off.
     std::unique_ptr<TGameMasterVoice> FOpeningVoice;
@@ -312,12 +290,9 @@ private:
     std::unique_ptr<TPlayScreenHost> FPlayScreenHost;
     void RunTransferDialog(const TInventorySource& Source, bool CheckForBattle);
     std::unique_ptr<TChatHost> FChatHost;
-    std::unique_ptr<TSoundPlayer> FSoundPlayer;
     int FEndBattleCalls = 0;
-    std::unique_ptr<TParty> FMyParty;
-    std::unique_ptr<TParty> FMyDroppedOffParty;
-    TAdventure* FActiveAdventure = nullptr;
-    TLocation* FNextLocation = nullptr;
+    // After the hosts it calls: it goes first.
+    std::unique_ptr<TPlaySession> FSession;
     QWidget* pnlMain = nullptr;
     QToolBar* nbMain = nullptr;
     QList<QLabel*> FStatusPanels;

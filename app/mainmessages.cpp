@@ -126,7 +126,7 @@ bool TfrmMain::KeysGoToGame() const {
 }
 
 TPlayEngineSeam* TfrmMain::CurrentEngine() {
-    return FPlayScreenHost->Engine(MapMode);
+    return FPlayScreenHost->Engine(FSession->MapMode);
 }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {
@@ -138,9 +138,9 @@ void TfrmMain::FormKeyUp(TKeyCode Key) {
 }
 
 void TfrmMain::FormResize() {
-    if (!FActiveAdventure)
+    if (!FSession->ActiveAdventure)
         return;
-    if (MapMode == mmOutDoor && !OutDoorEngine->Initialized)
+    if (FSession->MapMode == mmOutDoor && !FSession->OutDoorEngine->Initialized)
         return;
     CurrentEngine()->Resize();
 }
@@ -162,7 +162,7 @@ bool TfrmMain::event(QEvent* Event) {
     if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
         return QMainWindow::event(Event);
     // A won adventure stays on its congratulation page: nothing resumes behind it.
-    if (FActiveAdventure && FActiveAdventure->Completed)
+    if (FSession->ActiveAdventure && FSession->ActiveAdventure->Completed)
         return true;
     // No exception may leave the event loop: a failed switch is reported and
     // the game stays where it was.
@@ -181,61 +181,61 @@ bool TfrmMain::event(QEvent* Event) {
 
 void TfrmMain::StartBattleMessage() {
     PlaySoundItem(QString(), false);
-    if (!BattleMonster)
+    if (!FSession->BattleMonster)
         return;
     // A second post from one step must not start the battle again, and a party
     // that died on its last step has nobody left to fight.
-    if (MapMode == mmBattle || !FActiveAdventure)
+    if (FSession->MapMode == mmBattle || !FSession->ActiveAdventure)
         return;
     bool anyAlive = false;
-    for (TBaseCharacter* member : FMyParty->Characters())
+    for (TBaseCharacter* member : FSession->MyParty()->Characters())
         anyAlive = anyAlive || member->HitPoints > 0;
     if (!anyAlive)
         return;
     PauseEngines();
-    PlaySoundItem(BattleMonster->IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"), true);
-    StartBattle(BattleMonster);
+    PlaySoundItem(FSession->BattleMonster->IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"), true);
+    StartBattle(FSession->BattleMonster);
 }
 
 void TfrmMain::EnterLocation() {
-    TLocation* location = FNextLocation;
-    if (!location || !FActiveAdventure)
+    TLocation* location = FSession->NextLocation;
+    if (!location || !FSession->ActiveAdventure)
         return;
     if (location->IsSealed) {
-        if (FMyParty->Chest)
-            for (const auto& item : FMyParty->Chest->InventoryItems)
+        if (FSession->MyParty()->Chest)
+            for (const auto& item : FSession->MyParty()->Chest->InventoryItems)
                 if (IsSealCandidate(*item) && TAdventure::ValidateSeal(item.get(), location)) {
                     PlaySoundItem(QStringLiteral("Unseal"), false);
                     location->IsSealed = false;
                 }
         if (location->IsSealed) {
             LogMessage(location->Title() + QStringLiteral(" is locked and can not be entered without a seal."));
-            FNextLocation = nullptr;
+            FSession->NextLocation = nullptr;
             return;
         }
     }
     PauseEngines();
-    if (GameEvents)
-        GameEvents->Propogate();
+    if (FSession->GameEvents)
+        FSession->GameEvents->Propogate();
     if (!location->Stocked) {
         ShowAppMessage(QStringLiteral("You need to repair the campaign using the campaign builder."));
-        if (MapMode == mmInDoor && IndoorEngine->Location() && IndoorEngine->Location() != location) {
+        if (FSession->MapMode == mmInDoor && FSession->IndoorEngine->Location() && FSession->IndoorEngine->Location() != location) {
             // Reached by a ladder: the party stays on the floor it was playing.
-            FNextLocation = IndoorEngine->Location();
-            IndoorEngine->GameScreen = MapForm->GameScreen;
-            IndoorEngine->Resume();
+            FSession->NextLocation = FSession->IndoorEngine->Location();
+            FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+            FSession->IndoorEngine->Resume();
         } else {
             // Nothing would ever enter it: the party walks on in the wilderness.
-            FNextLocation = nullptr;
-            OutDoorEngine->GameScreen = MapForm->GameScreen;
-            OutDoorEngine->Resume();
+            FSession->NextLocation = nullptr;
+            FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+            FSession->OutDoorEngine->Resume();
         }
         return;
     }
-    IndoorEngine->MainMap.BuildMapFromLocation(location);
-    IndoorEngine->GameScreen = MapForm->GameScreen;
-    const bool inDungeon = OutDoorEngine->CurrentTileType == ttDungeon || location->LocationType == ltDungeonFloor;
-    IndoorEngine->Init(location, inDungeon, false);
+    FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
+    FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+    const bool inDungeon = FSession->OutDoorEngine->CurrentTileType == ttDungeon || location->LocationType == ltDungeonFloor;
+    FSession->IndoorEngine->Init(location, inDungeon, false);
     const QString loop = LocationLoop(location->LocationType);
     PlaySoundItem(loop, true);
     if (loop.isEmpty())
@@ -243,9 +243,9 @@ void TfrmMain::EnterLocation() {
     MapForm->grpMap->setTitle(location->Title());
     MapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
-    MapMode = mmInDoor;
-    IndoorEngine->Resize();
-    IndoorEngine->UpdateStatusBar();
+    FSession->MapMode = mmInDoor;
+    FSession->IndoorEngine->Resize();
+    FSession->IndoorEngine->UpdateStatusBar();
     QString narration;
     if (location->LocationType == ltTown)
         narration = location->Title() + QStringLiteral(" This is a very small village described as: ") + location->Description();
@@ -257,59 +257,59 @@ void TfrmMain::EnterLocation() {
 }
 
 void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {
-    if (Location->Described || TGameMasterVoice::IsSilent(GMVoice) || !GameMasterVoice)
+    if (Location->Described || TGameMasterVoice::IsSilent(FSession->GMVoice) || !FSession->GameMasterVoice)
         return;
-    GameMasterVoice->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), GMVoice});
+    FSession->GameMasterVoice->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
     Location->Described = true;
 }
 
 void TfrmMain::ReturnToWilderness() {
     PlaySoundItem(QString(), false);
     PauseEngines();
-    if (!FActiveAdventure)
+    if (!FSession->ActiveAdventure)
         return;
-    if (GameEvents)
-        GameEvents->Propogate();
-    auto& parties = FActiveAdventure->Parties;
+    if (FSession->GameEvents)
+        FSession->GameEvents->Propogate();
+    auto& parties = FSession->ActiveAdventure->Parties;
     std::erase_if(parties, [](const std::unique_ptr<TParty>& Party) { return Party->Characters().empty(); });
     BuildWildernessMap();
-    OutDoorEngine->GameScreen = MapForm->GameScreen;
-    OutDoorEngine->Resume();
-    MapForm->grpMap->setTitle(FActiveAdventure->Title);
-    MapMode = mmOutDoor;
-    TLocation* wilderness = FActiveAdventure->GetWildernessMap();
+    FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+    FSession->OutDoorEngine->Resume();
+    MapForm->grpMap->setTitle(FSession->ActiveAdventure->Title);
+    FSession->MapMode = mmOutDoor;
+    TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
     if (wilderness)
         MapForm->SetLocationDescription(wilderness->Description());
-    FNextLocation = nullptr;
-    OutDoorEngine->Resize();
-    OutDoorEngine->UpdateStatusBar();
+    FSession->NextLocation = nullptr;
+    FSession->OutDoorEngine->Resize();
+    FSession->OutDoorEngine->UpdateStatusBar();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     if (wilderness)
         NarrateFirstVisit(wilderness, wilderness->Title() + QStringLiteral(" ") + wilderness->Description());
 }
 
 void TfrmMain::RestartClick() {
-    if (!FActiveAdventure)
+    if (!FSession->ActiveAdventure)
         return;
     BuildWildernessMap();
-    OutDoorEngine->GameScreen = MapForm->GameScreen;
-    OutDoorEngine->Init(FActiveAdventure->GetWildernessMap(), false);
+    FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+    FSession->OutDoorEngine->Init(FSession->ActiveAdventure->GetWildernessMap(), false);
 }
 
 void TfrmMain::btnGoClick() {
-    OutDoorEngine->Resume();
+    FSession->OutDoorEngine->Resume();
     LogMessage(QStringLiteral("Campaign Resumed."));
 }
 
 void TfrmMain::OnLocationStocked(TLocation* ALocation) {
-    FNextLocation = ALocation;
+    FSession->NextLocation = ALocation;
     EnterLocation();
 }
 
 void TfrmMain::BuildWildernessMap() {
     auto map = std::make_unique<TOutDoorMap>();
-    map->BuildMapFromLocation(FActiveAdventure ? FActiveAdventure->GetWildernessMap() : nullptr);
-    OutDoorEngine->MainMap = std::move(map);
+    map->BuildMapFromLocation(FSession->ActiveAdventure ? FSession->ActiveAdventure->GetWildernessMap() : nullptr);
+    FSession->OutDoorEngine->MainMap = std::move(map);
 }
 
 void TfrmMain::BuildChatPage() {
@@ -331,12 +331,12 @@ void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& 
 void TfrmMain::OnLeaveConversation() {
     MapForm->docChat->hide();
     LogMessage(ChatForm->ResponseText());
-    if (FNextLocation) {
-        IndoorEngine->Resume();
-        IndoorEngine->MoveCharacters();
+    if (FSession->NextLocation) {
+        FSession->IndoorEngine->Resume();
+        FSession->IndoorEngine->MoveCharacters();
     } else {
-        OutDoorEngine->Resume();
-        OutDoorEngine->MoveCharacters();
+        FSession->OutDoorEngine->Resume();
+        FSession->OutDoorEngine->MoveCharacters();
     }
     MapForm->GameScreen->setFocus();
 }

@@ -44,11 +44,11 @@ TEST_F(BattleKeysTest, KeysQueuedDuringTheWalkDoNotReachTheBattle) {
     ASSERT_EQ(Pos(), start + QPoint(1, 0));
     // The step took its time; the party met the wolf and the battle began.
     QTest::qSleep(60);
-    Main->BattleMonster = wolf;
+    Main->Session().BattleMonster = wolf;
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     Messages();
-    ASSERT_EQ(Main->MapMode, mmBattle);
-    const int turns = Main->BattleEngine->TurnCount();
+    ASSERT_EQ(Main->Session().MapMode, mmBattle);
+    const int turns = Main->Session().BattleEngine->TurnCount();
     ASSERT_EQ(turns, 2);
     QStringList members;
     for (TBaseCharacter* member : Main->MyParty()->Characters())
@@ -59,7 +59,7 @@ TEST_F(BattleKeysTest, KeysQueuedDuringTheWalkDoNotReachTheBattle) {
     Tap(Qt::Key_Space, 1020);
     Send(QEvent::KeyPress, Qt::Key_Down, 1030);
     Send(QEvent::KeyRelease, Qt::Key_Down, 900000);
-    EXPECT_EQ(Main->BattleEngine->TurnCount(), turns);
+    EXPECT_EQ(Main->Session().BattleEngine->TurnCount(), turns);
     QStringList after;
     for (TBaseCharacter* member : Main->MyParty()->Characters())
         after << QStringLiteral("%1,%2").arg(member->X).arg(member->Y);
@@ -67,8 +67,8 @@ TEST_F(BattleKeysTest, KeysQueuedDuringTheWalkDoNotReachTheBattle) {
 
     // A key pressed in the battle is the acting member's.
     Tap(Qt::Key_Space, 900100);
-    EXPECT_EQ(Main->BattleEngine->TurnCount(), turns - 1);
+    EXPECT_EQ(Main->Session().BattleEngine->TurnCount(), turns - 1);
     // Keys the program makes itself carry no time and always count.
     Release(VK_SPACE);
-    EXPECT_NE(Main->BattleEngine->TurnCount(), turns - 1);
+    EXPECT_NE(Main->Session().BattleEngine->TurnCount(), turns - 1);
 }

@@ -46,7 +46,7 @@ protected:
 TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck) {
     Member("Ann");
     Member("Bob");
-    Main->MapMode = mmBattle;
+    Main->Session().MapMode = mmBattle;
     QAction* command = Command("Transfer Inventory");
     ASSERT_TRUE(command);
     EXPECT_TRUE(command->isEnabled());
@@ -64,7 +64,7 @@ TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck
         return int(QDialog::Rejected);
     };
     command->trigger();
-    Main->MapMode = mmOutDoor;
+    Main->Session().MapMode = mmOutDoor;
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_EQ(from, QStringList({"Ann", "Bob", "Party Chest"}));
     EXPECT_TRUE(inBattle);
@@ -91,10 +91,10 @@ TEST_F(InventoryCommandsTest, ChestsAndLootOpenTheTransferDialogWithoutTheBattle
         }
         return int(QDialog::Rejected);
     };
-    Main->MapMode = mmBattle;
+    Main->Session().MapMode = mmBattle;
     Main->TransferFromChest(&chest);
     Main->TransferLoot(&loot);
-    Main->MapMode = mmOutDoor;
+    Main->Session().MapMode = mmOutDoor;
     ASSERT_EQ(Prompts.DialogCount, 2);
     EXPECT_FALSE(sources[1].isEmpty());
     EXPECT_TRUE(sources[1].contains("Ogre"));
@@ -106,7 +106,7 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     ann->Strength = 15;
     ann->PrimarySkill = sklHandToHand;
     ann->AdventurePoints = 2;
-    Main->PartyLevel = 0;
+    Main->Session().PartyLevel = 0;
     Prompts.OnDialog = [&](QDialog& Dialog) {
         auto* levels = dynamic_cast<TfrmLevels*>(&Dialog);
         EXPECT_TRUE(levels);
@@ -121,7 +121,7 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     Command("Apply Adventure Points")->trigger();
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_EQ(Prompts.Messages, QStringList{"This player has been updated."});
-    EXPECT_EQ(Main->PartyLevel, 3);
+    EXPECT_EQ(Main->Session().PartyLevel, 3);
     TParty stored;
     Data->LoadParty(&stored);
     ASSERT_EQ(stored.Characters().size(), 1u);

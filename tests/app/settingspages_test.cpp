@@ -120,12 +120,12 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
     Page().btnApply->click();
 
-    EXPECT_FALSE(Main->AuGenerateImages);
-    EXPECT_FALSE(Main->SoundLoops);
-    EXPECT_FALSE(Main->SoundEffects);
-    EXPECT_FALSE(Main->HighLightBattlePlayer);
-    EXPECT_TRUE(Main->RepairBuildings);
-    EXPECT_EQ(Main->GMVoice, QStringLiteral("Nova"));
+    EXPECT_FALSE(Main->Session().AuGenerateImages);
+    EXPECT_FALSE(Main->Session().SoundLoops);
+    EXPECT_FALSE(Main->Session().SoundEffects);
+    EXPECT_FALSE(Main->Session().HighLightBattlePlayer);
+    EXPECT_TRUE(Main->Session().RepairBuildings);
+    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
     TIniFile& ini = *Main->IniFile;
     EXPECT_EQ(ini.ReadString("Options", "AutoGenerateImages", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Options", "HighlightBattlePlayer", ""), QStringLiteral("0"));
@@ -142,7 +142,7 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(Page().cmbGMVoice->currentText(), QStringLiteral("Nova"));
     Page().cmbGMVoice->setCurrentText(QString());  // an emptied voice box means silence
     Page().btnApply->click();
-    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));
+    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
@@ -245,8 +245,8 @@ TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThis
     Page().cbGenerateImages->setChecked(false);
     EXPECT_NO_THROW(Page().btnApply->click());
     EXPECT_EQ(Data->ChatKey(), cTypedKey);
-    EXPECT_EQ(Main->GMVoice, QStringLiteral("Nova"));
-    EXPECT_FALSE(Main->AuGenerateImages);
+    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
+    EXPECT_FALSE(Main->Session().AuGenerateImages);
     EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
     ASSERT_EQ(Prompts.Messages.size(), 1);
     EXPECT_TRUE(Prompts.Messages.first().startsWith(QStringLiteral("The settings could not be saved")));

@@ -66,43 +66,43 @@ TEST_F(SoundTest, PlaySoundItemFollowsTheSwitchesAndKeepsTheLoop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Main->SoundLoops = c.Loops;
-        Main->SoundEffects = c.Effects;
-        const QString loopBefore = Main->LastPlayLoop;
+        Main->Session().SoundLoops = c.Loops;
+        Main->Session().SoundEffects = c.Effects;
+        const QString loopBefore = Main->Session().LastPlayLoop;
         Player->Calls.clear();
         EXPECT_EQ(Main->PlaySoundItem(c.Sound, c.Loop), c.Result);
         EXPECT_EQ(Player->Calls, c.Calls);
-        EXPECT_EQ(Main->LastPlayLoop, c.LastLoopAfter.isEmpty() ? loopBefore : c.LastLoopAfter);
-        EXPECT_EQ(Main->sndTimer->isActive(), c.TimerAfter);
+        EXPECT_EQ(Main->Session().LastPlayLoop, c.LastLoopAfter.isEmpty() ? loopBefore : c.LastLoopAfter);
+        EXPECT_EQ(Main->Session().sndTimer->isActive(), c.TimerAfter);
     }
 }
 
 TEST_F(SoundTest, TheTimerReplaysTheLastLoopAndAMissingEffectCancelsIt) {
-    EXPECT_EQ(Main->sndTimer->interval(), 1000);
-    EXPECT_FALSE(Main->sndTimer->isActive());
+    EXPECT_EQ(Main->Session().sndTimer->interval(), 1000);
+    EXPECT_FALSE(Main->Session().sndTimer->isActive());
 
     // Effects with no loop started yet: nothing comes back afterwards.
     EXPECT_TRUE(Main->PlaySoundItem("meleehit", false));
-    EXPECT_FALSE(Main->sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer->isActive());
 
     Main->PlaySoundItem("Outdoor", true);
     Main->PlaySoundItem("meleehit", false);
-    ASSERT_TRUE(Main->sndTimer->isActive());
+    ASSERT_TRUE(Main->Session().sndTimer->isActive());
     Player->Calls.clear();
     Main->sndTimerTimer();
     EXPECT_EQ(Player->Calls, QStringList{"loop " + File("Outdoor.wav")});
-    EXPECT_FALSE(Main->sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer->isActive());
 
     // Loops switched off after the loop started: it still returns after an effect,
     // through the path it was started with.
-    Main->SoundLoops = false;
+    Main->Session().SoundLoops = false;
     Main->PlaySoundItem("meleehit", false);
-    EXPECT_TRUE(Main->sndTimer->isActive());
+    EXPECT_TRUE(Main->Session().sndTimer->isActive());
     Main->PlaySoundItem("NoSuchEffect", false);
-    EXPECT_FALSE(Main->sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer->isActive());
 
     // The timer really fires a second later.
-    Main->SoundLoops = true;
+    Main->Session().SoundLoops = true;
     Main->PlaySoundItem("meleehit", false);
     Player->Calls.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Player->Calls.isEmpty(); }, 3000));
@@ -112,12 +112,12 @@ TEST_F(SoundTest, TheTimerReplaysTheLastLoopAndAMissingEffectCancelsIt) {
 TEST_F(SoundTest, ALoopStopsTheGameMastersSpeechAndAnEffectDoesNot) {
     auto speech = std::make_unique<SpeakingPlayer>();
     SpeakingPlayer* speaking = speech.get();
-    Main->GameMasterVoice = std::make_unique<TGameMasterVoice>(QString(), nullptr, std::move(speech));
+    Main->Session().GameMasterVoice = std::make_unique<TGameMasterVoice>(QString(), nullptr, std::move(speech));
     Main->PlaySoundItem("meleehit", false);
     EXPECT_EQ(speaking->Stops, 0);
     Main->PlaySoundItem("Town", true);
     EXPECT_EQ(speaking->Stops, 1);
-    Main->SoundLoops = false;
+    Main->Session().SoundLoops = false;
     Main->PlaySoundItem("Town", true);
     EXPECT_EQ(speaking->Stops, 1);
 }

@@ -41,14 +41,14 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     EXPECT_FALSE(Main->MapForm->docChat->isVisibleTo(Main.get()));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
     EXPECT_EQ(Main->ActiveAdventure(), nullptr);
-    EXPECT_NE(Main->GameEvents, nullptr);
+    EXPECT_NE(Main->Session().GameEvents, nullptr);
     EXPECT_NE(Main->MyDroppedOffParty(), nullptr);
     EXPECT_EQ(GameContext()->MyDroppedOffParty(), Main->MyDroppedOffParty());
-    EXPECT_EQ(Main->MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
     ASSERT_NE(Main->MyParty(), nullptr);
     EXPECT_TRUE(Main->MyParty()->Characters().empty());
-    EXPECT_EQ(Main->PartyLevel, 0);
-    EXPECT_NE(Main->GameMasterVoice, nullptr);
+    EXPECT_EQ(Main->Session().PartyLevel, 0);
+    EXPECT_NE(Main->Session().GameMasterVoice, nullptr);
     EXPECT_FALSE(Data->Monsters().empty());
     EXPECT_FALSE(Data->CommonWeapons().empty());
     EXPECT_FALSE(Data->CommonSpells().empty());
@@ -64,13 +64,13 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
 
 TEST_F(AppTest, MissingSettingsGiveTheDefaults) {
     Start();
-    EXPECT_TRUE(Main->AuGenerateImages);
-    EXPECT_TRUE(Main->HighLightBattlePlayer);
-    EXPECT_FALSE(Main->RepairBuildings);
-    EXPECT_TRUE(Main->SoundLoops);
-    EXPECT_TRUE(Main->SoundEffects);
-    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));
-    EXPECT_FALSE(Main->AICommandsBattle);
+    EXPECT_TRUE(Main->Session().AuGenerateImages);
+    EXPECT_TRUE(Main->Session().HighLightBattlePlayer);
+    EXPECT_FALSE(Main->Session().RepairBuildings);
+    EXPECT_TRUE(Main->Session().SoundLoops);
+    EXPECT_TRUE(Main->Session().SoundEffects);
+    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));
+    EXPECT_FALSE(Main->Session().AICommandsBattle);
     EXPECT_EQ(Main->MapForm->imgCharacter->height(), 46);
     EXPECT_TRUE(Data->ChatKey().isEmpty());
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
@@ -82,14 +82,14 @@ TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
              "[Sound]\r\nLoops=abc\r\nEffects=0\r\nGMVoice=\r\n[Layout]\r\nimgHeight=120\r\n"
              "[AI]\r\nLow Cost GTP Model=tiny-model\r\n");
     Start();
-    EXPECT_FALSE(Main->AuGenerateImages);
-    EXPECT_TRUE(Main->HighLightBattlePlayer);  // not a number: the default
+    EXPECT_FALSE(Main->Session().AuGenerateImages);
+    EXPECT_TRUE(Main->Session().HighLightBattlePlayer);  // not a number: the default
     EXPECT_EQ(Main->size(), QSize(1000, 700));
-    EXPECT_TRUE(Main->RepairBuildings);
-    EXPECT_TRUE(Main->AICommandsBattle);  // any integer but 0 is true
-    EXPECT_TRUE(Main->SoundLoops);        // not a number: the default
-    EXPECT_FALSE(Main->SoundEffects);
-    EXPECT_EQ(Main->GMVoice, QStringLiteral("None"));  // present but empty
+    EXPECT_TRUE(Main->Session().RepairBuildings);
+    EXPECT_TRUE(Main->Session().AICommandsBattle);  // any integer but 0 is true
+    EXPECT_TRUE(Main->Session().SoundLoops);        // not a number: the default
+    EXPECT_FALSE(Main->Session().SoundEffects);
+    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));  // present but empty
     EXPECT_EQ(Main->MapForm->imgCharacter->height(), 120);
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("tiny-model"));
 }
@@ -158,7 +158,7 @@ TEST_F(AppTest, ClosingPausesTheEngines) {
     Main->show();
     Main->close();
     for (TPlayEngineSeam* engine : std::initializer_list<TPlayEngineSeam*>{
-             Main->OutDoorEngine.get(), Main->IndoorEngine.get(), Main->BattleEngine.get()})
+             Main->Session().OutDoorEngine.get(), Main->Session().IndoorEngine.get(), Main->Session().BattleEngine.get()})
         EXPECT_TRUE(engine->Paused());
 }
 
@@ -220,7 +220,7 @@ TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
     Main->SetActiveAdventure(&adventure);
     EXPECT_EQ(GameContext()->ActiveAdventure(), &adventure);
     GameContext()->SetDeeds(QStringLiteral("The party slew a troll."));
-    EXPECT_EQ(Main->GameEvents->Deeds, QStringLiteral("The party slew a troll."));
+    EXPECT_EQ(Main->Session().GameEvents->Deeds, QStringLiteral("The party slew a troll."));
     const std::vector<TQuestFacts> quests = GameContext()->ActiveQuests();
     Main->SetActiveAdventure(nullptr);
     ASSERT_EQ(quests.size(), 1u);
@@ -239,7 +239,7 @@ TEST_F(AppTest, QuestNotesAndThePartyLevelReachTheWorldModel) {
     Data->AddQuestNote(std::move(note));
     EXPECT_TRUE(GameContext()->QuestItemAlreadyReceived(5));
     EXPECT_FALSE(GameContext()->QuestItemAlreadyReceived(6));
-    Main->PartyLevel = 3;
+    Main->Session().PartyLevel = 3;
     EXPECT_EQ(GameContext()->CurrentPartyLevel(), 3);
 }
 
@@ -297,7 +297,7 @@ TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
     EXPECT_EQ(loaded->Title, QStringLiteral("Aldo"));
     ASSERT_EQ(loaded->Possesions->Weapons.size(), 1u);
     EXPECT_EQ(loaded->Possesions->Weapons[0], Data->CommonWeapons().at(1));
-    EXPECT_EQ(Main->PartyLevel, loaded->GetLevel());
+    EXPECT_EQ(Main->Session().PartyLevel, loaded->GetLevel());
     EXPECT_EQ(Main->MyParty()->Chest->InventoryItems.at(0)->ItemType, itGold);
 }
 

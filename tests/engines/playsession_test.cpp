@@ -1,0 +1,199 @@
+// The game in play without a window: an adventure opened into the session, the
+// state it holds, its sound, and its end while the play runs.
+#include "engines/battleengine.h"
+#include "engines/indoorengine.h"
+#include "engines/outdoorengine.h"
+#include "engines/playsession.h"
+#include "platform/soundplayer.h"
+#include "tests/support/adventurefixture.h"
+#include "tests/support/fakeenginehost.h"
+#include "tests/support/partymember.h"
+#include "world/adventure.h"
+#include "world/location.h"
+#include "world/party.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Plays nothing; records "loop <file>", "play <file>" and "stop".
+class TSoundRecorder : public TSoundPlayer {
+public:
+    explicit TSoundRecorder(QStringList& Calls) : FCalls(Calls) {}
+    bool Play(const QString& FileName, bool Loop) override {
+        FCalls << (Loop ? QStringLiteral("loop ") : QStringLiteral("play ")) + QFileInfo(FileName).fileName();
+        return true;
+    }
+    void Stop() override { FCalls << QStringLiteral("stop"); }
+
+private:
+    QStringList& FCalls;
+};
+
+class PlaySessionTest : public ::testing::Test {
+protected:
+    QTemporaryDir Folder;
+    TFakeEngineHost Host;
+    QStringList Sounds;
+    std::unique_ptr<TPlaySession> Session;
+
+    void SetUp() override {
+        ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("sounds")));
+        for (const char* name : {"Outdoor.wav", "battle.WAV"}) {
+            QFile f(SoundsFolder() + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        Session = std::make_unique<TPlaySession>(Host, SoundsFolder(), std::make_unique<TSoundRecorder>(Sounds));
+        Host.Party = Session->MyParty();
+    }
+    QString SoundsFolder() const { return QDir(Folder.path()).filePath(QStringLiteral("sounds")); }
+    void AddMember(const char* Title, int HitPoints) { Session->MyParty()->Add(PartyMember(Title, 12, HitPoints)); }
+};
+
+TEST_F(PlaySessionTest, OpensAnAdventureForALivingPartyAndHoldsIt) {
+    AddMember("Mira", 10);
+    AddMember("Brom", 0);
+    TAdventure adventure;
+    TLocation& town = AddLocation(adventure, 2, ltTown);
+    town.XPos = -1;
+    town.YPos = 7;
+    TLocation other;
+    Session->NextLocation = &other;
+    Session->DefeatReported = true;
+
+    EXPECT_EQ(Session->OpenAdventure(&adventure), QString());
+    EXPECT_EQ(Session->ActiveAdventure, &adventure);
+    // A new opening starts in the wilderness with nothing told yet.
+    EXPECT_EQ(Session->NextLocation, nullptr);
+    EXPECT_FALSE(Session->DefeatReported);
+    // A place without a position is put where the map can show it.
+    EXPECT_EQ(town.XPos, 2);
+    EXPECT_EQ(town.YPos, 7);
+}
+
+TEST_F(PlaySessionTest, ReadsTheStoredFormOfTheAdventureItOpens) {
+    AddMember("Mira", 10);
+    TAdventure stored;
+    stored.Title = QStringLiteral("Vale of Ash");
+    AddLocation(stored, 1, ltWilderness).SetTitle(QStringLiteral("Wilds"));
+    TAdventure adventure;
+    adventure.AdventureJSON = stored.SaveToJSON(true, false);
+
+    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+    EXPECT_EQ(adventure.Title, QStringLiteral("Vale of Ash"));
+    ASSERT_NE(adventure.GetWildernessMap(), nullptr);
+    EXPECT_EQ(adventure.GetWildernessMap()->Title(), QStringLiteral("Wilds"));
+}
+
+TEST_F(PlaySessionTest, RefusesAnAdventureThePartyCannotPlay) {
+    struct TCase {
+        const char* Name;
+        std::vector<int> HitPoints;
+        bool Completed;
+        QString Refusal;
+    };
+    const TCase cases[] = {
+        {"no party", {}, false, QStringLiteral("Please build a party first.")},
+        {"all dead", {0, -3}, false, QStringLiteral("All party members are deceased.  Please build a party first.")},
+        {"completed", {5}, true, QStringLiteral("You have completed this adventure. Time to create a new one!")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session->MyParty()->Clear();
+        for (int hp : c.HitPoints)
+            AddMember("Member", hp);
+        TAdventure adventure;
+        adventure.Completed = c.Completed;
+        TAdventure previous;
+        Session->ActiveAdventure = &previous;
+        EXPECT_EQ(Session->OpenAdventure(&adventure), c.Refusal);
+        EXPECT_EQ(Session->ActiveAdventure, nullptr);
+    }
+}
+
+TEST_F(PlaySessionTest, EachMapModeHasItsEngine) {
+    EXPECT_EQ(Session->Engine(mmOutDoor), Session->OutDoorEngine.get());
+    EXPECT_EQ(Session->Engine(mmInDoor), Session->IndoorEngine.get());
+    EXPECT_EQ(Session->Engine(mmBattle), Session->BattleEngine.get());
+    Session->MapMode = mmInDoor;
+    EXPECT_EQ(Session->CurrentEngine(), Session->IndoorEngine.get());
+}
+
+TEST_F(PlaySessionTest, PartyLevelLeavesTheDeadOut) {
+    AddMember("Mira", 10);
+    AddMember("Brom", 0);
+    Session->PartyLevel = Session->CalculatePartyLevel();
+    EXPECT_EQ(Session->MyParty()->Characters().size(), 1u);
+    EXPECT_EQ(Session->PartyLevel, 1);
+}
+
+TEST_F(PlaySessionTest, AnEffectInterruptsTheLoopWhichComesBack) {
+    EXPECT_TRUE(Session->PlaySoundItem(QStringLiteral("outdoor"), true));
+    EXPECT_FALSE(Session->sndTimer->isActive());
+    EXPECT_TRUE(Session->PlaySoundItem(QStringLiteral("Battle"), false));
+    EXPECT_TRUE(Session->sndTimer->isActive());
+    Session->sndTimerTimer();
+    EXPECT_FALSE(Session->sndTimer->isActive());
+    EXPECT_EQ(Sounds, QStringList({"loop Outdoor.wav", "play battle.WAV", "loop Outdoor.wav"}));
+    EXPECT_EQ(QFileInfo(Session->LastPlayLoop).fileName(), QStringLiteral("Outdoor.wav"));
+}
+
+TEST_F(PlaySessionTest, PlaysOnlyWhatTheOptionsAndTheFolderAllow) {
+    Session->SoundLoops = false;
+    EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("Outdoor"), true));
+    Session->SoundLoops = true;
+    Session->SoundEffects = false;
+    EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("Battle"), false));
+    Session->SoundEffects = true;
+    // Only files of the sounds folder answer to a name.
+    QFile outside(QDir(Folder.path()).filePath(QStringLiteral("Secret.wav")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("../Secret"), false));
+    EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("Missing"), true));
+    EXPECT_TRUE(Sounds.isEmpty());
+    EXPECT_FALSE(Session->PlaySoundItem(QString(), false));
+    EXPECT_EQ(Sounds, QStringList({"stop"}));
+}
+
+TEST_F(PlaySessionTest, EndsCleanlyWhileTheGameRuns) {
+    AddMember("Mira", 10);
+    TAdventure adventure;
+    TLocation& wilds = AddLocation(adventure, 1, ltWilderness);
+    wilds.MapWidth = 6;
+    wilds.MapHeight = 6;
+    wilds.SetMapTiles(QStringLiteral(" 0").repeated(36));
+    Host.Adventure = &adventure;
+    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+    auto map = std::make_unique<TOutDoorMap>();
+    map->BuildMapFromLocation(&wilds);
+    Session->OutDoorEngine->MainMap = std::move(map);
+    Session->OutDoorEngine->Init(&wilds, false);
+    Session->OutDoorEngine->Resume();
+    Session->PlaySoundItem(QStringLiteral("Outdoor"), true);
+    Session->PlaySoundItem(QStringLiteral("Battle"), false);
+
+    Session->PauseEngines();
+    for (TMapMode mode : {mmOutDoor, mmInDoor, mmBattle})
+        EXPECT_TRUE(Session->Engine(mode)->Paused());
+    Session->OutDoorEngine->Resume();
+    Sounds.clear();
+    Session.reset();
+    // The sound stopped with it, and no engine calls the host any more.
+    EXPECT_EQ(Sounds.back(), QStringLiteral("stop"));
+    const qsizetype calls = Host.Calls.size() + Host.Log.size() + Host.Sounds.size();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(Host.Calls.size() + Host.Log.size() + Host.Sounds.size(), calls);
+}
+
+} // namespace

@@ -27,6 +27,7 @@ class TAdventure;
 class TBaseCharacter;
 class TMonster;
 class TParty;
+struct TFallenMembers;
 class TPlayScreenHost;
 class TPropertyGrid;
 class TQuestNoteItem;
@@ -130,11 +131,12 @@ private:
     void AddSpellProperties(TSpellItem* ASelectedSpell);
     void cmbCharacterPropertiesChange(const QString& Text);
     void DoSpellSelected();
-    // Takes the members without hit points out of the party: a deed with the
-    // cause, their belongings into the chest, the party saved, then removed.
-    // True when nobody is left.
+    // Takes the members without hit points out of the party. True when nobody
+    // is left.
     bool RemoveDeadMembers(const QString& Cause);
     void Starve(int Damage);
+    // The sheet lets go of a member who fell; true when nobody is left.
+    bool Forget(const TFallenMembers& Fallen);
     // The caster and its spell for a cast, with the spell's rounds taken from the
     // sheet; nullptr (after telling the player and ending the engine's spell
     // mode) when there is none.

@@ -11,6 +11,7 @@
 #include "engines/bloodied.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "platform/windowmessages.h"
 #include "play/awardforms.h"
 #include "play/mapform.h"
@@ -70,55 +71,26 @@ void TfrmMain::EscapeBattle() {
 void TfrmMain::UseLadder(TLocation* ALocation, bool UpLadder) {
     if (!ALocation || !FActiveAdventure)
         return;
-    const int targetID = UpLadder ? ALocation->UpStairsID : ALocation->DownStairsID;
-    TLocation* target = targetID >= 0 ? FActiveAdventure->GetLocationByID(targetID) : nullptr;
-    if (!target)
+    const TLadderClimb climb = ClimbLadder(*FActiveAdventure, *ALocation, UpLadder);
+    if (!climb.Target)
         return;
-    target->IsSealed = false;
-    FNextLocation = target;
-    if (UpLadder)
-        target->UseUpLadder = true;
-    else
-        target->UseDownLadder = true;
+    FNextLocation = climb.Target;
     PostWindowMessage(this, WM_ENTER_LOCATION);
-    if (target->LocationType != ltDungeonFloor)
-        OutDoorEngine->PlayerPos = QPoint(target->XPos, target->YPos);
+    if (climb.WildernessPosition)
+        OutDoorEngine->PlayerPos = *climb.WildernessPosition;
 }
 
 void TfrmMain::UseAlter(TLocation* ALocation) {
-    if (!ALocation || ALocation->LocationType != ltShrine)
+    if (!ALocation)
         return;
-    const int level = CalculatePartyLevel();
-    if (ALocation->LevelUsed >= level) {
-        LogMessage(QStringLiteral("You have already gained knowledge at this shrine.  Try to gain more levels."));
-        return;
-    }
-    QString log = QStringLiteral("Praying at the shrine gives everyone knowledge on the principles of wisdom") +
-                  QStringLiteral(" and healing for all.");
     std::vector<TSpellItem*> catalogue;
     if (dmData)
         catalogue = dmData->CommonSpells();
-    for (TBaseCharacter* member : FMyParty->Characters()) {
-        member->HitPoints = member->MaxHitPoints;
-        member->MagicPoints = member->MaxMagicPoints;
-        if (!member->HasPrayer())
-            continue;
-        for (TSpellItem* spell : catalogue) {
-            const TSpellType type = spell->SpellType;
-            if (type != stMove && type != stGuidance && type != stHeal && type != stDispel)
-                continue;
-            const bool known = std::any_of(member->Spells.begin(), member->Spells.end(),
-                                           [spell](TSpellItem* Known) { return Known->ID == spell->ID; });
-            if (known)
-                continue;
-            member->Spells.push_back(spell);
-            log += QStringLiteral(", ") + member->Title + QStringLiteral(" knowledge of the spell \"") + spell->Title +
-                   QStringLiteral("\" ");
-            break;
-        }
-    }
-    LogMessage(log);
-    ALocation->LevelUsed = CalculatePartyLevel();
+    const TShrinePrayer prayer = PrayAtShrine(*ALocation, *FMyParty, catalogue);
+    if (!prayer.Log.isEmpty())
+        LogMessage(prayer.Log);
+    if (!prayer.Prayed)
+        return;
     PartyLevel = ALocation->LevelUsed;
     UpdateParty();
 }

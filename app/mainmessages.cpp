@@ -14,6 +14,7 @@
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "platform/windowmessages.h"
 #include "play/mapform.h"
 #include "world/adventure.h"
@@ -103,12 +104,6 @@ QString LocationLoop(TLocationType Type) {
     default:
         return QString();
     }
-}
-
-bool IsSealCandidate(const TInventoryItem& Item) {
-    const QString title = Item.Title.toLower();
-    return Item.ItemType == itQuestItem || title.contains(QStringLiteral("seal")) ||
-           title.contains(QStringLiteral("key"));
 }
 
 } // namespace
@@ -201,18 +196,12 @@ void TfrmMain::EnterLocation() {
     TLocation* location = FNextLocation;
     if (!location || !FActiveAdventure)
         return;
+    for (int seal = UnsealWithChest(*location, *FMyParty); seal > 0; --seal)
+        PlaySoundItem(QStringLiteral("Unseal"), false);
     if (location->IsSealed) {
-        if (FMyParty->Chest)
-            for (const auto& item : FMyParty->Chest->InventoryItems)
-                if (IsSealCandidate(*item) && TAdventure::ValidateSeal(item.get(), location)) {
-                    PlaySoundItem(QStringLiteral("Unseal"), false);
-                    location->IsSealed = false;
-                }
-        if (location->IsSealed) {
-            LogMessage(location->Title() + QStringLiteral(" is locked and can not be entered without a seal."));
-            FNextLocation = nullptr;
-            return;
-        }
+        LogMessage(StillSealedText(*location));
+        FNextLocation = nullptr;
+        return;
     }
     PauseEngines();
     if (GameEvents)

@@ -124,7 +124,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         MapMode = mmOutDoor;
         OutDoorEngine->GameScreen = MapForm->GameScreen;
         OutDoorEngine->Resize();
-        MapForm->grpMap->setTitle(Adventure->Title);
+        MapForm->SetMapTitle(Adventure->Title);
         if (!TGameMasterVoice::IsSilent(GMVoice) && !Adventure->Described) {
             MapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
@@ -154,13 +154,13 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         IndoorEngine->GameScreen = MapForm->GameScreen;
         IndoorEngine->Resize();
         MapMode = mmInDoor;
-        MapForm->grpMap->setTitle(location ? location->Title() : Adventure->Title);
+        MapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
     }
 
     MapForm->Init();
     if (QFileInfo::exists(AppFolder + cLayoutFileName))
         LoadDockLayout(*MapForm, AppFolder + cLayoutFileName);
-    MapForm->docChat->hide();
+    MapForm->HideChat();
     MapForm->SetLocationDescription(Adventure->Description);
     MapForm->GameScreen->setFocus();
     RefreshQuestNotes();

@@ -35,7 +35,6 @@
 #include "world/questitem.h"
 #include "world/spellitem.h"
 
-#include <QGroupBox>
 #include <QPointer>
 #include <QtDebug>
 
@@ -239,7 +238,7 @@ void TfrmMain::OnAdventureEnded() {
                              QStringLiteral("[/SIZE]"));
     if (!FActiveAdventure->EndImage.isEmpty())
         FWelcomeForm->Init(FActiveAdventure->EndImage);
-    FWelcomeForm->grpStarted->hide();
+    FWelcomeForm->HideStartButtons();
     MapForm->ShowPage(FWelcomeForm);
     if (GameMasterVoice)
         GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), GMVoice}, FActiveAdventure->EndMessage);
@@ -294,16 +293,13 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
         if (TMonster* monster = dmData->GetMonsterByTitle(AMonster->TemplateTitle)) {
             if (!monster->Image.isEmpty()) {
                 try {
-                    MapForm->imgMain->setPixmap(QPixmap::fromImage(Base64ToPNG(monster->Image)));
-                    MapForm->imgMain->show();
-                    MapForm->lblLocationDescription->hide();
+                    MapForm->ShowMonsterPicture(Base64ToPNG(monster->Image));
                 } catch (const EBase64Error&) {
                     // A damaged picture shows nothing new.
                 }
             } else {
-                MapForm->SetLocationDescription(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf +
-                                                cCrLf + monster->Description);
-                MapForm->imgMain->hide();
+                MapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf + cCrLf +
+                                         monster->Description);
             }
         }
     }
@@ -378,8 +374,7 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     ClearBattleMonsters();
     UpdateParty();
-    MapForm->imgMain->hide();
-    MapForm->lblLocationDescription->show();
+    MapForm->ShowDescription();
     if (!FNextLocation) {
         PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
         return;

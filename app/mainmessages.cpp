@@ -7,7 +7,6 @@
 #include "play/chatform.h"
 #include "play/chathost.h"
 
-#include <QPlainTextEdit>
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
@@ -27,7 +26,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -146,8 +144,7 @@ bool TfrmMain::event(QEvent* Event) {
         // A hand-over that arrives after the conversation was left has nobody to
         // give to; a test conversation's window is ChatForm only while it is open.
         try {
-            const bool docked = ChatForm && ChatForm == MapForm->docChat->widget();
-            if (ChatForm && (!docked || !MapForm->docChat->isHidden()))
+            if (ChatForm && !MapForm->ChatPageHidden(ChatForm))
                 ChatForm->UnthreadedGiveInventoryItem();
         } catch (const std::exception& e) {
             ShowAppMessage(QString::fromUtf8(e.what()));
@@ -229,7 +226,7 @@ void TfrmMain::EnterLocation() {
     PlaySoundItem(loop, true);
     if (loop.isEmpty())
         PlaySoundItem(QString(), false);
-    MapForm->grpMap->setTitle(location->Title());
+    MapForm->SetMapTitle(location->Title());
     MapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
     MapMode = mmInDoor;
@@ -264,7 +261,7 @@ void TfrmMain::ReturnToWilderness() {
     BuildWildernessMap();
     OutDoorEngine->GameScreen = MapForm->GameScreen;
     OutDoorEngine->Resume();
-    MapForm->grpMap->setTitle(FActiveAdventure->Title);
+    MapForm->SetMapTitle(FActiveAdventure->Title);
     MapMode = mmOutDoor;
     TLocation* wilderness = FActiveAdventure->GetWildernessMap();
     if (wilderness)
@@ -305,20 +302,19 @@ void TfrmMain::BuildChatPage() {
     FChatHost = MakeMainChatHost(*this);
     ChatForm = new TfrmChat(*FChatHost);
     ChatForm->setObjectName(QStringLiteral("frmChat"));
-    MapForm->docChat->setWidget(ChatForm);
+    MapForm->SetChatPage(ChatForm);
 }
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
     ChatForm->Init(ABaseCharacter, false);
     ChatForm->ShowOpeningLine(AStartingMessage);
-    MapForm->docChat->show();
-    MapForm->docChat->raise();
-    ChatForm->memPrompt->setFocus();
+    MapForm->ShowChat();
+    ChatForm->FocusPrompt();
     PauseEngines();
 }
 
 void TfrmMain::OnLeaveConversation() {
-    MapForm->docChat->hide();
+    MapForm->HideChat();
     LogMessage(ChatForm->ResponseText());
     if (FNextLocation) {
         IndoorEngine->Resume();

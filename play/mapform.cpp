@@ -272,6 +272,58 @@ void TfrmMapForm::LogMessage(const QString& AString) {
     GameScreen->setFocus();
 }
 
+void TfrmMapForm::SetMapTitle(const QString& Title) { grpMap->setTitle(Title); }
+
+void TfrmMapForm::ShowMonsterPicture(const QImage& Picture) {
+    imgMain->setPixmap(QPixmap::fromImage(Picture));
+    imgMain->show();
+    lblLocationDescription->hide();
+}
+
+void TfrmMapForm::ShowMonsterText(const QString& Markup) {
+    SetLocationDescription(Markup);
+    imgMain->hide();
+}
+
+void TfrmMapForm::ShowDescription() {
+    imgMain->hide();
+    lblLocationDescription->show();
+}
+
+int TfrmMapForm::PortraitHeight() const { return imgCharacter->height(); }
+
+void TfrmMapForm::SetPortraitHeight(int Height) { imgCharacter->setFixedHeight(Height); }
+
+void TfrmMapForm::SetChatPage(QWidget* Page) { docChat->setWidget(Page); }
+
+void TfrmMapForm::ShowChat() {
+    docChat->show();
+    docChat->raise();
+}
+
+void TfrmMapForm::HideChat() { docChat->hide(); }
+
+bool TfrmMapForm::ChatPageHidden(const QWidget* Page) const { return docChat->widget() == Page && docChat->isHidden(); }
+
+void TfrmMapForm::RaisePanel(TPanel Panel) {
+    QDockWidget* dock = docPanelLog;
+    switch (Panel) {
+    case TPanel::Party:
+        dock = docPanelParty;
+        break;
+    case TPanel::Description:
+        dock = docLocationDescription;
+        break;
+    case TPanel::Quests:
+        dock = docPanelAdventures;
+        break;
+    case TPanel::Log:
+        break;
+    }
+    dock->show();
+    dock->raise();
+}
+
 void TfrmMapForm::SetActivityIndicator(bool On) {
     actIWait->setRange(0, On ? 0 : 1);  // an empty range runs the busy animation
     actIWait->setVisible(On);

@@ -55,6 +55,28 @@ public:
     // The Description panel's text, in label markup (its "Copy" takes it without
     // the size and bold tags).
     void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
+    // The map's caption: the adventure's or the place's title.
+    void SetMapTitle(const QString& Title);
+    // A battle's monster takes the Description panel: its picture in place of
+    // the text, or its own text (any picture hidden). ShowDescription brings the
+    // place's text back.
+    void ShowMonsterPicture(const QImage& Picture);
+    void ShowMonsterText(const QString& Markup);
+    void ShowDescription();
+    // The portrait's height on the party sheet (kept in the settings file).
+    int PortraitHeight() const;
+    void SetPortraitHeight(int Height);
+
+    // The conversation panel: its page, shown in front or hidden.
+    void SetChatPage(QWidget* Page);
+    void ShowChat();
+    void HideChat();
+    // Page is the conversation panel's page and the panel is hidden.
+    bool ChatPageHidden(const QWidget* Page) const;
+    // The panels the View menu brings back.
+    enum class TPanel { Party, Description, Quests, Log };
+    void RaisePanel(TPanel Panel);
+
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
     // The way out of a wait the player may give up (the model's battle round):

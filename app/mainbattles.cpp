@@ -140,6 +140,9 @@ void TfrmMain::EndAdventure() {
             if (builder)
                 builder->Cancel();
         });
+    } else {
+        // Nothing is being written: giving the wait up only closes it.
+        FWaitForm->SetCancelHandler([] {});
     }
     MapForm->SetActivityIndicator(false);
     if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())

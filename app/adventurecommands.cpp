@@ -105,7 +105,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         FSession->MapMode = mmOutDoor;
         FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
         FSession->OutDoorEngine->Resize();
-        MapForm->grpMap->setTitle(Adventure->Title);
+        MapForm->SetMapTitle(Adventure->Title);
         if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && !Adventure->Described) {
             MapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
@@ -135,13 +135,13 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
         FSession->IndoorEngine->Resize();
         FSession->MapMode = mmInDoor;
-        MapForm->grpMap->setTitle(location ? location->Title() : Adventure->Title);
+        MapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
     }
 
     MapForm->Init();
     if (QFileInfo::exists(AppFolder + cLayoutFileName))
         LoadDockLayout(*MapForm, AppFolder + cLayoutFileName);
-    MapForm->docChat->hide();
+    MapForm->HideChat();
     MapForm->SetLocationDescription(Adventure->Description);
     MapForm->GameScreen->setFocus();
     RefreshQuestNotes();

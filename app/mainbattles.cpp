@@ -4,13 +4,15 @@
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
-#include "ai/textcleaning.h"
 #include "app/welcomeform.h"
 #include "creation/endcampaignbuilder.h"
+#include "engines/adventureend.h"
 #include "engines/battleengine.h"
+#include "engines/battlestart.h"
 #include "engines/bloodied.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "platform/windowmessages.h"
 #include "play/awardforms.h"
 #include "play/mapform.h"
@@ -18,7 +20,6 @@
 #include "widgets/waitform.h"
 #include "storage/datamodule.h"
 #include "storage/partyediting.h"
-#include "storage/questnote.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/battlemap.h"
@@ -34,7 +35,6 @@
 #include "world/questitem.h"
 #include "world/spellitem.h"
 
-#include <QGroupBox>
 #include <QPointer>
 #include <QtDebug>
 
@@ -52,15 +52,7 @@ void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
     FSession->GameEvents->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
 }
 
-QString TfrmMain::PartyRolesText() const {
-    // The living members in order, then the fallen after a sentence of their own.
-    QString living, fallen;
-    for (TBaseCharacter* member : FSession->MyParty()->Characters())
-        (member->HitPoints > 0 ? living : fallen) += member->GetRole(false) + QStringLiteral(" ");
-    if (!fallen.isEmpty())
-        living += QStringLiteral(" The following characters perished in the journey ") + fallen;
-    return living;
-}
+QString TfrmMain::PartyRolesText() const { return ::PartyRolesText(*FSession->MyParty()); }
 
 void TfrmMain::EscapeBattle() {
     PauseEngines();
@@ -70,84 +62,44 @@ void TfrmMain::EscapeBattle() {
 void TfrmMain::UseLadder(TLocation* ALocation, bool UpLadder) {
     if (!ALocation || !FSession->ActiveAdventure)
         return;
-    const int targetID = UpLadder ? ALocation->UpStairsID : ALocation->DownStairsID;
-    TLocation* target = targetID >= 0 ? FSession->ActiveAdventure->GetLocationByID(targetID) : nullptr;
-    if (!target)
+    const TLadderClimb climb = ClimbLadder(*FSession->ActiveAdventure, *ALocation, UpLadder);
+    if (!climb.Target)
         return;
-    target->IsSealed = false;
-    FSession->NextLocation = target;
-    if (UpLadder)
-        target->UseUpLadder = true;
-    else
-        target->UseDownLadder = true;
+    FSession->NextLocation = climb.Target;
     PostWindowMessage(this, WM_ENTER_LOCATION);
-    if (target->LocationType != ltDungeonFloor)
-        FSession->OutDoorEngine->PlayerPos = QPoint(target->XPos, target->YPos);
+    if (climb.WildernessPosition)
+        FSession->OutDoorEngine->PlayerPos = *climb.WildernessPosition;
 }
 
 void TfrmMain::UseAlter(TLocation* ALocation) {
-    if (!ALocation || ALocation->LocationType != ltShrine)
+    if (!ALocation)
         return;
-    const int level = CalculatePartyLevel();
-    if (ALocation->LevelUsed >= level) {
-        LogMessage(QStringLiteral("You have already gained knowledge at this shrine.  Try to gain more levels."));
-        return;
-    }
-    QString log = QStringLiteral("Praying at the shrine gives everyone knowledge on the principles of wisdom") +
-                  QStringLiteral(" and healing for all.");
     std::vector<TSpellItem*> catalogue;
     if (dmData)
         catalogue = dmData->CommonSpells();
-    for (TBaseCharacter* member : FSession->MyParty()->Characters()) {
-        member->HitPoints = member->MaxHitPoints;
-        member->MagicPoints = member->MaxMagicPoints;
-        if (!member->HasPrayer())
-            continue;
-        for (TSpellItem* spell : catalogue) {
-            const TSpellType type = spell->SpellType;
-            if (type != stMove && type != stGuidance && type != stHeal && type != stDispel)
-                continue;
-            const bool known = std::any_of(member->Spells.begin(), member->Spells.end(),
-                                           [spell](TSpellItem* Known) { return Known->ID == spell->ID; });
-            if (known)
-                continue;
-            member->Spells.push_back(spell);
-            log += QStringLiteral(", ") + member->Title + QStringLiteral(" knowledge of the spell \"") + spell->Title +
-                   QStringLiteral("\" ");
-            break;
-        }
-    }
-    LogMessage(log);
-    ALocation->LevelUsed = CalculatePartyLevel();
+    const TShrinePrayer prayer = PrayAtShrine(*ALocation, *FSession->MyParty(), catalogue);
+    if (!prayer.Log.isEmpty())
+        LogMessage(prayer.Log);
+    if (!prayer.Prayed)
+        return;
     FSession->PartyLevel = ALocation->LevelUsed;
     UpdateParty();
 }
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {
-    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice) {
-        QString text = QStringLiteral("The party has been defeated by ") + MonsterTitle;
-        if (FSession->NextLocation) {
-            text += QStringLiteral(" located in ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
-                    FSession->NextLocation->Description();
-        } else {
-            TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
-            text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
-        }
-        text += QStringLiteral(". The game is now over.");
-        FSession->GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
-    }
-    FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]You have been defeated :([/SIZE][/B]"));
-    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FSession->ActiveAdventure->DefeatedMessage) +
-                             QStringLiteral("[/SIZE]"));
-    QString picture = FSession->ActiveAdventure->DefeatedImage;
-    if (picture.isEmpty() && dmData && dmData->IsOpen())
-        picture = dmData->GetArtWork(QStringLiteral("Party Defeated"));
-    FWelcomeForm->Init(picture);
+    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
+        FSession->GameMasterVoice->SpeakAsDungeonMaster(DefeatSpeech(MonsterTitle, FSession->NextLocation, *FSession->ActiveAdventure),
+                                              TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
+    const TEndPage page = DefeatPage(*FSession->ActiveAdventure);
+    FWelcomeForm->SetTitle(page.Title);
+    FWelcomeForm->SetMessage(page.Message);
+    FWelcomeForm->Init(page.Picture);
     MapForm->ShowPage(FWelcomeForm);
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items.
     if (dmData && dmData->IsOpen())
         ClearParty(*dmData, *FSession->MyParty());
+    MapForm->ShowPartyCleared();
 }
 
 void TfrmMain::EndAdventure() {
@@ -164,18 +116,14 @@ void TfrmMain::EndAdventure() {
     if (!FWaitForm)
         FWaitForm = new TfrmWait(this);
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
-    for (TBaseCharacter* member : FSession->MyParty()->Characters())
-        member->AdventurePoints += 1;
+    RewardAdventureEnd(*FSession->MyParty());
     if (!FSession->MyParty()->Characters().empty())
         SaveParty();
 
     TAdventure& adventure = *FSession->ActiveAdventure;
     QString ending;
     if (adventure.DungeonCrawl) {
-        ending = adventure.EndMessage;
-        if (ending.isEmpty())
-            ending = QStringLiteral("You have cleared the dungeons in the land of ") + adventure.Title +
-                     QStringLiteral(" described as ") + adventure.Description;
+        ending = DungeonCrawlEndingText(adventure);
     } else {
         ending = AdversaryEndingText();
         if (ending.isEmpty())
@@ -193,6 +141,9 @@ void TfrmMain::EndAdventure() {
             if (builder)
                 builder->Cancel();
         });
+    } else {
+        // Nothing is being written: giving the wait up only closes it.
+        FWaitForm->SetCancelHandler([] {});
     }
     MapForm->SetActivityIndicator(false);
     if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())
@@ -200,119 +151,31 @@ void TfrmMain::EndAdventure() {
 }
 
 QString TfrmMain::AdversaryEndingText() {
-    QString ending;
-    // A copy of the lists: EndBattle may change the adventure's parties.
-    std::vector<TLocation*> locations;
-    for (const auto& location : FSession->ActiveAdventure->Locations)
-        locations.push_back(location.get());
-    for (TLocation* location : locations) {
-        std::vector<TParty*> parties;
-        for (const auto& party : location->Parties)
-            parties.push_back(party.get());
-        for (TParty* party : parties) {
-            bool defeated = false;
-            for (TBaseCharacter* character : party->Characters()) {
-                if (!character->GameEndsWhenKilled() || character->HitPoints >= 1)
-                    continue;
-                defeated = true;
-                SaveParty();
-                ending = QStringLiteral("The ") + character->GetRole(false) + QStringLiteral(" ") + character->Description +
-                         QStringLiteral(" ") + character->VisualDescription + QStringLiteral(" has been defeated by ");
-                ending += PartyRolesText();
-                ending += QStringLiteral(" Here is location where the battle took place ") + location->Title() +
-                          QStringLiteral(" described as: ") + location->Description();
-                if (character->Possesions)
-                    for (const auto& item : character->Possesions->InventoryItems)
-                        if (item->ItemType == itQuestItem)
-                            ending += QStringLiteral(" After defeating the monster the party receives ") + item->Title;
-            }
-            if (defeated)
-                EndBattle(true);
-        }
-    }
-    return ending;
+    return ::AdversaryEndingText(*FSession->ActiveAdventure, *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
 }
 
-QString TfrmMain::QuestEndingText() {
-    TAdventure& adventure = *FSession->ActiveAdventure;
-    for (const auto& quest : adventure.QuestItems) {
-        if (!quest->EndsGame || !quest->Commpleted)
-            continue;
-        QString ending = QStringLiteral("The medieval adventure has been completed.  Here is the narrative for the adventure: ") +
-                         quest->Narrative;
-        if (FSession->NextLocation)
-            ending += QStringLiteral("The quest was completed in: ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
-                      FSession->NextLocation->Description();
-        else
-            ending += QStringLiteral("The quest was completed in lands of: ") + adventure.Title + QStringLiteral(" described as ") +
-                      adventure.Description;
-        TBaseCharacter* giver = adventure.GetCharacterByID(quest->IDOfNPCGivingTheQuest);
-        if (giver)
-            ending += QStringLiteral(" The item has been given to ") + giver->GetRole(false);
-        if (TInventoryItem* item = adventure.GetItemByID(quest->QuestItemID))
-            ending += QStringLiteral(" The item given: ") + item->Title + QStringLiteral(" described as  ") + item->Description;
-        ending += PartyRolesText();
-        return ending;
-    }
-    return QString();
-}
+QString TfrmMain::QuestEndingText() { return ::QuestEndingText(*FSession->ActiveAdventure, FSession->NextLocation, *FSession->MyParty()); }
 
 void TfrmMain::OnAdventureEnded() {
     if (FWaitForm)
         FWaitForm->Finish();
     if (!FSession->ActiveAdventure)
         return;
-    FWelcomeForm->SetTitle(QStringLiteral("[B][SIZE=16]Congratulations![/SIZE][/B]"));
-    FWelcomeForm->SetMessage(QStringLiteral("[SIZE=12]") + StripQuotesAndBreaks(FSession->ActiveAdventure->EndMessage) +
-                             QStringLiteral("[/SIZE]"));
-    if (!FSession->ActiveAdventure->EndImage.isEmpty())
-        FWelcomeForm->Init(FSession->ActiveAdventure->EndImage);
-    FWelcomeForm->grpStarted->hide();
+    const TEndPage page = VictoryPage(*FSession->ActiveAdventure);
+    FWelcomeForm->SetTitle(page.Title);
+    FWelcomeForm->SetMessage(page.Message);
+    if (!page.Picture.isEmpty())
+        FWelcomeForm->Init(page.Picture);
+    FWelcomeForm->HideStartButtons();
     MapForm->ShowPage(FWelcomeForm);
     if (FSession->GameMasterVoice)
         FSession->GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, FSession->ActiveAdventure->EndMessage);
 }
 
-namespace {
-
-bool IsOpenGround(TTerrainType Type) {
-    switch (Type) {
-    case ttGrass: case ttForest: case ttMountain: case ttWater: case ttSwamp:
-    case ttDesert: case ttSnow: case ttHill: case ttShrub:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The grid is held by columns: TheMap[X][Y].
-TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
-    if (X < 0 || X >= static_cast<int>(Map.TheMap.size()) || Y < 0 || Y >= static_cast<int>(Map.TheMap[X].size()))
-        return ttWall;
-    return Map.TheMap[X][Y].TerrainType;
-}
-
-} // namespace
-
 TBattleMap TfrmMain::MakeBattleMap() const {
-    TBattleMap battle;
-    TBattleMap* map = &battle;
-    if (FSession->NextLocation) {
-        const TInDoorPlace& place = FSession->IndoorEngine->MainMap;
-        const int x = FSession->IndoorEngine->PlayerPos.x(), y = FSession->IndoorEngine->PlayerPos.y();
-        const TTerrainType wall = CellAt(place, x, y);
-        TTerrainType floor = ttWall;
-        if (x >= 1)
-            floor = CellAt(place, x - 1, y);
-        else if (x + 1 < place.MapSize.x())
-            floor = CellAt(place, x + 1, y);
-        map->GenerateMap(IsOpenGround(floor) ? ttForest : ttDungeon, floor, wall);
-        map->InDungeon = true;
-    } else {
-        map->GenerateMap(ttForest, ttPath, ttWall);
-        map->InDungeon = false;
-    }
-    return battle;
+    if (!FSession->NextLocation)
+        return ::MakeBattleMap(nullptr, QPoint());
+    return ::MakeBattleMap(&FSession->IndoorEngine->MainMap, FSession->IndoorEngine->PlayerPos);
 }
 
 void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
@@ -322,16 +185,13 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
         if (TMonster* monster = dmData->GetMonsterByTitle(AMonster->TemplateTitle)) {
             if (!monster->Image.isEmpty()) {
                 try {
-                    MapForm->imgMain->setPixmap(QPixmap::fromImage(Base64ToPNG(monster->Image)));
-                    MapForm->imgMain->show();
-                    MapForm->lblLocationDescription->hide();
+                    MapForm->ShowMonsterPicture(Base64ToPNG(monster->Image));
                 } catch (const EBase64Error&) {
                     // A damaged picture shows nothing new.
                 }
             } else {
-                MapForm->SetLocationDescription(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf +
-                                                cCrLf + monster->Description);
-                MapForm->imgMain->hide();
+                MapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf + cCrLf +
+                                         monster->Description);
             }
         }
     }
@@ -358,44 +218,21 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     TAdventure& adventure = *FSession->ActiveAdventure;
     QString slay;
-    TQuestItem* slain = nullptr;
-    if (battle.MainMonsterID > 0)
-        for (const auto& quest : adventure.QuestItems)
-            if (quest->MonsterToDefeatID == battle.MainMonsterID) {
-                slain = quest.get();
-                break;
-            }
-    if (slain) {
-        slay = battle.MonsterTitle + QStringLiteral(" has been defeated.") + slain->NewCampaingKnowledge;
-        if (slain->QuestType == qtSlay)
-            slain->Commpleted = true;
+    if (TQuestItem* slain = QuestOfSlainMonster(adventure, battle.MainMonsterID)) {
+        slay = SlayQuestMonster(*slain, battle.MonsterTitle);
         LogMessage(slay);
         TfrmQuestCompleted award(this);
         award.Init();
         UserPrompts().ExecModal(award);
-        if (dmData && dmData->IsOpen())
-            for (TQuestNoteItem* note : dmData->QuestNotes())
-                if (note->QuestID == slain->ID) {
-                    note->Completed = true;
-                    dmData->SaveQuestNotes(note);
-                }
+        CompleteQuestNotes(slain->ID);
     }
-    TLocation* wilderness = adventure.GetWildernessMap();
     if (!AdventureEnds) {
-        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice) {
-            QString text = QStringLiteral("The party has defeated the ") + battle.MonsterTitle;
-            if (FSession->NextLocation)
-                text += QStringLiteral(" located in ") + FSession->NextLocation->Title() + QStringLiteral(" described as ") +
-                        FSession->NextLocation->Description();
-            else
-                text += QStringLiteral(" in the wilderness of ") + (wilderness ? wilderness->Description() : QString());
-            text += status + QStringLiteral(" ") + slay;
-            FSession->GameMasterVoice->SpeakAsDungeonMaster(text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
-        }
+        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
+            FSession->GameMasterVoice->SpeakAsDungeonMaster(VictorySpeech(battle.MonsterTitle, FSession->NextLocation, adventure, status, slay),
+                                                  TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
         // The deed feeds the rumours and the ending story, which do not depend
         // on whether the game is heard.
-        RecordDeed(atMonsterKilled, QStringLiteral("The party has defeated the ") + battle.MonsterTitle,
-                   FSession->NextLocation ? FSession->NextLocation->ID : (wilderness ? wilderness->ID : -1));
+        RecordDeed(atMonsterKilled, VictoryDeed(battle.MonsterTitle), BattlePlaceID(FSession->NextLocation, adventure));
     }
     if (battle.Adversary) {
         // The adversary stays the battle engine's: the loot party only refers to it.
@@ -406,33 +243,22 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     ClearBattleMonsters();
     UpdateParty();
-    MapForm->imgMain->hide();
-    MapForm->lblLocationDescription->show();
+    MapForm->ShowDescription();
     if (!FSession->NextLocation) {
         PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
         return;
     }
     PostWindowMessage(this, WM_ENTER_LOCATION);
     TLocation* location = FSession->NextLocation;
-    // A stack whose last monster falls on a lower floor is cleared as well.
-    if (!location->IsDungeon() || !location->DungeonCleared())
+    if (!RewardDungeonCleared(location, *FSession->MyParty()))
         return;
-    for (TBaseCharacter* member : FSession->MyParty()->Characters())
-        if (member->HitPoints > 0)
-            member->AdventurePoints += 1;
     TfrmDungeonCleared cleared(this);
     cleared.Init();
     UserPrompts().ExecModal(cleared);
-    RecordDeed(atDungeonCleared, QStringLiteral("The party has cleared the dungeon  ") + location->Title(), location->ID);
-    if (!adventure.DungeonCrawl)
+    RecordDeed(atDungeonCleared, DungeonClearedDeed(*location), location->ID);
+    if (!CrawlCompleted(adventure))
         return;
-    for (const auto& other : adventure.Locations)
-        if (other->LocationType == ltDungeon && !other->DungeonCleared())
-            return;
-    adventure.EndMessage = QStringLiteral(
-        "With the last echo of steel fading into silence, the dungeon lies still. The final foe vanquished, its dark heart "
-        "silenced, you stand amidst the ruins of what once was a den of shadows. The air, once thick with menace, now stirs "
-        "with the scent of freedom and dust. The dungeons are cleared. The world breathes easier. And you\u2026 are legends.");
+    adventure.EndMessage = CrawlEndMessage();
     if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
         FSession->GameMasterVoice->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
     EndAdventure();

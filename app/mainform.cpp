@@ -186,14 +186,14 @@ void TfrmMain::FormCreate() {
     MapForm->SetHost(FPlayScreenHost.get());
     UseTransferDialogForChestsAndLoot();
     mainLayout->addWidget(MapForm);
-    MapForm->docChat->hide();
+    MapForm->HideChat();
 
     // 3. The welcome page on the play screen.
     FWelcomeForm = new TfrmWelcome(MapForm);
     MapForm->HostPage(FWelcomeForm);
-    connect(FWelcomeForm->btnNew, &QPushButton::clicked, this, &TfrmMain::CreateAdventure);
-    connect(FWelcomeForm->btnOpen, &QPushButton::clicked, this, &TfrmMain::OpenLastAdventure);
-    connect(FWelcomeForm->btnOptions, &QPushButton::clicked, this, &TfrmMain::ShowConfiguration);
+    connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, &TfrmMain::CreateAdventure);
+    connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, &TfrmMain::OpenLastAdventure);
+    connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, &TfrmMain::ShowConfiguration);
 
     // 4. The settings file.
     IniFile = std::make_unique<TIniFile>(AppFolder + cSettingsFileName);
@@ -210,7 +210,7 @@ void TfrmMain::FormCreate() {
     FKeyFilter = MakeKeyReleaseFilter(*this);
 
     // 6, 7. Layout and display options.
-    MapForm->imgCharacter->setFixedHeight(cPortraitHeight.Read(*IniFile));
+    MapForm->SetPortraitHeight(cPortraitHeight.Read(*IniFile));
     FSession->AuGenerateImages = cAutoGenerateImages.Read(*IniFile);
     FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
 
@@ -454,7 +454,7 @@ void TfrmMain::SaveLayout() {
     }
     try {
         SaveDockLayout(*MapForm, AppFolder + cLayoutFileName);
-        cPortraitHeight.Write(*IniFile, MapForm->imgCharacter->height());
+        cPortraitHeight.Write(*IniFile, MapForm->PortraitHeight());
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The layout could not be saved: ") + QString::fromUtf8(e.what()));
     }
@@ -510,16 +510,15 @@ void TfrmMain::BuildMenus() {
     connect(saveLayout, &QAction::triggered, this, &TfrmMain::SaveLayout);
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
-    const std::pair<const char*, QDockWidget*> panels[] = {{"Party", MapForm->docPanelParty},
-                                                           {"Description", MapForm->docLocationDescription},
-                                                           {"Adventures", MapForm->docPanelAdventures},
-                                                           {"Log", MapForm->docPanelLog}};
-    for (const auto& [caption, dock] : panels) {
-        QDockWidget* panel = dock;
-        connect(view->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, [panel] {
-            panel->show();
-            panel->raise();
-        });
+    using TPanel = TfrmMapForm::TPanel;
+    const std::pair<const char*, TPanel> panels[] = {{"Party", TPanel::Party},
+                                                     {"Description", TPanel::Description},
+                                                     {"Adventures", TPanel::Quests},
+                                                     {"Log", TPanel::Log}};
+    for (const auto& [caption, panel] : panels) {
+        const TPanel shown = panel;
+        connect(view->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
+                [this, shown] { MapForm->RaisePanel(shown); });
     }
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));

@@ -7,13 +7,13 @@
 #include "play/chatform.h"
 #include "play/chathost.h"
 
-#include <QPlainTextEdit>
 
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "platform/windowmessages.h"
 #include "play/mapform.h"
 #include "world/adventure.h"
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -105,12 +104,6 @@ QString LocationLoop(TLocationType Type) {
     }
 }
 
-bool IsSealCandidate(const TInventoryItem& Item) {
-    const QString title = Item.Title.toLower();
-    return Item.ItemType == itQuestItem || title.contains(QStringLiteral("seal")) ||
-           title.contains(QStringLiteral("key"));
-}
-
 } // namespace
 
 std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
@@ -151,8 +144,7 @@ bool TfrmMain::event(QEvent* Event) {
         // A hand-over that arrives after the conversation was left has nobody to
         // give to; a test conversation's window is ChatForm only while it is open.
         try {
-            const bool docked = ChatForm && ChatForm == MapForm->docChat->widget();
-            if (ChatForm && (!docked || !MapForm->docChat->isHidden()))
+            if (ChatForm && !MapForm->ChatPageHidden(ChatForm))
                 ChatForm->UnthreadedGiveInventoryItem();
         } catch (const std::exception& e) {
             ShowAppMessage(QString::fromUtf8(e.what()));
@@ -201,18 +193,12 @@ void TfrmMain::EnterLocation() {
     TLocation* location = FSession->NextLocation;
     if (!location || !FSession->ActiveAdventure)
         return;
+    for (int seal = UnsealWithChest(*location, *FSession->MyParty()); seal > 0; --seal)
+        PlaySoundItem(QStringLiteral("Unseal"), false);
     if (location->IsSealed) {
-        if (FSession->MyParty()->Chest)
-            for (const auto& item : FSession->MyParty()->Chest->InventoryItems)
-                if (IsSealCandidate(*item) && TAdventure::ValidateSeal(item.get(), location)) {
-                    PlaySoundItem(QStringLiteral("Unseal"), false);
-                    location->IsSealed = false;
-                }
-        if (location->IsSealed) {
-            LogMessage(location->Title() + QStringLiteral(" is locked and can not be entered without a seal."));
-            FSession->NextLocation = nullptr;
-            return;
-        }
+        LogMessage(StillSealedText(*location));
+        FSession->NextLocation = nullptr;
+        return;
     }
     PauseEngines();
     if (FSession->GameEvents)
@@ -240,7 +226,7 @@ void TfrmMain::EnterLocation() {
     PlaySoundItem(loop, true);
     if (loop.isEmpty())
         PlaySoundItem(QString(), false);
-    MapForm->grpMap->setTitle(location->Title());
+    MapForm->SetMapTitle(location->Title());
     MapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
     FSession->MapMode = mmInDoor;
@@ -275,7 +261,7 @@ void TfrmMain::ReturnToWilderness() {
     BuildWildernessMap();
     FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
     FSession->OutDoorEngine->Resume();
-    MapForm->grpMap->setTitle(FSession->ActiveAdventure->Title);
+    MapForm->SetMapTitle(FSession->ActiveAdventure->Title);
     FSession->MapMode = mmOutDoor;
     TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
     if (wilderness)
@@ -316,20 +302,19 @@ void TfrmMain::BuildChatPage() {
     FChatHost = MakeMainChatHost(*this);
     ChatForm = new TfrmChat(*FChatHost);
     ChatForm->setObjectName(QStringLiteral("frmChat"));
-    MapForm->docChat->setWidget(ChatForm);
+    MapForm->SetChatPage(ChatForm);
 }
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
     ChatForm->Init(ABaseCharacter, false);
     ChatForm->ShowOpeningLine(AStartingMessage);
-    MapForm->docChat->show();
-    MapForm->docChat->raise();
-    ChatForm->memPrompt->setFocus();
+    MapForm->ShowChat();
+    ChatForm->FocusPrompt();
     PauseEngines();
 }
 
 void TfrmMain::OnLeaveConversation() {
-    MapForm->docChat->hide();
+    MapForm->HideChat();
     LogMessage(ChatForm->ResponseText());
     if (FSession->NextLocation) {
         FSession->IndoorEngine->Resume();

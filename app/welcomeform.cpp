@@ -67,6 +67,9 @@ TfrmWelcome::TfrmWelcome(QWidget* Parent) : QWidget(Parent) {
     btnOptions->setObjectName(QStringLiteral("btnOptions"));
     for (QPushButton* b : {btnNew, btnOpen, btnOptions})
         buttons->addWidget(b);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmWelcome::NewAdventureClicked);
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmWelcome::OpenAdventureClicked);
+    connect(btnOptions, &QPushButton::clicked, this, &TfrmWelcome::OptionsClicked);
 
     // Picture, texts and buttons stay together in the middle of the page, so a
     // page without a picture (none stored, as on a first start) has no hole
@@ -86,6 +89,8 @@ TfrmWelcome::TfrmWelcome(QWidget* Parent) : QWidget(Parent) {
     layout->addWidget(grpStarted, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
+
+void TfrmWelcome::HideStartButtons() { grpStarted->hide(); }
 
 void TfrmWelcome::Init(const QString& PictureText) {
     QImage picture;

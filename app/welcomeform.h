@@ -19,6 +19,8 @@ public:
     void SetTitle(const QString& Markup);
     void SetMessage(const QString& Markup);
     bool HasPicture() const;
+    // A won adventure's page offers no new start.
+    void HideStartButtons();
 
     QLabel* imgMain = nullptr;
     QLabel* lblTitle = nullptr;
@@ -27,6 +29,12 @@ public:
     QPushButton* btnNew = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnOptions = nullptr;
+
+signals:
+    // The three starting buttons.
+    void NewAdventureClicked();
+    void OpenAdventureClicked();
+    void OptionsClicked();
 
 private:
     // The gap below the picture, gone with it.

@@ -1458,7 +1458,6 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     builder->Prompt = prompt;
     builder->Location = &location;
     builder->start();
-    FWaitForm->actIWait->setRange(0, 0);
     FWaitForm->setWindowTitle(QStringLiteral("Please wait..."));
     FWaitForm->SetCancelHandler([builder] {
         if (builder)

@@ -788,6 +788,8 @@ void TfrmChat::AppendAnswer(const QString& Text) {
     SetAnswer(plain + Text);
 }
 
+void TfrmChat::FocusPrompt() { memPrompt->setFocus(); }
+
 QString TfrmChat::ResponseText() const {
     QString text = FResponseMarkup;
     text.remove(cSizeOpen);

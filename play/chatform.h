@@ -85,6 +85,8 @@ public:
 
     // The answer area's text without the size markup.
     QString ResponseText() const;
+    // The player's prompt takes the keys.
+    void FocusPrompt();
     // A question is under way (sent, not yet answered) or waits to be sent.
     bool Busy() const;
 

@@ -1,7 +1,7 @@
 #include "play/mapform.h"
 #include "play/mapscreen.h"
 
-#include "ai/gmeventmanager.h"
+#include "engines/partyupkeep.h"
 #include "platform/picturetext.h"
 #include "play/markuplabel.h"
 #include "widgets/noteform.h"
@@ -272,6 +272,58 @@ void TfrmMapForm::LogMessage(const QString& AString) {
     GameScreen->setFocus();
 }
 
+void TfrmMapForm::SetMapTitle(const QString& Title) { grpMap->setTitle(Title); }
+
+void TfrmMapForm::ShowMonsterPicture(const QImage& Picture) {
+    imgMain->setPixmap(QPixmap::fromImage(Picture));
+    imgMain->show();
+    lblLocationDescription->hide();
+}
+
+void TfrmMapForm::ShowMonsterText(const QString& Markup) {
+    SetLocationDescription(Markup);
+    imgMain->hide();
+}
+
+void TfrmMapForm::ShowDescription() {
+    imgMain->hide();
+    lblLocationDescription->show();
+}
+
+int TfrmMapForm::PortraitHeight() const { return imgCharacter->height(); }
+
+void TfrmMapForm::SetPortraitHeight(int Height) { imgCharacter->setFixedHeight(Height); }
+
+void TfrmMapForm::SetChatPage(QWidget* Page) { docChat->setWidget(Page); }
+
+void TfrmMapForm::ShowChat() {
+    docChat->show();
+    docChat->raise();
+}
+
+void TfrmMapForm::HideChat() { docChat->hide(); }
+
+bool TfrmMapForm::ChatPageHidden(const QWidget* Page) const { return docChat->widget() == Page && docChat->isHidden(); }
+
+void TfrmMapForm::RaisePanel(TPanel Panel) {
+    QDockWidget* dock = docPanelLog;
+    switch (Panel) {
+    case TPanel::Party:
+        dock = docPanelParty;
+        break;
+    case TPanel::Description:
+        dock = docLocationDescription;
+        break;
+    case TPanel::Quests:
+        dock = docPanelAdventures;
+        break;
+    case TPanel::Log:
+        break;
+    }
+    dock->show();
+    dock->raise();
+}
+
 void TfrmMapForm::SetActivityIndicator(bool On) {
     actIWait->setRange(0, On ? 0 : 1);  // an empty range runs the busy animation
     actIWait->setVisible(On);
@@ -315,6 +367,11 @@ void TfrmMapForm::UpdateParty() {
             cmbCharacter->addItem(member->Title);
     FInUpdate = false;
 
+    // A member who is no longer in the party (a defeat clears it) may be gone
+    // from memory: it is forgotten before anything of it is read.
+    const std::vector<TBaseCharacter*>& members = party->Characters();
+    if (std::find(members.begin(), members.end(), FSelectedCharacter) == members.end())
+        FSelectedCharacter = nullptr;
     if (FSelectedCharacter) {
         if (FSelectedCharacter->HitPoints < 1)
             FSelectedCharacter = nullptr;
@@ -331,63 +388,53 @@ void TfrmMapForm::UpdateParty() {
             }
 }
 
+void TfrmMapForm::ShowPartyCleared() {
+    // The member on the sheet went with the party: nothing of it is read.
+    FSelectedCharacter = nullptr;
+    FInUpdate = true;
+    cmbCharacter->clear();
+    FInUpdate = false;
+    UpdateCharacter(nullptr);
+    ShowGold();
+    for (QLabel* label : {lblWeight, lblPoisoned, lblRations})
+        SetLabel(label, QString());
+}
+
 bool TfrmMapForm::RemoveDeadMembers(const QString& Cause) {
     TParty* party = Party();
     if (!party)
         return false;
-    TGMEventManager* events = FHost->GameEvents();
-    // Walk a copy: removing a member must not skip the one after it.
-    const std::vector<TBaseCharacter*> members = party->Characters();
-    for (TBaseCharacter* member : members) {
-        if (member->HitPoints > 0)
-            continue;
-        if (events)
-            events->AddAction(atPlayerKilled, member->Title + Cause);
-        member->DumpInventory();
-        // Saved with its hit points, so the member stays behind when the party
-        // is loaded again.
-        if (dmData && dmData->IsOpen()) {
-            try {
-                dmData->SaveParty(party);
-            } catch (const std::exception& e) {
-                qWarning() << "Saving the party after a death:" << e.what();
-            }
-        }
-        if (member == FSelectedCharacter)
-            FSelectedCharacter = nullptr;
-        party->Remove(member);
-    }
-    return party->Characters().empty();
+    return Forget(::RemoveDeadMembers(*party, Cause, FHost->GameEvents()));
+}
+
+bool TfrmMapForm::Forget(const TFallenMembers& Fallen) {
+    if (Fallen.WasRemoved(FSelectedCharacter))
+        FSelectedCharacter = nullptr;
+    return Fallen.PartyLost;
 }
 
 void TfrmMapForm::UpdatePartyStatus(bool Consume) {
     TParty* party = Party();
-    const TPartyLoad load = party ? WorkOutPartyLoad(*party) : TPartyLoad();
-    const TRationStatus status = GetRationUsageStatus(load.Strength, load.Weight, load.SlotPercentage());
-    SetLabel(lblWeight, Grey(status.EncumbranceLabel));
-    SetLabel(lblPoisoned, party && party->Poisoned() ? Grey(QStringLiteral("Poisoned")) : QString());
+    int droppedOff = 0;
+    if (Consume && party)
+        if (const TParty* dropped = FHost->MyDroppedOffParty())
+            droppedOff = int(dropped->Characters().size());
+    const TPartyUpkeep upkeep = ::UpdatePartyStatus(party, Consume, droppedOff);
+    SetLabel(lblWeight, Grey(upkeep.EncumbranceLabel));
+    SetLabel(lblPoisoned, upkeep.Poisoned ? Grey(QStringLiteral("Poisoned")) : QString());
     if (!party)
         return;
-
-    TMealResult meal;
-    if (Consume) {
-        const TParty* droppedOff = FHost->MyDroppedOffParty();
-        meal = EatMeal(*party, load.Living, status.RationCount, droppedOff ? int(droppedOff->Characters().size()) : 0);
-        if (meal.HasRations)
-            FHost->SetStatusText(1, RationsText(*party));
-    }
-    SetLabel(lblRations, Grey(FoodStatusTitle(party->FoodStatus)));
-    if (Consume && meal.Damage > 0)
-        Starve(meal.Damage);
+    if (upkeep.RationsEaten)
+        FHost->SetStatusText(1, RationsText(*party));
+    SetLabel(lblRations, Grey(upkeep.FoodStatus));
+    if (upkeep.StarvationDamage > 0)
+        Starve(upkeep.StarvationDamage);
 }
 
 void TfrmMapForm::Starve(int Damage) {
     TParty* party = Party();
-    LogMessage(QStringLiteral("Lack of food.  Damage: %1").arg(-Damage));
-    for (TBaseCharacter* member : party->Characters())
-        if (member->HitPoints > 0)
-            member->HitPoints -= Damage;
-    if (RemoveDeadMembers(QStringLiteral(" has perished by starvation."))) {
+    LogMessage(StarvationText(Damage));
+    if (Forget(::Starve(*party, Damage, FHost->GameEvents()))) {
         FHost->EndBattle(false);
         return;
     }

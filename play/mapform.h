@@ -27,6 +27,7 @@ class TAdventure;
 class TBaseCharacter;
 class TMonster;
 class TParty;
+struct TFallenMembers;
 class TPlayScreenHost;
 class TPropertyGrid;
 class TQuestNoteItem;
@@ -54,6 +55,28 @@ public:
     // The Description panel's text, in label markup (its "Copy" takes it without
     // the size and bold tags).
     void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
+    // The map's caption: the adventure's or the place's title.
+    void SetMapTitle(const QString& Title);
+    // A battle's monster takes the Description panel: its picture in place of
+    // the text, or its own text (any picture hidden). ShowDescription brings the
+    // place's text back.
+    void ShowMonsterPicture(const QImage& Picture);
+    void ShowMonsterText(const QString& Markup);
+    void ShowDescription();
+    // The portrait's height on the party sheet (kept in the settings file).
+    int PortraitHeight() const;
+    void SetPortraitHeight(int Height);
+
+    // The conversation panel: its page, shown in front or hidden.
+    void SetChatPage(QWidget* Page);
+    void ShowChat();
+    void HideChat();
+    // Page is the conversation panel's page and the panel is hidden.
+    bool ChatPageHidden(const QWidget* Page) const;
+    // The panels the View menu brings back.
+    enum class TPanel { Party, Description, Quests, Log };
+    void RaisePanel(TPanel Panel);
+
     // The activity indicator under the map (speech being prepared).
     void SetActivityIndicator(bool On);
     // The way out of a wait the player may give up (the model's battle round):
@@ -64,6 +87,8 @@ public:
     // Removes the members who died, then refreshes the whole sheet; nothing
     // without an open adventure.
     void UpdateParty();
+    // After a defeat cleared the party: no member, no gold, no status.
+    void ShowPartyCleared();
     // The load, food and poison labels; with Consume the party eats a meal and
     // starves when there is nothing to eat.
     void UpdatePartyStatus(bool Consume);
@@ -130,11 +155,12 @@ private:
     void AddSpellProperties(TSpellItem* ASelectedSpell);
     void cmbCharacterPropertiesChange(const QString& Text);
     void DoSpellSelected();
-    // Takes the members without hit points out of the party: a deed with the
-    // cause, their belongings into the chest, the party saved, then removed.
-    // True when nobody is left.
+    // Takes the members without hit points out of the party. True when nobody
+    // is left.
     bool RemoveDeadMembers(const QString& Cause);
     void Starve(int Damage);
+    // The sheet lets go of a member who fell; true when nobody is left.
+    bool Forget(const TFallenMembers& Fallen);
     // The caster and its spell for a cast, with the spell's rounds taken from the
     // sheet; nullptr (after telling the player and ending the engine's spell
     // mode) when there is none.

@@ -13,6 +13,7 @@
 #include "world/monstercharacter.h"
 #include "world/questitem.h"
 
+#include <QPushButton>
 #include <QStyle>
 
 namespace {
@@ -172,6 +173,25 @@ TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsThe
     EXPECT_EQ(Adventure->EndMessage, expected);
     // The wait window was closed by the completion.
     EXPECT_EQ(Dialogs.count("TfrmWait"), 1);
+}
+
+TEST_F(BattleEndTest, AnAdventureEndWithNothingToTellCanBeWaitedOut) {
+    // No quest ends the game and no adversary fell: no ending story is written.
+    bool cancelled = false;
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        Dialogs << Dialog.metaObject()->className();
+        if (auto* wait = qobject_cast<TfrmWait*>(&Dialog)) {
+            EXPECT_TRUE(wait->btnCancel->isVisibleTo(wait));
+            wait->reject();
+            cancelled = wait->Cancelled();
+        }
+        return int(QDialog::Rejected);
+    };
+    Main->LoadAdventure(Adventure.get());
+    Main->EndAdventure();
+    EXPECT_EQ(Dialogs, QStringList{"TfrmWait"});
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(Adventure->Completed);
 }
 
 // Looks at the running program in the wilderness, a town, a dark dungeon and a

@@ -325,6 +325,25 @@ TEST_F(MapFormTest, UpdatePartyRemovesTheDeadAndShowsTheParty) {
     EXPECT_EQ(TfrmMapForm::LabelMarkup(Form.lblRations), "[COLOR=#808080]Sustained[/COLOR]");
 }
 
+// A defeat clears the party while its last member is on the sheet: the sheet
+// forgets the member (freed with the party) and shows nobody.
+TEST_F(MapFormTest, AClearedPartyIsShownWithNobodyOnTheSheet) {
+    Host.Adventure = &Adventure;
+    Member("Aldo", 3, 10);
+    AddGoldAndRations(100, 10);
+    Form.UpdateParty();
+    ASSERT_NE(Form.SelectedCharacter(), nullptr);
+
+    Party.Clear();
+    Party.Chest->InventoryItems.clear();
+    Form.ShowPartyCleared();
+    EXPECT_EQ(Form.SelectedCharacter(), nullptr);
+    EXPECT_EQ(Form.cmbCharacter->count(), 0);
+    EXPECT_TRUE(Grid().Captions().isEmpty());
+    EXPECT_EQ(TfrmMapForm::LabelMarkup(Form.lblGold), "[COLOR=#808080]Party Gold: 0[/COLOR]");
+    EXPECT_EQ(TfrmMapForm::LabelMarkup(Form.lblWeight), "");
+}
+
 TEST_F(MapFormTest, StarvationKillsStoresTheDeadAndReportsTheDefeatOnce) {
     ASSERT_NO_FATAL_FAILURE(OpenData());
     Host.Adventure = &Adventure;

@@ -1,0 +1,64 @@
+#include "engines/battlestart.h"
+#include "tests/support/scriptedrandom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 3 by 2 place: the party's tile in the middle column of the top row, with
+// the tiles west and east of it given.
+TTileGrid Place(TTerrainType West, TTerrainType Under, TTerrainType East) {
+    TTileGrid grid;
+    grid.SetSize(3, 2);
+    grid.SetCell(0, 0, West);
+    grid.SetCell(1, 0, Under);
+    grid.SetCell(2, 0, East);
+    return grid;
+}
+
+TEST(BattleStartTest, TheFieldTakesTheLookOfThePlace) {
+    struct Case {
+        const char* Name;
+        TTerrainType West, Under, East;
+        QPoint At;
+        TTerrainType Terrain, Floor, Wall;
+    };
+    const Case cases[] = {
+        {"a corridor of path", ttPath, ttWall, ttGrass, {1, 0}, ttDungeon, ttPath, ttWall},
+        {"open ground beside", ttGrass, ttMountain, ttPath, {1, 0}, ttForest, ttGrass, ttMountain},
+        {"the western edge looks east", ttWall, ttSwamp, ttPath, {0, 0}, ttForest, ttSwamp, ttWall},
+        {"off the map is wall", ttPath, ttPath, ttPath, {5, 5}, ttDungeon, ttWall, ttWall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTileGrid place = Place(c.West, c.Under, c.East);
+        const TBattleTerrain terrain = BattleTerrain(&place, c.At);
+        EXPECT_EQ(terrain.Terrain, c.Terrain);
+        EXPECT_EQ(terrain.Floor, c.Floor);
+        EXPECT_EQ(terrain.Wall, c.Wall);
+        EXPECT_TRUE(terrain.InDungeon);
+    }
+    const TBattleTerrain wild = BattleTerrain(nullptr, QPoint(1, 0));
+    EXPECT_EQ(wild.Terrain, ttForest);
+    EXPECT_FALSE(wild.InDungeon);
+}
+
+class BattleFieldTest : public TScriptedRandomTest {};
+
+TEST_F(BattleFieldTest, ACorridorHasWallsAtBothSidesAndTheWildernessIsOpen) {
+    const TTileGrid place = Place(ttPath, ttWall, ttPath);
+    const TBattleMap corridor = MakeBattleMap(&place, QPoint(1, 0));
+    EXPECT_TRUE(corridor.InDungeon);
+    ASSERT_EQ(corridor.MapSize, QPoint(TBattleMap::BattleSize, TBattleMap::BattleSize));
+    EXPECT_EQ(corridor.TheMap[0][5].TerrainType, ttWall);
+    EXPECT_EQ(corridor.TheMap[5][5].TerrainType, ttPath);
+    EXPECT_EQ(corridor.TheMap[TBattleMap::BattleSize - 1][5].TerrainType, ttWall);
+
+    // Three clumps in the north-western corner, each without a tree.
+    Script({0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1});
+    const TBattleMap open = MakeBattleMap(nullptr, QPoint());
+    EXPECT_FALSE(open.InDungeon);
+    EXPECT_EQ(open.TheMap[0][0].TerrainType, ttGrass);
+}
+
+} // namespace

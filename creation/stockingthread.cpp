@@ -76,6 +76,8 @@ void TStockingThread::StockAdversaryFirst(const QString& Adversary, TOutDoorMap*
                 if (!dynamic_cast<TMonsterCharacter*>(character) || TemplateTitleOf(*character) != Adversary)
                     continue;
                 if (place->IsDungeon()) {
+                    // A dungeon left without a map is asked for again, and
+                    // fails the step, in the round of every place below.
                     TModelFailure ignored;
                     StockPlace(*place, adventure, Level, ignored);
                     MarkDungeon(*place, Grid);

@@ -18,9 +18,10 @@ bool TBattleEngine::MoveMonstersByAI() {
     const int Battle = FBattleNumber;
     const int Round = ++FModelRound;
     // Runs only while FRoundReceiver, and so this engine, lives.
-    auto* Thread = new TBattleThread([this, Battle, Round](std::vector<TBattleMove> Moves, const TModelFailure& Failure) {
-        ApplyAIMoves(Battle, Round, std::move(Moves), Failure);
-    });
+    auto* Thread =
+        new TBattleThread([this, Battle, Round](std::vector<TBattleMove> Moves, const TModelFailure& Failure) {
+            ApplyAIMoves(Battle, Round, std::move(Moves), Failure);
+        });
     Thread->SetReceiver(&FRoundReceiver);
     FBattleThread = Thread;
 

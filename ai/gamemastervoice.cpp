@@ -1,6 +1,7 @@
 #include "ai/gamemastervoice.h"
 
 #include "ai/backgroundwork.h"
+#include "ai/modelfailure.h"
 #include "ai/speechplayer.h"
 #include "ai/uithread.h"
 #include "ai/voicehost.h"
@@ -24,12 +25,17 @@ const char* const cSceneRole =
     "rewrite it as a very brief but dramatic, immersive scene told in second-person. Your tone is "
     "atmospheric, vivid, and adventurous.  Again be brief!";
 
-// How a speech that could not be made is reported; a request that got no answer
-// says so in the same form as a refused one.
-QString FailureText(const std::exception& Error) {
-    if (dynamic_cast<const ESpeechError*>(&Error))
+// How a speech that could not be made is reported, for the exception being
+// handled: a refused request has its own text and the reason under it, and one
+// that got no answer says why under "TTS failed".
+QString FailureText() {
+    try {
+        throw;
+    } catch (const ESpeechError& Error) {
         return QString::fromStdString(Error.what());
-    return QStringLiteral("TTS failed: ") + QString::fromStdString(Error.what());
+    } catch (...) {
+        return WithReason(QStringLiteral("TTS failed"), TModelFailure::FromCurrentException());
+    }
 }
 
 QString CreativeModel() { return dmData ? dmData->ModelNames().Creative : QString(); }
@@ -138,7 +144,11 @@ QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice
 
     THttpResponse reply = PostModelJson("/audio/speech", json.Utf8(), Key, cConnectTimeout, cRequestTimeout);
     if (reply.Status != 200)
-        throw ESpeechError("TTS failed: " + std::to_string(reply.Status) + " " + reply.StatusText);
+        throw ESpeechError(WithReason(QStringLiteral("TTS failed: %1 %2")
+                                          .arg(reply.Status)
+                                          .arg(QString::fromStdString(reply.StatusText)),
+                                      TModelFailure::FromStatus(reply))
+                               .toStdString());
     if (!Shared->Folder.isValid())
         throw ESpeechError("TTS failed: no private folder for the speech file");
 
@@ -167,8 +177,8 @@ void TGameMasterVoice::StartTask(std::function<QString()> MakeSpeech, bool Indic
         QString file, failure;
         try {
             file = MakeSpeech();
-        } catch (const std::exception& e) {
-            failure = FailureText(e);
+        } catch (...) {
+            failure = FailureText();
         }
         PostResult(shared, generation, file, failure);
     });
@@ -245,8 +255,8 @@ bool TGameMasterVoice::SpeakNPCAndWait(const TNPC& NPC, const QString& DialogueL
     QString file, failure;
     try {
         file = SpeechRequest(FApiKey, FShared, DialogueLine, NPC);
-    } catch (const std::exception& e) {
-        failure = FailureText(e);
+    } catch (...) {
+        failure = FailureText();
     }
     PostResult(FShared, generation, file, failure);
     return failure.isEmpty();

@@ -22,7 +22,8 @@ struct TNPC {
     QString Voice;
 };
 
-// A speech request the service refused: "TTS failed: <status> <reason>".
+// A speech request the service refused: "TTS failed: <status> <reason>", and on
+// a line under it why (the service's own message, when to try again).
 class ESpeechError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -17,6 +17,7 @@
 #include <exception>
 
 bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
+    FFailure = TModelFailure();
     if (FLocation.Stocked)
         return true;
     TInhabitantPlacement placement(FLocation);
@@ -74,7 +75,7 @@ bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
         break;
     case ltRuin: reply = StockRuin(prompt, tiles, width, height, Adventure, trait); break;
     case ltShrine: reply = StockShrine(prompt, tiles, width, height, Adventure, trait); break;
-    case ltWilderness: StockWilderness(FLocation, Adventure, Level); break;
+    case ltWilderness: StockWilderness(FLocation, Adventure, Level, &FFailure); break;
     default: built = false; break;
     }
     if (built && !FLocation.Stocked)
@@ -123,6 +124,7 @@ QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, con
                                  int Height, TBaseLocation* ACampaign, const QString& AMonster,
                                  const QString& ModelTrait) {
     const bool dungeon = AKind == TMapPlaceKind::Dungeon;
+    FFailure = TModelFailure();
     // Places above ground lie in daylight, even once stocked.
     if (!dungeon)
         FLocation.Lighting = 2;
@@ -131,6 +133,8 @@ QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, con
 
     const TMapPlaceTexts& texts = MapPlaceTexts(AKind);
     TAiAgent agent(true);
+    if (FChatTimeout.count() > 0)
+        agent.SetChatTimeout(FChatTimeout);
     agent.SetStrictJSON(true);
     agent.SetUseThinkingModel(ModelTrait != QLatin1String("Creative"));
     if (dungeon && PercentRoll() > 50)
@@ -163,6 +167,7 @@ QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, con
     } catch (const std::exception&) {
         // No answer at all (no connection, time-out, a body that is not a reply).
         requestFailed = true;
+        FFailure = agent.LastFailure().IsFailed() ? agent.LastFailure() : TModelFailure::FromCurrentException();
     }
     // From here on the reply is read into the place, and a dungeon's monsters and
     // chests come from the catalogues.
@@ -185,6 +190,10 @@ QString TLocationStocking::Build(TMapPlaceKind AKind, const QString& Prompt, con
         }
     }
     if (!mapRead) {
+        // A service error or an empty reply has the client's reason; any other
+        // reply is not the map asked for.
+        FFailure = TAiAgent::IsFailure(reply) && agent.LastFailure().IsFailed() ? agent.LastFailure()
+                                                                                : TModelFailure::NotJson();
         FLocation.JSON = reply;
         FLocation.SetTitle(texts.NoMapTitle);
         return reply;

@@ -9,8 +9,11 @@
 // place keeps its old state, stays unstocked so it can be stocked again, and is
 // offered the kind's fallback title.
 #include "ai/mapprompts.h"
+#include "ai/modelfailure.h"
 
 #include <QString>
+
+#include <chrono>
 
 class TLocation;
 class TBaseLocation;
@@ -26,6 +29,14 @@ public:
     // place is stocked, or when its kind has nothing to build; False when the
     // build brought no usable map. A stocked place returns True at once.
     bool Stock(TBaseLocation* Adventure, int Level);
+
+    // Why the last build brought no usable map: the model client's reason for a
+    // failed request, or a reply that is not the map asked for (kind None when the
+    // place was stocked or had nothing to build). Callers show it under their own
+    // text.
+    const TModelFailure& LastFailure() const { return FFailure; }
+    // How long each model request may take (0: the model client's own limit).
+    void SetChatTimeout(std::chrono::milliseconds Value) { FChatTimeout = Value; }
 
     // The builders; each returns the model's reply ("ERROR" when the request
     // failed; empty for a place already stocked). Prompt and Tiles come from a
@@ -50,4 +61,6 @@ private:
                   TBaseLocation* ACampaign, const QString& AMonster, const QString& ModelTrait);
 
     TLocation& FLocation;
+    TModelFailure FFailure;
+    std::chrono::milliseconds FChatTimeout{0};
 };

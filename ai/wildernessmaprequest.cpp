@@ -3,7 +3,7 @@
 #include "ai/aiagent.h"
 #include "world/location.h"
 
-bool GenerateDMMap(TLocation& ALocation) {
+bool GenerateDMMap(TLocation& ALocation, TModelFailure* Failure) {
     TAiAgent agent(false);
     agent.SetTitle(QStringLiteral("Dungeon Master"));
     agent.SetStrictJSON(true);
@@ -23,6 +23,14 @@ bool GenerateDMMap(TLocation& ALocation) {
                        "the map in a JSON field called MAP") +
         QStringLiteral("3. If you create deep forests you can hide towns or castles in them where they user has a "
                        "harder time seeing them."));
-    agent.SubmitPrompt();
+    try {
+        agent.SubmitPrompt();
+    } catch (...) {
+        if (Failure)
+            *Failure = agent.LastFailure().IsFailed() ? agent.LastFailure() : TModelFailure::FromCurrentException();
+        throw;
+    }
+    if (Failure)
+        *Failure = agent.LastFailure();
     return ALocation.BuildMapFromJSON(agent.Response());
 }

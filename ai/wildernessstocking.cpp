@@ -1,6 +1,7 @@
 #include "ai/wildernessstocking.h"
 
 #include "ai/inhabitantplacement.h"
+#include "ai/modelfailure.h"
 #include "ai/wildernessmaprequest.h"
 #include "platform/random.h"
 #include "storage/datamodule.h"
@@ -23,18 +24,25 @@ bool SuitsWilderness(const TMonster& ATemplate, const TLocation& AWilderness, in
 }
 } // namespace
 
-void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level) {
+void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level, TModelFailure* Failure) {
     if (ALocation.Stocked)
         return;
-    if (ALocation.MapTiles().isEmpty()) {
+    TModelFailure why;
+    const bool asked = ALocation.MapTiles().isEmpty();
+    if (asked) {
         try {
-            GenerateDMMap(ALocation);
+            GenerateDMMap(ALocation, &why);
         } catch (const std::exception&) {
             // No map came: the wilderness stays unstocked and is tried again.
+            if (!why.IsFailed())
+                why = TModelFailure::FromCurrentException();
         }
     }
-    if (!ALocation.HasUsableMap())
+    if (!ALocation.HasUsableMap()) {
+        if (Failure && asked)
+            *Failure = why.IsFailed() ? why : TModelFailure::NotJson();
         return;
+    }
     // Only now, past the map request: the monster templates are read from here on.
     const auto dataLock = LockDataModule();
 

@@ -5,9 +5,11 @@
 // party's level.
 class TLocation;
 class TBaseLocation;
+class TModelFailure;
 
 // Does nothing for a stocked wilderness. Adventure is the adventure the
 // wilderness belongs to (nil: none); Level the party's level, which is also the
 // number of monster parties wanted. A wilderness left without a usable map (the
-// model's map was missing or unreadable) stays unstocked and gets no monsters.
-void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level);
+// model's map was missing or unreadable) stays unstocked and gets no monsters;
+// Failure, when given, then says why the model brought no map.
+void StockWilderness(TLocation& ALocation, TBaseLocation* Adventure, int Level, TModelFailure* Failure = nullptr);

@@ -4,10 +4,11 @@
 // and joins every worker before the data module and the window go). The fake
 // service holds the request open for a minute, so only cancelling ends it.
 // "exit_ms" is the median of 10 closes, each with one conversation question and
-// one picture under way. Target: exit_ms under 1000 ("exit_target_ms").
+// one picture under way. Target: exit_ms under 1000 ("exit_ms_target").
 #include "ai/backgroundwork.h"
 #include "ai/chatthread.h"
 #include "ai/imagethread.h"
+#include "bench/benchreport.h"
 #include "storage/datamodule.h"
 #include "tests/support/fakeopenai.h"
 
@@ -81,9 +82,8 @@ void BM_ExitWithHeldRequest(benchmark::State& State) {
     }
     TBackgroundWork::Instance().Reopen();
     std::sort(Times.begin(), Times.end());
-    State.counters["exit_ms"] = (Times[cCloses / 2 - 1] + Times[cCloses / 2]) / 2;
+    ReportAtMost(State, "exit_ms", (Times[cCloses / 2 - 1] + Times[cCloses / 2]) / 2, cTargetMs);
     State.counters["exit_max_ms"] = Times.back();
-    State.counters["exit_target_ms"] = cTargetMs;
 }
 
 }  // namespace

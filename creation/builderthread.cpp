@@ -57,6 +57,11 @@ void TBuilderThread::OwnAdventure(std::unique_ptr<TAdventure> AAdventure) { FOwn
 
 void TBuilderThread::Fail() const { throw EBuildStepFailed(FFailureText); }
 
+void TBuilderThread::Fail(const TModelFailure& Why) const {
+    FFailure = Why;
+    Fail();
+}
+
 std::unique_ptr<TAiAgent> TBuilderThread::NewAgent() const {
     auto Agent = std::make_unique<TAiAgent>(false);
     Agent->SetChatTimeout(FChatTimeout);

@@ -92,6 +92,9 @@ protected:
     // The status a failure is handed over with from here on.
     void SetFailureText(const QString& Text) { FFailureText = Text; }
     [[noreturn]] void Fail() const;
+    // Fails the step with the reason a helper that asked the model gave.
+    [[noreturn]] void Fail(const TModelFailure& Why) const;
+    std::chrono::milliseconds ChatTimeout() const { return FChatTimeout; }
 
     // A conversation for this worker's requests.
     std::unique_ptr<TAiAgent> NewAgent() const;

@@ -1451,7 +1451,7 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     auto thread = std::make_shared<TLocationThread*>(nullptr);
     *thread = new TLocationThread([this, thread, place] {
         if (!(*thread)->IsCancelled())
-            OnLocationBuilt((*thread)->JSONResult, std::move(*place));
+            OnLocationBuilt((*thread)->JSONResult, std::move(*place), (*thread)->Failure);
     });
     QPointer<TLocationThread> builder = *thread;
     builder->SetReceiver(this);
@@ -1466,7 +1466,8 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     UserPrompts().ExecModal(*FWaitForm);
 }
 
-void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> place) {
+void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> place,
+                                    const TModelFailure& Failure) {
     FWaitForm->Finish();
     if (!place)
         return;
@@ -1481,7 +1482,7 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<T
         }
     }
     if (!usable) {
-        Message(QStringLiteral("The location could not be built; nothing was added."));
+        Message(WithReason(QStringLiteral("The location could not be built; nothing was added."), Failure));
         return;
     }
     StopEngines();

@@ -29,6 +29,7 @@ class TContainerOfInventory;
 class TIndoorEngine;
 class TInventoryItem;
 class TLocation;
+class TModelFailure;
 class TOutDoorEngine;
 class TParty;
 class TPropertyGrid;
@@ -205,7 +206,8 @@ private:
     // are shown.
     void Export(const QString& Filter, const QString& Extension,
                 const std::function<QByteArray(const QString&)>& FileBytes);
-    void OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> Place);
+    // A build without a usable map says why under its message.
+    void OnLocationBuilt(const QString& JSONResult, std::unique_ptr<TLocation> Place, const TModelFailure& Failure);
 
     std::unique_ptr<TTestEngineHost> FHost;
     std::unique_ptr<TOutDoorEngine> FOutDoorEngine;

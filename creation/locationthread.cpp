@@ -25,19 +25,25 @@ QString TLocationThread::Build() {
     TLocationStocking stocking(*Location);
     const QString tiles = Prompt->GetIncludedTiles();
     const TPromptItem& p = *Prompt;
+    QString reply;
     switch (Location->LocationType) {
-    case ltTown: return stocking.StockTown(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait);
-    case ltCastle: return stocking.StockCastle(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait);
+    case ltTown: reply = stocking.StockTown(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait); break;
+    case ltCastle: reply = stocking.StockCastle(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait); break;
     case ltDungeon:
-    case ltDungeonFloor: return stocking.StockDungeon(p.Prompt, tiles, p.Width, p.Height, nullptr, QString(), p.Trait);
-    case ltRuin: return stocking.StockRuin(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait);
-    case ltShrine: return stocking.StockShrine(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait);
-    default: return QString();
+    case ltDungeonFloor:
+        reply = stocking.StockDungeon(p.Prompt, tiles, p.Width, p.Height, nullptr, QString(), p.Trait);
+        break;
+    case ltRuin: reply = stocking.StockRuin(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait); break;
+    case ltShrine: reply = stocking.StockShrine(p.Prompt, tiles, p.Width, p.Height, nullptr, p.Trait); break;
+    default: break;
     }
+    Failure = stocking.LastFailure();
+    return reply;
 }
 
 void TLocationThread::run() {
     JSONResult.clear();
+    Failure = TModelFailure();
     try {
         JSONResult = Build();
     } catch (...) {
@@ -45,6 +51,7 @@ void TLocationThread::run() {
         // result reads as nothing built.
         qWarning().noquote() << "A location could not be built:" << CurrentExceptionText();
         JSONResult.clear();
+        Failure = TModelFailure::FromCurrentException();
     }
     if (Location)
         WriteDebugDump(DumpFileName(Location->Title()), JSONResult);

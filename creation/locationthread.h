@@ -13,6 +13,7 @@
 // Location may be read. The thread frees itself after that, so a caller keeps no
 // pointer to it past the callback. Prompt and Location are borrowed and must not
 // be touched until the callback runs.
+#include "ai/modelfailure.h"
 #include "ai/workerthread.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // The builder's reply (the model's JSON); empty when nothing was built (a
     // wilderness or unknown kind, or a builder that failed).
     QString JSONResult;
+    // Why the build brought no usable map (kind None when it did, or when the
+    // kind has nothing to build); read it in the callback.
+    TModelFailure Failure;
 
     // The name of the build dump for a place's title: the title reduced to
     // letters, digits, blanks, '-' and '_' ("Location" when nothing is left), and

@@ -491,15 +491,17 @@ void TfrmPromptEditor::OnLocationTestDone(TLocationThread* Thread, std::unique_p
         FWaitForm->Finish();
     const QString answer = Thread->JSONResult;
     FTestMessage = AnswerProblem(answer);
-    if (!FTestMessage.isEmpty() || !place)
+    if (!FTestMessage.isEmpty() || !place) {
+        FTestMessage = WithReason(FTestMessage, Thread->Failure);
         return;
+    }
     try {
         place->BuildMapFromJSON(TJSONPropHelper::StripBackticks(answer));
         FTime2 = QDateTime::currentDateTime();
         FTestWindow = MakeTestWindow<TfrmTestLocation>(this, std::move(place), answer, SecondsText());
     } catch (const std::exception& Error) {
         qWarning().noquote() << "A location test's answer could not be read:" << Error.what();
-        FTestMessage = cNotJSON;
+        FTestMessage = WithReason(cNotJSON, Thread->Failure);
     }
 }
 

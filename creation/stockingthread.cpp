@@ -43,8 +43,12 @@ QString TemplateTitleOf(const TBaseCharacter& Character) {
 }  // namespace
 
 TStockingThread::TStockingThread()
-    : StockPlace([](TLocation& Place, TAdventure& Adventure, int Level) {
-          return TLocationStocking(Place).Stock(&Adventure, Level);
+    : StockPlace([this](TLocation& Place, TAdventure& Adventure, int Level, TModelFailure& Failure) {
+          TLocationStocking stocking(Place);
+          stocking.SetChatTimeout(ChatTimeout());
+          const bool stocked = stocking.Stock(&Adventure, Level);
+          Failure = stocking.LastFailure();
+          return stocked;
       }) {}
 
 void TStockingThread::Pause(int Milliseconds) const {
@@ -72,7 +76,10 @@ void TStockingThread::StockAdversaryFirst(const QString& Adversary, TOutDoorMap*
                 if (!dynamic_cast<TMonsterCharacter*>(character) || TemplateTitleOf(*character) != Adversary)
                     continue;
                 if (place->IsDungeon()) {
-                    StockPlace(*place, adventure, Level);
+                    // A dungeon left without a map is asked for again, and
+                    // fails the step, in the round of every place below.
+                    TModelFailure ignored;
+                    StockPlace(*place, adventure, Level, ignored);
                     MarkDungeon(*place, Grid);
                     SaveAdventure();
                 }
@@ -115,8 +122,9 @@ void TStockingThread::Execute() {
             continue;
         }
         Pause(1000);
-        if (!StockPlace(place, adventure, Level))
-            Fail();
+        TModelFailure why;
+        if (!StockPlace(place, adventure, Level, why))
+            Fail(why);
         if (place.IsDungeon()) {
             adventure.AdvesaryPrompt.clear();
             if (IsDungeonCrawl && place.LocationType == ltDungeon)

@@ -28,8 +28,8 @@ public:
     bool IsDungeonCrawl = false;
 
     // How a place is stocked: the world model's stocking (tests record the levels).
-    // False when the place got no usable map.
-    std::function<bool(TLocation& Place, TAdventure& Adventure, int Level)> StockPlace;
+    // False when the place got no usable map, with the reason in Failure.
+    std::function<bool(TLocation& Place, TAdventure& Adventure, int Level, TModelFailure& Failure)> StockPlace;
     // Scales the pauses between requests (1 second before every place, 1.2 at the
     // end); tests shorten them.
     void SetPaceScale(double Scale) { FPaceScale = Scale; }

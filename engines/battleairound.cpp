@@ -18,8 +18,10 @@ bool TBattleEngine::MoveMonstersByAI() {
     const int Battle = FBattleNumber;
     const int Round = ++FModelRound;
     // Runs only while FRoundReceiver, and so this engine, lives.
-    auto* Thread = new TBattleThread(
-        [this, Battle, Round](std::vector<TBattleMove> Moves) { ApplyAIMoves(Battle, Round, std::move(Moves)); });
+    auto* Thread =
+        new TBattleThread([this, Battle, Round](std::vector<TBattleMove> Moves, const TModelFailure& Failure) {
+            ApplyAIMoves(Battle, Round, std::move(Moves), Failure);
+        });
     Thread->SetReceiver(&FRoundReceiver);
     FBattleThread = Thread;
 
@@ -56,7 +58,8 @@ void TBattleEngine::CancelModelRound() {
     ApplyAIMoves(FBattleNumber, FModelRound, {});
 }
 
-void TBattleEngine::ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves) {
+void TBattleEngine::ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves,
+                                 const TModelFailure& Failure) {
     // A round of an earlier battle, one whose battle has ended meanwhile (won,
     // lost, escaped), or one cancelled, changes nothing.
     if (BattleNumber != FBattleNumber || Round != FModelRound || FBattleOver || !FModelRoundPending)
@@ -102,6 +105,11 @@ void TBattleEngine::ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattl
             }
         }
     } else {
+        // The player reads why the model's round became the usual one; a round
+        // the player gave up is no news.
+        if (Failure.IsFailed() && !Failure.IsCancelled())
+            FBattleLog << WithReason(QStringLiteral("The model gave the monsters no orders."), Failure)
+                              .split(QLatin1Char('\n'));
         MoveMonsters();
     }
     FinishMonstersRound();

@@ -114,7 +114,9 @@ private:
     // The wrap-up of a monsters' round: the hidden come back, the fallen leave,
     // the next players' round starts or the battle is lost.
     void FinishMonstersRound();
-    void ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves);
+    // A round without moves logs why (Failure) before the built-in rules play it.
+    void ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattleMove> Moves,
+                      const TModelFailure& Failure = TModelFailure());
     void CharmedMonstersAttack();
     void DrawBattle(bool RespectCharacterIndex);
     void HideInvisibleCharacters();

@@ -56,8 +56,7 @@ TAdvesaryBattlePos TAdvesaryBattlePos::FromCharacter(const TBaseCharacter& Chara
     return Pos;
 }
 
-TBattleThread::TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack)
-    : FCallBack(std::move(CallBack)) {}
+TBattleThread::TBattleThread(TCallBack CallBack) : FCallBack(std::move(CallBack)) {}
 
 QString TBattleThread::BuildPrompt(const TMap& Map, const std::vector<TPlayerBattlePos>& Monsters,
                                    const std::vector<TAdvesaryBattlePos>& Adversaries, const QStringList& Log) {
@@ -217,20 +216,35 @@ std::vector<TBattleMove> TBattleThread::ReadMoves(const QString& ReplyText) {
     return Moves;
 }
 
+TModelFailure TBattleThread::NoMovesReason(const THttpResponse& Reply, const QString& ReplyText) {
+    if (!Reply.IsSuccess())
+        return TModelFailure::FromStatus(Reply);
+    if (Reply.Status == 200 && ReplyText.isEmpty() && nlohmann::json::accept(Reply.Body))
+        return TModelFailure::Empty();
+    return TModelFailure::NotJson();
+}
+
 void TBattleThread::run() {
     std::vector<TBattleMove> Moves;
+    TModelFailure Failure;
     try {
         const std::string Body = BuildRequestBody(Model, BuildPrompt(BattleMap, PlayerPos, Adversaries, BattleLog));
         const THttpResponse Reply = PostModelJson(QStringLiteral("/chat/completions"), Body, Key, Timeout, Timeout);
-        Moves = ReadMoves(ReplyContent(Reply.Status, Reply.Body));
+        const QString ReplyText = ReplyContent(Reply.Status, Reply.Body);
+        Moves = ReadMoves(ReplyText);
+        if (Moves.empty())
+            Failure = NoMovesReason(Reply, ReplyText);
     } catch (...) {
         // No connection, a time-out, a cut-off reply, a cancelled request: the
         // monsters fall back to the built-in rules.
         Moves.clear();
+        Failure = TModelFailure::FromCurrentException();
     }
+    if (IsCancelled())
+        Failure = TModelFailure::Cancelled();
     // A round whose engine is gone is dropped here (no receiver), not reported.
-    Complete([this, &Moves] {
+    Complete([this, &Moves, &Failure] {
         if (FCallBack)
-            FCallBack(std::move(Moves));
+            FCallBack(std::move(Moves), Failure);
     });
 }

@@ -3,6 +3,7 @@
 // the battle engine takes a snapshot of the field, and this worker writes it into
 // a prompt, asks the model once and reads its reply into moves. The worker reads
 // only its own copies and hands the moves back on the UI thread.
+#include "ai/modelfailure.h"
 #include "ai/workerthread.h"
 #include "world/tilemap.h"
 
@@ -16,6 +17,7 @@
 
 class TBaseCharacter;
 class TMonster;
+struct THttpResponse;
 
 // One move the model ordered.
 struct TBattleMove {
@@ -60,10 +62,11 @@ struct TAdvesaryBattlePos {
 class TBattleThread : public TWorkerThread {
 public:
     // CallBack runs on the UI thread with the moves (empty when the request failed
-    // or the reply held none). The creator names a receiver (SetReceiver) that
-    // lives as long as whatever CallBack reaches: once it is gone the request is
-    // cancelled and CallBack never runs.
-    explicit TBattleThread(std::function<void(std::vector<TBattleMove>)> CallBack);
+    // or the reply held none) and, without moves, why none came. The creator
+    // names a receiver (SetReceiver) that lives as long as whatever CallBack
+    // reaches: once it is gone the request is cancelled and CallBack never runs.
+    using TCallBack = std::function<void(std::vector<TBattleMove> Moves, const TModelFailure& Failure)>;
+    explicit TBattleThread(TCallBack CallBack);
 
     // The snapshot, filled by the creator before start; owned by the thread.
     QStringList BattleLog;  // newest line first
@@ -85,10 +88,12 @@ public:
     // The moves of the reply text: every object inside the reply's outer object is
     // one move; the moves read before a syntax error count.
     static std::vector<TBattleMove> ReadMoves(const QString& ReplyText);
+    // Why a reply brought no moves: its status, no text, or text without a move.
+    static TModelFailure NoMovesReason(const THttpResponse& Reply, const QString& ReplyText);
 
 protected:
     void run() override;
 
 private:
-    std::function<void(std::vector<TBattleMove>)> FCallBack;
+    TCallBack FCallBack;
 };

@@ -1,3 +1,4 @@
+#include "ai/backgroundwork.h"
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
 #include "ai/voicehost.h"
@@ -209,24 +210,33 @@ TEST_F(GameMasterVoiceTest, AdventureStateDecidesWhoSpeaks) {
     EXPECT_TRUE(WaitUntil([&] { return Player->Files.size() == 1; }));
 }
 
+// The log has the fixed text and, on a line under it, why.
 TEST_F(GameMasterVoiceTest, FailedSpeechStillDeliversTheAnswer) {
+    TFakeReply rateLimited = TFakeOpenAiServer::Error(429, "Rate limit reached for requests");
+    rateLimited.Headers.emplace_back("Retry-After", "20");
     const struct {
         const char* Name;
-        std::function<void()> Script;
+        TFakeReply Reply;
         const char* Logged;
+        const char* Why;
     } cases[] = {
-        {"refused key", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(401, "Incorrect API key provided").For(TFakeOpenAiServer::cSpeech)); },
-         "TTS failed: 401 Unauthorized"},
-        {"server error", [&] { Server.ReplyNext(TFakeOpenAiServer::Error(500, "overloaded").For(TFakeOpenAiServer::cSpeech)); },
-         "TTS failed: 500 Internal Server Error"},
+        {"refused key", TFakeOpenAiServer::Error(401, "Incorrect API key provided"), "TTS failed: 401 Unauthorized",
+         "The model service answered HTTP 401 Unauthorized: Incorrect API key provided"},
+        {"server error", TFakeOpenAiServer::Error(500, "overloaded"), "TTS failed: 500 Internal Server Error",
+         "The model service answered HTTP 500 Internal Server Error: overloaded"},
+        {"rate limit", rateLimited, "TTS failed: 429 Too Many Requests", "Try again in 20 seconds."},
     };
     for (const auto& c : cases) {
         CallBacks = 0;
         Host.Log.clear();
-        c.Script();
+        Server.ReplyNext(TFakeReply(c.Reply).For(TFakeOpenAiServer::cSpeech));
         Voice->SpeakNPC({"smith", "Onyx"}, "Good steel costs good coin.");
         ASSERT_TRUE(WaitUntil([&] { return CallBacks == 1; })) << c.Name;
-        EXPECT_EQ(Host.Log, QStringList{c.Logged}) << c.Name;
+        ASSERT_EQ(Host.Log.size(), 1) << c.Name;
+        const QStringList lines = Host.Log[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << Host.Log[0].toStdString();
+        EXPECT_EQ(lines[0], c.Logged) << c.Name;
+        EXPECT_TRUE(lines[1].startsWith(c.Why)) << lines[1].toStdString();
         EXPECT_FALSE(Host.Indicator.back()) << c.Name;
     }
     EXPECT_TRUE(Player->Files.isEmpty());
@@ -242,7 +252,27 @@ TEST_F(GameMasterVoiceTest, FailedSpeechStillDeliversTheAnswer) {
     ASSERT_TRUE(WaitUntil([&] { return CallBacks == 1; }));
     worker.join();
     EXPECT_FALSE(made);
-    EXPECT_TRUE(Host.Log.back().startsWith("TTS failed"));
+    EXPECT_TRUE(Host.Log.back().startsWith("TTS failed\nThe model service could not be reached"))
+        << Host.Log.back().toStdString();
+}
+
+// A speech the service holds is background work like any other: closing the
+// program cancels it and waits for it, at once, and nothing plays or is logged.
+TEST_F(GameMasterVoiceTest, ClosingWithASpeechHeldEndsAtOnce) {
+    Server.ReplyNext(TFakeOpenAiServer::Speech("LATE").WithDelay(30s));
+    Voice->SpeakNPC({"smith", "Onyx"}, "Wait for it.");
+    ASSERT_TRUE(Server.WaitForRequests(1, 5s));
+    ASSERT_EQ(TBackgroundWork::Instance().RunningWorkers(), 1u);
+    QElapsedTimer clock;
+    clock.start();
+    TBackgroundWork::Instance().Shutdown();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(TBackgroundWork::Instance().RunningWorkers(), 0u);
+    Settle();
+    TBackgroundWork::Instance().Reopen();
+    EXPECT_EQ(CallBacks, 0);
+    EXPECT_TRUE(Host.Log.isEmpty());
+    EXPECT_TRUE(Player->Files.isEmpty());
 }
 
 TEST_F(GameMasterVoiceTest, WorkerWaitsForItsSpeechThenItPlays) {

@@ -1,5 +1,7 @@
 #include "ai/locationstocking.h"
+#include "ai/wildernessstocking.h"
 #include "stockingfixture.h"
+#include "tests/support/modelfailures.h"
 #include "world/container.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
@@ -111,4 +113,46 @@ TEST_F(LocationBuilderTest, AFallbackTitleNeverReplacesAnAuthorsTitle) {
     EXPECT_EQ(dungeon.Title(), "Deep Halls");
     EXPECT_TRUE(dungeon.Parties.empty());
     EXPECT_TRUE(dungeon.Chests.empty());
+}
+
+// A build without a map keeps why: the client's reason for a failed request, or
+// a reply that is not the map asked for. A wilderness asked for its map says
+// the same; a build that succeeds after one that failed has no reason left.
+TEST_F(LocationBuilderTest, ABuildWithoutAMapSaysWhy) {
+    std::vector<TModelFailureCase> cases = ModelFailureCases();
+    cases.push_back({"no map", TModelFailureKind::NotJson, QStringLiteral("not the JSON asked for"),
+                     Fake::ChatText(R"({"LOCATIONS":[]})"), false, true});
+    for (const TModelFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLocation& town = AddPlace(ltTown, "Oakvale", "");
+        TLocationStocking stocking(town);
+        stocking.SetChatTimeout(cFailureTimeout);
+        {
+            const auto scope = ScriptFailure(Server, c);
+            EXPECT_FALSE(stocking.Stock(&Adventure, 1));
+        }
+        EXPECT_EQ(stocking.LastFailure().Kind(), c.Kind);
+        EXPECT_TRUE(stocking.LastFailure().Reason().contains(c.ReasonPart))
+            << stocking.LastFailure().Reason().toStdString();
+
+        if (c.Kind == TModelFailureKind::TimedOut)
+            continue;  // the map request of a wilderness waits the client's full time
+        TLocation wilderness;
+        wilderness.LocationType = ltWilderness;
+        TModelFailure why;
+        {
+            const auto scope = ScriptFailure(Server, c);
+            StockWilderness(wilderness, nullptr, 1, &why);
+        }
+        EXPECT_FALSE(wilderness.Stocked);
+        EXPECT_EQ(why.Kind(), c.Kind);
+        EXPECT_TRUE(why.Reason().contains(c.ReasonPart)) << why.Reason().toStdString();
+    }
+    TLocation& town = AddPlace(ltTown, "Oakvale", "");
+    TLocationStocking stocking(town);
+    Server.ReplyNext(Fake::Error(500, "down"));
+    EXPECT_FALSE(stocking.Stock(&Adventure, 1));
+    Server.ReplyNext(Fake::ChatText(MapReply(4, 4, 8, {})));
+    EXPECT_TRUE(stocking.Stock(&Adventure, 1));
+    EXPECT_FALSE(stocking.LastFailure().IsFailed());
 }

@@ -136,7 +136,9 @@ TEST_F(BuildPipelineTest, AStockingThatFailsAtTheSecondPlaceResumesPassingOverTh
     // The shrine comes after the crypt and gets no map.
     Server.ReplyWhenAsked("Shrine", Fake::ChatText(R"({"NoMap": true})"));
     EXPECT_EQ(Run("New Adventure"), TCreatorState::Failed);
-    EXPECT_EQ(Prompts.Messages.back(), "Error stocking adventure.  Please try again later.");
+    // The step's text, and why under it.
+    EXPECT_EQ(Prompts.Messages.back(), "Error stocking adventure.  Please try again later.\n"
+                                       "The reply of the model service is not the JSON asked for.");
     EXPECT_EQ(StepLog().back(), (std::pair<int, int>{3, 0}));
     const size_t placesAsked = Asked("Black Crypt").size();
     EXPECT_GE(placesAsked, 1u);

@@ -112,14 +112,17 @@ protected:
     static constexpr std::chrono::milliseconds cShortTimeout{300};
 
     // Starts the worker and lets the event loop run until its callback has run.
+    // Failure, when given, gets why the step failed.
     bool RunWorker(TBuilderThread* Worker, TAdventure* AAdventure, int& ID, QString& Status,
-                   std::chrono::milliseconds Timeout = std::chrono::seconds(5)) {
+                   std::chrono::milliseconds Timeout = std::chrono::seconds(5), TModelFailure* Failure = nullptr) {
         bool Done = false;
         Worker->SetAdventure(AAdventure);
         Worker->SetChatTimeout(Timeout);
         Worker->SetCallBack([&, Worker] {
             ID = Worker->ID();
             Status = Worker->Status();
+            if (Failure)
+                *Failure = Worker->Failure();
             Done = true;
         });
         Worker->start();

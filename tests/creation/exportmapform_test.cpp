@@ -11,6 +11,7 @@
 #include "widgets/waitform.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/support/adventurefixture.h"
+#include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/adventurefile.h"
 #include "world/container.h"
@@ -1000,4 +1001,26 @@ TEST_F(NewLocationTest, AReplyInCodeFencesBuildsThePlaceToo) {
     ASSERT_EQ(Adventure.Locations.size(), before + 1);
     EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
     EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
+// A new place the model brought no map for says why under the editor's message.
+TEST_F(NewLocationTest, AFailedBuildSaysWhy) {
+    const size_t count = Adventure.Locations.size();
+    std::vector<TModelFailureCase> cases = ModelFailureCases(false);
+    cases.push_back({"no map", TModelFailureKind::NotJson, QStringLiteral("not the JSON asked for"),
+                     TFakeOpenAiServer::ChatText(R"({"title":"No map here"})"), false, true});
+    for (const TModelFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prompts.Messages.clear();
+        {
+            const auto scope = ScriptFailure(Server, c);
+            Form->NewLocation(ltTown);
+        }
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        const QStringList lines = Prompts.Messages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << Prompts.Messages[0].toStdString();
+        EXPECT_EQ(lines[0], "The location could not be built; nothing was added.");
+        EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
+        EXPECT_EQ(Adventure.Locations.size(), count);
+    }
 }

@@ -13,6 +13,7 @@
 #include "widgets/propertygrid.h"
 #include "widgets/waitform.h"
 #include "tests/creation/creationfixture.h"
+#include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/location.h"
 
@@ -284,6 +285,34 @@ TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow
                     << Prompts.Messages[0].toStdString();
             }
         }
+    }
+}
+
+// A place's test that brings no map shows the editor's own words and, on a line
+// under them, why.
+TEST_F(PromptEditorTest, AFailedPlaceTestShowsItsTextAndWhy) {
+    Open(Template("Village"));
+    std::vector<TModelFailureCase> cases = ModelFailureCases(false);
+    cases.push_back({"no map", TModelFailureKind::NotJson, QStringLiteral("not the JSON asked for"),
+                     Fake::ChatText("Here is your map!"), false, true});
+    for (const TModelFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prompts.Messages.clear();
+        {
+            const auto scope = ScriptFailure(Server, c);
+            Editor.btnTestClick();
+        }
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        const QStringList lines = Prompts.Messages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << Prompts.Messages[0].toStdString();
+        if (&c == &cases.back())
+            EXPECT_EQ(lines[0], "The test failed: the model's answer is not a JSON map.");
+        else
+            EXPECT_EQ(lines[0], QString("The test failed: the model answered \"%1\".")
+                                    .arg(c.Kind == TModelFailureKind::ServiceStatus ? TAiAgent::cChatError
+                                                                                   : TAiAgent::cError));
+        EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
+        EXPECT_TRUE(LocationWindow.isNull());
     }
 }
 

@@ -3,11 +3,13 @@
 // and its failure.
 #include "creation/stockingthread.h"
 #include "tests/creation/wildernessfixture.h"
+#include "tests/support/modelfailures.h"
 
 #include "world/monstercharacter.h"
 #include "world/party.h"
 
 #include <QLocale>
+#include <optional>
 #include <SQLiteCpp/Statement.h>
 
 using Fake = TFakeOpenAiServer;
@@ -41,7 +43,7 @@ protected:
         worker->Level = Level;
         worker->IsDungeonCrawl = Crawl;
         worker->SetPaceScale(0);
-        worker->StockPlace = [this, worker, FailFor](TLocation& Place, TAdventure&, int AtLevel) {
+        worker->StockPlace = [this, worker, FailFor](TLocation& Place, TAdventure&, int AtLevel, TModelFailure&) {
             Stocked.push_back({Place.Title(), AtLevel, worker->Status(), StoredStockedCount()});
             if (FailFor.contains(Place.Title()))
                 return false;
@@ -53,13 +55,13 @@ protected:
         Wilds = Adventure.GetWildernessMap();
         return id;
     }
-    int RunReal(int Level = 0) {
+    int RunReal(int Level = 0, std::chrono::milliseconds Timeout = std::chrono::seconds(5)) {
         Data.SaveAdventure(&Adventure);
         auto* worker = new TStockingThread();
         worker->Level = Level;
         worker->SetPaceScale(0);
         int id = 99;
-        EXPECT_TRUE(RunWorker(worker, &Adventure, id, Status));
+        EXPECT_TRUE(RunWorker(worker, &Adventure, id, Status, Timeout, &Failure));
         Wilds = Adventure.GetWildernessMap();
         return id;
     }
@@ -89,6 +91,7 @@ protected:
 
     std::vector<TStocked> Stocked;
     QString Status;
+    TModelFailure Failure;
 };
 
 }  // namespace
@@ -187,6 +190,27 @@ TEST_F(StockingThreadTest, APlaceThatGetsNoMapFromTheModelFailsTheStep) {
     Server.SetFallbackReply(Fake::ChatText(R"({"NoMap": true})"));
     EXPECT_EQ(RunReal(), cBuildFailed);
     EXPECT_EQ(Status, "Error stocking adventure.  Please try again later.");
+}
+
+// The first place's request fails each way the model can fail: the step's text
+// stands, and the reason the creator shows under it says why.
+TEST_F(StockingThreadTest, AFailedRequestEndsTheStepWithWhy) {
+    std::vector<TModelFailureCase> cases = ModelFailureCases();
+    cases.push_back({"no map", TModelFailureKind::NotJson, QStringLiteral("not the JSON asked for"),
+                     Fake::ChatText(R"({"NoMap": true})"), false, true});
+    for (const TModelFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::optional<TScopedBaseUrl> refused;
+        if (c.Refused)
+            refused.emplace(Fake::RefusedBaseUrl());
+        else
+            Server.SetFallbackReply(c.Reply);
+        EXPECT_EQ(RunReal(0, c.Kind == TModelFailureKind::TimedOut ? cFailureTimeout : std::chrono::seconds(5)),
+                  cBuildFailed);
+        EXPECT_EQ(Status, "Error stocking adventure.  Please try again later.");
+        EXPECT_EQ(Failure.Kind(), c.Kind);
+        EXPECT_TRUE(Failure.Reason().contains(c.ReasonPart)) << Failure.Reason().toStdString();
+    }
 }
 
 TEST_F(StockingThreadTest, ADungeonsTemplateIconMarksItsCellWhenTheWildernessIsWideEnough) {

@@ -5,6 +5,7 @@
 
 #include "storage/datamodule.h"
 #include "tests/support/fakeopenai.h"
+#include "tests/support/modelfailures.h"
 #include "world/weaponitem.h"
 
 #include <QCoreApplication>
@@ -257,37 +258,34 @@ TEST_F(BattleAITest, MeleeAndRangeOrdersStrikeTheirTargets) {
               QString("Player ID: %1 Goblin attacks Ana with Club damage 2 On Adversary ID: 1").arg(Template->ID));
 }
 
+// Every way the request fails gives the built-in round in the same turn, and
+// the round's log says why under its own line.
 TEST_F(BattleAITest, AFailedRequestGivesABuiltInRoundInTheSameTurn) {
-    struct TCase {
-        const char* Name;
-        TFakeReply Reply;
-        bool Refused;
-    };
-    const TCase Cases[] = {
-        {"status 500", Fake::Error(500, "boom"), false},
-        {"refused connection", Fake::ChatText("{}"), true},
-        {"truncated", Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").Truncated(), false},
-        {"not JSON", Fake::Malformed(), false},
-        {"ERROR", Fake::ChatText("ERROR"), false},
-    };
+    std::vector<TModelFailureCase> Cases = ModelFailureCases();
+    Cases.push_back({"ERROR", TModelFailureKind::NotJson, "not the JSON asked for", Fake::ChatText("ERROR")});
     SetField();
-    for (const TCase& Case : Cases) {
+    for (const TModelFailureCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         Host.BattleLog.clear();
         Host.Calls.clear();
         Place(Monster(0), 2, 2);
         Place(Monster(1), 9, 9);
-        std::unique_ptr<TScopedBaseUrl> Refused;
-        if (Case.Refused)
-            Refused = std::make_unique<TScopedBaseUrl>(Fake::RefusedBaseUrl());
-        else
-            Server.ReplyNext(Case.Reply);
-        PassTurns();
-        ASSERT_TRUE(WaitForRound()) << Case.Name;
-        EXPECT_TRUE(Round().contains("*** Monster Round ***")) << Case.Name;
-        EXPECT_FALSE(Round().contains("*** AI Round ***")) << Case.Name;
-        EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3)) << Case.Name;
-        EXPECT_EQ(Engine.TurnCount(), 2) << Case.Name;
-        EXPECT_EQ(Host.Calls.filter("Busy"), (QStringList{"Busy(on)", "Busy(off)"})) << Case.Name;
+        Engine.ModelTimeout = Case.Kind == TModelFailureKind::TimedOut ? cFailureTimeout : 5s;
+        {
+            const auto Scope = ScriptFailure(Server, Case);
+            PassTurns();
+            ASSERT_TRUE(WaitForRound());
+        }
+        EXPECT_TRUE(Round().contains("*** Monster Round ***"));
+        EXPECT_FALSE(Round().contains("*** AI Round ***"));
+        const QStringList Lines = Host.BattleLog.join("\r\n").split("\r\n", Qt::SkipEmptyParts);
+        const qsizetype Said = Lines.indexOf("The model gave the monsters no orders.");
+        ASSERT_GE(Said, 0) << Round().toStdString();
+        EXPECT_TRUE(Lines.value(Said + 1).contains(Case.ReasonPart)) << Lines.value(Said + 1).toStdString();
+        EXPECT_EQ(Lines.value(Said + 2), "*** Monster Round ***");
+        EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3));
+        EXPECT_EQ(Engine.TurnCount(), 2);
+        EXPECT_EQ(Host.Calls.filter("Busy"), (QStringList{"Busy(on)", "Busy(off)"}));
         WaitForThread();
     }
 }
@@ -306,6 +304,7 @@ TEST_F(BattleAITest, ACancelledModelRoundFallsBackToTheBuiltInRound) {
     Keys({VK_ESCAPE});
     EXPECT_FALSE(Engine.ModelRoundPending());
     EXPECT_TRUE(Round().contains("*** Monster Round ***"));
+    EXPECT_FALSE(Round().contains("no orders"));  // given up, not failed
     EXPECT_FALSE(Round().contains("*** AI Round ***"));
     EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3));
     EXPECT_EQ(Engine.TurnCount(), 2);

@@ -27,8 +27,10 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
+#include "world/mapgrowth.h"
 #include "world/monster.h"
 #include "world/monstercharacter.h"
+#include "world/newplace.h"
 #include "world/party.h"
 #include "world/questitem.h"
 #include "world/visualmarker.h"
@@ -1300,40 +1302,6 @@ void TfrmExportMap::ExportAdventureFile() {
 
 // --- expansion ---------------------------------------------------------------------
 
-namespace {
-
-// Everything standing on a place's map moves with its grown map.
-void ShiftInhabitants(TLocation& Place, QPoint Shift) {
-    for (const auto& party : Place.Parties)
-        for (TBaseCharacter* member : party->Characters()) {
-            member->X += Shift.x();
-            member->Y += Shift.y();
-        }
-    for (const auto& chest : Place.Chests) {
-        chest->X += Shift.x();
-        chest->Y += Shift.y();
-    }
-    for (const auto& marker : Place.VisualMarkers) {
-        marker->X += Shift.x();
-        marker->Y += Shift.y();
-    }
-}
-
-// Grows Place's map, already built into Map, to Width x Height around its old
-// cells; what stands on it moves along and the map text is written back.
-// Returns how far the old map moved.
-QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTerrainType Fill) {
-    const QPoint shift = ExpansionShift(Map.MapSize, Width, Height);
-    ExpandGrid(Map, Width, Height, Fill);
-    ShiftInhabitants(Place, shift);
-    Place.MapWidth = Width;
-    Place.MapHeight = Height;
-    Place.SetMapTiles(Map.MapToString());
-    return shift;
-}
-
-}  // namespace
-
 void TfrmExportMap::ExpandMap() {
     if (!FActiveLocation) {
         Message(QStringLiteral("Please select a location first."));
@@ -1371,21 +1339,12 @@ void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType AT
     FOutDoorEngine->Pause();
     auto map = std::make_unique<TOutDoorMap>();
     map->BuildMapFromLocation(wilderness);
-    const QPoint shift = GrowPlaceMap(*wilderness, *map, AWidth, AHeight, ATerrain);
+    const QPoint shift = GrowWildernessMap(*FAdventure, *wilderness, *map, AWidth, AHeight, ATerrain);
     // Each expansion adds to the shift, so the main window moves its party by
     // the whole of it once the editor closes.
     OffX += shift.x();
     OffY += shift.y();
     FOutDoorEngine->PlayerPos += shift;
-    for (const auto& location : FAdventure->Locations)
-        if (location.get() != wilderness && HoldsWildernessTile(location->LocationType)) {
-            location->XPos += shift.x();
-            location->YPos += shift.y();
-        }
-    if (FAdventure->StartX >= 0 && FAdventure->StartY >= 0) {
-        FAdventure->StartX += shift.x();
-        FAdventure->StartY += shift.y();
-    }
     FOutDoorEngine->MainMap = std::move(map);
     FOutDoorEngine->Init(wilderness, true);
     FOutDoorEngine->Resume();
@@ -1437,14 +1396,9 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     // The place being built belongs to the worker's completion, which the worker
     // holds until it is freed: a build given up, or an editor closed, while the
     // model still works frees nothing the worker uses.
-    auto place = std::make_shared<std::unique_ptr<TLocation>>(std::make_unique<TLocation>());
+    auto place = std::make_shared<std::unique_ptr<TLocation>>(
+        NewPlace(*FAdventure, Type, prompt->Title, prompt->Description, QPoint(FX, FY)));
     TLocation& location = **place;
-    location.LocationType = Type;
-    location.SetTitle(prompt->Title);
-    location.SetDescription(prompt->Description);
-    location.ID = FAdventure->GetNextPlaceID();
-    location.XPos = FX;
-    location.YPos = FY;
     // A fresh wait window for each build: one that was finished stays closable.
     delete FWaitForm;
     FWaitForm = new TfrmWait(this);
@@ -1486,11 +1440,8 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<T
         return;
     }
     StopEngines();
-    if (place->LocationType != ltDungeonFloor && FWilderness && FOutDoorEngine->MainMap &&
-        CellOnMap(QPoint(place->XPos, place->YPos), FOutDoorEngine->MainMap->MapSize)) {
-        FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, LocationTile(place->LocationType));
-        FWilderness->SetMapTiles(FOutDoorEngine->MainMap->MapToString());
-    }
+    if (FWilderness && FOutDoorEngine->MainMap)
+        MarkPlaceOnWilderness(*place, *FWilderness, *FOutDoorEngine->MainMap);
     TLocation* added = place.get();
     FAdventure->Locations.push_back(std::move(place));
     OpenPlace(added);

@@ -96,8 +96,6 @@ QToolButton* ToolButton(QWidget* Parent, const QString& Caption, const QString& 
     return button;
 }
 
-bool HoldsWildernessTile(TLocationType Type) { return IsLocationTile(LocationTile(Type)); }
-
 const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
 const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
 
@@ -851,18 +849,9 @@ void TfrmExportMap::SaveLocationProps() {
     TOutDoorMap* map = FOutDoorEngine->MainMap.get();
     if (!map || !FWilderness)
         return;
-    if (!CellOnMap(QPoint(x, y), map->MapSize)) {
-        Message(QStringLiteral("The position %1,%2 is not on the wilderness map.").arg(x).arg(y));
-        return;
-    }
-    const QPoint old(location->XPos, location->YPos);
-    if (CellOnMap(old, map->MapSize)) {
-        map->TheMap[x][y] = map->TheMap[old.x()][old.y()];
-        map->SetCell(old.x(), old.y(), ttGrass);
-    }
-    location->XPos = x;
-    location->YPos = y;
-    FWilderness->SetMapTiles(map->MapToString());
+    const QString refusal = MovePlaceOnWilderness(*location, *FWilderness, *map, QPoint(x, y));
+    if (!refusal.isEmpty())
+        Message(refusal);
 }
 
 void TfrmExportMap::ShowCharacterProps() {
@@ -1179,15 +1168,8 @@ void TfrmExportMap::DeleteLocation() {
     TLocation* location = FEditLocation;
     if (!location || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this Location?")))
         return;
-    if (HoldsWildernessTile(location->LocationType) && FWilderness) {
-        TOutDoorMap grass;
-        grass.BuildMapFromLocation(FWilderness);
-        const QPoint cell(location->XPos, location->YPos);
-        if (CellOnMap(cell, grass.MapSize)) {
-            grass.SetCell(cell.x(), cell.y(), ttGrass);
-            FWilderness->SetMapTiles(grass.MapToString());
-        }
-    }
+    if (FWilderness)
+        ClearPlaceFromWilderness(*location, *FWilderness);
     FAdventure->RemovedObjects.TakeOut(FAdventure->Locations, location);
     FEditLocation = nullptr;
     Init(FAdventure);

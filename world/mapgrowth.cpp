@@ -4,6 +4,7 @@
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/location.h"
+#include "world/newplace.h"
 #include "world/party.h"
 #include "world/tilemap.h"
 #include "world/visualmarker.h"
@@ -65,7 +66,7 @@ QPoint GrowWildernessMap(TAdventure& Adventure, TLocation& Wilderness, TTileGrid
                          TTerrainType Fill) {
     const QPoint shift = GrowPlaceMap(Wilderness, Map, Width, Height, Fill);
     for (const auto& location : Adventure.Locations)
-        if (location.get() != &Wilderness && IsLocationTile(LocationTile(location->LocationType))) {
+        if (location.get() != &Wilderness && ShowsWildernessTile(location->LocationType)) {
             location->XPos += shift.x();
             location->YPos += shift.y();
         }

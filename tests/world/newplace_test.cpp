@@ -1,5 +1,5 @@
-// A place the adventure editor adds: its ID among the adventure's, its cell, and
-// the tile it leaves on the wilderness once built.
+// A place as the adventure editor adds, moves and removes it: its ID among the
+// adventure's, its cell, and the tile it keeps on the wilderness.
 #include "tests/support/adventurefixture.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/adventure.h"
@@ -70,6 +70,48 @@ TEST_F(NewPlaceTest, ABuiltPlaceShowsItsTileOnItsCellOnly) {
             EXPECT_EQ(Wilderness.MapTiles(), before);
         }
     }
+}
+
+TEST_F(NewPlaceTest, AMovedPlaceTakesItsTileAlongAndLeavesGrass) {
+    auto keep = NewPlace(Adventure, ltCastle, "Keep", QString(), {1, 1});
+    ASSERT_TRUE(MarkPlaceOnWilderness(*keep, Wilderness, Map));
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {4, 3}), "");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(4, 3));
+    EXPECT_EQ(StoredTile({4, 3}), ttCastle);
+    EXPECT_EQ(StoredTile({1, 1}), ttGrass);
+
+    // Off the map: refused, nothing moves.
+    const QString before = Wilderness.MapTiles();
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {5, 0}), "The position 5,0 is not on the wilderness map.");
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, -1}), "The position 0,-1 is not on the wilderness map.");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(4, 3));
+    EXPECT_EQ(Wilderness.MapTiles(), before);
+
+    // From no cell at all: it takes its new cell, and no grass is laid anywhere.
+    keep->XPos = keep->YPos = -1;
+    Map.SetCell(0, 0, ttForest);
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, 0}), "");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(0, 0));
+    EXPECT_EQ(StoredTile({0, 0}), ttForest);
+    EXPECT_EQ(StoredTile({4, 3}), ttCastle);
+}
+
+TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {
+    auto town = NewPlace(Adventure, ltTown, "Town", QString(), {2, 2});
+    ASSERT_TRUE(MarkPlaceOnWilderness(*town, Wilderness, Map));
+    ClearPlaceFromWilderness(*town, Wilderness);
+    EXPECT_EQ(StoredTile({2, 2}), ttGrass);
+
+    // A floor stands on no cell: the forest under its numbers stays.
+    Map.SetCell(3, 1, ttForest);
+    Wilderness.SetMapTiles(Map.MapToString());
+    const auto floor = NewPlace(Adventure, ltDungeonFloor, "Floor", QString(), {3, 1});
+    ClearPlaceFromWilderness(*floor, Wilderness);
+    EXPECT_EQ(StoredTile({3, 1}), ttForest);
+    // Off the map: nothing is written.
+    const QString before = Wilderness.MapTiles();
+    ClearPlaceFromWilderness(*NewPlace(Adventure, ltRuin, "Ruin", QString(), {9, 9}), Wilderness);
+    EXPECT_EQ(Wilderness.MapTiles(), before);
 }
 
 }  // namespace

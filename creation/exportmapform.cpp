@@ -18,6 +18,7 @@
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
 #include "creation/locationcaption.h"
+#include "creation/propertyrows.h"
 #include "storage/jsonprophelper.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
@@ -94,6 +95,33 @@ QToolButton* ToolButton(QWidget* Parent, const QString& Caption, const QString& 
     button->setToolTip(Hint);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
+}
+
+// The sheets whose rows are the fields of one object, each described once.
+TPropertyRows<TAdventure> AdventureRows() {
+    TPropertyRows<TAdventure> rows;
+    rows.Text("Title", &TAdventure::Title)
+        .Memo("Description", &TAdventure::Description)
+        .CheckBox("Dungeon Crawl", &TAdventure::DungeonCrawl)
+        .Memo("Ending", &TAdventure::EndMessage)
+        .Memo("Defeat Ending", &TAdventure::DefeatedMessage);
+    return rows;
+}
+
+TPropertyRows<TVisualMarker> MarkerRows() {
+    TPropertyRows<TVisualMarker> rows;
+    rows.Memo("Description", &TVisualMarker::Description)
+        .Integer("X", &TVisualMarker::X, -1, TTileGrid::MaxMapSide)
+        .Integer("Y", &TVisualMarker::Y, -1, TTileGrid::MaxMapSide);
+    return rows;
+}
+
+TPropertyRows<TInventoryItem> ItemRows() {
+    TPropertyRows<TInventoryItem> rows;
+    rows.Text("Title", &TInventoryItem::Title)
+        .Memo("Description", &TInventoryItem::Description)
+        .Integer("ID", &TInventoryItem::ID, -1);
+    return rows;
 }
 
 const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
@@ -749,20 +777,12 @@ void TfrmExportMap::ShowAdventureProps() {
     BeginSheet(ptAdventure);
     if (!FAdventure)
         return;
-    propItem->AddText(QStringLiteral("Title"), FAdventure->Title);
-    propItem->AddMemo(QStringLiteral("Description"), FAdventure->Description);
-    propItem->AddCheckBox(QStringLiteral("Dungeon Crawl"), FAdventure->DungeonCrawl);
-    propItem->AddMemo(QStringLiteral("Ending"), FAdventure->EndMessage);
-    propItem->AddMemo(QStringLiteral("Defeat Ending"), FAdventure->DefeatedMessage);
+    AdventureRows().Show(*propItem, *FAdventure);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveAdventureProps() {
-    FAdventure->Title = propItem->Text(QStringLiteral("Title"));
-    FAdventure->Description = propItem->Text(QStringLiteral("Description"));
-    FAdventure->DungeonCrawl = propItem->Checked(QStringLiteral("Dungeon Crawl"));
-    FAdventure->EndMessage = propItem->Text(QStringLiteral("Ending"));
-    FAdventure->DefeatedMessage = propItem->Text(QStringLiteral("Defeat Ending"));
+    AdventureRows().Read(*propItem, *FAdventure);
 }
 
 void TfrmExportMap::ShowWildernessProps() {
@@ -963,35 +983,28 @@ void TfrmExportMap::SaveChestProps() {
 void TfrmExportMap::ShowMarkerProps() {
     if (!BeginSheet(ptMarker, FVisualMarker))
         return;
-    propItem->AddMemo(QStringLiteral("Description"), FVisualMarker->Description);
-    AddPositionRows(FVisualMarker->X, FVisualMarker->Y);
+    MarkerRows().Show(*propItem, *FVisualMarker);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveMarkerProps() {
     if (!FVisualMarker)
         return;
-    FVisualMarker->Description = propItem->Text(QStringLiteral("Description"));
-    FVisualMarker->X = propItem->Integer(QStringLiteral("X"));
-    FVisualMarker->Y = propItem->Integer(QStringLiteral("Y"));
+    MarkerRows().Read(*propItem, *FVisualMarker);
 }
 
 void TfrmExportMap::ShowItemProps() {
     TInventoryItem* item = BeginSheet(ptInventory, FInventoryItem);
     if (!item)
         return;
-    propItem->AddText(QStringLiteral("Title"), item->Title);
-    propItem->AddMemo(QStringLiteral("Description"), item->Description);
-    propItem->AddInteger(QStringLiteral("ID"), item->ID, -1);
+    ItemRows().Show(*propItem, *item);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveItemProps() {
     if (!FInventoryItem)
         return;
-    FInventoryItem->Title = propItem->Text(QStringLiteral("Title"));
-    FInventoryItem->Description = propItem->Text(QStringLiteral("Description"));
-    FInventoryItem->ID = propItem->Integer(QStringLiteral("ID"));
+    ItemRows().Read(*propItem, *FInventoryItem);
 }
 
 namespace {

@@ -34,10 +34,6 @@ QPoint CellAt(QPoint Mouse, QPoint Camera) {
     return QPoint(FloorDiv(Mouse.x(), CellPixels) + Camera.x(), FloorDiv(Mouse.y(), CellPixels) + Camera.y());
 }
 
-bool CellOnMap(QPoint Cell, QPoint MapSize) {
-    return Cell.x() >= 0 && Cell.y() >= 0 && Cell.x() < MapSize.x() && Cell.y() < MapSize.y();
-}
-
 TCellPick PickAtCell(bool HasCharacter, bool HasMarker, bool HasChest) {
     if (HasCharacter)
         return TCellPick::Character;
@@ -96,33 +92,6 @@ TTerrainType ExpansionTerrain(const QString& Name) {
         if (terrain.first == Name)
             return terrain.second;
     return ttWater;
-}
-
-QString ExpansionRefusal(QPoint OldSize, int NewWidth, int NewHeight) {
-    if (NewWidth <= OldSize.x())
-        return QStringLiteral("The new width must be greater than the existing map width.");
-    if (NewHeight <= OldSize.y())
-        return QStringLiteral("The new height must be greater than the existing map height.");
-    if (NewWidth > TTileGrid::MaxMapSide || NewHeight > TTileGrid::MaxMapSide)
-        return QStringLiteral("A map can be at most %1 cells wide and high.").arg(TTileGrid::MaxMapSide);
-    return QString();
-}
-
-QPoint ExpansionShift(QPoint OldSize, int NewWidth, int NewHeight) {
-    return QPoint((NewWidth - OldSize.x()) / 2, (NewHeight - OldSize.y()) / 2);
-}
-
-void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill) {
-    const TMap old = Grid.TheMap;
-    const QPoint oldSize = Grid.MapSize;
-    const QPoint shift = ExpansionShift(oldSize, NewWidth, NewHeight);
-    Grid.SetSize(NewWidth, NewHeight);
-    for (int x = 0; x < NewWidth; ++x)
-        for (int y = 0; y < NewHeight; ++y)
-            Grid.SetCell(x, y, Fill);
-    for (int x = 0; x < oldSize.x() && x < int(old.size()); ++x)
-        for (int y = 0; y < oldSize.y() && y < int(old[x].size()); ++y)
-            Grid.TheMap[x + shift.x()][y + shift.y()] = old[x][y];
 }
 
 QString ExportFileName(const QString& Chosen, const QString& Extension) {

@@ -1,7 +1,8 @@
 #pragma once
 // The adventure editor's rules that need no window: which cell a mouse point
 // names and what a click there selects, the sheets' title-to-ID rule, the tile
-// names of the cell sheet, map expansion, and both export file forms.
+// names of the cell sheet, the expansion dialog's terrain names, and both
+// export file forms. How a map grows is the world's (world/mapgrowth.h).
 #include "platform/types.h"
 
 #include <QByteArray>
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-class TTileGrid;
-
 namespace AdventureEdit {
 
 // Map cells are drawn 32 pixels square.
@@ -20,7 +19,6 @@ inline constexpr int CellPixels = 32;
 
 // The map cell under a point of the view whose top-left cell is Camera.
 QPoint CellAt(QPoint Mouse, QPoint Camera);
-bool CellOnMap(QPoint Cell, QPoint MapSize);
 
 // What a click on a cell selects, in this order: a character over a marker over
 // a chest; an empty cell gets the cell sheet (and the pen).
@@ -43,12 +41,6 @@ QStringList TileChoices(int Code, bool Indoors);
 // --- map expansion
 // The terrain of the dimensions dialog's text; unknown text fills with water.
 TTerrainType ExpansionTerrain(const QString& Name);
-// The message that refuses a new size, or "" when the map may grow to it.
-QString ExpansionRefusal(QPoint OldSize, int NewWidth, int NewHeight);
-// How far the old map moves so that it stands in the middle of the new one.
-QPoint ExpansionShift(QPoint OldSize, int NewWidth, int NewHeight);
-// Grid grown to NewWidth x NewHeight, filled with Fill, the old cells shifted.
-void ExpandGrid(TTileGrid& Grid, int NewWidth, int NewHeight, TTerrainType Fill);
 
 // --- export files
 // The name an export is written under: a name typed without an extension gets

@@ -4,6 +4,7 @@
 // a splitter, the panel of the open entry on the right (hidden until an entry is
 // opened) with its button row and title box; and the small list helpers they
 // all use. Each page adds its own buttons, rows and rules.
+#include "creation/propertyrows.h"
 #include "widgets/hostedpage.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -95,4 +97,19 @@ TValue ValueOf(const TNamedValues<TValue>& Items, const QString& Text, TValue Ot
         if (text == Text)
             return value;
     return Otherwise;
+}
+
+// A list row of named values for Field: the first Count texts of Items (sorted
+// through AddSortedListRow when Sorted), the text of the field's value shown,
+// and the value of the text read back; a text that is none of them stores
+// Otherwise, or keeps the field's value without one.
+template <class T, class TValue, class TField>
+TPropertyRows<T>& AddNamedRow(TPropertyRows<T>& Rows, const QString& Caption, const TNamedValues<TValue>& Items,
+                              TField Field, std::optional<TValue> Otherwise, int Count = -1, bool Sorted = false) {
+    const auto texts = [&Items, Count] { return Texts(Items, Count); };
+    const auto shown = [&Items, Field](const T& Object) { return TextOf(Items, TValue(Object.*Field)); };
+    const auto store = [&Items, Field, Otherwise](T& Object, const QString& Text) {
+        Object.*Field = ValueOf(Items, Text, Otherwise.value_or(Object.*Field));
+    };
+    return Sorted ? Rows.SortedList(Caption, texts, shown, store) : Rows.List(Caption, texts, shown, store);
 }

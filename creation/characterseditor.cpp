@@ -3,6 +3,7 @@
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
 #include "creation/newtemplatedialog.h"
+#include "creation/propertyrows.h"
 #include "creation/templatefile.h"
 #include "platform/jsonwriter.h"
 #include "widgets/noteform.h"
@@ -33,19 +34,36 @@ const TNamedValues<TSkillSet>& Skills() {
     return items;
 }
 
-struct TIntegerRow {
-    const char* Caption;
-    int TBaseCharacter::*Field;
-};
-const QList<TIntegerRow>& RangeRows() {
-    static const QList<TIntegerRow> rows{
-        {"AC", &TBaseCharacter::ArmourClass}, {"HP Min", &TBaseCharacter::HPMin},   {"HP Max", &TBaseCharacter::HPMax},
-        {"Dex Min", &TBaseCharacter::DexMin}, {"Dex Max", &TBaseCharacter::DexMax}, {"Str Min", &TBaseCharacter::StrMin},
-        {"Str Max", &TBaseCharacter::StrMax}, {"Int Min", &TBaseCharacter::IntMin}, {"Int Max", &TBaseCharacter::IntMax},
-        {"Gold Min", &TBaseCharacter::GoldMin}, {"Gold Max", &TBaseCharacter::GoldMax}};
+// The template's rows, in the order the sheet shows them; Locations is the
+// page's list of location kinds.
+TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
+    using C = TBaseCharacter;
+    TPropertyRows<C> rows;
+    rows.List("Location", [&Locations] { return Locations; }, &C::LocationType);
+    AddNamedRow(rows, "Store Type", StoreTypes(), &C::StoreType, std::optional(stNone));
+    AddNamedRow(rows, "Primary Skill", Skills(), &C::PrimarySkill, std::optional(sklNone));
+    AddNamedRow(rows, "Secondary Skill", Skills(), &C::SecondarySkill, std::optional(sklNone));
+    rows.CheckBox("Allow In Party", &C::CanBePartyMember)
+        .Integer("AC", &C::ArmourClass, -999999)
+        .Integer("HP Min", &C::HPMin, -999999)
+        .Integer("HP Max", &C::HPMax, -999999)
+        .Integer("Dex Min", &C::DexMin, -999999)
+        .Integer("Dex Max", &C::DexMax, -999999)
+        .Integer("Str Min", &C::StrMin, -999999)
+        .Integer("Str Max", &C::StrMax, -999999)
+        .Integer("Int Min", &C::IntMin, -999999)
+        .Integer("Int Max", &C::IntMax, -999999)
+        .Integer("Gold Min", &C::GoldMin, -999999)
+        .Integer("Gold Max", &C::GoldMax, -999999)
+        .Text("Melee Weapon", &C::MeleeAttack)
+        .Integer("Melee Damage Min", &C::MeleeMinDamage, -999999)
+        .Integer("Melee Damage Max", &C::MeleeMaxDamage, -999999)
+        .Text("Range Weapon", &C::RangeAttack)
+        .Integer("Range Damage Min", &C::RangeMinDamage, -999999)
+        .Integer("Range Damage Max", &C::RangeMaxDamage, -999999)
+        .Integer("Range Count", &C::RangeCount, -999999);
     return rows;
 }
-
 
 } // namespace
 
@@ -118,21 +136,7 @@ void TfrmCharacters::ShowCharacter(TBaseCharacter* ACharacter) {
     edtTitle->setText(c.Title);
     memDescription->setPlainText(c.Description);
     memVisual->setPlainText(c.VisualDescription);
-    TPropertyGrid& rows = *propCharacters;
-    rows.AddList("Location", FLocations, c.LocationType);
-    rows.AddList("Store Type", Texts(StoreTypes()), TextOf(StoreTypes(), c.StoreType));
-    rows.AddList("Primary Skill", Texts(Skills()), TextOf(Skills(), c.PrimarySkill));
-    rows.AddList("Secondary Skill", Texts(Skills()), TextOf(Skills(), c.SecondarySkill));
-    rows.AddCheckBox("Allow In Party", c.CanBePartyMember);
-    for (const TIntegerRow& row : RangeRows())
-        rows.AddInteger(row.Caption, c.*row.Field, -999999);
-    rows.AddText("Melee Weapon", c.MeleeAttack);
-    rows.AddInteger("Melee Damage Min", c.MeleeMinDamage, -999999);
-    rows.AddInteger("Melee Damage Max", c.MeleeMaxDamage, -999999);
-    rows.AddText("Range Weapon", c.RangeAttack);
-    rows.AddInteger("Range Damage Min", c.RangeMinDamage, -999999);
-    rows.AddInteger("Range Damage Max", c.RangeMaxDamage, -999999);
-    rows.AddInteger("Range Count", c.RangeCount, -999999);
+    CharacterRows(FLocations).Show(*propCharacters, c);
 }
 
 void TfrmCharacters::ShowCharacterIcons(TBaseCharacter* ACharacter) {
@@ -144,24 +148,10 @@ void TfrmCharacters::ReadCharacter(TBaseCharacter* ACharacter) {
     if (!ACharacter)
         return;
     TBaseCharacter& c = *ACharacter;
-    const TPropertyGrid& rows = *propCharacters;
     c.Title = edtTitle->text();
     c.Description = memDescription->toPlainText();
     c.VisualDescription = memVisual->toPlainText();
-    c.LocationType = rows.Text("Location");
-    c.StoreType = ValueOf(StoreTypes(), rows.Text("Store Type"), stNone);
-    c.PrimarySkill = ValueOf(Skills(), rows.Text("Primary Skill"), sklNone);
-    c.SecondarySkill = ValueOf(Skills(), rows.Text("Secondary Skill"), sklNone);
-    c.CanBePartyMember = rows.Checked("Allow In Party");
-    for (const TIntegerRow& row : RangeRows())
-        c.*row.Field = rows.Integer(row.Caption);
-    c.MeleeAttack = rows.Text("Melee Weapon");
-    c.MeleeMinDamage = rows.Integer("Melee Damage Min");
-    c.MeleeMaxDamage = rows.Integer("Melee Damage Max");
-    c.RangeAttack = rows.Text("Range Weapon");
-    c.RangeMinDamage = rows.Integer("Range Damage Min");
-    c.RangeMaxDamage = rows.Integer("Range Damage Max");
-    c.RangeCount = rows.Integer("Range Count");
+    CharacterRows(FLocations).Read(*propCharacters, c);
 }
 
 void TfrmCharacters::btnSaveClick() { SaveSelectedCharacter(); }

@@ -18,6 +18,7 @@
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
 #include "creation/locationcaption.h"
+#include "creation/propertyrows.h"
 #include "storage/jsonprophelper.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
@@ -27,8 +28,10 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
+#include "world/mapgrowth.h"
 #include "world/monster.h"
 #include "world/monstercharacter.h"
+#include "world/newplace.h"
 #include "world/party.h"
 #include "world/questitem.h"
 #include "world/visualmarker.h"
@@ -94,7 +97,32 @@ QToolButton* ToolButton(QWidget* Parent, const QString& Caption, const QString& 
     return button;
 }
 
-bool HoldsWildernessTile(TLocationType Type) { return IsLocationTile(LocationTile(Type)); }
+// The sheets whose rows are the fields of one object, each described once.
+TPropertyRows<TAdventure> AdventureRows() {
+    TPropertyRows<TAdventure> rows;
+    rows.Text("Title", &TAdventure::Title)
+        .Memo("Description", &TAdventure::Description)
+        .CheckBox("Dungeon Crawl", &TAdventure::DungeonCrawl)
+        .Memo("Ending", &TAdventure::EndMessage)
+        .Memo("Defeat Ending", &TAdventure::DefeatedMessage);
+    return rows;
+}
+
+TPropertyRows<TVisualMarker> MarkerRows() {
+    TPropertyRows<TVisualMarker> rows;
+    rows.Memo("Description", &TVisualMarker::Description)
+        .Integer("X", &TVisualMarker::X, -1, TTileGrid::MaxMapSide)
+        .Integer("Y", &TVisualMarker::Y, -1, TTileGrid::MaxMapSide);
+    return rows;
+}
+
+TPropertyRows<TInventoryItem> ItemRows() {
+    TPropertyRows<TInventoryItem> rows;
+    rows.Text("Title", &TInventoryItem::Title)
+        .Memo("Description", &TInventoryItem::Description)
+        .Integer("ID", &TInventoryItem::ID, -1);
+    return rows;
+}
 
 const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
 const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
@@ -749,20 +777,12 @@ void TfrmExportMap::ShowAdventureProps() {
     BeginSheet(ptAdventure);
     if (!FAdventure)
         return;
-    propItem->AddText(QStringLiteral("Title"), FAdventure->Title);
-    propItem->AddMemo(QStringLiteral("Description"), FAdventure->Description);
-    propItem->AddCheckBox(QStringLiteral("Dungeon Crawl"), FAdventure->DungeonCrawl);
-    propItem->AddMemo(QStringLiteral("Ending"), FAdventure->EndMessage);
-    propItem->AddMemo(QStringLiteral("Defeat Ending"), FAdventure->DefeatedMessage);
+    AdventureRows().Show(*propItem, *FAdventure);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveAdventureProps() {
-    FAdventure->Title = propItem->Text(QStringLiteral("Title"));
-    FAdventure->Description = propItem->Text(QStringLiteral("Description"));
-    FAdventure->DungeonCrawl = propItem->Checked(QStringLiteral("Dungeon Crawl"));
-    FAdventure->EndMessage = propItem->Text(QStringLiteral("Ending"));
-    FAdventure->DefeatedMessage = propItem->Text(QStringLiteral("Defeat Ending"));
+    AdventureRows().Read(*propItem, *FAdventure);
 }
 
 void TfrmExportMap::ShowWildernessProps() {
@@ -849,18 +869,9 @@ void TfrmExportMap::SaveLocationProps() {
     TOutDoorMap* map = FOutDoorEngine->MainMap.get();
     if (!map || !FWilderness)
         return;
-    if (!CellOnMap(QPoint(x, y), map->MapSize)) {
-        Message(QStringLiteral("The position %1,%2 is not on the wilderness map.").arg(x).arg(y));
-        return;
-    }
-    const QPoint old(location->XPos, location->YPos);
-    if (CellOnMap(old, map->MapSize)) {
-        map->TheMap[x][y] = map->TheMap[old.x()][old.y()];
-        map->SetCell(old.x(), old.y(), ttGrass);
-    }
-    location->XPos = x;
-    location->YPos = y;
-    FWilderness->SetMapTiles(map->MapToString());
+    const QString refusal = MovePlaceOnWilderness(*location, *FWilderness, *map, QPoint(x, y));
+    if (!refusal.isEmpty())
+        Message(refusal);
 }
 
 void TfrmExportMap::ShowCharacterProps() {
@@ -972,35 +983,28 @@ void TfrmExportMap::SaveChestProps() {
 void TfrmExportMap::ShowMarkerProps() {
     if (!BeginSheet(ptMarker, FVisualMarker))
         return;
-    propItem->AddMemo(QStringLiteral("Description"), FVisualMarker->Description);
-    AddPositionRows(FVisualMarker->X, FVisualMarker->Y);
+    MarkerRows().Show(*propItem, *FVisualMarker);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveMarkerProps() {
     if (!FVisualMarker)
         return;
-    FVisualMarker->Description = propItem->Text(QStringLiteral("Description"));
-    FVisualMarker->X = propItem->Integer(QStringLiteral("X"));
-    FVisualMarker->Y = propItem->Integer(QStringLiteral("Y"));
+    MarkerRows().Read(*propItem, *FVisualMarker);
 }
 
 void TfrmExportMap::ShowItemProps() {
     TInventoryItem* item = BeginSheet(ptInventory, FInventoryItem);
     if (!item)
         return;
-    propItem->AddText(QStringLiteral("Title"), item->Title);
-    propItem->AddMemo(QStringLiteral("Description"), item->Description);
-    propItem->AddInteger(QStringLiteral("ID"), item->ID, -1);
+    ItemRows().Show(*propItem, *item);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveItemProps() {
     if (!FInventoryItem)
         return;
-    FInventoryItem->Title = propItem->Text(QStringLiteral("Title"));
-    FInventoryItem->Description = propItem->Text(QStringLiteral("Description"));
-    FInventoryItem->ID = propItem->Integer(QStringLiteral("ID"));
+    ItemRows().Read(*propItem, *FInventoryItem);
 }
 
 namespace {
@@ -1177,15 +1181,8 @@ void TfrmExportMap::DeleteLocation() {
     TLocation* location = FEditLocation;
     if (!location || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this Location?")))
         return;
-    if (HoldsWildernessTile(location->LocationType) && FWilderness) {
-        TOutDoorMap grass;
-        grass.BuildMapFromLocation(FWilderness);
-        const QPoint cell(location->XPos, location->YPos);
-        if (CellOnMap(cell, grass.MapSize)) {
-            grass.SetCell(cell.x(), cell.y(), ttGrass);
-            FWilderness->SetMapTiles(grass.MapToString());
-        }
-    }
+    if (FWilderness)
+        ClearPlaceFromWilderness(*location, *FWilderness);
     FAdventure->RemovedObjects.TakeOut(FAdventure->Locations, location);
     FEditLocation = nullptr;
     Init(FAdventure);
@@ -1300,40 +1297,6 @@ void TfrmExportMap::ExportAdventureFile() {
 
 // --- expansion ---------------------------------------------------------------------
 
-namespace {
-
-// Everything standing on a place's map moves with its grown map.
-void ShiftInhabitants(TLocation& Place, QPoint Shift) {
-    for (const auto& party : Place.Parties)
-        for (TBaseCharacter* member : party->Characters()) {
-            member->X += Shift.x();
-            member->Y += Shift.y();
-        }
-    for (const auto& chest : Place.Chests) {
-        chest->X += Shift.x();
-        chest->Y += Shift.y();
-    }
-    for (const auto& marker : Place.VisualMarkers) {
-        marker->X += Shift.x();
-        marker->Y += Shift.y();
-    }
-}
-
-// Grows Place's map, already built into Map, to Width x Height around its old
-// cells; what stands on it moves along and the map text is written back.
-// Returns how far the old map moved.
-QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTerrainType Fill) {
-    const QPoint shift = ExpansionShift(Map.MapSize, Width, Height);
-    ExpandGrid(Map, Width, Height, Fill);
-    ShiftInhabitants(Place, shift);
-    Place.MapWidth = Width;
-    Place.MapHeight = Height;
-    Place.SetMapTiles(Map.MapToString());
-    return shift;
-}
-
-}  // namespace
-
 void TfrmExportMap::ExpandMap() {
     if (!FActiveLocation) {
         Message(QStringLiteral("Please select a location first."));
@@ -1371,21 +1334,12 @@ void TfrmExportMap::ExpandWildernessMap(int AWidth, int AHeight, TTerrainType AT
     FOutDoorEngine->Pause();
     auto map = std::make_unique<TOutDoorMap>();
     map->BuildMapFromLocation(wilderness);
-    const QPoint shift = GrowPlaceMap(*wilderness, *map, AWidth, AHeight, ATerrain);
+    const QPoint shift = GrowWildernessMap(*FAdventure, *wilderness, *map, AWidth, AHeight, ATerrain);
     // Each expansion adds to the shift, so the main window moves its party by
     // the whole of it once the editor closes.
     OffX += shift.x();
     OffY += shift.y();
     FOutDoorEngine->PlayerPos += shift;
-    for (const auto& location : FAdventure->Locations)
-        if (location.get() != wilderness && HoldsWildernessTile(location->LocationType)) {
-            location->XPos += shift.x();
-            location->YPos += shift.y();
-        }
-    if (FAdventure->StartX >= 0 && FAdventure->StartY >= 0) {
-        FAdventure->StartX += shift.x();
-        FAdventure->StartY += shift.y();
-    }
     FOutDoorEngine->MainMap = std::move(map);
     FOutDoorEngine->Init(wilderness, true);
     FOutDoorEngine->Resume();
@@ -1437,14 +1391,9 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
     // The place being built belongs to the worker's completion, which the worker
     // holds until it is freed: a build given up, or an editor closed, while the
     // model still works frees nothing the worker uses.
-    auto place = std::make_shared<std::unique_ptr<TLocation>>(std::make_unique<TLocation>());
+    auto place = std::make_shared<std::unique_ptr<TLocation>>(
+        NewPlace(*FAdventure, Type, prompt->Title, prompt->Description, QPoint(FX, FY)));
     TLocation& location = **place;
-    location.LocationType = Type;
-    location.SetTitle(prompt->Title);
-    location.SetDescription(prompt->Description);
-    location.ID = FAdventure->GetNextPlaceID();
-    location.XPos = FX;
-    location.YPos = FY;
     // A fresh wait window for each build: one that was finished stays closable.
     delete FWaitForm;
     FWaitForm = new TfrmWait(this);
@@ -1486,11 +1435,8 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<T
         return;
     }
     StopEngines();
-    if (place->LocationType != ltDungeonFloor && FWilderness && FOutDoorEngine->MainMap &&
-        CellOnMap(QPoint(place->XPos, place->YPos), FOutDoorEngine->MainMap->MapSize)) {
-        FOutDoorEngine->MainMap->SetCell(place->XPos, place->YPos, LocationTile(place->LocationType));
-        FWilderness->SetMapTiles(FOutDoorEngine->MainMap->MapToString());
-    }
+    if (FWilderness && FOutDoorEngine->MainMap)
+        MarkPlaceOnWilderness(*place, *FWilderness, *FOutDoorEngine->MainMap);
     TLocation* added = place.get();
     FAdventure->Locations.push_back(std::move(place));
     OpenPlace(added);

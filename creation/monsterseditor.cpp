@@ -50,10 +50,48 @@ const TNamedValues<TMosterRarity>& Rarities() {
     return items;
 }
 
-struct TIntegerRow {
-    const char* Caption;
-    int TMonster::*Field;
-};
+// The template's rows, in the order the sheet shows them. The three lists are
+// the page's own, sorted in place each time they are shown.
+TPropertyRows<TMonster> MonsterRows(QStringList& Primary, QStringList& Secondary, QStringList& Locations) {
+    using M = TMonster;
+    TPropertyRows<M> rows;
+    rows.Integer("Minimum Level", &M::MinLevel, -999999)
+        .SortedList("Type", Primary, &M::MonsterType)
+        .SortedList("Sub Type", Secondary, &M::MonsterSubType)
+        .SortedList("Location", Locations, &M::LocationType)
+        .Integer("AC", &M::AC, -999999)
+        .Integer("HPMax", &M::HPMax, -999999)
+        .Integer("HPMin", &M::HPMin, -999999)
+        // Nothing stores a monster's strength range: the rows show it and cannot
+        // change it, so no edit vanishes at the next reload.
+        .ReadOnly("StrMax", [](const M& m) { return QString::number(m.StrMax); })
+        .ReadOnly("StrMin", [](const M& m) { return QString::number(m.StrMin); })
+        .Integer("DexMax", &M::DexMax, -999999)
+        .Integer("DexMin", &M::DexMin, -999999)
+        .Integer("IntMax", &M::IntMax, -999999)
+        .Integer("IntMin", &M::IntMin, -999999)
+        .Integer("GoldMax", &M::GoldMax, -999999)
+        .Integer("GoldMin", &M::GoldMin, -999999)
+        .CheckBox("Advesary", &M::IsAdvesary)
+        .CheckBox("Engages in Convesation", &M::WillEngageInCoversation)
+        .Text("Melee Attack", &M::MeleeAttack)
+        .Integer("Melee Max Damage", &M::MeleeMaxDamage, -999999)
+        .Integer("Melee Min Damage", &M::MeleeMinDamage, -999999)
+        .CheckBox("Poisonous", &M::Poisonous)
+        .Text("Range Attack", &M::RangeAttack)
+        .Integer("Range Max Damage", &M::RangeMaxDamage, -999999)
+        .Integer("Range Min Damage", &M::RangeMinDamage, -999999)
+        .Integer("Range Count", &M::RangeCount, -999999)
+        .CheckBox("Found in Wilderness", &M::InWilderness);
+    AddNamedRow(rows, "Wilderness Preference", Preferences(), &M::WildernessPreferance, std::optional(wpNone), 6, true);
+    rows.CheckBox("Ambushes", &M::Ambushes).CheckBox("Found in Dungeons", &M::InDungeons);
+    AddNamedRow(rows, "Pursuit Mode", PursuitModes(), &M::PurSuitMode, std::optional<TMosterPursuitType>(), -1, true);
+    rows.SortedList("Party", Primary, &M::PartyType)
+        .SortedList("Secondary Party", Secondary, &M::PartySubType)
+        .Integer("Party Max Count", &M::PartyMax, -999999).Integer("Party Min Count", &M::PartyMin, -999999);
+    AddNamedRow(rows, "Rarity", Rarities(), &M::Rarity, std::optional(mrCommon), -1, true);
+    return rows;
+}
 
 } // namespace
 
@@ -168,45 +206,7 @@ void TfrmMonsters::ShowMonster(TMonster* AMonster) {
     edtTitle->setText(m.Title);
     memDescription->setPlainText(m.Description);
     memVisual->setPlainText(m.VisualDescription);
-    const auto integer = [&rows](const char* Caption, int Value) { rows.AddInteger(Caption, Value, -999999); };
-    integer("Minimum Level", m.MinLevel);
-    AddSortedListRow(rows, "Type", m.MonsterType, FPrimaryCatergories);
-    AddSortedListRow(rows, "Sub Type", m.MonsterSubType, FSecondaryCatergories);
-    AddSortedListRow(rows, "Location", m.LocationType, FLocationTypes);
-    integer("AC", m.AC);
-    integer("HPMax", m.HPMax);
-    integer("HPMin", m.HPMin);
-    // Nothing stores a monster's strength range: the rows show it and cannot
-    // change it, so no edit vanishes at the next reload.
-    rows.AddReadOnlyText("StrMax", QString::number(m.StrMax));
-    rows.AddReadOnlyText("StrMin", QString::number(m.StrMin));
-    integer("DexMax", m.DexMax);
-    integer("DexMin", m.DexMin);
-    integer("IntMax", m.IntMax);
-    integer("IntMin", m.IntMin);
-    integer("GoldMax", m.GoldMax);
-    integer("GoldMin", m.GoldMin);
-    rows.AddCheckBox("Advesary", m.IsAdvesary);
-    rows.AddCheckBox("Engages in Convesation", m.WillEngageInCoversation);
-    rows.AddText("Melee Attack", m.MeleeAttack);
-    integer("Melee Max Damage", m.MeleeMaxDamage);
-    integer("Melee Min Damage", m.MeleeMinDamage);
-    rows.AddCheckBox("Poisonous", m.Poisonous);
-    rows.AddText("Range Attack", m.RangeAttack);
-    integer("Range Max Damage", m.RangeMaxDamage);
-    integer("Range Min Damage", m.RangeMinDamage);
-    integer("Range Count", m.RangeCount);
-    rows.AddCheckBox("Found in Wilderness", m.InWilderness);
-    AddSortedListRow(rows, "Wilderness Preference", TextOf(Preferences(), m.WildernessPreferance),
-                     Texts(Preferences(), 6));
-    rows.AddCheckBox("Ambushes", m.Ambushes);
-    rows.AddCheckBox("Found in Dungeons", m.InDungeons);
-    AddSortedListRow(rows, "Pursuit Mode", TextOf(PursuitModes(), m.PurSuitMode), Texts(PursuitModes()));
-    AddSortedListRow(rows, "Party", m.PartyType, FPrimaryCatergories);
-    AddSortedListRow(rows, "Secondary Party", m.PartySubType, FSecondaryCatergories);
-    integer("Party Max Count", m.PartyMax);
-    integer("Party Min Count", m.PartyMin);
-    AddSortedListRow(rows, "Rarity", TextOf(Rarities(), m.Rarity), Texts(Rarities()));
+    MonsterRows(FPrimaryCatergories, FSecondaryCatergories, FLocationTypes).Show(rows, m);
     if (!m.Image.isEmpty()) {
         ShowPicture(Base64ToPNG(m.Image));
     } else {
@@ -229,34 +229,7 @@ void TfrmMonsters::ReadMonster(TMonster* AMonster) {
     m.Title = edtTitle->text();
     m.Description = memDescription->toPlainText();
     m.VisualDescription = memVisual->toPlainText();
-    static const TIntegerRow integers[] = {
-        {"Minimum Level", &TMonster::MinLevel},       {"AC", &TMonster::AC},
-        {"HPMax", &TMonster::HPMax},                  {"HPMin", &TMonster::HPMin},
-        {"DexMax", &TMonster::DexMax},                {"DexMin", &TMonster::DexMin},
-        {"IntMax", &TMonster::IntMax},                {"IntMin", &TMonster::IntMin},
-        {"GoldMax", &TMonster::GoldMax},              {"GoldMin", &TMonster::GoldMin},
-        {"Melee Max Damage", &TMonster::MeleeMaxDamage}, {"Melee Min Damage", &TMonster::MeleeMinDamage},
-        {"Range Max Damage", &TMonster::RangeMaxDamage}, {"Range Min Damage", &TMonster::RangeMinDamage},
-        {"Range Count", &TMonster::RangeCount},       {"Party Max Count", &TMonster::PartyMax},
-        {"Party Min Count", &TMonster::PartyMin}};
-    for (const TIntegerRow& row : integers)
-        m.*row.Field = rows.Integer(row.Caption);
-    m.MonsterType = rows.Text("Type");
-    m.MonsterSubType = rows.Text("Sub Type");
-    m.LocationType = rows.Text("Location");
-    m.PartyType = rows.Text("Party");
-    m.PartySubType = rows.Text("Secondary Party");
-    m.IsAdvesary = rows.Checked("Advesary");
-    m.WillEngageInCoversation = rows.Checked("Engages in Convesation");
-    m.MeleeAttack = rows.Text("Melee Attack");
-    m.Poisonous = rows.Checked("Poisonous");
-    m.RangeAttack = rows.Text("Range Attack");
-    m.InWilderness = rows.Checked("Found in Wilderness");
-    m.Ambushes = rows.Checked("Ambushes");
-    m.InDungeons = rows.Checked("Found in Dungeons");
-    m.WildernessPreferance = ValueOf(Preferences(), rows.Text("Wilderness Preference"), wpNone);
-    m.PurSuitMode = ValueOf(PursuitModes(), rows.Text("Pursuit Mode"), m.PurSuitMode);
-    m.Rarity = ValueOf(Rarities(), rows.Text("Rarity"), mrCommon);
+    MonsterRows(FPrimaryCatergories, FSecondaryCatergories, FLocationTypes).Read(rows, m);
 }
 
 void TfrmMonsters::imgMainPropertiesEditValueChanged(const QImage& Picture) {

@@ -6,6 +6,7 @@
 #include "creation/linksform.h"
 #include "creation/locationthread.h"
 #include "creation/promptwildernessthread.h"
+#include "creation/propertyrows.h"
 #include "creation/testlocationform.h"
 #include "creation/testwildernessform.h"
 #include "creation/tiletypesform.h"
@@ -264,74 +265,80 @@ void TfrmPromptEditor::ShowSelectedPrompt() {
     pnlBottom->show();
 }
 
+namespace {
+
+// The rows of a prompt, in the order the sheet shows them. Which rows show
+// depends on the category; reading back, the category is read first and the
+// rows that depend on it follow the category just read. The size, level, tile
+// and trait are read whether shown or not (a missing row reads 0 or "").
+TPropertyRows<TPromptItem> PromptRows() {
+    using P = TPromptItem;
+    const auto adventure = [](const P& p) { return p.Category == QLatin1String("Adventure"); };
+    const auto wilderness = [](const P& p) { return p.Category == QLatin1String("Wilderness"); };
+    const auto dungeon = [](const P& p) { return IsDungeonCategory(p.Category); };
+    TPropertyRows<P> rows;
+    rows.List("Category", [] { return Categories(); }, &P::Category)
+        .CheckBox("Active", &P::Active)
+        .List(
+            "Wilderness",
+            [] {
+                QStringList wildernesses;
+                for (const TPromptItem* w : dmData->PromptItems())
+                    if (w->Active && w->Category == QLatin1String("Wilderness"))
+                        wildernesses << w->Title;
+                return wildernesses;
+            },
+            &P::Wilderness)
+        .When(adventure)
+        .List("Advesary", AdversaryList, &P::Monster)
+        .When(adventure)
+        .List("Monster", AdversaryList, &P::Monster)
+        .When(dungeon)
+        .Integer("Party Level", &P::Level)
+        .ShownWhen([adventure, dungeon](const P& p) { return adventure(p) || dungeon(p); })
+        .List(
+            "Lighting", [] { return Lightings(); }, [](const P& p) { return Lightings().value(p.Lighting); },
+            [](P& p, const QString& Text) { p.Lighting = std::max(0, int(Lightings().indexOf(Text))); })
+        .When(dungeon)
+        .List(
+            "Icon", [] { return Icons(); }, [](const P& p) { return Icons().value(p.Icon); },
+            [](P& p, const QString& Text) { p.Icon = std::max(0, int(Icons().indexOf(Text))); })
+        .When(dungeon)
+        .List(
+            "Preferred Tile", [] { return PreferredTiles(); }, [](const P& p) { return TileName(p.PreferredTile); },
+            [](P& p, const QString& Text) { p.PreferredTile = TileCode(Text); })
+        .ShownWhen([adventure, wilderness](const P& p) { return !adventure(p) && !wilderness(p); })
+        .Integer("Width", &P::Width)
+        .ShownWhen([adventure](const P& p) { return !adventure(p); })
+        .Integer("Height", &P::Height)
+        .ShownWhen([adventure](const P& p) { return !adventure(p); })
+        .List("Trait", [] { return Traits(); }, &P::Trait);
+    return rows;
+}
+
+}  // namespace
+
 void TfrmPromptEditor::ShowPromptProperties() {
     propPrompt->Clear();
     if (!FSelectedPrompt)
         return;
     const TPromptItem& p = *FSelectedPrompt;
-    const auto sizeAndTrait = [this, &p](bool WithTile) {
-        if (WithTile)
-            propPrompt->AddList("Preferred Tile", PreferredTiles(), TileName(p.PreferredTile));
-        propPrompt->AddInteger("Width", p.Width);
-        propPrompt->AddInteger("Height", p.Height);
-        propPrompt->AddList("Trait", Traits(), p.Trait);
-    };
-    propPrompt->AddList("Category", Categories(), p.Category);
-    propPrompt->AddCheckBox("Active", p.Active);
-    bool links = false;
-    if (p.Category == QLatin1String("Adventure")) {
-        QStringList wildernesses;
-        for (const TPromptItem* w : dmData->PromptItems())
-            if (w->Active && w->Category == QLatin1String("Wilderness"))
-                wildernesses << w->Title;
-        propPrompt->AddList("Wilderness", wildernesses, p.Wilderness);
-        propPrompt->AddList("Advesary", AdversaryList(), p.Monster);
-        propPrompt->AddInteger("Party Level", p.Level);
-        propPrompt->AddList("Trait", Traits(), p.Trait);
-    } else if (p.Category == QLatin1String("Wilderness")) {
-        sizeAndTrait(false);
-        links = true;
-    } else if (IsDungeonCategory(p.Category)) {
-        propPrompt->AddList("Monster", AdversaryList(), p.Monster);
-        propPrompt->AddInteger("Party Level", p.Level);
-        propPrompt->AddList("Lighting", Lightings(), Lightings().value(p.Lighting));
-        propPrompt->AddList("Icon", Icons(), Icons().value(p.Icon));
-        sizeAndTrait(true);
-        links = p.Category == QLatin1String("Dungeon");
-    } else {
-        sizeAndTrait(true);
-    }
-    btnAddLocation->setVisible(links);
+    PromptRows().Show(*propPrompt, p);
+    btnAddLocation->setVisible(p.Category == QLatin1String("Wilderness") || p.Category == QLatin1String("Dungeon"));
 }
 
 void TfrmPromptEditor::StorePromptProperties(bool Save) {
     if (!FSelectedPrompt)
         return;
     TPromptItem& p = *FSelectedPrompt;
-    const TPropertyGrid& rows = *propPrompt;
     p.Title = edTitle->text();
     p.Prompt = memPrompt->toPlainText();
     p.Description = memDescription->toPlainText();
-    p.Width = rows.Integer("Width");
-    p.Height = rows.Integer("Height");
-    p.Active = rows.Checked("Active");
-    p.Category = rows.Text("Category");
-    p.Trait = rows.Text("Trait");
-    if (p.Category == QLatin1String("Adventure")) {
-        p.Wilderness = rows.Text("Wilderness");
-        p.Monster = rows.Text("Advesary");
-    }
-    if (IsDungeonCategory(p.Category)) {
-        p.Monster = rows.Text("Monster");
-        p.Lighting = std::max(0, int(Lightings().indexOf(rows.Text("Lighting"))));
-        p.Icon = std::max(0, int(Icons().indexOf(rows.Text("Icon"))));
-    }
+    PromptRows().Read(*propPrompt, p);
     if (p.Width < 10)
         p.Width = 25;
     if (p.Height < 10)
         p.Height = 25;
-    p.PreferredTile = TileCode(rows.Text("Preferred Tile"));
-    p.Level = rows.Integer("Party Level");
     if (Save) {
         dmData->SavePrompt(&p);
         RefreshPromptGrid();

@@ -2,6 +2,7 @@
 
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
+#include "creation/propertyrows.h"
 #include "creation/newtemplatedialog.h"
 #include "widgets/propertygrid.h"
 #include "widgets/userprompts.h"
@@ -55,6 +56,51 @@ TWeaponModifier SkillOf(const QString& Text) {
     if (Text == QLatin1String("Intelligence"))
         return weapModifierIntelligence;
     return weapModifierNone;
+}
+
+// The rows of a weapon and of an armour piece, in the order the sheet shows them.
+TPropertyRows<TWeaponItem> WeaponRows() {
+    using W = TWeaponItem;
+    TPropertyRows<W> rows;
+    rows.Integer("Min Damage", &W::MinDamage)
+        .Integer("Max Damage", &W::MaxDamage)
+        .CheckBox("Two Handed", &W::TwoHandedWeapon)
+        .CheckBox("Magic User", &W::CanCast)
+        .CheckBox("Hand to Hand Combat", &W::MeleeWeapon)
+        .Integer("Rounds", &W::Charges, -1)
+        .Integer("Min Strength", &W::MinStrength)
+        .List(
+            "Skill", [] { return QStringList{"Dexterity", "Intelligence", "Strength", " "}; },
+            [](const W& w) { return SkillText(w.ModifierType); },
+            [](W& w, const QString& Text) { w.ModifierType = SkillOf(Text); })
+        .List(
+            "Hit Effect", [] { return QStringList{"None", "Stun"}; },
+            [](const W& w) { return w.HitEffect == weapHitEffectStun ? QStringLiteral("Stun") : QStringLiteral("None"); },
+            [](W& w, const QString& Text) {
+                w.HitEffect = Text == QLatin1String("Stun") ? weapHitEffectStun : weapHitEffectNone;
+            })
+        .Integer("Hit Modifier", &W::HitModifier, -999999)
+        .Integer("AC Modifier", &W::ACModifier, -999999)
+        .Integer("GP Min", &W::GoldMin)
+        .Integer("GP Max", &W::GoldMax)
+        .List(
+            "Source", [] { return Sources(); }, [](const W& w) { return SourceText(w.WeaponSource); },
+            [](W& w, const QString& Text) { w.WeaponSource = SourceOf(Text); });
+    return rows;
+}
+
+TPropertyRows<TArmorPiece> ArmorRows() {
+    using A = TArmorPiece;
+    TPropertyRows<A> rows;
+    rows.Integer("AC", &A::AC, -999999)
+        .Integer("GP Min", &A::GoldMin)
+        .Integer("GP Max", &A::GoldMax)
+        .Integer("Min Strength", &A::MinStrength)
+        .CheckBox("Allow Range Attacks", &A::AllowRangeAttack)
+        .List(
+            "Source", [] { return Sources(); }, [](const A& a) { return SourceText(a.ArmorSource); },
+            [](A& a, const QString& Text) { a.ArmorSource = SourceOf(Text); });
+    return rows;
 }
 
 // Stores or deletes the open entry (nothing when none is open), then reloads
@@ -211,32 +257,12 @@ void TfrmWeapons::ShowPanel(const QString& Title, const QString& Description) {
 void TfrmWeapons::EditWeapon(TWeaponItem* AWeapon) {
     FSelectedWeapon = AWeapon;
     ShowPanel(AWeapon->Title, AWeapon->Description);
-    const TWeaponItem& w = *AWeapon;
-    propItem->AddInteger("Min Damage", w.MinDamage);
-    propItem->AddInteger("Max Damage", w.MaxDamage);
-    propItem->AddCheckBox("Two Handed", w.TwoHandedWeapon);
-    propItem->AddCheckBox("Magic User", w.CanCast);
-    propItem->AddCheckBox("Hand to Hand Combat", w.MeleeWeapon);
-    propItem->AddInteger("Rounds", w.Charges, -1);
-    propItem->AddInteger("Min Strength", w.MinStrength);
-    propItem->AddList("Skill", {"Dexterity", "Intelligence", "Strength", " "}, SkillText(w.ModifierType));
-    propItem->AddList("Hit Effect", {"None", "Stun"},
-                      w.HitEffect == weapHitEffectStun ? QStringLiteral("Stun") : QStringLiteral("None"));
-    propItem->AddInteger("Hit Modifier", w.HitModifier, -999999);
-    propItem->AddInteger("AC Modifier", w.ACModifier, -999999);
-    propItem->AddInteger("GP Min", w.GoldMin);
-    propItem->AddInteger("GP Max", w.GoldMax);
-    propItem->AddList("Source", Sources(), SourceText(w.WeaponSource));
+    WeaponRows().Show(*propItem, *AWeapon);
 }
 
 void TfrmWeapons::AddArmorRows(const TArmorPiece& AArmor) {
     ShowPanel(AArmor.Title, AArmor.Description);
-    propItem->AddInteger("AC", AArmor.AC, -999999);
-    propItem->AddInteger("GP Min", AArmor.GoldMin);
-    propItem->AddInteger("GP Max", AArmor.GoldMax);
-    propItem->AddInteger("Min Strength", AArmor.MinStrength);
-    propItem->AddCheckBox("Allow Range Attacks", AArmor.AllowRangeAttack);
-    propItem->AddList("Source", Sources(), SourceText(AArmor.ArmorSource));
+    ArmorRows().Show(*propItem, AArmor);
 }
 
 void TfrmWeapons::EditArmor(TArmorItem* AArmor) {
@@ -254,32 +280,14 @@ void TfrmWeapons::ReadWeapon() {
     const TPropertyGrid& rows = *propItem;
     w.Title = edtTitle->text();
     w.Description = memDescription->toPlainText();
-    w.MinDamage = rows.Integer("Min Damage");
-    w.MaxDamage = rows.Integer("Max Damage");
-    w.TwoHandedWeapon = rows.Checked("Two Handed");
-    w.CanCast = rows.Checked("Magic User");
-    w.MeleeWeapon = rows.Checked("Hand to Hand Combat");
-    w.Charges = rows.Integer("Rounds");
-    w.MinStrength = rows.Integer("Min Strength");
-    w.ModifierType = SkillOf(rows.Text("Skill"));
-    w.HitEffect = rows.Text("Hit Effect") == QLatin1String("Stun") ? weapHitEffectStun : weapHitEffectNone;
-    w.HitModifier = rows.Integer("Hit Modifier");
-    w.ACModifier = rows.Integer("AC Modifier");
-    w.GoldMin = rows.Integer("GP Min");
-    w.GoldMax = rows.Integer("GP Max");
-    w.WeaponSource = SourceOf(rows.Text("Source"));
+    WeaponRows().Read(rows, w);
 }
 
 void TfrmWeapons::ReadArmor(TArmorPiece& AArmor) {
     const TPropertyGrid& rows = *propItem;
     AArmor.Title = edtTitle->text();
     AArmor.Description = memDescription->toPlainText();
-    AArmor.AC = rows.Integer("AC");
-    AArmor.GoldMin = rows.Integer("GP Min");
-    AArmor.GoldMax = rows.Integer("GP Max");
-    AArmor.MinStrength = rows.Integer("Min Strength");
-    AArmor.AllowRangeAttack = rows.Checked("Allow Range Attacks");
-    AArmor.ArmorSource = SourceOf(rows.Text("Source"));
+    ArmorRows().Read(rows, AArmor);
 }
 
 void TfrmWeapons::SaveItem() {

@@ -198,3 +198,7 @@ QString TTileGrid::MapToString() const {
         }
     return text;
 }
+
+bool CellOnMap(QPoint Cell, QPoint MapSize) {
+    return Cell.x() >= 0 && Cell.y() >= 0 && Cell.x() < MapSize.x() && Cell.y() < MapSize.y();
+}

@@ -42,6 +42,8 @@ TLocationType TileToLocationType(std::int64_t Tile);
 bool IsLocationTile(std::int64_t Tile);
 // The tile that shows a place kind on the wilderness; ttGrass for kinds without one.
 TTerrainType LocationTile(TLocationType AType);
+// Whether Cell lies on a map of MapSize (X = width, Y = height).
+bool CellOnMap(QPoint Cell, QPoint MapSize);
 
 // What the grid kinds share: the cells, their size, and both directions of the
 // map text.

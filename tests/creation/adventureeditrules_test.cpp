@@ -1,5 +1,6 @@
 // The adventure editor's plain rules: cells under the mouse, what a click
-// selects, titles back to IDs, tile names, expansion and both export files.
+// selects, titles back to IDs, tile names, the expansion's terrain names and
+// both export files.
 #include "creation/adventureeditrules.h"
 #include "platform/base64text.h"
 #include "platform/textdecoding.h"
@@ -54,25 +55,10 @@ TEST(AdventureEditRules, TheCellSheetsTileNames) {
     EXPECT_TRUE(TileChoices(ttGrass, true).contains("Ladder Down"));
 }
 
-TEST(AdventureEditRules, AMapOnlyGrowsAndStandsInTheMiddle) {
-    const QPoint old(30, 30);
-    EXPECT_EQ(ExpansionRefusal(old, 30, 40), "The new width must be greater than the existing map width.");
-    EXPECT_EQ(ExpansionRefusal(old, 40, 30), "The new height must be greater than the existing map height.");
-    EXPECT_FALSE(ExpansionRefusal(old, 2000, 40).isEmpty());
-    EXPECT_TRUE(ExpansionRefusal(old, 41, 35).isEmpty());
-    EXPECT_EQ(ExpansionShift(old, 41, 35), QPoint(5, 2));
+TEST(AdventureEditRules, TheExpansionDialogsTerrainNames) {
     EXPECT_EQ(ExpansionTerrain("Grass"), ttGrass);
     EXPECT_EQ(ExpansionTerrain("Shrub"), ttShrub);
     EXPECT_EQ(ExpansionTerrain("Lava"), ttWater);
-
-    TTileGrid grid;
-    grid.ReadMapText("1 2 3 4 5 6", 3, 2, WildernessKeepsTile);
-    ExpandGrid(grid, 6, 5, ttGrass);
-    EXPECT_EQ(grid.MapSize, QPoint(6, 5));
-    EXPECT_EQ(grid.TheMap[1][1].TerrainType, ttForest);
-    EXPECT_EQ(grid.TheMap[3][2].TerrainType, ttCastle + 2);
-    EXPECT_EQ(grid.TheMap[0][0].TerrainType, ttGrass);
-    EXPECT_EQ(grid.TheMap[5][4].TerrainType, ttGrass);
 }
 
 TEST(AdventureEditRules, TheAdventureFileReadsBackWhateverTheLengths) {

@@ -1,0 +1,117 @@
+// A place as the adventure editor adds, moves and removes it: its ID among the
+// adventure's, its cell, and the tile it keeps on the wilderness.
+#include "tests/support/adventurefixture.h"
+#include "tests/support/fakegamecontext.h"
+#include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/location.h"
+#include "world/newplace.h"
+#include "world/outdoormap.h"
+#include "world/tilemap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewPlaceTest : public ::testing::Test {
+protected:
+    NewPlaceTest() : Wilderness(AddLocation(Adventure, 1, ltWilderness)) {
+        Wilderness.MapWidth = 5;
+        Wilderness.MapHeight = 4;
+        Wilderness.SetMapTiles(QStringLiteral(" 0").repeated(20));
+        Map.BuildMapFromLocation(&Wilderness);
+    }
+    TTerrainType StoredTile(QPoint Cell) {
+        TOutDoorMap stored;
+        stored.BuildMapFromLocation(&Wilderness);
+        return stored.TheMap[Cell.x()][Cell.y()].TerrainType;
+    }
+
+    TFakeGameContext Context;
+    TAdventure Adventure;
+    TLocation& Wilderness;
+    TOutDoorMap Map;
+};
+
+TEST_F(NewPlaceTest, ANewPlaceTakesTheNextFreeIDAfterCharactersAndPlaces) {
+    AddLocation(Adventure, 7, ltTown);
+    auto character = std::make_unique<TBaseCharacter>(true);
+    character->ID = 12;
+    Adventure.Locations.back()->AddCharacter(std::move(character));
+    const auto place = NewPlace(Adventure, ltCastle, "Keep of Ash", "A grey keep.", {3, 2});
+    EXPECT_EQ(place->ID, 13);
+    EXPECT_EQ(place->LocationType, ltCastle);
+    EXPECT_EQ(place->Title(), "Keep of Ash");
+    EXPECT_EQ(place->Description(), "A grey keep.");
+    EXPECT_EQ(QPoint(place->XPos, place->YPos), QPoint(3, 2));
+    EXPECT_EQ(Adventure.Locations.size(), 2u) << "the place is not added yet";
+}
+
+TEST_F(NewPlaceTest, ABuiltPlaceShowsItsTileOnItsCellOnly) {
+    struct TCase {
+        TLocationType Type;
+        QPoint Cell;
+        bool Marked;
+    };
+    const TCase cases[] = {
+        {ltTown, {0, 0}, true},     {ltCastle, {4, 3}, true}, {ltDungeon, {4, 0}, true},
+        {ltRuin, {0, 3}, true},     {ltShrine, {2, 1}, true},
+        {ltDungeonFloor, {1, 1}, false},  // stands below its dungeon, on no cell
+        {ltTown, {5, 0}, false},    {ltTown, {0, 4}, false},  {ltTown, {-1, 2}, false},
+    };
+    for (const TCase& c : cases) {
+        const QString before = Wilderness.MapTiles();
+        const auto place = NewPlace(Adventure, c.Type, "Place", QString(), c.Cell);
+        EXPECT_EQ(MarkPlaceOnWilderness(*place, Wilderness, Map), c.Marked) << c.Cell.x() << "," << c.Cell.y();
+        if (c.Marked) {
+            EXPECT_EQ(Map.TheMap[c.Cell.x()][c.Cell.y()].TerrainType, LocationTile(c.Type));
+            EXPECT_EQ(StoredTile(c.Cell), LocationTile(c.Type));
+        } else {
+            EXPECT_EQ(Wilderness.MapTiles(), before);
+        }
+    }
+}
+
+TEST_F(NewPlaceTest, AMovedPlaceTakesItsTileAlongAndLeavesGrass) {
+    auto keep = NewPlace(Adventure, ltCastle, "Keep", QString(), {1, 1});
+    ASSERT_TRUE(MarkPlaceOnWilderness(*keep, Wilderness, Map));
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {4, 3}), "");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(4, 3));
+    EXPECT_EQ(StoredTile({4, 3}), ttCastle);
+    EXPECT_EQ(StoredTile({1, 1}), ttGrass);
+
+    // Off the map: refused, nothing moves.
+    const QString before = Wilderness.MapTiles();
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {5, 0}), "The position 5,0 is not on the wilderness map.");
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, -1}), "The position 0,-1 is not on the wilderness map.");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(4, 3));
+    EXPECT_EQ(Wilderness.MapTiles(), before);
+
+    // From no cell at all: it takes its new cell, and no grass is laid anywhere.
+    keep->XPos = keep->YPos = -1;
+    Map.SetCell(0, 0, ttForest);
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, 0}), "");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(0, 0));
+    EXPECT_EQ(StoredTile({0, 0}), ttForest);
+    EXPECT_EQ(StoredTile({4, 3}), ttCastle);
+}
+
+TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {
+    auto town = NewPlace(Adventure, ltTown, "Town", QString(), {2, 2});
+    ASSERT_TRUE(MarkPlaceOnWilderness(*town, Wilderness, Map));
+    ClearPlaceFromWilderness(*town, Wilderness);
+    EXPECT_EQ(StoredTile({2, 2}), ttGrass);
+
+    // A floor stands on no cell: the forest under its numbers stays.
+    Map.SetCell(3, 1, ttForest);
+    Wilderness.SetMapTiles(Map.MapToString());
+    const auto floor = NewPlace(Adventure, ltDungeonFloor, "Floor", QString(), {3, 1});
+    ClearPlaceFromWilderness(*floor, Wilderness);
+    EXPECT_EQ(StoredTile({3, 1}), ttForest);
+    // Off the map: nothing is written.
+    const QString before = Wilderness.MapTiles();
+    ClearPlaceFromWilderness(*NewPlace(Adventure, ltRuin, "Ruin", QString(), {9, 9}), Wilderness);
+    EXPECT_EQ(Wilderness.MapTiles(), before);
+}
+
+}  // namespace

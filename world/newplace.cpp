@@ -1,0 +1,55 @@
+#include "world/newplace.h"
+
+#include "world/adventure.h"
+#include "world/location.h"
+#include "world/outdoormap.h"
+#include "world/tilemap.h"
+
+bool ShowsWildernessTile(TLocationType Type) { return IsLocationTile(LocationTile(Type)); }
+
+std::unique_ptr<TLocation> NewPlace(const TAdventure& Adventure, TLocationType Type, const QString& Title,
+                                    const QString& Description, QPoint Cell) {
+    auto place = std::make_unique<TLocation>();
+    place->LocationType = Type;
+    place->SetTitle(Title);
+    place->SetDescription(Description);
+    place->ID = Adventure.GetNextPlaceID();
+    place->XPos = Cell.x();
+    place->YPos = Cell.y();
+    return place;
+}
+
+bool MarkPlaceOnWilderness(const TLocation& Place, TLocation& Wilderness, TTileGrid& Map) {
+    const QPoint cell(Place.XPos, Place.YPos);
+    if (Place.LocationType == ltDungeonFloor || !CellOnMap(cell, Map.MapSize))
+        return false;
+    Map.SetCell(cell.x(), cell.y(), LocationTile(Place.LocationType));
+    Wilderness.SetMapTiles(Map.MapToString());
+    return true;
+}
+
+QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid& Map, QPoint To) {
+    if (!CellOnMap(To, Map.MapSize))
+        return QStringLiteral("The position %1,%2 is not on the wilderness map.").arg(To.x()).arg(To.y());
+    const QPoint old(Place.XPos, Place.YPos);
+    if (CellOnMap(old, Map.MapSize)) {
+        Map.TheMap[To.x()][To.y()] = Map.TheMap[old.x()][old.y()];
+        Map.SetCell(old.x(), old.y(), ttGrass);
+    }
+    Place.XPos = To.x();
+    Place.YPos = To.y();
+    Wilderness.SetMapTiles(Map.MapToString());
+    return QString();
+}
+
+void ClearPlaceFromWilderness(const TLocation& Place, TLocation& Wilderness) {
+    if (!ShowsWildernessTile(Place.LocationType))
+        return;
+    TOutDoorMap grass;
+    grass.BuildMapFromLocation(&Wilderness);
+    const QPoint cell(Place.XPos, Place.YPos);
+    if (CellOnMap(cell, grass.MapSize)) {
+        grass.SetCell(cell.x(), cell.y(), ttGrass);
+        Wilderness.SetMapTiles(grass.MapToString());
+    }
+}

@@ -143,7 +143,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         LoadDockLayout(*MapForm, AppFolder + cLayoutFileName);
     MapForm->HideChat();
     MapForm->SetLocationDescription(Adventure->Description);
-    MapForm->GameScreen->setFocus();
+    MapForm->FocusGameScreen();
     RefreshQuestNotes();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     UpdateParty();

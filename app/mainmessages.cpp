@@ -115,7 +115,7 @@ std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
 void TfrmMain::HoldBackQueuedKeys() { KeyGate.Close(InputClockNow()); }
 
 bool TfrmMain::KeysGoToGame() const {
-    return (MapForm && MapForm->GameScreen->hasFocus()) || ExportForm != nullptr;
+    return (MapForm && MapForm->GameScreenHasFocus()) || ExportForm != nullptr;
 }
 
 TPlayEngineSeam* TfrmMain::CurrentEngine() {
@@ -123,7 +123,7 @@ TPlayEngineSeam* TfrmMain::CurrentEngine() {
 }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {
-    if (MapForm->GameScreen->hasFocus()) {
+    if (MapForm->GameScreenHasFocus()) {
         CurrentEngine()->ProcessKey(Key);
     } else if (ExportForm && ExportFormKeys) {
         ExportFormKeys(Key);
@@ -323,5 +323,5 @@ void TfrmMain::OnLeaveConversation() {
         FSession->OutDoorEngine->Resume();
         FSession->OutDoorEngine->MoveCharacters();
     }
-    MapForm->GameScreen->setFocus();
+    MapForm->FocusGameScreen();
 }

@@ -274,6 +274,10 @@ void TfrmMapForm::LogMessage(const QString& AString) {
 
 void TfrmMapForm::SetMapTitle(const QString& Title) { grpMap->setTitle(Title); }
 
+void TfrmMapForm::FocusGameScreen() { GameScreen->setFocus(); }
+
+bool TfrmMapForm::GameScreenHasFocus() const { return GameScreen->hasFocus(); }
+
 void TfrmMapForm::ShowMonsterPicture(const QImage& Picture) {
     imgMain->setPixmap(QPixmap::fromImage(Picture));
     imgMain->show();

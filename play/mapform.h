@@ -57,6 +57,9 @@ public:
     void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }
     // The map's caption: the adventure's or the place's title.
     void SetMapTitle(const QString& Title);
+    // The game's keys go to the map while it has the focus.
+    void FocusGameScreen();
+    bool GameScreenHasFocus() const;
     // A battle's monster takes the Description panel: its picture in place of
     // the text, or its own text (any picture hidden). ShowDescription brings the
     // place's text back.

@@ -1,7 +1,36 @@
 #include "platform/jsonwriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+namespace {
+// Appends a text that is plain ASCII (no character to escape) straight from its
+// UTF-16 form, which is what almost every key and value of the world model is;
+// false, with nothing appended, for any other text. Saves converting the text to
+// UTF-8 and escaping it through two temporary strings.
+bool AppendPlainAscii(std::string& Out, const QString& Text) {
+    const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const std::size_t size = static_cast<std::size_t>(Text.size());
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\')
+            return false;
+    }
+    const std::size_t start = Out.size();
+    Out.resize(start + size);
+    char* out = Out.data() + start;
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<char>(text[i]);
+    return true;
+}
+
+void AppendInteger(std::string& Out, std::int64_t Value) {
+    char buf[24];
+    const auto result = std::to_chars(buf, buf + sizeof buf, Value);
+    Out.append(buf, result.ptr);
+}
+} // namespace
 
 TJsonTextWriter::TJsonTextWriter(bool EscapeNonAscii) : FEscapeNonAscii(EscapeNonAscii) {}
 
@@ -47,7 +76,7 @@ void TJsonTextWriter::WriteEndArray() {
 void TJsonTextWriter::WritePropertyName(const QString& Name) {
     BeforeValue();
     FOut += '"';
-    FOut += Escape(Name.toStdString(), FEscapeNonAscii);
+    AppendEscaped(Name);
     FOut += "\":";
     FAfterName = true;
 }
@@ -55,20 +84,25 @@ void TJsonTextWriter::WritePropertyName(const QString& Name) {
 void TJsonTextWriter::WriteValue(const QString& Value) {
     BeforeValue();
     FOut += '"';
-    FOut += Escape(Value.toStdString(), FEscapeNonAscii);
+    AppendEscaped(Value);
     FOut += '"';
 }
 
 void TJsonTextWriter::WriteValue(const char* Value) { WriteValue(QString::fromUtf8(Value)); }
 
+void TJsonTextWriter::AppendEscaped(const QString& Text) {
+    if (!AppendPlainAscii(FOut, Text))
+        FOut += Escape(Text.toStdString(), FEscapeNonAscii);
+}
+
 void TJsonTextWriter::WriteValue(int Value) {
     BeforeValue();
-    FOut += std::to_string(Value);
+    AppendInteger(FOut, Value);
 }
 
 void TJsonTextWriter::WriteValue(std::int64_t Value) {
     BeforeValue();
-    FOut += std::to_string(Value);
+    AppendInteger(FOut, Value);
 }
 
 void TJsonTextWriter::WriteValue(double Value) {

@@ -43,6 +43,7 @@ public:
 
 private:
     void BeforeValue();
+    void AppendEscaped(const QString& Text);
 
     std::string FOut;
     bool FEscapeNonAscii;

@@ -2,7 +2,11 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText) {
@@ -97,9 +101,78 @@ bool TRowReader::Bool(const char* AColumn) const {
     return Int(AColumn) != 0;
 }
 
+namespace {
+// Whether a UTF-8 text is all ASCII, eight bytes at a time.
+bool IsAscii(const char* AText, qsizetype ASize) {
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= ASize; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, AText + i, sizeof word);
+        high |= word;
+    }
+    for (; i < ASize; ++i)
+        high |= static_cast<unsigned char>(AText[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+} // namespace
+
 // Read with its length: a text may hold a NUL, which is a character like any other.
+// The stored adventure's JSON runs to megabytes and is nearly always ASCII, which
+// widens to UTF-16 far faster than UTF-8 decodes.
 QString TRowReader::Text(const char* AColumn) const {
+    if (!FTexts.isEmpty()) {
+        auto found = FTexts.constFind(QString::fromLatin1(AColumn).toLower());
+        if (found != FTexts.constEnd())
+            return *found;
+    }
     const SQLite::Column column = FStatement.getColumn(IndexOf(AColumn));
     const char* text = column.getText();
-    return QString::fromUtf8(text, column.getBytes());
+    const qsizetype size = column.getBytes();
+    if (IsAscii(text, size))
+        return QString::fromLatin1(text, size);
+    return QString::fromUtf8(text, size);
+}
+
+void TRowReader::SetText(const char* AColumn, const QString& AText) {
+    FTexts.insert(QString::fromLatin1(AColumn).toLower(), AText);
+}
+
+// Reads the stored bytes piece by piece into a small buffer and widens each
+// piece into the text's own storage: the engine makes no copy of the whole value
+// first, which for a text of megabytes is as much fresh memory again. A text
+// beyond ASCII is read whole and decoded as UTF-8.
+std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn,
+                                     int ARowID) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(ADatabase.getHandle(), "main", ATable, AColumn, ARowID, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char piece[16 * 1024];
+    bool ascii = true;
+    for (int offset = 0; offset < size && ascii;) {
+        const int length = std::min<int>(sizeof piece, size - offset);
+        if (sqlite3_blob_read(blob, piece, length, offset) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return std::nullopt;
+        }
+        ascii = IsAscii(piece, length);
+        for (int i = 0; ascii && i < length; ++i)
+            out[offset + i] = static_cast<unsigned char>(piece[i]);
+        offset += length;
+    }
+    if (!ascii) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (sqlite3_blob_read(blob, bytes.data(), size, 0) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return std::nullopt;
+        }
+        text = QString::fromUtf8(bytes.data(), size);
+    }
+    sqlite3_blob_close(blob);
+    return text;
 }

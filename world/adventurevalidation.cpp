@@ -144,6 +144,17 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
             return messages.Result();
     }
 
+    // One walk over the characters makes the three checks that concern them: the
+    // walk is what costs once an adventure outgrows the caches. Their messages
+    // keep the order of one check after the other, and a monster without a
+    // template still ends validation without a list before the other two report.
+    bool hasEndGame = false;
+    for (const auto& quest : QuestItems)
+        hasEndGame = hasEndGame || quest->EndsGame;
+    int firstID = -1, secondID = -1;
+    QString firstTitle, secondTitle;
+    QStringList templateFaults;
+    bool templateCharError = false, templateMonsterError = false;
     QString monsterFault;
     ForEachCharacter([&](TBaseCharacter* character) {
         auto* monster = dynamic_cast<TMonsterCharacter*>(character);
@@ -154,48 +165,40 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
                 return false;
             }
         }
+        if (character->GameEndsWhenKilled(index.QuestsAgainst(character->ID))) {
+            hasEndGame = true;
+            if (firstID == -1) {
+                firstID = character->ID;
+                firstTitle = character->Title;
+            } else {
+                secondID = character->ID;
+                secondTitle = character->Title;
+            }
+        }
+        if (monster) {
+            if (!Catalogue()->GetMonsterByTitle(character->TemplateTitle)) {
+                templateFaults.append("A monster has an invalid Template Title: " + character->TemplateTitle);
+                templateMonsterError = true;
+            }
+        } else if (!Catalogue()->GetCharacterTemplateByTitle(character->TemplateTitle)) {
+            templateFaults.append("A character has an invalid Template Title: " + character->TemplateTitle);
+            templateCharError = true;
+        }
         return true;
     });
     if (!monsterFault.isEmpty())
         return monsterFault;
 
-    bool hasEndGame = false;
-    for (const auto& quest : QuestItems)
-        hasEndGame = hasEndGame || quest->EndsGame;
-    int firstID = -1, secondID = -1;
-    QString firstTitle, secondTitle;
-    ForEachCharacter([&](TBaseCharacter* character) {
-        if (!character->GameEndsWhenKilled(index.QuestsAgainst(character->ID)))
-            return true;
-        hasEndGame = true;
-        if (firstID == -1) {
-            firstID = character->ID;
-            firstTitle = character->Title;
-        } else {
-            secondID = character->ID;
-            secondTitle = character->Title;
-        }
-        return true;
-    });
     if (!hasEndGame && !DungeonCrawl)
         messages.Add("There is no endgame to this adventure.  Please specify an endgame when either a monster is "
                      "killed or a quest item revceived.");
     if (firstID != -1 && secondID == firstID)
         messages.Add("The following two monsters have the same id (" + Num(firstID) + "), please make them unique. " +
                      firstTitle + " and " + secondTitle);
-
-    ForEachCharacter([&](TBaseCharacter* character) {
-        if (dynamic_cast<TMonsterCharacter*>(character)) {
-            if (!Catalogue()->GetMonsterByTitle(character->TemplateTitle)) {
-                messages.Add("A monster has an invalid Template Title: " + character->TemplateTitle);
-                TemplateMonsterError = true;
-            }
-        } else if (!Catalogue()->GetCharacterTemplateByTitle(character->TemplateTitle)) {
-            messages.Add("A character has an invalid Template Title: " + character->TemplateTitle);
-            TemplateCharError = true;
-        }
-        return true;
-    });
+    for (const QString& fault : templateFaults)
+        messages.Add(fault);
+    TemplateCharError = templateCharError;
+    TemplateMonsterError = templateMonsterError;
     return messages.Result();
 }
 

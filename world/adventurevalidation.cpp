@@ -8,6 +8,7 @@
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
+#include "world/patternsearch.h"
 
 #include <QHash>
 #include <QSet>
@@ -207,16 +208,24 @@ QString TAdventure::MissingQuestGiverMessage(const TQuestItem& AQuest) {
            Num(AQuest.QuestItemID) + " to for the narrative: " + AQuest.Narrative;
 }
 
+namespace {
+// The title of a seal or key stripped of the words of seals and keys: what names
+// the place it opens. Empty for any other item.
+QString SealName(const TInventoryItem& AItem) {
+    if (!AItem.Title.contains(QLatin1String("Seal"), Qt::CaseInsensitive) &&
+        !AItem.Title.contains(QLatin1String("Key"), Qt::CaseInsensitive))
+        return QString();
+    QString stripped = AItem.Title;
+    for (const char* part : {"Dungeon Seal for ", "Dungeon", "Seal", "For ", "Key", ":"})
+        stripped.remove(QLatin1String(part), Qt::CaseInsensitive);
+    return stripped.trimmed();
+}
+} // namespace
+
 bool TAdventure::ValidateSeal(const TInventoryItem* AItem, const TLocation* ADungeonLocation) {
     if (!AItem || !ADungeonLocation)
         return false;
-    if (!AItem->Title.contains(QLatin1String("Seal"), Qt::CaseInsensitive) &&
-        !AItem->Title.contains(QLatin1String("Key"), Qt::CaseInsensitive))
-        return false;
-    QString stripped = AItem->Title;
-    for (const char* part : {"Dungeon Seal for ", "Dungeon", "Seal", "For ", "Key", ":"})
-        stripped.remove(QLatin1String(part), Qt::CaseInsensitive);
-    stripped = stripped.trimmed();
+    const QString stripped = SealName(*AItem);
     const QString& dungeon = ADungeonLocation->Title();
     // An empty text is found in every text; neither side may be empty to match.
     if (stripped.isEmpty() || dungeon.isEmpty())
@@ -262,18 +271,47 @@ TLocation* TAdventure::FindSealForDungeon(const TLocation* ADungeon) const {
     return FirstSealHolder(SealCandidates(Locations), ADungeon);
 }
 
+namespace {
+// For each sealed place of ALocations, in their order, whether any of the seals
+// opens it (ValidateSeal). Asking FirstSealHolder for each grew with sealed
+// places times seals; here the seals' names and the places' titles are each
+// searched for in the other side all at once.
+std::vector<bool> SealedPlacesThatHaveASeal(const std::vector<std::unique_ptr<TLocation>>& ALocations,
+                                            const std::vector<TSealCandidate>& ASeals) {
+    std::vector<std::u32string> titles, names;
+    for (const auto& location : ALocations)
+        if (location->IsSealed)
+            titles.push_back(TPatternSearch::Folded(location->Title()));
+    for (const TSealCandidate& seal : ASeals)
+        names.push_back(TPatternSearch::Folded(SealName(*seal.Item)));
+    // The place's title within a seal's name.
+    std::vector<bool> opened = TPatternSearch(titles).FoundInAny(names);
+    // A seal's name within the place's title (a place without a title opens to nothing).
+    const TPatternSearch nameSearch(names);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        opened[i] = opened[i] || nameSearch.AnyIn(titles[i]);
+    return opened;
+}
+} // namespace
+
 QString TAdventure::FixBadSeals(bool PerformFix) {
-    const std::vector<TSealCandidate> seals = SealCandidates(Locations);
+    const std::vector<bool> opened = SealedPlacesThatHaveASeal(Locations, SealCandidates(Locations));
+    std::size_t sealed = 0;
     for (const auto& location : Locations)
-        if (location->IsSealed && !FirstSealHolder(seals, location.get()))
+        if (location->IsSealed && !opened[sealed++])
             return location->Title() + " is locked but missing a Dungeon Seal to unlock it.";
 
     QString result;
     // Moves the seal into the first chest of the first other dungeon; false when
     // that dungeon has no chest (or there is none).
+    // The first other dungeon of any dungeon is one of the first two.
+    std::vector<TLocation*> firstDungeons;
+    for (const auto& location : Locations)
+        if (location->LocationType == ltDungeon && firstDungeons.size() < 2)
+            firstDungeons.push_back(location.get());
     auto moveSeal = [&](TLocation* dungeon, TContainerOfInventory* from, TInventoryItem* seal) {
-        for (const auto& other : Locations) {
-            if (other.get() == dungeon || other->LocationType != ltDungeon)
+        for (TLocation* other : firstDungeons) {
+            if (other == dungeon)
                 continue;
             if (other->Chests.empty())
                 return false;

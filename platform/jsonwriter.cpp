@@ -4,24 +4,52 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Appends a text that is plain ASCII (no character to escape) straight from its
 // UTF-16 form, which is what almost every key and value of the world model is;
 // false, with nothing appended, for any other text. Saves converting the text to
-// UTF-8 and escaping it through two temporary strings.
+// UTF-8 and escaping it through two temporary strings. Checks and narrows in one
+// pass, eight characters at a time where the processor allows: the map texts run
+// to thousands of characters each.
 bool AppendPlainAscii(std::string& Out, const QString& Text) {
     const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
     const std::size_t size = static_cast<std::size_t>(Text.size());
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t c = text[i];
-        if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\')
-            return false;
-    }
     const std::size_t start = Out.size();
     Out.resize(start + size);
     char* out = Out.data() + start;
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = static_cast<char>(text[i]);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i highest = _mm_set1_epi16(0x7F);
+    const __m128i blank = _mm_set1_epi16(0x20);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Above 0x7F (unsigned), below a blank (signed: also catches 0x8000 and up),
+        // a quote or a backslash.
+        const __m128i bad = _mm_or_si128(
+            _mm_or_si128(_mm_cmpgt_epi16(_mm_subs_epu16(units, highest), _mm_setzero_si128()),
+                         _mm_cmplt_epi16(units, blank)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)));
+        if (_mm_movemask_epi8(bad) != 0) {
+            Out.resize(start);
+            return false;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\') {
+            Out.resize(start);
+            return false;
+        }
+        out[i] = static_cast<char>(c);
+    }
     return true;
 }
 

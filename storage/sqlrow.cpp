@@ -9,6 +9,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText) {
     AStatement.bind(AIndex, AText.toStdString());
 }
@@ -115,6 +119,30 @@ bool IsAscii(const char* AText, qsizetype ASize) {
         high |= static_cast<unsigned char>(AText[i]);
     return (high & 0x8080808080808080ULL) == 0;
 }
+
+// Widens ASize bytes of AText into AOut, one character per byte; false when a
+// byte is beyond ASCII (AOut then holds part of the text). Sixteen bytes at a
+// time where the processor allows: the stored adventure runs to megabytes.
+bool WidenAscii(const char* AText, qsizetype ASize, char16_t* AOut) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= ASize; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < ASize; ++i) {
+        const unsigned char c = static_cast<unsigned char>(AText[i]);
+        if (c >= 0x80)
+            return false;
+        AOut[i] = c;
+    }
+    return true;
+}
 } // namespace
 
 // Read with its length: a text may hold a NUL, which is a character like any other.
@@ -160,9 +188,7 @@ std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* AT
             sqlite3_blob_close(blob);
             return std::nullopt;
         }
-        ascii = IsAscii(piece, length);
-        for (int i = 0; ascii && i < length; ++i)
-            out[offset + i] = static_cast<unsigned char>(piece[i]);
+        ascii = WidenAscii(piece, length, out + offset);
         offset += length;
     }
     if (!ascii) {

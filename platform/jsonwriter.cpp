@@ -1,5 +1,7 @@
 #include "platform/jsonwriter.h"
 
+#include "platform/asciitext.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +124,8 @@ void TJsonTextWriter::AppendEscaped(const QString& Text) {
     if (!AppendPlainAscii(FOut, Text))
         FOut += Escape(Text.toStdString(), FEscapeNonAscii);
 }
+
+QString TJsonTextWriter::Text() const { return TextFromUtf8(FOut.data(), static_cast<qsizetype>(FOut.size())); }
 
 void TJsonTextWriter::WriteValue(int Value) {
     BeforeValue();

@@ -37,7 +37,7 @@ public:
     }
 
     const std::string& Utf8() const { return FOut; }
-    QString Text() const { return QString::fromStdString(FOut); }
+    QString Text() const;
 
     static std::string Escape(const std::string& Utf8, bool EscapeNonAscii);
 

@@ -1,17 +1,13 @@
 #include "storage/sqlrow.h"
 
+#include "platform/asciitext.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText) {
     AStatement.bind(AIndex, AText.toStdString());
@@ -105,46 +101,6 @@ bool TRowReader::Bool(const char* AColumn) const {
     return Int(AColumn) != 0;
 }
 
-namespace {
-// Whether a UTF-8 text is all ASCII, eight bytes at a time.
-bool IsAscii(const char* AText, qsizetype ASize) {
-    std::uint64_t high = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= ASize; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, AText + i, sizeof word);
-        high |= word;
-    }
-    for (; i < ASize; ++i)
-        high |= static_cast<unsigned char>(AText[i]);
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
-// Widens ASize bytes of AText into AOut, one character per byte; false when a
-// byte is beyond ASCII (AOut then holds part of the text). Sixteen bytes at a
-// time where the processor allows: the stored adventure runs to megabytes.
-bool WidenAscii(const char* AText, qsizetype ASize, char16_t* AOut) {
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= ASize; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + i));
-        if (_mm_movemask_epi8(bytes) != 0)
-            return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-#endif
-    for (; i < ASize; ++i) {
-        const unsigned char c = static_cast<unsigned char>(AText[i]);
-        if (c >= 0x80)
-            return false;
-        AOut[i] = c;
-    }
-    return true;
-}
-} // namespace
-
 // Read with its length: a text may hold a NUL, which is a character like any other.
 // The stored adventure's JSON runs to megabytes and is nearly always ASCII, which
 // widens to UTF-16 far faster than UTF-8 decodes.
@@ -155,11 +111,7 @@ QString TRowReader::Text(const char* AColumn) const {
             return *found;
     }
     const SQLite::Column column = FStatement.getColumn(IndexOf(AColumn));
-    const char* text = column.getText();
-    const qsizetype size = column.getBytes();
-    if (IsAscii(text, size))
-        return QString::fromLatin1(text, size);
-    return QString::fromUtf8(text, size);
+    return TextFromUtf8(column.getText(), column.getBytes());
 }
 
 void TRowReader::SetText(const char* AColumn, const QString& AText) {

@@ -136,6 +136,8 @@ TEST_F(StorageTest, AdventuresLoadInTitleOrderWithTextsWhole) {
     TAdventure opened;
     opened.LoadFromJSON(stored->AdventureJSON, false, false);
     EXPECT_EQ(opened.Title, withNul);
+    // The stored JSON is beyond ASCII, so it is read by decoding, not widening.
+    EXPECT_EQ(opened.Description, withNul + described);
 }
 
 TEST_F(StorageTest, AdventurePasswordIsStoredAsASaltedHashOnly) {

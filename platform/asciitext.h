@@ -5,15 +5,9 @@
 // times faster than decoding UTF-8.
 #include <QString>
 
-// From this many bytes on a text is large: its UTF-16 form is written past the
-// caches, so that the lines of memory it fills are not read first only to be
-// overwritten whole (the reader of the text then finds it in memory either way).
-constexpr qsizetype LargeText = 64 * 1024;
-
 // Widens ASize bytes of AText into AOut, one character per byte; false when a
-// byte is beyond ASCII (AOut then holds part of the text). APastCaches: AOut is
-// part of a large text.
-bool WidenAscii(const char* AText, qsizetype ASize, char16_t* AOut, bool APastCaches = false);
+// byte is beyond ASCII (AOut then holds part of the text).
+bool WidenAscii(const char* AText, qsizetype ASize, char16_t* AOut);
 
 // The UTF-8 text AText of ASize bytes (ASCII widened, anything else decoded).
 QString TextFromUtf8(const char* AText, qsizetype ASize);

@@ -140,7 +140,7 @@ std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* AT
             sqlite3_blob_close(blob);
             return std::nullopt;
         }
-        ascii = WidenAscii(piece, length, out + offset, size >= LargeText);
+        ascii = WidenAscii(piece, length, out + offset);
         offset += length;
     }
     if (!ascii) {

@@ -27,20 +27,4 @@ TEST(AsciiTextTest, TextIsWhatUtf8DecodingGives) {
     }
 }
 
-// A large text is written past the caches from an aligned point on: output that
-// starts off that point, and a byte beyond ASCII late in the text, still come
-// out right.
-TEST(AsciiTextTest, LargeTextWidensFromAnyStartAndStopsAtABeyondAscii) {
-    std::string text(LargeText + 37, 'x');
-    for (std::size_t i = 0; i < text.size(); i += 101)
-        text[i] = static_cast<char>('a' + i % 26);
-    std::vector<char16_t> out(text.size() + 8, u'?');
-    for (std::size_t start : {0u, 1u, 5u}) {
-        ASSERT_TRUE(WidenAscii(text.data(), static_cast<qsizetype>(text.size()), out.data() + start, true));
-        EXPECT_EQ(QStringView(out.data() + start, static_cast<qsizetype>(text.size())), QString::fromLatin1(text));
-    }
-    text[text.size() - 20] = '\xc3';
-    EXPECT_FALSE(WidenAscii(text.data(), static_cast<qsizetype>(text.size()), out.data(), true));
-}
-
 } // namespace

@@ -4,8 +4,11 @@
 //         SaveToJSON alone; "ratio" is save over JSON write.
 //   load: LoadAdventures followed by the JSON read that opens the adventure,
 //         against the JSON read alone; "ratio" is the ratio of the totals of
-//         all iterations (each pair runs back to back, so a swing of the
-//         machine's load falls on both alike).
+//         all iterations, each side timed in the thread's CPU time (each pair
+//         runs back to back, but on a loaded machine a wall-clock pause of a
+//         few milliseconds, when the thread waits for a processor, lands on one
+//         side or the other and swings a ratio of a few iterations by a third;
+//         the work itself, faults of fresh memory included, is what is timed).
 // Target for both: storage adds at most half again (ratio <= 1.5).
 #include "bench/benchreport.h"
 #include "storage/datamodule.h"
@@ -83,15 +86,15 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
     std::unique_ptr<TAdventure> previous, readFromText;
     std::chrono::nanoseconds load{0}, json{0};
     for (auto _ : State) {
-        const auto t0 = TClock::now();
+        const auto t0 = ThreadCpuTime();
         previous = std::move(readFromText);
         readFromText = std::make_unique<TAdventure>();
         readFromText->LoadFromJSON(text, false, false);
         benchmark::DoNotOptimize(readFromText->Locations.data());
-        const auto t1 = TClock::now();
+        const auto t1 = ThreadCpuTime();
         TAdventure* opened = stored.Open();
         benchmark::DoNotOptimize(opened->Locations.data());
-        const auto t2 = TClock::now();
+        const auto t2 = ThreadCpuTime();
         json += t1 - t0;
         load += t2 - t1;
     }
@@ -102,5 +105,5 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
 } // namespace
 
 BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_MAIN();

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
@@ -32,6 +36,32 @@ int HexQuad(const char16_t* At, const char16_t* End) {
         value = value * 16 + digit;
     }
     return value;
+}
+
+// The first character from At on that ends a run of plain string characters: a
+// quote, a backslash or a control character; End when there is none. Eight
+// characters at a time where the processor allows: the map texts of an
+// adventure run to thousands of characters each.
+const char16_t* EndOfPlainRun(const char16_t* At, const char16_t* End) {
+#if defined(__SSE2__)
+    const __m128i lastControl = _mm_set1_epi16(0x1F);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    while (End - At >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+        // A control character (at most 0x1F) leaves nothing when 0x1F is taken
+        // from it without going below zero.
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, lastControl), _mm_setzero_si128());
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash))));
+        if (mask != 0)
+            return At + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        At += 8;
+    }
+#endif
+    while (At != End && *At != u'"' && *At != u'\\' && *At >= 0x20)
+        ++At;
+    return At;
 }
 
 bool IsHighSurrogate(int Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
@@ -172,6 +202,7 @@ void TJsonTokenReader::ReadString(TJsonToken Kind) {
     const char16_t* start = FAt;
     bool escaped = false;
     for (;;) {
+        FAt = EndOfPlainRun(FAt, FEnd);
         if (FAt == FEnd)
             Fail("unterminated string");
         const char16_t c = *FAt;
@@ -251,12 +282,20 @@ void TJsonTokenReader::ReadNumber() {
             Fail("invalid number");
         while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
     }
-    // Every character of a number is ASCII.
-    std::string digits(static_cast<std::size_t>(FAt - start), '\0');
-    for (std::size_t i = 0; i < digits.size(); ++i)
-        digits[i] = static_cast<char>(start[i]);
-    const char* first = digits.data();
-    const char* last = first + digits.size();
+    // Every character of a number is ASCII. Nearly every number fits the buffer
+    // on the stack: an adventure holds hundreds of thousands of them.
+    const std::size_t length = static_cast<std::size_t>(FAt - start);
+    char shortDigits[40];
+    std::string longDigits;
+    char* first = shortDigits;
+    if (length >= sizeof shortDigits) {
+        longDigits.resize(length);
+        first = longDigits.data();
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        first[i] = static_cast<char>(start[i]);
+    first[length] = '\0';
+    const char* last = first + length;
     if (integral) {
         std::int64_t value = 0;
         auto [end, error] = std::from_chars(first, last, value);
@@ -309,6 +348,22 @@ QString TJsonTokenReader::StringValue() const {
         ++at;
     }
     return out;
+}
+
+// Readers lower every property name they meet, and names are ASCII nearly
+// always: those are lowered as they are copied, without a second string.
+QString TJsonTokenReader::LowerName() const {
+    if (FEscaped || (FKind != TJsonToken::String && FKind != TJsonToken::PropertyName))
+        return StringValue().toLower();
+    QString lowered(FSliceLength, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(lowered.data());
+    for (qsizetype i = 0; i < FSliceLength; ++i) {
+        const char16_t c = FSlice[i];
+        if (c >= 0x80)
+            return StringValue().toLower();
+        out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
+    return lowered;
 }
 
 std::int64_t TJsonTokenReader::IntegerValue() const { return FKind == TJsonToken::Integer ? FInt : 0; }

@@ -53,7 +53,7 @@ public:
     void Skip();
 
     // Convenience for readers: lower-cased name of the current property token.
-    QString LowerName() const { return StringValue().toLower(); }
+    QString LowerName() const;
 
 private:
     void ReadValue();

@@ -1,7 +1,66 @@
 #include "platform/jsonwriter.h"
 
+#include "platform/asciitext.h"
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+// Appends a text that is plain ASCII (no character to escape) straight from its
+// UTF-16 form, which is what almost every key and value of the world model is;
+// false, with nothing appended, for any other text. Saves converting the text to
+// UTF-8 and escaping it through two temporary strings. Checks and narrows in one
+// pass, eight characters at a time where the processor allows: the map texts run
+// to thousands of characters each.
+bool AppendPlainAscii(std::string& Out, const QString& Text) {
+    const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const std::size_t size = static_cast<std::size_t>(Text.size());
+    const std::size_t start = Out.size();
+    Out.resize(start + size);
+    char* out = Out.data() + start;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i highest = _mm_set1_epi16(0x7F);
+    const __m128i blank = _mm_set1_epi16(0x20);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Above 0x7F (unsigned), below a blank (signed: also catches 0x8000 and up),
+        // a quote or a backslash.
+        const __m128i bad = _mm_or_si128(
+            _mm_or_si128(_mm_cmpgt_epi16(_mm_subs_epu16(units, highest), _mm_setzero_si128()),
+                         _mm_cmplt_epi16(units, blank)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)));
+        if (_mm_movemask_epi8(bad) != 0) {
+            Out.resize(start);
+            return false;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\') {
+            Out.resize(start);
+            return false;
+        }
+        out[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
+void AppendInteger(std::string& Out, std::int64_t Value) {
+    char buf[24];
+    const auto result = std::to_chars(buf, buf + sizeof buf, Value);
+    Out.append(buf, result.ptr);
+}
+} // namespace
 
 TJsonTextWriter::TJsonTextWriter(bool EscapeNonAscii) : FEscapeNonAscii(EscapeNonAscii) {}
 
@@ -47,7 +106,7 @@ void TJsonTextWriter::WriteEndArray() {
 void TJsonTextWriter::WritePropertyName(const QString& Name) {
     BeforeValue();
     FOut += '"';
-    FOut += Escape(Name.toStdString(), FEscapeNonAscii);
+    AppendEscaped(Name);
     FOut += "\":";
     FAfterName = true;
 }
@@ -55,20 +114,27 @@ void TJsonTextWriter::WritePropertyName(const QString& Name) {
 void TJsonTextWriter::WriteValue(const QString& Value) {
     BeforeValue();
     FOut += '"';
-    FOut += Escape(Value.toStdString(), FEscapeNonAscii);
+    AppendEscaped(Value);
     FOut += '"';
 }
 
 void TJsonTextWriter::WriteValue(const char* Value) { WriteValue(QString::fromUtf8(Value)); }
 
+void TJsonTextWriter::AppendEscaped(const QString& Text) {
+    if (!AppendPlainAscii(FOut, Text))
+        FOut += Escape(Text.toStdString(), FEscapeNonAscii);
+}
+
+QString TJsonTextWriter::Text() const { return TextFromUtf8(FOut.data(), static_cast<qsizetype>(FOut.size())); }
+
 void TJsonTextWriter::WriteValue(int Value) {
     BeforeValue();
-    FOut += std::to_string(Value);
+    AppendInteger(FOut, Value);
 }
 
 void TJsonTextWriter::WriteValue(std::int64_t Value) {
     BeforeValue();
-    FOut += std::to_string(Value);
+    AppendInteger(FOut, Value);
 }
 
 void TJsonTextWriter::WriteValue(double Value) {

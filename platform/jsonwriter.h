@@ -37,12 +37,13 @@ public:
     }
 
     const std::string& Utf8() const { return FOut; }
-    QString Text() const { return QString::fromStdString(FOut); }
+    QString Text() const;
 
     static std::string Escape(const std::string& Utf8, bool EscapeNonAscii);
 
 private:
     void BeforeValue();
+    void AppendEscaped(const QString& Text);
 
     std::string FOut;
     bool FEscapeNonAscii;

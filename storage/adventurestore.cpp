@@ -110,7 +110,7 @@ void TdmData::HoldAdventure(const TAdventure* AItem) {
 void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
     LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures,
-                                   AdventureColumns(), {"Password"}, nullptr, &ReadPassword);
+                                   AdventureColumns(), {"Password"}, nullptr, &ReadPassword, {"AdventureJSON"});
 }
 
 void TdmData::DeleteAdventures() {

@@ -7,7 +7,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 template <class T>
 struct TColumnBinding {
@@ -96,21 +98,29 @@ void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueL
 // rows, and each row is then read by its ID. Only the bound columns and
 // AAfterRowColumns (those AAfterRow reads) are read: the engine copies every
 // selected value out of the row, and columns nobody reads may hold large texts
-// from older versions.
+// from older versions. A bound text column named in ALargeTexts is read apart
+// (ReadLargeText), so that the engine does not copy the whole value first; one
+// that cannot be read so (NULL) reads as empty text.
 template <class T, class B, class L>
 void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy,
                         L& AList, const TTableBindings<B>& ABindings,
                         const std::vector<const char*>& AAfterRowColumns = {},
                         const std::function<std::unique_ptr<T>()>& AMake = nullptr,
-                        const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {
+                        const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr,
+                        const std::vector<const char*>& ALargeTexts = {}) {
     AList.Clear();
     std::vector<int> ids;
     SQLite::Statement order(ADatabase, std::string("SELECT ID FROM \"") + ATable + "\" " + AOrderBy);
     while (order.executeStep())
         ids.push_back(order.getColumn(0).getInt());
+    auto isLarge = [&ALargeTexts](const char* AColumn) {
+        return std::any_of(ALargeTexts.begin(), ALargeTexts.end(),
+                           [AColumn](const char* large) { return std::string_view(large) == AColumn; });
+    };
     std::string columns = "ID";
     for (const TColumnBinding<B>& b : ABindings)
-        columns += std::string(", \"") + b.Column + "\"";
+        if (!isLarge(b.Column))
+            columns += std::string(", \"") + b.Column + "\"";
     for (const char* column : AAfterRowColumns)
         columns += std::string(", \"") + column + "\"";
     SQLite::Statement select(ADatabase, "SELECT " + columns + " FROM \"" + ATable + "\" WHERE ID = ?");
@@ -118,7 +128,10 @@ void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const c
     for (int id : ids) {
         select.reset();
         select.bind(1, id);
-        if (select.executeStep())
-            AList.Add(ReadBoundRow(row, ABindings, AMake, AAfterRow));
+        if (!select.executeStep())
+            continue;
+        for (const char* column : ALargeTexts)
+            row.SetText(column, ReadLargeText(ADatabase, ATable, column, id).value_or(QString()));
+        AList.Add(ReadBoundRow(row, ABindings, AMake, AAfterRow));
     }
 }

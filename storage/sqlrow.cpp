@@ -1,8 +1,12 @@
 #include "storage/sqlrow.h"
 
+#include "platform/asciitext.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 void BindText(SQLite::Statement& AStatement, int AIndex, const QString& AText) {
@@ -98,8 +102,55 @@ bool TRowReader::Bool(const char* AColumn) const {
 }
 
 // Read with its length: a text may hold a NUL, which is a character like any other.
+// The stored adventure's JSON runs to megabytes and is nearly always ASCII, which
+// widens to UTF-16 far faster than UTF-8 decodes.
 QString TRowReader::Text(const char* AColumn) const {
+    if (!FTexts.isEmpty()) {
+        auto found = FTexts.constFind(QString::fromLatin1(AColumn).toLower());
+        if (found != FTexts.constEnd())
+            return *found;
+    }
     const SQLite::Column column = FStatement.getColumn(IndexOf(AColumn));
-    const char* text = column.getText();
-    return QString::fromUtf8(text, column.getBytes());
+    return TextFromUtf8(column.getText(), column.getBytes());
+}
+
+void TRowReader::SetText(const char* AColumn, const QString& AText) {
+    FTexts.insert(QString::fromLatin1(AColumn).toLower(), AText);
+}
+
+// Reads the stored bytes piece by piece into a small buffer and widens each
+// piece into the text's own storage: the engine makes no copy of the whole value
+// first, which for a text of megabytes is as much fresh memory again. A text
+// beyond ASCII is read whole and decoded as UTF-8.
+std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn,
+                                     int ARowID) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(ADatabase.getHandle(), "main", ATable, AColumn, ARowID, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char piece[16 * 1024];
+    bool ascii = true;
+    for (int offset = 0; offset < size && ascii;) {
+        const int length = std::min<int>(sizeof piece, size - offset);
+        if (sqlite3_blob_read(blob, piece, length, offset) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return std::nullopt;
+        }
+        ascii = WidenAscii(piece, length, out + offset);
+        offset += length;
+    }
+    if (!ascii) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (sqlite3_blob_read(blob, bytes.data(), size, 0) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return std::nullopt;
+        }
+        text = QString::fromUtf8(bytes.data(), size);
+    }
+    sqlite3_blob_close(blob);
+    return text;
 }

@@ -3,6 +3,7 @@
 // Table and column names are the program's own constants; every value is bound.
 #include <QString>
 #include <QHash>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -62,9 +63,18 @@ public:
     int Int(const char* AColumn) const;
     bool Bool(const char* AColumn) const;
     QString Text(const char* AColumn) const;
+    // Text reads AText for AColumn from now on, whatever the statement holds.
+    void SetText(const char* AColumn, const QString& AText);
 
 private:
     int IndexOf(const char* AColumn) const;
     SQLite::Statement& FStatement;
     QHash<QString, int> FIndex;
+    QHash<QString, QString> FTexts;
 };
+
+// The text column AColumn of the row of ATable whose ID (its rowid) is ARowID,
+// read from the stored pages without the engine's own copy of the value; none
+// when the value is NULL, not text, or the row has gone.
+std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn,
+                                     int ARowID);

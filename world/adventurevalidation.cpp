@@ -8,6 +8,7 @@
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
+#include "world/patternsearch.h"
 
 #include <QHash>
 #include <QSet>
@@ -144,6 +145,17 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
             return messages.Result();
     }
 
+    // One walk over the characters makes the three checks that concern them: the
+    // walk is what costs once an adventure outgrows the caches. Their messages
+    // keep the order of one check after the other, and a monster without a
+    // template still ends validation without a list before the other two report.
+    bool hasEndGame = false;
+    for (const auto& quest : QuestItems)
+        hasEndGame = hasEndGame || quest->EndsGame;
+    int firstID = -1, secondID = -1;
+    QString firstTitle, secondTitle;
+    QStringList templateFaults;
+    bool templateCharError = false, templateMonsterError = false;
     QString monsterFault;
     ForEachCharacter([&](TBaseCharacter* character) {
         auto* monster = dynamic_cast<TMonsterCharacter*>(character);
@@ -154,48 +166,40 @@ QString TAdventure::ValidateAdventure(bool& TemplateCharError, bool& TemplateMon
                 return false;
             }
         }
+        if (character->GameEndsWhenKilled(index.QuestsAgainst(character->ID))) {
+            hasEndGame = true;
+            if (firstID == -1) {
+                firstID = character->ID;
+                firstTitle = character->Title;
+            } else {
+                secondID = character->ID;
+                secondTitle = character->Title;
+            }
+        }
+        if (monster) {
+            if (!Catalogue()->GetMonsterByTitle(character->TemplateTitle)) {
+                templateFaults.append("A monster has an invalid Template Title: " + character->TemplateTitle);
+                templateMonsterError = true;
+            }
+        } else if (!Catalogue()->GetCharacterTemplateByTitle(character->TemplateTitle)) {
+            templateFaults.append("A character has an invalid Template Title: " + character->TemplateTitle);
+            templateCharError = true;
+        }
         return true;
     });
     if (!monsterFault.isEmpty())
         return monsterFault;
 
-    bool hasEndGame = false;
-    for (const auto& quest : QuestItems)
-        hasEndGame = hasEndGame || quest->EndsGame;
-    int firstID = -1, secondID = -1;
-    QString firstTitle, secondTitle;
-    ForEachCharacter([&](TBaseCharacter* character) {
-        if (!character->GameEndsWhenKilled(index.QuestsAgainst(character->ID)))
-            return true;
-        hasEndGame = true;
-        if (firstID == -1) {
-            firstID = character->ID;
-            firstTitle = character->Title;
-        } else {
-            secondID = character->ID;
-            secondTitle = character->Title;
-        }
-        return true;
-    });
     if (!hasEndGame && !DungeonCrawl)
         messages.Add("There is no endgame to this adventure.  Please specify an endgame when either a monster is "
                      "killed or a quest item revceived.");
     if (firstID != -1 && secondID == firstID)
         messages.Add("The following two monsters have the same id (" + Num(firstID) + "), please make them unique. " +
                      firstTitle + " and " + secondTitle);
-
-    ForEachCharacter([&](TBaseCharacter* character) {
-        if (dynamic_cast<TMonsterCharacter*>(character)) {
-            if (!Catalogue()->GetMonsterByTitle(character->TemplateTitle)) {
-                messages.Add("A monster has an invalid Template Title: " + character->TemplateTitle);
-                TemplateMonsterError = true;
-            }
-        } else if (!Catalogue()->GetCharacterTemplateByTitle(character->TemplateTitle)) {
-            messages.Add("A character has an invalid Template Title: " + character->TemplateTitle);
-            TemplateCharError = true;
-        }
-        return true;
-    });
+    for (const QString& fault : templateFaults)
+        messages.Add(fault);
+    TemplateCharError = templateCharError;
+    TemplateMonsterError = templateMonsterError;
     return messages.Result();
 }
 
@@ -204,16 +208,24 @@ QString TAdventure::MissingQuestGiverMessage(const TQuestItem& AQuest) {
            Num(AQuest.QuestItemID) + " to for the narrative: " + AQuest.Narrative;
 }
 
+namespace {
+// The title of a seal or key stripped of the words of seals and keys: what names
+// the place it opens. Empty for any other item.
+QString SealName(const TInventoryItem& AItem) {
+    if (!AItem.Title.contains(QLatin1String("Seal"), Qt::CaseInsensitive) &&
+        !AItem.Title.contains(QLatin1String("Key"), Qt::CaseInsensitive))
+        return QString();
+    QString stripped = AItem.Title;
+    for (const char* part : {"Dungeon Seal for ", "Dungeon", "Seal", "For ", "Key", ":"})
+        stripped.remove(QLatin1String(part), Qt::CaseInsensitive);
+    return stripped.trimmed();
+}
+} // namespace
+
 bool TAdventure::ValidateSeal(const TInventoryItem* AItem, const TLocation* ADungeonLocation) {
     if (!AItem || !ADungeonLocation)
         return false;
-    if (!AItem->Title.contains(QLatin1String("Seal"), Qt::CaseInsensitive) &&
-        !AItem->Title.contains(QLatin1String("Key"), Qt::CaseInsensitive))
-        return false;
-    QString stripped = AItem->Title;
-    for (const char* part : {"Dungeon Seal for ", "Dungeon", "Seal", "For ", "Key", ":"})
-        stripped.remove(QLatin1String(part), Qt::CaseInsensitive);
-    stripped = stripped.trimmed();
+    const QString stripped = SealName(*AItem);
     const QString& dungeon = ADungeonLocation->Title();
     // An empty text is found in every text; neither side may be empty to match.
     if (stripped.isEmpty() || dungeon.isEmpty())
@@ -259,18 +271,47 @@ TLocation* TAdventure::FindSealForDungeon(const TLocation* ADungeon) const {
     return FirstSealHolder(SealCandidates(Locations), ADungeon);
 }
 
+namespace {
+// For each sealed place of ALocations, in their order, whether any of the seals
+// opens it (ValidateSeal). Asking FirstSealHolder for each grew with sealed
+// places times seals; here the seals' names and the places' titles are each
+// searched for in the other side all at once.
+std::vector<bool> SealedPlacesThatHaveASeal(const std::vector<std::unique_ptr<TLocation>>& ALocations,
+                                            const std::vector<TSealCandidate>& ASeals) {
+    std::vector<std::u32string> titles, names;
+    for (const auto& location : ALocations)
+        if (location->IsSealed)
+            titles.push_back(TPatternSearch::Folded(location->Title()));
+    for (const TSealCandidate& seal : ASeals)
+        names.push_back(TPatternSearch::Folded(SealName(*seal.Item)));
+    // The place's title within a seal's name.
+    std::vector<bool> opened = TPatternSearch(titles).FoundInAny(names);
+    // A seal's name within the place's title (a place without a title opens to nothing).
+    const TPatternSearch nameSearch(names);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        opened[i] = opened[i] || nameSearch.AnyIn(titles[i]);
+    return opened;
+}
+} // namespace
+
 QString TAdventure::FixBadSeals(bool PerformFix) {
-    const std::vector<TSealCandidate> seals = SealCandidates(Locations);
+    const std::vector<bool> opened = SealedPlacesThatHaveASeal(Locations, SealCandidates(Locations));
+    std::size_t sealed = 0;
     for (const auto& location : Locations)
-        if (location->IsSealed && !FirstSealHolder(seals, location.get()))
+        if (location->IsSealed && !opened[sealed++])
             return location->Title() + " is locked but missing a Dungeon Seal to unlock it.";
 
     QString result;
     // Moves the seal into the first chest of the first other dungeon; false when
     // that dungeon has no chest (or there is none).
+    // The first other dungeon of any dungeon is one of the first two.
+    std::vector<TLocation*> firstDungeons;
+    for (const auto& location : Locations)
+        if (location->LocationType == ltDungeon && firstDungeons.size() < 2)
+            firstDungeons.push_back(location.get());
     auto moveSeal = [&](TLocation* dungeon, TContainerOfInventory* from, TInventoryItem* seal) {
-        for (const auto& other : Locations) {
-            if (other.get() == dungeon || other->LocationType != ltDungeon)
+        for (TLocation* other : firstDungeons) {
+            if (other == dungeon)
                 continue;
             if (other->Chests.empty())
                 return false;

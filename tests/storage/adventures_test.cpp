@@ -113,15 +113,16 @@ TEST(AdventureListTest, AReloadFreesAllButTheAdventureHeld) {
 }
 
 // Several adventures load in title order, and a text holding a NUL comes back
-// whole rather than cut at it.
+// whole rather than cut at it, as does one beyond ASCII beside plain ones.
 TEST_F(StorageTest, AdventuresLoadInTitleOrderWithTextsWhole) {
     auto module = Start();
     const QString withNul = QStringLiteral("Before") + QChar(u'\0') + QStringLiteral("After");
+    const QString described = QString::fromUtf8(" described \u00b7 \u00d6dland");
     std::vector<std::unique_ptr<TAdventure>> saved;
     for (const QString& title : {QStringLiteral("Zephyr Hold"), withNul, QStringLiteral("Amber Gate")}) {
         saved.push_back(SmallAdventure());
         saved.back()->Title = title;
-        saved.back()->Description = title + QStringLiteral(" described");
+        saved.back()->Description = title + described;
         module->SaveAdventure(saved.back().get());
     }
     module->LoadAdventures();
@@ -129,12 +130,14 @@ TEST_F(StorageTest, AdventuresLoadInTitleOrderWithTextsWhole) {
     EXPECT_EQ(module->Adventures()[0]->Title, "Amber Gate");
     TAdventure* stored = module->Adventures()[1];
     EXPECT_EQ(stored->Title, withNul);
-    EXPECT_EQ(stored->Description, withNul + QStringLiteral(" described"));
+    EXPECT_EQ(stored->Description, withNul + described);
     EXPECT_EQ(module->Adventures()[2]->Title, "Zephyr Hold");
 
     TAdventure opened;
     opened.LoadFromJSON(stored->AdventureJSON, false, false);
     EXPECT_EQ(opened.Title, withNul);
+    // The stored JSON is beyond ASCII, so it is read by decoding, not widening.
+    EXPECT_EQ(opened.Description, withNul + described);
 }
 
 TEST_F(StorageTest, AdventurePasswordIsStoredAsASaltedHashOnly) {

@@ -310,6 +310,25 @@ TEST_F(AdventureValidationTest, FixBadSealsReportsAndMovesSeals) {
     EXPECT_EQ(Adventure.FixBadSeals(false), QString());
 }
 
+// Each sealed place is matched against every seal at once: the fault names the
+// first place, in the adventure's order, that no seal opens, whichever way the
+// titles hold one another.
+TEST_F(AdventureValidationTest, FixBadSealsNamesTheFirstSealedPlaceNoSealOpens) {
+    TLocation& town = AddLocation("Millbrook", ltTown);
+    AddLocation("Black Crypt", ltDungeon, true);
+    AddLocation("Gate", ltRuin, true);
+    AddLocation("Sun Temple", ltDungeon, true);
+    AddLocation("Shadow Keep", ltDungeon, true);
+    TContainerOfInventory& chest = AddChest(town);
+    AddItem(chest, 1, "SEAL OF THE BLACK CRYPT: OUTER GATE");  // opens the crypt and the gate
+    AddItem(chest, 2, "Shadow Key");                            // a key is no seal
+    EXPECT_EQ(Adventure.FixBadSeals(false), "Sun Temple is locked but missing a Dungeon Seal to unlock it.");
+    AddItem(chest, 3, "Seal: Temple");  // the place's title holds the seal's name
+    EXPECT_EQ(Adventure.FixBadSeals(false), "Shadow Keep is locked but missing a Dungeon Seal to unlock it.");
+    AddItem(chest, 4, "dungeon seal for shadow keep");
+    EXPECT_EQ(Adventure.FixBadSeals(false), QString());
+}
+
 TEST_F(AdventureValidationTest, SealInADungeonPartyChestIsReportedEvenWhenNotSealed) {
     TLocation& mine = AddLocation("Iron Mine", ltDungeon);
     AddNPC(mine, 1, "Foreman", "Guard");

@@ -9,11 +9,11 @@
 #include "ai/chatthread.h"
 #include "app/mainform.h"
 #include "bench/benchreport.h"
+#include "bench/playscreen.h"
 #include "storage/datamodule.h"
 #include "tests/support/fakeopenai.h"
 #include "tests/support/ui/answeringprompts.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,16 +30,6 @@ using namespace std::chrono_literals;
 
 constexpr int cCloses = 10;
 constexpr double cTargetMs = 1000;
-
-QApplication& App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int Argc = 1;
-    static char Name[] = "bench_windowclose";
-    static char* Argv[] = {Name, nullptr};
-    static QApplication Instance(Argc, Argv);
-    return Instance;
-}
 
 double CloseWindowWithHeldAnswer() {
     // A server of its own each time: a held answer keeps one of its threads.
@@ -83,7 +73,6 @@ double CloseWindowWithHeldAnswer() {
 }
 
 void BM_CloseMainWindowWithHeldAnswer(benchmark::State& State) {
-    App();
     std::vector<double> Times;
     for (auto _ : State) {
         Times.clear();
@@ -100,4 +89,6 @@ void BM_CloseMainWindowWithHeldAnswer(benchmark::State& State) {
 
 BENCHMARK(BM_CloseMainWindowWithHeldAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The application object lives in main: one kept in a static outlived Qt's
+// platform and crashed the program at exit.
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -23,6 +23,7 @@
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
+#include "world/adventurefile.h"
 #include "world/basecharacter.h"
 #include "world/cataloguelookup.h"
 #include "world/container.h"

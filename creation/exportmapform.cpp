@@ -34,6 +34,8 @@
 #include "world/monstercharacter.h"
 #include "world/newplace.h"
 #include "world/party.h"
+#include "world/placecontents.h"
+#include "world/questreward.h"
 #include "world/questitem.h"
 #include "world/visualmarker.h"
 #include "world/weaponitem.h"
@@ -673,22 +675,7 @@ void TfrmExportMap::AddCharacter(bool Monster) {
         Message(QStringLiteral("Please select a template first."));
         return;
     }
-    std::unique_ptr<TBaseCharacter> character;
-    if (Monster) {
-        auto monster = std::make_unique<TMonsterCharacter>();
-        monster->TemplateTitle = *chosen;
-        monster->BuildMonster();
-        character = std::move(monster);
-    } else {
-        character = std::make_unique<TBaseCharacter>(true);
-        character->TemplateTitle = *chosen;
-        character->BuildOutCharacterByTemplateTitle(*chosen);
-    }
-    character->X = FX;
-    character->Y = FY;
-    character->ID = FAdventure->GetNextID();
-    character->LocationID = FActiveLocation->ID;
-    FActiveLocation->AddCharacter(std::move(character));
+    PlaceNewCharacter(*FAdventure, *FActiveLocation, QPoint(FX, FY), *chosen, Monster);
 }
 
 void TfrmExportMap::AddChest() {
@@ -924,31 +911,17 @@ void TfrmExportMap::SaveCharacterProps() {
     character->Description = propItem->Text(QStringLiteral("Description"));
     character->VisualDescription = propItem->Text(QStringLiteral("Visual Description"));
     character->CampaignKnowledge = propItem->Text(QStringLiteral("Campaign Knowledge"));
-    auto* monster = dynamic_cast<TMonsterCharacter*>(character);
-    if (!monster)
+    if (!dynamic_cast<TMonsterCharacter*>(character))
         character->IsFemale = propItem->Checked(QStringLiteral("Female"));
     character->X = propItem->Integer(QStringLiteral("X"));
     character->Y = propItem->Integer(QStringLiteral("Y"));
-    if (TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location"))))
-        if (target->ID != character->LocationID && target->MoveCharacter(character, character->X, character->Y))
-            reload = true;
+    if (MoveCharacterToPlace(*character, LocationByTitle(propItem->Text(QStringLiteral("Location")))))
+        reload = true;
     if (character->StoreType != stNone) {
         character->StoreTitle = propItem->Text(QStringLiteral("Store Name"));
         character->StoreDescription = propItem->Text(QStringLiteral("Store Description"));
     }
-    const QString newTemplate = propItem->Text(QStringLiteral("Template"));
-    if (newTemplate != character->TemplateTitle) {
-        character->Title.clear();
-        character->TemplateTitle = newTemplate;
-        if (monster) {
-            monster->Description.clear();
-            monster->VisualDescription.clear();
-            monster->BuildMonster();
-        } else {
-            character->BuildOutCharacterByTemplateTitle(newTemplate);
-        }
-        character->Title = newTemplate;
-    }
+    ChangeCharacterTemplate(*character, propItem->Text(QStringLiteral("Template")));
     if (reload)
         Init(FAdventure);
 }
@@ -1030,25 +1003,6 @@ QString TitleOfID(const QList<QPair<QString, T*>>& List, int ID) {
     return title;
 }
 
-// The giver's belongings by list: general items, weapons, armour, auxiliary armour.
-template <class Visit>
-void ForEachPossession(const TBaseCharacter& Giver, Visit VisitList) {
-    const TContainerOfInventory* inventory = Giver.Possesions.get();
-    if (!inventory)
-        return;
-    QList<QPair<QString, int>> items, weapons, armour, aux;
-    for (const auto& item : inventory->InventoryItems)
-        items.append({item->Title, item->ID});
-    for (const auto* item : inventory->Weapons)
-        weapons.append({item->Title, item->ID});
-    for (const auto* item : inventory->Armor)
-        armour.append({item->Title, item->ID});
-    for (const auto* item : inventory->AuxArmor)
-        aux.append({item->Title, item->ID});
-    for (const auto& list : {items, weapons, armour, aux})
-        VisitList(list);
-}
-
 }  // namespace
 
 void TfrmExportMap::ShowQuestProps() {
@@ -1083,18 +1037,8 @@ void TfrmExportMap::ShowQuestProps() {
     propItem->AddList(QStringLiteral("NPC to Return"), TitlesWithNone(FNPCList, positive),
                       TitleOfID(FNPCList, quest->PersonToGetID), true);
     propItem->AddMemo(QStringLiteral("New Knowledge"), quest->NewCampaingKnowledge);
-    QStringList rewards{QStringLiteral("None")};
-    QString reward = QStringLiteral("None");
-    if (giver)
-        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
-            for (const auto& entry : List)
-                if (entry.second >= 1) {
-                    rewards << entry.first;
-                    if (entry.second == quest->ItemToGiveAfterReceive)
-                        reward = entry.first;
-                }
-        });
-    propItem->AddList(QStringLiteral("Reward Item"), rewards, reward, true);
+    const TRewardChoices rewards = RewardChoices(giver, quest->ItemToGiveAfterReceive);
+    propItem->AddList(QStringLiteral("Reward Item"), rewards.Titles, rewards.Chosen, true);
     propItem->AddCheckBox(QStringLiteral("Ends Game"), quest->EndsGame);
     FSheetShown = true;
 }
@@ -1127,19 +1071,8 @@ void TfrmExportMap::SaveQuestProps() {
         IDForTitle(propItem->Text(QStringLiteral("NPC to Return")), IDsOf(FNPCList), quest->PersonToGetID);
     quest->QuestItemID =
         IDForTitle(propItem->Text(QStringLiteral("Item to Return")), IDsOf(FQuestItemList), quest->QuestItemID);
-    const QString reward = propItem->Text(QStringLiteral("Reward Item"));
-    if (reward.isEmpty() || reward == QLatin1String("None")) {
-        quest->ItemToGiveAfterReceive = -1;
-    } else if (giver) {
-        // Each list holding the title sets the ID, so a later list wins.
-        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
-            for (const auto& entry : List)
-                if (entry.first == reward) {
-                    quest->ItemToGiveAfterReceive = entry.second;
-                    break;
-                }
-        });
-    }
+    quest->ItemToGiveAfterReceive =
+        RewardIDForTitle(giver, propItem->Text(QStringLiteral("Reward Item")), quest->ItemToGiveAfterReceive);
     quest->EndsGame = propItem->Checked(QStringLiteral("Ends Game"));
 }
 
@@ -1222,11 +1155,7 @@ void TfrmExportMap::DeleteChest() {
         Message(QStringLiteral("You need to do this in the location."));
         return;
     }
-    TTileGrid* map = ShownMap();
-    if (CellOnMap(QPoint(chest->X, chest->Y), map->MapSize))
-        map->SetCell(chest->X, chest->Y, ttGrass);
-    location->SetMapTiles(map->MapToString());
-    FAdventure->RemovedObjects.TakeOut(location->Chests, chest);
+    RemoveChest(*FAdventure, *location, *ShownMap(), *chest);
     delete FindNode(chest);
     ClearProps();
 }

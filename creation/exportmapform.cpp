@@ -132,19 +132,20 @@ const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
 // A place's title and description may be given anew on its sheet, even once it
 // has them: without CanEdit a titled place would keep its title, and the save
 // would silently change nothing.
-template <class TRows>
-TRows& AddPlaceTextRows(TRows& Rows) {
+TPropertyRows<TLocation>& AddPlaceTextRows(TPropertyRows<TLocation>& Rows) {
+    using TGrid = TPropertyGrid;
     return Rows
         .Add(
-            "Title", [](TPropertyGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddText(Name, Place.Title()); },
-            [](const TPropertyGrid& Grid, const QString& Name, TLocation& Place) {
+            "Title",
+            [](TGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddText(Name, Place.Title()); },
+            [](const TGrid& Grid, const QString& Name, TLocation& Place) {
                 Place.CanEdit = true;
                 Place.SetTitle(Grid.Text(Name));
             })
         .Add(
             "Description",
-            [](TPropertyGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddMemo(Name, Place.Description()); },
-            [](const TPropertyGrid& Grid, const QString& Name, TLocation& Place) {
+            [](TGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddMemo(Name, Place.Description()); },
+            [](const TGrid& Grid, const QString& Name, TLocation& Place) {
                 Place.CanEdit = true;
                 Place.SetDescription(Grid.Text(Name));
             });

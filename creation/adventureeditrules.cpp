@@ -1,6 +1,5 @@
 #include "creation/adventureeditrules.h"
 
-#include "platform/base64text.h"
 #include "world/tilemap.h"
 
 #include <QFileInfo>
@@ -98,28 +97,6 @@ QString ExportFileName(const QString& Chosen, const QString& Extension) {
     if (Chosen.isEmpty() || !QFileInfo(Chosen).suffix().isEmpty())
         return Chosen;
     return Chosen.endsWith(QLatin1Char('.')) ? Chosen + Extension : Chosen + QLatin1Char('.') + Extension;
-}
-
-QByteArray JSONFileBytes(const QString& JSON) {
-    QString text = JSON;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
-QByteArray AdventureFileBytes(const QString& Password, const QString& JSON) {
-    const QByteArray json = JSON.toUtf8();
-    QByteArray bytes = Password.toUtf8().toBase64() + "\r\n";
-    bytes += EncodeBase64Lines(json).toLatin1();
-    // The encoder breaks a line after every 57 bytes that more bytes follow; the
-    // file's own form breaks after the last full line as well.
-    if (!json.isEmpty() && json.size() % 57 == 0)
-        bytes += "\r\n";
-    bytes += "\r\n";
-    return bytes;
 }
 
 }  // namespace AdventureEdit

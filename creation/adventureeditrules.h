@@ -1,11 +1,11 @@
 #pragma once
 // The adventure editor's rules that need no window: which cell a mouse point
 // names and what a click there selects, the sheets' title-to-ID rule, the tile
-// names of the cell sheet, the expansion dialog's terrain names, and both
-// export file forms. How a map grows is the world's (world/mapgrowth.h).
+// names of the cell sheet, the expansion dialog's terrain names, and the name an
+// export is written under. How a map grows is the world's (world/mapgrowth.h),
+// and so are the export files' forms (world/adventurefile.h).
 #include "platform/types.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -47,12 +47,5 @@ TTerrainType ExpansionTerrain(const QString& Name);
 // Extension, because the import tells an adventure file from a JSON file by its
 // extension alone.
 QString ExportFileName(const QString& Chosen, const QString& Extension);
-// The plain JSON file: UTF-8 with a byte-order mark, CR LF after every line.
-QByteArray JSONFileBytes(const QString& JSON);
-// The adventure file: line 1 the Base64 of the password, then the Base64 of the
-// JSON in lines of 76; CR LF after every line, an empty last line when the
-// JSON's length is a multiple of 57 bytes. ASCII only. The main window's import
-// reads both back (world/adventurefile.h).
-QByteArray AdventureFileBytes(const QString& Password, const QString& JSON);
 
 }  // namespace AdventureEdit

@@ -15,6 +15,7 @@
 #include "world/gamecontext.h"
 #include "world/inventoryitem.h"
 #include "world/monster.h"
+#include "world/newadventurecheck.h"
 #include "world/party.h"
 
 #include <QApplication>
@@ -257,15 +258,7 @@ bool TfrmCampaignCreator::CheckPrerequisites() {
     QString problem;
     {
         std::lock_guard guard(dmData->Lock());
-        const auto monsters = dmData->Monsters();
-        if (monsters.empty())
-            problem = QStringLiteral("You do not have any Monsters defined.");
-        else if (dmData->Characters().empty())
-            problem = QStringLiteral("You do not have any NPC Characters defined.");
-        else if (std::none_of(monsters.begin(), monsters.end(), [this](const TMonster* Monster) {
-                     return Monster->IsAdvesary && Monster->MinLevel <= FLevel;
-                 }))
-            problem = QStringLiteral("You do not have any advesary monsters defined for this level: %1.").arg(FLevel);
+        problem = MissingForNewAdventure(*dmData, FLevel);
     }
     if (problem.isEmpty())
         return true;

@@ -1,7 +1,7 @@
 #include "creation/chesteditor.h"
 
 #include "creation/guardedcommand.h"
-#include "creation/inventoryrules.h"
+#include "world/chestcontents.h"
 #include "creation/itempicker.h"
 #include "creation/questitemdialog.h"
 #include "widgets/hovertab.h"
@@ -178,12 +178,12 @@ void TfrmConfigureInventory::DoShowAuxArmor() {
 void TfrmConfigureInventory::pmiGoldCoinsClick() {
     if (!FChest)
         return;
-    TInventoryItem* gold = FindOrAddGold(*FChest);
+    TInventoryItem& gold = FindOrAddGold(*FChest, TGoldKeeping::AuthoredChest);
     const std::optional<int> amount =
         UserPrompts().InputInteger(this, QStringLiteral("Gold Coins"), QStringLiteral("GP:"), 0,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     if (amount)
-        AddGoldCoins(*gold, *amount);
+        AddGoldCoins(gold, *amount);
     DoShowTreasure();
 }
 

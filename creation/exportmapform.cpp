@@ -23,6 +23,7 @@
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
+#include "world/adventurefile.h"
 #include "world/basecharacter.h"
 #include "world/cataloguelookup.h"
 #include "world/container.h"
@@ -33,6 +34,8 @@
 #include "world/monstercharacter.h"
 #include "world/newplace.h"
 #include "world/party.h"
+#include "world/placecontents.h"
+#include "world/questreward.h"
 #include "world/questitem.h"
 #include "world/visualmarker.h"
 #include "world/weaponitem.h"
@@ -125,6 +128,139 @@ TPropertyRows<TInventoryItem> ItemRows() {
 }
 
 const QStringList LightingNames = {"Dark", "Torch Light", "Daylight"};
+
+// A place's title and description may be given anew on its sheet, even once it
+// has them: without CanEdit a titled place would keep its title, and the save
+// would silently change nothing.
+TPropertyRows<TLocation>& AddPlaceTextRows(TPropertyRows<TLocation>& Rows) {
+    using TGrid = TPropertyGrid;
+    return Rows
+        .Add(
+            "Title",
+            [](TGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddText(Name, Place.Title()); },
+            [](const TGrid& Grid, const QString& Name, TLocation& Place) {
+                Place.CanEdit = true;
+                Place.SetTitle(Grid.Text(Name));
+            })
+        .Add(
+            "Description",
+            [](TGrid& Grid, const QString& Name, const TLocation& Place) { Grid.AddMemo(Name, Place.Description()); },
+            [](const TGrid& Grid, const QString& Name, TLocation& Place) {
+                Place.CanEdit = true;
+                Place.SetDescription(Grid.Text(Name));
+            });
+}
+
+// The wilderness's sheet: its title and description, and the cell the party
+// starts on, which the adventure keeps.
+TPropertyRows<TLocation> WildernessRows(TAdventure* Adventure) {
+    TPropertyRows<TLocation> rows;
+    auto startRow = [&rows, Adventure](const QString& Caption, int TAdventure::*Field) {
+        rows.Add(
+            Caption,
+            [Adventure, Field](TPropertyGrid& Grid, const QString& Name, const TLocation&) {
+                Grid.AddInteger(Name, Adventure->*Field, -1);
+            },
+            [Adventure, Field](const TPropertyGrid& Grid, const QString& Name, TLocation&) {
+                Adventure->*Field = Grid.Integer(Name);
+            });
+    };
+    AddPlaceTextRows(rows);
+    startRow("Starting X", &TAdventure::StartX);
+    startRow("Starting Y", &TAdventure::StartY);
+    return rows;
+}
+
+// Where a place's sheet finds the other places: their titles for the stairs'
+// lists, the title a stairs ID shows ("" for none), and each title's ID.
+struct TPlaceLookups {
+    std::function<QStringList()> Titles;
+    std::function<QString(int)> StairsTitle;
+    std::function<QList<QPair<QString, int>>()> IDs;
+};
+
+// The lookups over the tree's list of places and the adventure.
+TPlaceLookups PlaceLookupsOf(const QList<QPair<QString, TLocation*>>& List, const TAdventure* Adventure) {
+    return TPlaceLookups{
+        [&List] {
+            QStringList titles;
+            for (const auto& entry : List)
+                titles << entry.first;
+            return titles;
+        },
+        [Adventure](int ID) {
+            const TLocation* place = Adventure ? Adventure->GetLocationByID(ID) : nullptr;
+            return place ? place->Title() : QString();
+        },
+        [&List] { return IDsOf(List); }};
+}
+
+// A place's sheet. Its cell is only shown here: the save moves the place once
+// the other rows are read. A dungeon may be sealed; a dungeon and its floors
+// have stairs down and lighting, a floor also stairs up.
+TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places) {
+    const auto dungeon = [](const TLocation& Place) { return Place.LocationType == ltDungeon; };
+    const auto floor = [](const TLocation& Place) { return Place.LocationType == ltDungeonFloor; };
+    const auto below = [](const TLocation& Place) {
+        return Place.LocationType == ltDungeon || Place.LocationType == ltDungeonFloor;
+    };
+    const auto cellRow = [](int TLocation::*Field) {
+        return [Field](TPropertyGrid& Grid, const QString& Name, const TLocation& Place) {
+            Grid.AddInteger(Name, Place.*Field, -1, TTileGrid::MaxMapSide);
+        };
+    };
+    const auto stairsRow = [Places](int TLocation::*Field) {
+        return [Places, Field](TLocation& Place, const QString& Title) {
+            Place.*Field = IDForTitle(Title, Places.IDs(), Place.*Field);
+        };
+    };
+    TPropertyRows<TLocation> rows;
+    rows.Integer("ID", &TLocation::ID, -2);
+    AddPlaceTextRows(rows)
+        .Add("X", cellRow(&TLocation::XPos), {})
+        .Add("Y", cellRow(&TLocation::YPos), {})
+        .CheckBox("Sealed", &TLocation::IsSealed)
+        .When(dungeon)
+        .List(
+            "Up Level", Places.Titles,
+            [Places](const TLocation& Place) { return Places.StairsTitle(Place.UpStairsID); },
+            stairsRow(&TLocation::UpStairsID), true)
+        .When(floor)
+        .List(
+            "Down Level", Places.Titles,
+            [Places](const TLocation& Place) { return Places.StairsTitle(Place.DownStairsID); },
+            stairsRow(&TLocation::DownStairsID), true)
+        .When(below)
+        .List(
+            "Lighting", [] { return LightingNames; },
+            [](const TLocation& Place) {
+                return Place.Lighting >= 0 && Place.Lighting <= 2 ? LightingNames[Place.Lighting] : QString();
+            },
+            [](TLocation& Place, const QString& Lighting) {
+                Place.Lighting = Lighting == LightingNames[1] ? 1 : Lighting == LightingNames[2] ? 2 : 0;
+            })
+        .When(below);
+    return rows;
+}
+
+// A chest's sheet. Its place is only shown here: the save moves the chest once
+// its other rows are read.
+TPropertyRows<TContainerOfInventory> ChestRows(std::function<QStringList()> PlaceTitles,
+                                               std::function<QString(int)> PlaceTitleOf) {
+    TPropertyRows<TContainerOfInventory> rows;
+    rows.Add(
+            "Location",
+            [PlaceTitles, PlaceTitleOf](TPropertyGrid& Grid, const QString& Name, const TContainerOfInventory& Chest) {
+                Grid.AddList(Name, PlaceTitles(), PlaceTitleOf(Chest.LocationID), true);
+            },
+            {})
+        .Integer("X", &TContainerOfInventory::X, -1, TTileGrid::MaxMapSide)
+        .Integer("Y", &TContainerOfInventory::Y, -1, TTileGrid::MaxMapSide)
+        .CheckBox("Locked", &TContainerOfInventory::Locked)
+        .CheckBox("Visible", &TContainerOfInventory::IsVisible);
+    return rows;
+}
+
 const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
 
 }  // namespace
@@ -672,22 +808,7 @@ void TfrmExportMap::AddCharacter(bool Monster) {
         Message(QStringLiteral("Please select a template first."));
         return;
     }
-    std::unique_ptr<TBaseCharacter> character;
-    if (Monster) {
-        auto monster = std::make_unique<TMonsterCharacter>();
-        monster->TemplateTitle = *chosen;
-        monster->BuildMonster();
-        character = std::move(monster);
-    } else {
-        character = std::make_unique<TBaseCharacter>(true);
-        character->TemplateTitle = *chosen;
-        character->BuildOutCharacterByTemplateTitle(*chosen);
-    }
-    character->X = FX;
-    character->Y = FY;
-    character->ID = FAdventure->GetNextID();
-    character->LocationID = FActiveLocation->ID;
-    FActiveLocation->AddCharacter(std::move(character));
+    PlaceNewCharacter(*FAdventure, *FActiveLocation, QPoint(FX, FY), *chosen, Monster);
 }
 
 void TfrmExportMap::AddChest() {
@@ -789,10 +910,7 @@ void TfrmExportMap::ShowWildernessProps() {
     BeginSheet(ptWilderness);
     if (!FWilderness)
         return;
-    propItem->AddText(QStringLiteral("Title"), FWilderness->Title());
-    propItem->AddMemo(QStringLiteral("Description"), FWilderness->Description());
-    propItem->AddInteger(QStringLiteral("Starting X"), FAdventure->StartX, -1);
-    propItem->AddInteger(QStringLiteral("Starting Y"), FAdventure->StartY, -1);
+    WildernessRows(FAdventure).Show(*propItem, *FWilderness);
     FSheetShown = true;
     sbPanel2->setText(FWilderness->Title());
 }
@@ -800,38 +918,14 @@ void TfrmExportMap::ShowWildernessProps() {
 void TfrmExportMap::SaveWildernessProps() {
     if (!FWilderness)
         return;
-    // As on the location sheet: without it a wilderness that already has a title
-    // would keep it, and the Save would silently change nothing.
-    FWilderness->CanEdit = true;
-    FWilderness->SetTitle(propItem->Text(QStringLiteral("Title")));
-    FWilderness->SetDescription(propItem->Text(QStringLiteral("Description")));
-    FAdventure->StartX = propItem->Integer(QStringLiteral("Starting X"));
-    FAdventure->StartY = propItem->Integer(QStringLiteral("Starting Y"));
+    WildernessRows(FAdventure).Read(*propItem, *FWilderness);
 }
 
 void TfrmExportMap::ShowLocationProps() {
     TLocation* location = BeginSheet(ptLocation, FEditLocation);
     if (!location)
         return;
-    propItem->AddInteger(QStringLiteral("ID"), location->ID, -2);
-    propItem->AddText(QStringLiteral("Title"), location->Title());
-    propItem->AddMemo(QStringLiteral("Description"), location->Description());
-    AddPositionRows(location->XPos, location->YPos);
-    const bool dungeon = location->LocationType == ltDungeon;
-    const bool floor = location->LocationType == ltDungeonFloor;
-    if (dungeon)
-        propItem->AddCheckBox(QStringLiteral("Sealed"), location->IsSealed);
-    if (floor) {
-        TLocation* up = LocationByID(location->UpStairsID);
-        propItem->AddList(QStringLiteral("Up Level"), LocationTitles(), up ? up->Title() : QString(), true);
-    }
-    if (dungeon || floor) {
-        TLocation* down = LocationByID(location->DownStairsID);
-        propItem->AddList(QStringLiteral("Down Level"), LocationTitles(), down ? down->Title() : QString(), true);
-        const QString lighting =
-            location->Lighting >= 0 && location->Lighting <= 2 ? LightingNames[location->Lighting] : QString();
-        propItem->AddList(QStringLiteral("Lighting"), LightingNames, lighting);
-    }
+    PlaceRows(PlaceLookupsOf(FLocationList, FAdventure)).Show(*propItem, *location);
     FSheetShown = true;
     sbPanel2->setText(location->Title());
 }
@@ -840,23 +934,8 @@ void TfrmExportMap::SaveLocationProps() {
     TLocation* location = FEditLocation;
     if (!location)
         return;
-    location->CanEdit = true;
-    location->SetTitle(propItem->Text(QStringLiteral("Title")));
-    location->SetDescription(propItem->Text(QStringLiteral("Description")));
-    location->ID = propItem->Integer(QStringLiteral("ID"));
-    const bool dungeon = location->LocationType == ltDungeon;
+    PlaceRows(PlaceLookupsOf(FLocationList, FAdventure)).Read(*propItem, *location);
     const bool floor = location->LocationType == ltDungeonFloor;
-    if (dungeon || floor) {
-        const QString lighting = propItem->Text(QStringLiteral("Lighting"));
-        location->Lighting = lighting == LightingNames[1] ? 1 : lighting == LightingNames[2] ? 2 : 0;
-        if (dungeon)
-            location->IsSealed = propItem->Checked(QStringLiteral("Sealed"));
-        location->DownStairsID =
-            IDForTitle(propItem->Text(QStringLiteral("Down Level")), IDsOf(FLocationList), location->DownStairsID);
-        if (floor)
-            location->UpStairsID =
-                IDForTitle(propItem->Text(QStringLiteral("Up Level")), IDsOf(FLocationList), location->UpStairsID);
-    }
     const int x = propItem->Integer(QStringLiteral("X"));
     const int y = propItem->Integer(QStringLiteral("Y"));
     if (x == location->XPos && y == location->YPos)
@@ -923,31 +1002,17 @@ void TfrmExportMap::SaveCharacterProps() {
     character->Description = propItem->Text(QStringLiteral("Description"));
     character->VisualDescription = propItem->Text(QStringLiteral("Visual Description"));
     character->CampaignKnowledge = propItem->Text(QStringLiteral("Campaign Knowledge"));
-    auto* monster = dynamic_cast<TMonsterCharacter*>(character);
-    if (!monster)
+    if (!dynamic_cast<TMonsterCharacter*>(character))
         character->IsFemale = propItem->Checked(QStringLiteral("Female"));
     character->X = propItem->Integer(QStringLiteral("X"));
     character->Y = propItem->Integer(QStringLiteral("Y"));
-    if (TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location"))))
-        if (target->ID != character->LocationID && target->MoveCharacter(character, character->X, character->Y))
-            reload = true;
+    if (MoveCharacterToPlace(*character, LocationByTitle(propItem->Text(QStringLiteral("Location")))))
+        reload = true;
     if (character->StoreType != stNone) {
         character->StoreTitle = propItem->Text(QStringLiteral("Store Name"));
         character->StoreDescription = propItem->Text(QStringLiteral("Store Description"));
     }
-    const QString newTemplate = propItem->Text(QStringLiteral("Template"));
-    if (newTemplate != character->TemplateTitle) {
-        character->Title.clear();
-        character->TemplateTitle = newTemplate;
-        if (monster) {
-            monster->Description.clear();
-            monster->VisualDescription.clear();
-            monster->BuildMonster();
-        } else {
-            character->BuildOutCharacterByTemplateTitle(newTemplate);
-        }
-        character->Title = newTemplate;
-    }
+    ChangeCharacterTemplate(*character, propItem->Text(QStringLiteral("Template")));
     if (reload)
         Init(FAdventure);
 }
@@ -956,10 +1021,8 @@ void TfrmExportMap::ShowChestProps() {
     TContainerOfInventory* chest = BeginSheet(ptChest, FChest);
     if (!chest)
         return;
-    propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(chest->LocationID), true);
-    AddPositionRows(chest->X, chest->Y);
-    propItem->AddCheckBox(QStringLiteral("Locked"), chest->Locked);
-    propItem->AddCheckBox(QStringLiteral("Visible"), chest->IsVisible);
+    ChestRows([this] { return LocationTitles(); }, [this](int ID) { return LocationTitleOf(ID); })
+        .Show(*propItem, *chest);
     FSheetShown = true;
 }
 
@@ -967,10 +1030,7 @@ void TfrmExportMap::SaveChestProps() {
     TContainerOfInventory* chest = FChest;
     if (!chest)
         return;
-    chest->X = propItem->Integer(QStringLiteral("X"));
-    chest->Y = propItem->Integer(QStringLiteral("Y"));
-    chest->Locked = propItem->Checked(QStringLiteral("Locked"));
-    chest->IsVisible = propItem->Checked(QStringLiteral("Visible"));
+    ChestRows({}, {}).Read(*propItem, *chest);
     TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location")));
     if (!target) {
         Init(FAdventure);
@@ -1029,25 +1089,6 @@ QString TitleOfID(const QList<QPair<QString, T*>>& List, int ID) {
     return title;
 }
 
-// The giver's belongings by list: general items, weapons, armour, auxiliary armour.
-template <class Visit>
-void ForEachPossession(const TBaseCharacter& Giver, Visit VisitList) {
-    const TContainerOfInventory* inventory = Giver.Possesions.get();
-    if (!inventory)
-        return;
-    QList<QPair<QString, int>> items, weapons, armour, aux;
-    for (const auto& item : inventory->InventoryItems)
-        items.append({item->Title, item->ID});
-    for (const auto* item : inventory->Weapons)
-        weapons.append({item->Title, item->ID});
-    for (const auto* item : inventory->Armor)
-        armour.append({item->Title, item->ID});
-    for (const auto* item : inventory->AuxArmor)
-        aux.append({item->Title, item->ID});
-    for (const auto& list : {items, weapons, armour, aux})
-        VisitList(list);
-}
-
 }  // namespace
 
 void TfrmExportMap::ShowQuestProps() {
@@ -1082,18 +1123,8 @@ void TfrmExportMap::ShowQuestProps() {
     propItem->AddList(QStringLiteral("NPC to Return"), TitlesWithNone(FNPCList, positive),
                       TitleOfID(FNPCList, quest->PersonToGetID), true);
     propItem->AddMemo(QStringLiteral("New Knowledge"), quest->NewCampaingKnowledge);
-    QStringList rewards{QStringLiteral("None")};
-    QString reward = QStringLiteral("None");
-    if (giver)
-        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
-            for (const auto& entry : List)
-                if (entry.second >= 1) {
-                    rewards << entry.first;
-                    if (entry.second == quest->ItemToGiveAfterReceive)
-                        reward = entry.first;
-                }
-        });
-    propItem->AddList(QStringLiteral("Reward Item"), rewards, reward, true);
+    const TRewardChoices rewards = RewardChoices(giver, quest->ItemToGiveAfterReceive);
+    propItem->AddList(QStringLiteral("Reward Item"), rewards.Titles, rewards.Chosen, true);
     propItem->AddCheckBox(QStringLiteral("Ends Game"), quest->EndsGame);
     FSheetShown = true;
 }
@@ -1126,19 +1157,8 @@ void TfrmExportMap::SaveQuestProps() {
         IDForTitle(propItem->Text(QStringLiteral("NPC to Return")), IDsOf(FNPCList), quest->PersonToGetID);
     quest->QuestItemID =
         IDForTitle(propItem->Text(QStringLiteral("Item to Return")), IDsOf(FQuestItemList), quest->QuestItemID);
-    const QString reward = propItem->Text(QStringLiteral("Reward Item"));
-    if (reward.isEmpty() || reward == QLatin1String("None")) {
-        quest->ItemToGiveAfterReceive = -1;
-    } else if (giver) {
-        // Each list holding the title sets the ID, so a later list wins.
-        ForEachPossession(*giver, [&](const QList<QPair<QString, int>>& List) {
-            for (const auto& entry : List)
-                if (entry.first == reward) {
-                    quest->ItemToGiveAfterReceive = entry.second;
-                    break;
-                }
-        });
-    }
+    quest->ItemToGiveAfterReceive =
+        RewardIDForTitle(giver, propItem->Text(QStringLiteral("Reward Item")), quest->ItemToGiveAfterReceive);
     quest->EndsGame = propItem->Checked(QStringLiteral("Ends Game"));
 }
 
@@ -1221,11 +1241,7 @@ void TfrmExportMap::DeleteChest() {
         Message(QStringLiteral("You need to do this in the location."));
         return;
     }
-    TTileGrid* map = ShownMap();
-    if (CellOnMap(QPoint(chest->X, chest->Y), map->MapSize))
-        map->SetCell(chest->X, chest->Y, ttGrass);
-    location->SetMapTiles(map->MapToString());
-    FAdventure->RemovedObjects.TakeOut(location->Chests, chest);
+    RemoveChest(*FAdventure, *location, *ShownMap(), *chest);
     delete FindNode(chest);
     ClearProps();
 }

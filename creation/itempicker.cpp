@@ -1,6 +1,6 @@
 #include "creation/itempicker.h"
 
-#include "creation/inventoryrules.h"
+#include "world/chestcontents.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
 #include "world/armorauxitem.h"

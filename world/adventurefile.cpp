@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <stdexcept>
 
 TAdventureFile ParseAdventureFile(const QString& Text, bool IsAdv) {
@@ -27,4 +28,26 @@ TAdventureFile ReadAdventureFile(const QString& FileName) {
         throw std::runtime_error(("Cannot open " + FileName + ": " + file.errorString()).toStdString());
     const bool isAdv = QFileInfo(FileName).suffix().toLower() == QStringLiteral("adv");
     return ParseAdventureFile(DecodeTextFile(file.readAll()), isAdv);
+}
+
+QByteArray JSONFileBytes(const QString& JSON) {
+    QString text = JSON;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray AdventureFileBytes(const QString& Password, const QString& JSON) {
+    const QByteArray json = JSON.toUtf8();
+    QByteArray bytes = Password.toUtf8().toBase64() + "\r\n";
+    bytes += EncodeBase64Lines(json).toLatin1();
+    // The encoder breaks a line after every 57 bytes that more bytes follow; the
+    // file's own form breaks after the last full line as well.
+    if (!json.isEmpty() && json.size() % 57 == 0)
+        bytes += "\r\n";
+    bytes += "\r\n";
+    return bytes;
 }

@@ -1,11 +1,11 @@
 #include "world/partystatus.h"
 
 #include "world/basecharacter.h"
+#include "world/chestcontents.h"
 #include "world/container.h"
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 namespace {
 
@@ -136,17 +136,7 @@ int PartyGold(const TParty& Party) {
 }
 
 void AddPartyGold(TContainerOfInventory& PartyChest, int Amount) {
-    auto& items = PartyChest.InventoryItems;
-    if (items.empty() || !items.front() || items.front()->ItemType != itGold) {
-        auto gold = std::make_unique<TInventoryItem>();
-        gold->Title = QStringLiteral("Gold Coins");
-        gold->Description = QStringLiteral("Gold Coins");
-        gold->ItemType = itGold;
-        items.insert(items.begin(), std::move(gold));
-    }
-    // Kept inside the range of the stored whole number.
-    const qint64 sum = qint64(items.front()->GoldCoins) + Amount;
-    items.front()->GoldCoins = int(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
+    AddGoldCoins(FindOrAddGold(PartyChest, TGoldKeeping::PartyChest), Amount);
 }
 
 TMealResult EatMeal(TParty& Party, int LivingMembers, int RationCount, int DroppedOffMembers) {

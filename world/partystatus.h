@@ -41,9 +41,9 @@ TInventoryItem* RationItem(const TParty& Party);
 QString RationsText(const TParty& Party);
 // The party's gold: the first general item of the chest when it is gold, else 0.
 int PartyGold(const TParty& Party);
-// Adds Amount (negative: takes it away) to the party's gold. A chest whose first
-// general item is not gold, or that has none, gets a gold item at its head first,
-// so gold handed to the party is never lost behind other things.
+// Adds Amount (negative: takes it away) to the party's gold, kept as
+// TGoldKeeping::PartyChest says (world/chestcontents.h): a chest whose first
+// general item is not gold, or that has none, gets a gold item at its head first.
 void AddPartyGold(TContainerOfInventory& PartyChest, int Amount);
 
 // One meal: each living member eats RationCount rations and each dropped-off

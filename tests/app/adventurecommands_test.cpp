@@ -5,7 +5,7 @@
 #include "ai/chatdoc.h"
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
-#include "creation/adventureeditrules.h"
+#include "world/adventurefile.h"
 #include "play/chatform.h"
 #include "play/pdfviewer.h"
 #include "tests/app/playfixture.h"
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(AdventureCommandsTest, AnAdvFileWithAPasswordImportsOpensAndIsStoredAtTheFirstSave) {
     auto source = MakeAdventure(QStringLiteral("Ember Coast"));
-    Import(WriteFile("coast.adv", AdventureEdit::AdventureFileBytes("s3cret", ExportedJSON(*source))));
+    Import(WriteFile("coast.adv", AdventureFileBytes("s3cret", ExportedJSON(*source))));
 
     ASSERT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
     ASSERT_EQ(Prompts.Questions.size(), 2);
@@ -111,8 +111,8 @@ TEST_F(AdventureCommandsTest, AnAdvFileWithoutAPasswordAndAJSONFileImportWithout
     auto source = MakeAdventure(QStringLiteral("Ember Coast"));
     const QString json = ExportedJSON(*source);
     const std::vector<Case> cases{
-        {"adv, empty first line", "coast.Adv", AdventureEdit::AdventureFileBytes(QString(), json)},
-        {"JSON with a byte-order mark", "coast.JSON", AdventureEdit::JSONFileBytes(json)},
+        {"adv, empty first line", "coast.Adv", AdventureFileBytes(QString(), json)},
+        {"JSON with a byte-order mark", "coast.JSON", JSONFileBytes(json)},
         {"JSON of another extension, plain UTF-8", "coast.txt", json.toUtf8()},
     };
     for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
     AddUnknownMonster(*unknown, QStringLiteral("Nonesuch"));
     const std::vector<Case> cases{
         {"the warning answered No", "coast.adv",
-         AdventureEdit::AdventureFileBytes("", ExportedJSON(*MakeAdventure(QStringLiteral("Ember Coast")))), QString()},
+         AdventureFileBytes("", ExportedJSON(*MakeAdventure(QStringLiteral("Ember Coast")))), QString()},
         {"not JSON", "broken.JSON", "{ \"Title\": ", "The adventure could not be read: "},
         {"an empty file", "empty.json", "", "The adventure could not be read: "},
         {"adv whose text is not Base64", "broken.adv", "!!!\r\n@@@ %%%\r\n", "The adventure could not be read: "},

@@ -1,10 +1,7 @@
 // The adventure editor's plain rules: cells under the mouse, what a click
 // selects, titles back to IDs, tile names, the expansion's terrain names and
-// both export files.
+// the name an export is written under.
 #include "creation/adventureeditrules.h"
-#include "platform/base64text.h"
-#include "platform/textdecoding.h"
-#include "world/adventurefile.h"
 #include "world/tilemap.h"
 
 #include <gtest/gtest.h>
@@ -59,46 +56,6 @@ TEST(AdventureEditRules, TheExpansionDialogsTerrainNames) {
     EXPECT_EQ(ExpansionTerrain("Grass"), ttGrass);
     EXPECT_EQ(ExpansionTerrain("Shrub"), ttShrub);
     EXPECT_EQ(ExpansionTerrain("Lava"), ttWater);
-}
-
-TEST(AdventureEditRules, TheAdventureFileReadsBackWhateverTheLengths) {
-    const QString json57 = QString(57 * 3 - 2, QLatin1Char('x')).prepend("{").append("}");
-    struct Case {
-        QString Password;
-        QString JSON;
-    } cases[] = {
-        {QString(57, QLatin1Char('p')), R"({"Title":"Short"})"},
-        {"", R"({"Title":"No password"})"},
-        {"s3cret", json57},
-        {u"Ærø"_qs, u"{\"Title\":\"Þórsmörk – Ælfheim\"}"_qs},
-    };
-    for (const Case& c : cases) {
-        const QByteArray bytes = AdventureFileBytes(c.Password, c.JSON);
-        const QList<QByteArray> lines = bytes.split('\n');
-        EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(lines[0].trimmed())), c.Password);
-        EXPECT_TRUE(bytes.endsWith("\r\n"));
-        for (const QByteArray& line : lines.mid(1))
-            EXPECT_LE(line.trimmed().size(), 76);
-        // Read back as the main window's import reads a file.
-        const TAdventureFile back = ParseAdventureFile(DecodeTextFile(bytes), true);
-        EXPECT_EQ(back.Password, c.Password);
-        EXPECT_EQ(back.JSON, c.JSON);
-    }
-    ASSERT_EQ(json57.toUtf8().size() % 57, 0);
-    EXPECT_TRUE(AdventureFileBytes("s3cret", json57).endsWith("\r\n\r\n"));
-    EXPECT_FALSE(AdventureFileBytes("s3cret", "{}").endsWith("\r\n\r\n"));
-    EXPECT_TRUE(AdventureFileBytes("", "{}").startsWith("\r\n"));
-    for (char b : AdventureFileBytes(u"Ærø"_qs, u"Þ"_qs))
-        EXPECT_LT(static_cast<unsigned char>(b), 128);
-}
-
-TEST(AdventureEditRules, TheJSONFileIsUtf8WithAMarkAndCrLfLines) {
-    const QByteArray bytes = JSONFileBytes(u"{\n\"Title\": \"Þór\"\n}"_qs);
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\r\n"));
-    EXPECT_TRUE(bytes.endsWith("}\r\n"));
-    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
-    // The import honours the mark: the text comes back without it, letters intact.
-    EXPECT_EQ(ParseAdventureFile(DecodeTextFile(bytes), false).JSON.remove('\r'), u"{\n\"Title\": \"Þór\"\n}\n"_qs);
 }
 
 TEST(AdventureEditRules, ANameTypedWithoutAnExtensionGetsTheExports) {

@@ -1,7 +1,6 @@
 #pragma once
 // Small builders shared by the creation tests.
-#include "world/container.h"
-#include "world/inventoryitem.h"
+#include "tests/support/inventoryfixture.h"
 
 #include <QImage>
 #include <nlohmann/json.hpp>
@@ -9,17 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline TInventoryItem* AddItem(TContainerOfInventory& AChest, const QString& ATitle, TInventoryType AType,
-                               int AHitPoints = 0, int AGold = 0) {
-    auto item = std::make_unique<TInventoryItem>();
-    item->Title = ATitle;
-    item->ItemType = AType;
-    item->HitPoints = AHitPoints;
-    item->GoldCoins = AGold;
-    AChest.InventoryItems.push_back(std::move(item));
-    return AChest.InventoryItems.back().get();
-}
 
 inline int CountColour(const QImage& AImage, QRgb AColour) {
     int count = 0;

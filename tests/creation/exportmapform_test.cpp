@@ -461,6 +461,43 @@ TEST_F(ExportMapTest, AChestSavedWithItsOwnLocationIsNotAddedTwice) {
     EXPECT_EQ(Form->PropType(), ptAdventure);
 }
 
+// A dungeon's sheet adds the seal, its stairs down and its lighting; a floor's
+// its stairs both ways and its lighting; and both save back what was chosen.
+TEST_F(ExportMapTest, ADungeonAndItsFloorShowAndSaveTheirOwnRows) {
+    Form->FirstInit(&Adventure);
+    TPropertyGrid& grid = *Form->propItem;
+    Open("Crypt (20,5)");
+    ASSERT_EQ(Form->PropType(), ptLocation);
+    EXPECT_EQ(grid.Captions(),
+              QStringList({"ID", "Title", "Description", "X", "Y", "Sealed", "Down Level", "Lighting"}));
+    grid.SetChecked("Sealed", true);
+    grid.SetText("Down Level", "Crypt Depths");
+    grid.SetText("Lighting", "Torch Light");
+    grid.SetText("Title", "Old Crypt");
+    Form->SaveProps();
+    EXPECT_TRUE(Dungeon->IsSealed);
+    EXPECT_EQ(Dungeon->DownStairsID, Floor->ID);
+    EXPECT_EQ(Dungeon->Lighting, 1);
+    EXPECT_EQ(Dungeon->Title(), "Old Crypt");
+    EXPECT_EQ(QPoint(Dungeon->XPos, Dungeon->YPos), QPoint(20, 5));
+
+    Open("Crypt Depths (-1,-1)");
+    ASSERT_EQ(Form->PropType(), ptLocation);
+    EXPECT_EQ(grid.Captions(),
+              QStringList({"ID", "Title", "Description", "X", "Y", "Up Level", "Down Level", "Lighting"}));
+    EXPECT_EQ(grid.Text("Down Level"), "");
+    grid.SetText("Up Level", "Crypt");
+    grid.SetText("Lighting", "Daylight");
+    grid.SetInteger("X", 2);
+    grid.SetInteger("Y", 3);
+    Form->SaveProps();
+    EXPECT_EQ(Floor->UpStairsID, Dungeon->ID);
+    EXPECT_EQ(Floor->DownStairsID, -1);
+    EXPECT_EQ(Floor->Lighting, 2);
+    EXPECT_EQ(QPoint(Floor->XPos, Floor->YPos), QPoint(2, 3)) << "a floor stands on no wilderness cell";
+    EXPECT_FALSE(Floor->IsSealed);
+}
+
 TEST_F(ExportMapTest, WildernessMarkerAndQuestItemSheetsSaveBack) {
     Form->FirstInit(&Adventure);
     Open("Wilds (-1,-1)");

@@ -1,5 +1,5 @@
-#include "creation/inventoryrules.h"
-#include "creationfixtures.h"
+#include "world/chestcontents.h"
+#include "tests/support/inventoryfixture.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 
@@ -89,20 +89,62 @@ TEST(Provisions, QuantityAppliesToCountsAndSmallerHitPoints) {
     }
 }
 
-TEST(Gold, FirstGoldItemOrANewOneAndCoinsAddWithoutWrapping) {
-    TContainerOfInventory chest(false);
-    AddItem(chest, "Key", itQuestItem);
-    TInventoryItem* made = FindOrAddGold(chest);
-    ASSERT_EQ(chest.InventoryItems.size(), 2u);
-    EXPECT_EQ(made->Title, "Gold Coins");
-    EXPECT_EQ(made->ItemType, itGold);
-    EXPECT_EQ(made->GoldCoins, 0);
-    EXPECT_EQ(made->HitPoints, 0);
-    EXPECT_EQ(FindOrAddGold(chest), made);
+// The two ways of keeping gold differ only where the gold item is looked for and
+// where a new one goes: the party reads its gold from the head of its chest, an
+// authored chest from its first gold item anywhere.
+TEST(Gold, FoundOrMadeWhereEachKindOfChestKeepsIt) {
+    struct TCase {
+        const char* Chest;  // g gold (40 coins), r rations, k a quest item
+        TGoldKeeping Keeping;
+        int FoundAt;        // index of the gold item afterwards
+        size_t Items;       // items afterwards
+        int Coins;
+        const char* Description;
+    };
+    const TCase cases[] = {
+        {"", TGoldKeeping::PartyChest, 0, 1, 0, "Gold Coins"},
+        {"g", TGoldKeeping::PartyChest, 0, 1, 40, ""},
+        {"rg", TGoldKeeping::PartyChest, 0, 3, 0, "Gold Coins"},   // gold behind rations is not the party's
+        {"", TGoldKeeping::AuthoredChest, 0, 1, 0, ""},
+        {"k", TGoldKeeping::AuthoredChest, 1, 2, 0, ""},           // appended after what is there
+        {"kg", TGoldKeeping::AuthoredChest, 1, 2, 40, ""},         // found wherever it stands
+        {"gkg", TGoldKeeping::AuthoredChest, 0, 3, 40, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Chest << " " << int(c.Keeping));
+        TContainerOfInventory chest(false);
+        for (const char* kind = c.Chest; *kind; ++kind) {
+            if (*kind == 'g')
+                AddItem(chest, "Gold", itGold, 0, 40)->Description.clear();
+            else
+                AddItem(chest, *kind == 'r' ? "Rations" : "Key", *kind == 'r' ? itRation : itQuestItem, 7);
+        }
+        TInventoryItem& gold = FindOrAddGold(chest, c.Keeping);
+        ASSERT_EQ(chest.InventoryItems.size(), c.Items);
+        EXPECT_EQ(chest.InventoryItems[size_t(c.FoundAt)].get(), &gold);
+        EXPECT_EQ(gold.ItemType, itGold);
+        EXPECT_EQ(gold.GoldCoins, c.Coins);
+        EXPECT_EQ(gold.HitPoints, 0);
+        EXPECT_EQ(gold.Description, c.Description);
+        if (c.Coins == 0) {
+            EXPECT_EQ(gold.Title, "Gold Coins");
+        }
+        EXPECT_EQ(&FindOrAddGold(chest, c.Keeping), &gold);
+        EXPECT_EQ(chest.InventoryItems.size(), c.Items);
+    }
+}
 
-    AddGoldCoins(*made, 40);
-    AddGoldCoins(*made, -25);
-    EXPECT_EQ(made->GoldCoins, 15);
-    AddGoldCoins(*made, std::numeric_limits<int>::max());
-    EXPECT_EQ(made->GoldCoins, std::numeric_limits<int>::max());
+TEST(Gold, CoinsAddWithoutWrapping) {
+    TInventoryItem gold;
+    AddGoldCoins(gold, 40);
+    AddGoldCoins(gold, -25);
+    EXPECT_EQ(gold.GoldCoins, 15);
+    AddGoldCoins(gold, -30);
+    EXPECT_EQ(gold.GoldCoins, -15);
+    AddGoldCoins(gold, std::numeric_limits<int>::max());
+    AddGoldCoins(gold, std::numeric_limits<int>::max());
+    EXPECT_EQ(gold.GoldCoins, std::numeric_limits<int>::max());
+    gold.GoldCoins = std::numeric_limits<int>::min() + 5;
+    AddGoldCoins(gold, -25);
+    EXPECT_EQ(gold.GoldCoins, std::numeric_limits<int>::min());
 }

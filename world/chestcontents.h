@@ -1,7 +1,7 @@
 #pragma once
-// The rules of the chest contents editor that need no window: how the general
-// items of a container are counted on its "Treasure" tab, the provision items
-// offered by the item picker, and how a chosen quantity applies to them.
+// What a container's general items come to: how they are counted by title (the
+// chest contents editor's "Treasure" tab), the provision items an author may put
+// in, how a chosen quantity applies to them, and where a container keeps its gold.
 #include <QString>
 #include <QtGlobal>
 
@@ -32,9 +32,21 @@ std::vector<std::unique_ptr<TInventoryItem>> MakeProvisionItems();
 // and so do HitPoints that are below it.
 void ApplyProvisionQuantity(TInventoryItem& AItem, int AQuantity);
 
-// The first gold item of the container; when there is none, a new "Gold Coins"
-// item of 0 coins is appended and returned.
-TInventoryItem* FindOrAddGold(TContainerOfInventory& AChest);
+// Where a container keeps its gold, and where a new gold item goes when it has
+// none. Both make the new item "Gold Coins" of 0 coins.
+enum class TGoldKeeping {
+    // The party's chest: its gold is its first general item and nothing else, so
+    // a chest headed by anything but gold gets a new gold item (described "Gold
+    // Coins") at its head; gold handed to the party is never lost behind other
+    // things, and the party's gold is read from the head alone.
+    PartyChest,
+    // A chest an author fills: the first gold item wherever it stands; without
+    // one, a new item (no description) is appended after what is there.
+    AuthoredChest,
+};
+
+// The container's gold item by Keeping, made first when there is none.
+TInventoryItem& FindOrAddGold(TContainerOfInventory& AChest, TGoldKeeping Keeping);
 
 // Adds coins (a negative amount takes them away); the amount stays within the
 // range of the item's counter rather than wrapping round.

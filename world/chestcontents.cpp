@@ -1,4 +1,4 @@
-#include "creation/inventoryrules.h"
+#include "world/chestcontents.h"
 
 #include "world/container.h"
 #include "world/inventoryitem.h"
@@ -67,17 +67,22 @@ void ApplyProvisionQuantity(TInventoryItem& AItem, int AQuantity) {
         AItem.HitPoints = AQuantity;
 }
 
-TInventoryItem* FindOrAddGold(TContainerOfInventory& AChest) {
-    for (const auto& item : AChest.InventoryItems)
-        if (item->ItemType == itGold)
-            return item.get();
+TInventoryItem& FindOrAddGold(TContainerOfInventory& AChest, TGoldKeeping Keeping) {
+    auto& items = AChest.InventoryItems;
+    const bool atHead = Keeping == TGoldKeeping::PartyChest;
+    const auto isGold = [](const std::unique_ptr<TInventoryItem>& Item) { return Item && Item->ItemType == itGold; };
+    const auto found = atHead ? (!items.empty() && isGold(items.front()) ? items.begin() : items.end())
+                              : std::find_if(items.begin(), items.end(), isGold);
+    if (found != items.end())
+        return **found;
     auto gold = std::make_unique<TInventoryItem>();
     gold->ItemType = itGold;
     gold->HitPoints = 0;
     gold->GoldCoins = 0;
     gold->Title = QStringLiteral("Gold Coins");
-    AChest.InventoryItems.push_back(std::move(gold));
-    return AChest.InventoryItems.back().get();
+    if (atHead)
+        gold->Description = QStringLiteral("Gold Coins");
+    return **items.insert(atHead ? items.begin() : items.end(), std::move(gold));
 }
 
 void AddGoldCoins(TInventoryItem& AGold, int AAmount) {

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 inline void ReportAtMost(benchmark::State& State, const std::string& Name, double Value, double Target) {
     State.counters[Name] = Value;
@@ -53,6 +54,19 @@ inline void ReportAgainstBaseline(benchmark::State& State, std::chrono::nanoseco
         return;
     ReportAtMost(State, "ratio", static_cast<double>(Ours.count()) / static_cast<double>(Base.count()), Target);
     ReportTimes(State, Ours, OursName, Base, BaseName);
+}
+
+// The median of Times (at least one) at most Target, with the slowest beside it
+// as "<name>_max" (a figure of its own, without a target).
+inline void ReportMedianAtMost(benchmark::State& State, const std::string& Name, std::vector<double> Times,
+                               double Target) {
+    if (Times.empty())
+        return;
+    std::sort(Times.begin(), Times.end());
+    const size_t middle = Times.size() / 2;
+    const double median = Times.size() % 2 ? Times[middle] : (Times[middle - 1] + Times[middle]) / 2;
+    ReportAtMost(State, Name, median, Target);
+    State.counters[Name + "_max"] = Times.back();
 }
 
 // A time per iteration in milliseconds, at most Target.

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -81,9 +80,7 @@ void BM_ExitWithHeldRequest(benchmark::State& State) {
             Times.push_back(CloseWithHeldRequests());
     }
     TBackgroundWork::Instance().Reopen();
-    std::sort(Times.begin(), Times.end());
-    ReportAtMost(State, "exit_ms", (Times[cCloses / 2 - 1] + Times[cCloses / 2]) / 2, cTargetMs);
-    State.counters["exit_max_ms"] = Times.back();
+    ReportMedianAtMost(State, "exit_ms", Times, cTargetMs);
 }
 
 }  // namespace

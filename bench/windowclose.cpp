@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -80,9 +79,7 @@ void BM_CloseMainWindowWithHeldAnswer(benchmark::State& State) {
             Times.push_back(CloseWindowWithHeldAnswer());
     }
     TBackgroundWork::Instance().Reopen();
-    std::sort(Times.begin(), Times.end());
-    ReportAtMost(State, "window_exit_ms", (Times[cCloses / 2 - 1] + Times[cCloses / 2]) / 2, cTargetMs);
-    State.counters["window_exit_max_ms"] = Times.back();
+    ReportMedianAtMost(State, "window_exit_ms", Times, cTargetMs);
 }
 
 }  // namespace

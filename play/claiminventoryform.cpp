@@ -7,6 +7,7 @@
 #include "widgets/userprompts.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/inventoryitem.h"
 #include "world/party.h"
 
 #include <QComboBox>
@@ -26,10 +27,6 @@
 namespace {
 
 const QString cPartyChest = QStringLiteral("Party Chest");
-
-bool IsCountedStack(TInventoryType Type) {
-    return Type == itRation || Type == itTorch || Type == itLockPick || Type == itPowder;
-}
 
 // Lines grouped by title, in the order the titles are first met.
 template <typename T>

@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-bool CountsUses(TInventoryType AType) {
-    return AType == itRation || AType == itTorch || AType == itLockPick || AType == itPowder;
-}
-}  // namespace
-
 std::vector<TTreasureRow> GroupTreasure(const TContainerOfInventory* AChest) {
     std::vector<TTreasureRow> rows;
     if (!AChest)
@@ -26,7 +20,7 @@ std::vector<TTreasureRow> GroupTreasure(const TContainerOfInventory* AChest) {
         row->Quantity += item->ItemType == itGold ? item->GoldCoins : 1;
     }
     for (TTreasureRow& row : rows)
-        if (CountsUses(row.Representative->ItemType))
+        if (IsCountedStack(row.Representative->ItemType))
             row.Quantity *= row.Representative->HitPoints;
     return rows;
 }

@@ -30,6 +30,10 @@ void TInventoryItem::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& name) { return ReadJsonField(Reader, name, *this, InventoryItemFields()); });
 }
 
+bool IsCountedStack(TInventoryType Type) {
+    return Type == itRation || Type == itTorch || Type == itLockPick || Type == itPowder;
+}
+
 QString StackDescription(TInventoryType Type) {
     switch (Type) {
     case itRation:

@@ -40,3 +40,6 @@ public:
 // The fixed text of a ration, torch, lock pick, powder or gold item; empty for
 // the other kinds. Stacks made for sale carry it, and lists show it for them.
 QString StackDescription(TInventoryType Type);
+// Rations, torches, lock picks and powder: a stack whose HitPoints count its uses,
+// kept as one item per kind in the party's chest.
+bool IsCountedStack(TInventoryType Type);

@@ -17,6 +17,7 @@
 #include "world/monster.h"
 #include "world/newadventurecheck.h"
 #include "world/party.h"
+#include "world/partystatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -562,23 +563,8 @@ void TfrmCampaignCreator::FinishBuild() {
     CreationTimer->stop();
     FState = TCreatorState::Done;
 
-    if (TParty* party = GameContext()->MyParty()) {
-        party->FoodStatus = fsWellFeed;
-        if (party->Chest) {
-            auto& items = party->Chest->InventoryItems;
-            auto ration = std::find_if(items.begin(), items.end(),
-                                       [](const auto& Item) { return Item->ItemType == itRation; });
-            if (ration != items.end()) {
-                (*ration)->HitPoints = std::max((*ration)->HitPoints, 30);
-            } else {
-                auto rations = std::make_unique<TInventoryItem>();
-                rations->Title = QStringLiteral("Rations");
-                rations->ItemType = itRation;
-                rations->HitPoints = 20;
-                items.push_back(std::move(rations));
-            }
-        }
-    }
+    if (TParty* party = GameContext()->MyParty())
+        ProvisionForNewAdventure(*party);
 
     bool characterError = false;
     bool monsterError = false;

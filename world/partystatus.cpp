@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -121,6 +122,21 @@ TInventoryItem* RationItem(const TParty& Party) {
         if (item && item->ItemType == itRation)
             return item.get();
     return nullptr;
+}
+
+void ProvisionForNewAdventure(TParty& Party) {
+    Party.FoodStatus = fsWellFeed;
+    if (!Party.Chest)
+        return;
+    if (TInventoryItem* rations = RationItem(Party)) {
+        rations->HitPoints = std::max(rations->HitPoints, 30);
+        return;
+    }
+    auto rations = std::make_unique<TInventoryItem>();
+    rations->Title = QStringLiteral("Rations");
+    rations->ItemType = itRation;
+    rations->HitPoints = 20;
+    Party.Chest->InventoryItems.push_back(std::move(rations));
 }
 
 QString RationsText(const TParty& Party) {

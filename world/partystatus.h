@@ -35,6 +35,9 @@ TPartyLoad WorkOutPartyLoad(const TParty& Party);
 
 // The first ration item of the party chest, or nullptr.
 TInventoryItem* RationItem(const TParty& Party);
+// A party setting out on a new adventure: well fed, its ration item raised to at
+// least 30, or a new item "Rations" of 20 when the chest has none.
+void ProvisionForNewAdventure(TParty& Party);
 // What the status bar says of the party's rations: the count of its ration item
 // ("Rations: 0" without one). Shown after everything that eats or finds rations,
 // so the bar never tells more than the chest holds.

@@ -138,6 +138,29 @@ TEST(PartyStatusTest, MealsEatRationsAndHungerGrowsIntoStarvation) {
     }
 }
 
+TEST(PartyStatusTest, ANewAdventureFeedsThePartyAndTopsUpItsRations) {
+    struct Case {
+        int Rations;  // -1: no ration item
+        int After;
+    };
+    for (const Case& c : {Case{10, 30}, Case{50, 50}, Case{30, 30}, Case{-1, 20}}) {
+        SCOPED_TRACE(c.Rations);
+        TParty party;
+        party.Chest->InventoryItems.push_back(Item(itGold, 0, 5));
+        if (c.Rations >= 0)
+            party.Chest->InventoryItems.push_back(Item(itRation, c.Rations));
+        party.FoodStatus = fsStarving;
+        ProvisionForNewAdventure(party);
+        EXPECT_EQ(party.FoodStatus, fsWellFeed);
+        ASSERT_NE(RationItem(party), nullptr);
+        EXPECT_EQ(RationItem(party)->HitPoints, c.After);
+        EXPECT_EQ(party.Chest->InventoryItems.size(), 2u);
+        if (c.Rations < 0) {
+            EXPECT_EQ(RationItem(party)->Title, "Rations");
+        }
+    }
+}
+
 TEST(PartyStatusTest, GoldIsTheFirstGeneralItemOnlyWhenItIsGold) {
     TParty party;
     EXPECT_EQ(PartyGold(party), 0);

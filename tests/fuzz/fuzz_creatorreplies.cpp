@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string mapReply = split == std::string::npos ? std::string() : rest.substr(split + 1);
     Service->Server.ClearScript();
     Service->Server.ClearRequests();
-    Service->Server.SetFallbackReply(TFakeOpenAiServer::ChatText(mapReply));
+    // The reply travels as a JSON string, which holds only valid UTF-8: bytes that
+    // are not arrive as replacement characters, as they would from a service.
+    const QString mapText = QString::fromUtf8(mapReply.data(), static_cast<qsizetype>(mapReply.size()));
+    Service->Server.SetFallbackReply(TFakeOpenAiServer::ChatText(mapText.toStdString()));
 
     TAdventure adventure;
     try {

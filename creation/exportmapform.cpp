@@ -195,18 +195,25 @@ TPlaceLookups PlaceLookupsOf(const QList<QPair<QString, TLocation*>>& List, cons
         [&List] { return IDsOf(List); }};
 }
 
-// A place's sheet. Its cell is only shown here: the save moves the place once
-// the other rows are read. A dungeon may be sealed; a dungeon and its floors
-// have stairs down and lighting, a floor also stairs up.
-TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places) {
+// A place's sheet. Its cell is applied once the other rows are read (MoveTo),
+// as one move to the new cell. A dungeon may be sealed; a dungeon and its
+// floors have stairs down and lighting, a floor also stairs up.
+TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places,
+                                   std::function<void(TLocation&, QPoint)> MoveTo = {}) {
     const auto dungeon = [](const TLocation& Place) { return Place.LocationType == ltDungeon; };
     const auto floor = [](const TLocation& Place) { return Place.LocationType == ltDungeonFloor; };
     const auto below = [](const TLocation& Place) {
         return Place.LocationType == ltDungeon || Place.LocationType == ltDungeonFloor;
     };
-    const auto cellRow = [](int TLocation::*Field) {
+    auto cell = std::make_shared<QPoint>();
+    const auto showCell = [](int TLocation::*Field) {
         return [Field](TPropertyGrid& Grid, const QString& Name, const TLocation& Place) {
             Grid.AddInteger(Name, Place.*Field, -1, TTileGrid::MaxMapSide);
+        };
+    };
+    const auto readCell = [cell](int& (QPoint::*Coordinate)()) {
+        return [cell, Coordinate](const TPropertyGrid& Grid, const QString& Name, TLocation&) {
+            ((*cell).*Coordinate)() = Grid.Integer(Name);
         };
     };
     const auto stairsRow = [Places](int TLocation::*Field) {
@@ -217,8 +224,8 @@ TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places) {
     TPropertyRows<TLocation> rows;
     rows.Integer("ID", &TLocation::ID, -2);
     AddPlaceTextRows(rows)
-        .Add("X", cellRow(&TLocation::XPos), {})
-        .Add("Y", cellRow(&TLocation::YPos), {})
+        .Add("X", showCell(&TLocation::XPos), readCell(&QPoint::rx))
+        .Add("Y", showCell(&TLocation::YPos), readCell(&QPoint::ry))
         .CheckBox("Sealed", &TLocation::IsSealed)
         .When(dungeon)
         .List(
@@ -239,25 +246,30 @@ TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places) {
             [](TLocation& Place, const QString& Lighting) {
                 Place.Lighting = Lighting == LightingNames[1] ? 1 : Lighting == LightingNames[2] ? 2 : 0;
             })
-        .When(below);
+        .When(below)
+        .AfterRead([cell, MoveTo](TLocation& Place) {
+            if (MoveTo)
+                MoveTo(Place, *cell);
+        });
     return rows;
 }
 
-// A chest's sheet. Its place is only shown here: the save moves the chest once
-// its other rows are read.
+// A chest's sheet. Its place is applied once the other rows are read, so the
+// move takes the chest's new cell.
 TPropertyRows<TContainerOfInventory> ChestRows(std::function<QStringList()> PlaceTitles,
-                                               std::function<QString(int)> PlaceTitleOf) {
+                                               std::function<QString(int)> PlaceTitleOf,
+                                               std::function<void(TContainerOfInventory&, const QString&)> MoveTo) {
+    auto place = std::make_shared<QString>();
     TPropertyRows<TContainerOfInventory> rows;
-    rows.Add(
-            "Location",
-            [PlaceTitles, PlaceTitleOf](TPropertyGrid& Grid, const QString& Name, const TContainerOfInventory& Chest) {
-                Grid.AddList(Name, PlaceTitles(), PlaceTitleOf(Chest.LocationID), true);
-            },
-            {})
+    rows.List(
+            "Location", std::move(PlaceTitles),
+            [PlaceTitleOf](const TContainerOfInventory& Chest) { return PlaceTitleOf(Chest.LocationID); },
+            [place](TContainerOfInventory&, const QString& Title) { *place = Title; }, true)
         .Integer("X", &TContainerOfInventory::X, -1, TTileGrid::MaxMapSide)
         .Integer("Y", &TContainerOfInventory::Y, -1, TTileGrid::MaxMapSide)
         .CheckBox("Locked", &TContainerOfInventory::Locked)
-        .CheckBox("Visible", &TContainerOfInventory::IsVisible);
+        .CheckBox("Visible", &TContainerOfInventory::IsVisible)
+        .AfterRead([place, MoveTo](TContainerOfInventory& Chest) { MoveTo(Chest, *place); });
     return rows;
 }
 
@@ -749,27 +761,50 @@ void TfrmExportMap::SetPen(int TileType) {
             QGuiApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// A cell's sheet: its tile, which Paint applies to the map, and where it is.
+TPropertyRows<TTerrain> TileRows(bool Indoors, QPoint Cell, std::function<void(int Code)> Paint) {
+    TPropertyRows<TTerrain> rows;
+    rows.Add(
+            "Tile",
+            [Indoors](TPropertyGrid& Grid, const QString& Name, const TTerrain& Terrain) {
+                Grid.AddList(Name, TileChoices(Terrain.TerrainType, Indoors), TileName(Terrain.TerrainType));
+            },
+            [Paint](const TPropertyGrid& Grid, const QString& Name, TTerrain&) {
+                Paint(TileCodeForSheet(Grid.Text(Name)));
+            })
+        .ReadOnly("X", [Cell](const TTerrain&) { return QString::number(Cell.x()); })
+        .ReadOnly("Y", [Cell](const TTerrain&) { return QString::number(Cell.y()); });
+    return rows;
+}
+
+}  // namespace
+
+TPropertyRows<TTerrain> TfrmExportMap::TileSheet() {
+    const bool indoors = FActiveLocation && FActiveLocation->LocationType != ltWilderness;
+    return TileRows(indoors, QPoint(FX, FY), [this](int Code) {
+        TTileGrid* map = ShownMap();
+        if (Code < 0 || !map || !CellOnMap(QPoint(FX, FY), map->MapSize))
+            return;
+        FActiveTerrain.TerrainType = TTerrainType(Code);
+        map->SetCell(FX, FY, TTerrainType(Code));
+        FActiveTerrain.Image = map->TheMap[FX][FY].Image;
+        StoreShownMap();
+    });
+}
+
 void TfrmExportMap::ShowTileProps(const TTerrain& Cell, int X, int Y) {
     BeginSheet(ptOutDoor);
     FX = X;
     FY = Y;
     FActiveTerrain = Cell;
-    const bool indoors = FActiveLocation && FActiveLocation->LocationType != ltWilderness;
-    propItem->AddList(QStringLiteral("Tile"), TileChoices(Cell.TerrainType, indoors), TileName(Cell.TerrainType));
-    propItem->AddReadOnlyText(QStringLiteral("X"), QString::number(X));
-    propItem->AddReadOnlyText(QStringLiteral("Y"), QString::number(Y));
+    TileSheet().Show(*propItem, FActiveTerrain);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveTileProps() {
-    const int code = TileCodeForSheet(propItem->Text(QStringLiteral("Tile")));
-    TTileGrid* map = ShownMap();
-    if (code < 0 || !map || !CellOnMap(QPoint(FX, FY), map->MapSize))
-        return;
-    FActiveTerrain.TerrainType = TTerrainType(code);
-    map->SetCell(FX, FY, TTerrainType(code));
-    FActiveTerrain.Image = map->TheMap[FX][FY].Image;
-    StoreShownMap();
+    TileSheet().Read(*propItem, FActiveTerrain);
 }
 
 void TfrmExportMap::BeginSheet(TEditorPropType Type) {
@@ -877,11 +912,6 @@ TLocation* TfrmExportMap::LocationByTitle(const QString& Title) const {
     return FirstLocation([&Title](const TLocation& Location) { return Location.Title() == Title; });
 }
 
-void TfrmExportMap::AddPositionRows(int X, int Y) {
-    propItem->AddInteger(QStringLiteral("X"), X, -1, TTileGrid::MaxMapSide);
-    propItem->AddInteger(QStringLiteral("Y"), Y, -1, TTileGrid::MaxMapSide);
-}
-
 QString TfrmExportMap::LocationTitleOf(int ID) const {
     TLocation* location = LocationByID(ID);
     return location ? location->Title() : QStringLiteral("Wilderness");
@@ -931,113 +961,156 @@ void TfrmExportMap::ShowLocationProps() {
 }
 
 void TfrmExportMap::SaveLocationProps() {
-    TLocation* location = FEditLocation;
-    if (!location)
+    if (FEditLocation)
+        PlaceRows(PlaceLookupsOf(FLocationList, FAdventure), [this](TLocation& Place, QPoint Cell) {
+            MoveLocation(Place, Cell);
+        }).Read(*propItem, *FEditLocation);
+}
+
+void TfrmExportMap::MoveLocation(TLocation& Place, QPoint Cell) {
+    if (Cell == QPoint(Place.XPos, Place.YPos))
         return;
-    PlaceRows(PlaceLookupsOf(FLocationList, FAdventure)).Read(*propItem, *location);
-    const bool floor = location->LocationType == ltDungeonFloor;
-    const int x = propItem->Integer(QStringLiteral("X"));
-    const int y = propItem->Integer(QStringLiteral("Y"));
-    if (x == location->XPos && y == location->YPos)
-        return;
-    if (floor) {
-        location->XPos = x;
-        location->YPos = y;
+    if (Place.LocationType == ltDungeonFloor) {
+        Place.XPos = Cell.x();
+        Place.YPos = Cell.y();
         return;
     }
     TOutDoorMap* map = FOutDoorEngine->MainMap.get();
     if (!map || !FWilderness)
         return;
-    const QString refusal = MovePlaceOnWilderness(*location, *FWilderness, *map, QPoint(x, y));
+    const QString refusal = MovePlaceOnWilderness(Place, *FWilderness, *map, Cell);
     if (!refusal.isEmpty())
         Message(refusal);
+}
+
+namespace {
+
+// Where a character's sheet finds its lists and what it does beyond the
+// character's own fields.
+struct TCharacterSheetLinks {
+    std::function<QStringList(const TBaseCharacter&)> Templates;  // the catalogue's, of its kind
+    std::function<QStringList()> PlaceTitles;
+    std::function<QString(int)> PlaceTitleOf;
+    std::function<TLocation*(const QString&)> PlaceByTitle;
+    std::function<void()> Reload;  // the tree built again
+};
+
+// A character's sheet. The place and the template act on more than the
+// character's fields, so they are applied after the other rows, in this order:
+// the move takes the cell just read, and the rebuild from a new template
+// rewrites the title and the descriptions read before it. A new title or a move
+// rebuilds the tree; a new template alone leaves it as it is.
+TPropertyRows<TBaseCharacter> CharacterRows(const TCharacterSheetLinks& Links) {
+    using TGrid = TPropertyGrid;
+    struct TPending {
+        QString Place;
+        QString Template;
+        bool Reload = false;
+    };
+    auto pending = std::make_shared<TPending>();
+    const auto person = [](const TBaseCharacter& Character) {
+        return dynamic_cast<const TMonsterCharacter*>(&Character) == nullptr;
+    };
+    const auto keepsAStore = [](const TBaseCharacter& Character) { return Character.StoreType != stNone; };
+    TPropertyRows<TBaseCharacter> rows;
+    rows.Integer("ID", &TBaseCharacter::ID, -1)
+        .Add(
+            "Title", [](TGrid& Grid, const QString& Name, const TBaseCharacter& Character) { Grid.AddText(Name, Character.Title); },
+            [pending](const TGrid& Grid, const QString& Name, TBaseCharacter& Character) {
+                const QString title = Grid.Text(Name);
+                if (title != Character.Title) {
+                    Character.Title = title;
+                    pending->Reload = true;
+                }
+            })
+        .Memo("Default Conversation", &TBaseCharacter::DefaultConversation)
+        .Add(
+            "Template",
+            [Links](TGrid& Grid, const QString& Name, const TBaseCharacter& Character) {
+                Grid.AddList(Name, Links.Templates(Character), Character.TemplateTitle, true);
+            },
+            [pending](const TGrid& Grid, const QString& Name, TBaseCharacter&) { pending->Template = Grid.Text(Name); })
+        .Text("Temperment", &TBaseCharacter::Temperment)
+        .Memo("Description", &TBaseCharacter::Description)
+        .Memo("Visual Description", &TBaseCharacter::VisualDescription)
+        .Memo("Campaign Knowledge", &TBaseCharacter::CampaignKnowledge)
+        .CheckBox("Female", &TBaseCharacter::IsFemale)
+        .When(person)
+        .Text("Store Name", &TBaseCharacter::StoreTitle)
+        .When(keepsAStore)
+        .Memo("Store Description", &TBaseCharacter::StoreDescription)
+        .When(keepsAStore)
+        .List(
+            "Location", Links.PlaceTitles,
+            [Links](const TBaseCharacter& Character) { return Links.PlaceTitleOf(Character.LocationID); },
+            [pending](TBaseCharacter&, const QString& Place) { pending->Place = Place; }, true)
+        .Integer("X", &TBaseCharacter::X, -1, TTileGrid::MaxMapSide)
+        .Integer("Y", &TBaseCharacter::Y, -1, TTileGrid::MaxMapSide)
+        .AfterRead([pending, Links](TBaseCharacter& Character) {
+            if (MoveCharacterToPlace(Character, Links.PlaceByTitle(pending->Place)))
+                pending->Reload = true;
+            ChangeCharacterTemplate(Character, pending->Template);
+            if (pending->Reload)
+                Links.Reload();
+        });
+    return rows;
+}
+
+}  // namespace
+
+TPropertyRows<TBaseCharacter> TfrmExportMap::CharacterSheet() {
+    return CharacterRows(TCharacterSheetLinks{
+        [this](const TBaseCharacter& Character) {
+            QStringList templates;
+            if (const TCatalogueLookup* catalogue = Catalogue()) {
+                if (dynamic_cast<const TMonsterCharacter*>(&Character))
+                    for (TMonster* item : catalogue->Monsters())
+                        templates << item->Title;
+                else
+                    for (TBaseCharacter* item : catalogue->Characters())
+                        templates << item->Title;
+            }
+            return templates;
+        },
+        [this] { return LocationTitles(); }, [this](int ID) { return LocationTitleOf(ID); },
+        [this](const QString& Title) { return LocationByTitle(Title); }, [this] { Init(FAdventure); }});
 }
 
 void TfrmExportMap::ShowCharacterProps() {
     TBaseCharacter* character = BeginSheet(ptCharacter, FChar);
     if (!character)
         return;
-    const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;
-    QStringList templates;
-    if (const TCatalogueLookup* catalogue = Catalogue()) {
-        if (monster)
-            for (TMonster* item : catalogue->Monsters())
-                templates << item->Title;
-        else
-            for (TBaseCharacter* item : catalogue->Characters())
-                templates << item->Title;
-    }
-    propItem->AddInteger(QStringLiteral("ID"), character->ID, -1);
-    propItem->AddText(QStringLiteral("Title"), character->Title);
-    propItem->AddMemo(QStringLiteral("Default Conversation"), character->DefaultConversation);
-    propItem->AddList(QStringLiteral("Template"), templates, character->TemplateTitle, true);
-    propItem->AddText(QStringLiteral("Temperment"), character->Temperment);
-    propItem->AddMemo(QStringLiteral("Description"), character->Description);
-    propItem->AddMemo(QStringLiteral("Visual Description"), character->VisualDescription);
-    propItem->AddMemo(QStringLiteral("Campaign Knowledge"), character->CampaignKnowledge);
-    if (!monster)
-        propItem->AddCheckBox(QStringLiteral("Female"), character->IsFemale);
-    if (character->StoreType != stNone) {
-        propItem->AddText(QStringLiteral("Store Name"), character->StoreTitle);
-        propItem->AddMemo(QStringLiteral("Store Description"), character->StoreDescription);
-    }
-    propItem->AddList(QStringLiteral("Location"), LocationTitles(), LocationTitleOf(character->LocationID), true);
-    AddPositionRows(character->X, character->Y);
+    CharacterSheet().Show(*propItem, *character);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveCharacterProps() {
-    TBaseCharacter* character = FChar;
-    if (!character)
-        return;
-    bool reload = false;
-    character->ID = propItem->Integer(QStringLiteral("ID"));
-    const QString title = propItem->Text(QStringLiteral("Title"));
-    if (title != character->Title) {
-        character->Title = title;
-        reload = true;
-    }
-    character->Temperment = propItem->Text(QStringLiteral("Temperment"));
-    character->DefaultConversation = propItem->Text(QStringLiteral("Default Conversation"));
-    character->Description = propItem->Text(QStringLiteral("Description"));
-    character->VisualDescription = propItem->Text(QStringLiteral("Visual Description"));
-    character->CampaignKnowledge = propItem->Text(QStringLiteral("Campaign Knowledge"));
-    if (!dynamic_cast<TMonsterCharacter*>(character))
-        character->IsFemale = propItem->Checked(QStringLiteral("Female"));
-    character->X = propItem->Integer(QStringLiteral("X"));
-    character->Y = propItem->Integer(QStringLiteral("Y"));
-    if (MoveCharacterToPlace(*character, LocationByTitle(propItem->Text(QStringLiteral("Location")))))
-        reload = true;
-    if (character->StoreType != stNone) {
-        character->StoreTitle = propItem->Text(QStringLiteral("Store Name"));
-        character->StoreDescription = propItem->Text(QStringLiteral("Store Description"));
-    }
-    ChangeCharacterTemplate(*character, propItem->Text(QStringLiteral("Template")));
-    if (reload)
-        Init(FAdventure);
+    if (FChar)
+        CharacterSheet().Read(*propItem, *FChar);
+}
+
+TPropertyRows<TContainerOfInventory> TfrmExportMap::ChestSheet() {
+    return ChestRows([this] { return LocationTitles(); }, [this](int ID) { return LocationTitleOf(ID); },
+                     [this](TContainerOfInventory& Chest, const QString& Place) {
+                         TLocation* target = LocationByTitle(Place);
+                         if (!target)
+                             Init(FAdventure);
+                         else if (target->ID != Chest.LocationID)
+                             target->MoveChest(&Chest, Chest.X, Chest.Y);
+                     });
 }
 
 void TfrmExportMap::ShowChestProps() {
     TContainerOfInventory* chest = BeginSheet(ptChest, FChest);
     if (!chest)
         return;
-    ChestRows([this] { return LocationTitles(); }, [this](int ID) { return LocationTitleOf(ID); })
-        .Show(*propItem, *chest);
+    ChestSheet().Show(*propItem, *chest);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveChestProps() {
-    TContainerOfInventory* chest = FChest;
-    if (!chest)
-        return;
-    ChestRows({}, {}).Read(*propItem, *chest);
-    TLocation* target = LocationByTitle(propItem->Text(QStringLiteral("Location")));
-    if (!target) {
-        Init(FAdventure);
-        return;
-    }
-    if (target->ID != chest->LocationID)
-        target->MoveChest(chest, chest->X, chest->Y);
+    if (FChest)
+        ChestSheet().Read(*propItem, *FChest);
 }
 
 void TfrmExportMap::ShowMarkerProps() {
@@ -1089,77 +1162,111 @@ QString TitleOfID(const QList<QPair<QString, T*>>& List, int ID) {
     return title;
 }
 
+
+// The lists a quest's sheet chooses from.
+struct TQuestSheetLists {
+    const QList<QPair<QString, TBaseCharacter*>>& NPCs;
+    const QList<QPair<QString, TBaseCharacter*>>& Monsters;
+    const QList<QPair<QString, TInventoryItem*>>& QuestItems;
+};
+
+// A quest's sheet. The reward is one of the giver's belongings, so the reward
+// row offers and reads back through the giver the giver's row found: by ID when
+// shown, by the chosen title when read.
+TPropertyRows<TQuestItem> QuestRows(const TQuestSheetLists& Lists) {
+    using TGrid = TPropertyGrid;
+    using TCharacters = QList<QPair<QString, TBaseCharacter*>>;
+    auto giver = std::make_shared<const TBaseCharacter*>(nullptr);
+    const auto positive = [](const TBaseCharacter* Character) { return Character->ID > 0; };
+    const auto withNone = [positive](const TCharacters& List) { return TitlesWithNone(List, positive); };
+    TPropertyRows<TQuestItem> rows;
+    rows.Integer("ID", &TQuestItem::ID, -1)
+        .List(
+            "Quest Type", [] { return QuestTypeNames; },
+            [](const TQuestItem& Quest) {
+                return Quest.QuestType == qtFetch      ? QuestTypeNames[0]
+                       : Quest.QuestType == qtTransfer ? QuestTypeNames[1]
+                       : Quest.QuestType == qtSlay     ? QuestTypeNames[2]
+                                                       : QuestTypeNames[3];
+            },
+            [](TQuestItem& Quest, const QString& Type) {
+                Quest.QuestType = Type == QuestTypeNames[0]   ? qtFetch
+                                  : Type == QuestTypeNames[2] ? qtSlay
+                                  : Type == QuestTypeNames[3] ? qtInformation
+                                                              : qtTransfer;
+            },
+            true)
+        .Memo("Narrative", &TQuestItem::Narrative)
+        .Add(
+            "NPC Giving the Quest",
+            [&NPCs = Lists.NPCs, giver](TGrid& Grid, const QString& Name, const TQuestItem& Quest) {
+                *giver = nullptr;
+                for (const auto& entry : NPCs)
+                    if (entry.second->ID == Quest.IDOfNPCGivingTheQuest)
+                        *giver = entry.second;
+                Grid.AddList(Name, TitlesWithNone(NPCs, [](const TBaseCharacter* C) {
+                                 return C->ID > 0 && !C->CampaignKnowledge.isEmpty();
+                             }),
+                             TitleOfID(NPCs, Quest.IDOfNPCGivingTheQuest), true);
+            },
+            [&NPCs = Lists.NPCs, giver](const TGrid& Grid, const QString& Name, TQuestItem& Quest) {
+                const QString title = Grid.Text(Name);
+                Quest.IDOfNPCGivingTheQuest = IDForTitle(title, IDsOf(NPCs), Quest.IDOfNPCGivingTheQuest);
+                *giver = nullptr;
+                for (const auto& entry : NPCs)
+                    if (entry.first == title) {
+                        *giver = entry.second;
+                        break;
+                    }
+            });
+    // A list row of one of the quest's IDs, by the title of its entry.
+    const auto idRow = [&rows](const QString& Caption, const auto& List, int TQuestItem::*Field, auto Offered) {
+        rows.List(
+            Caption, [&List, Offered] { return Offered(List); },
+            [&List, Field](const TQuestItem& Quest) { return TitleOfID(List, Quest.*Field); },
+            [&List, Field](TQuestItem& Quest, const QString& Title) {
+                Quest.*Field = IDForTitle(Title, IDsOf(List), Quest.*Field);
+            },
+            true);
+    };
+    const auto allTitles = [](const auto& List) {
+        QStringList titles;
+        for (const auto& entry : List)
+            titles << entry.first;
+        return titles;
+    };
+    idRow("NPC To Give New Information", Lists.NPCs, &TQuestItem::GiveNewInfoToID, withNone);
+    idRow("Monster to Defeat", Lists.Monsters, &TQuestItem::MonsterToDefeatID, withNone);
+    idRow("Item to Return", Lists.QuestItems, &TQuestItem::QuestItemID, allTitles);
+    idRow("NPC to Return", Lists.NPCs, &TQuestItem::PersonToGetID, withNone);
+    rows.Memo("New Knowledge", &TQuestItem::NewCampaingKnowledge)
+        .Add(
+            "Reward Item",
+            [giver](TGrid& Grid, const QString& Name, const TQuestItem& Quest) {
+                const TRewardChoices rewards = RewardChoices(*giver, Quest.ItemToGiveAfterReceive);
+                Grid.AddList(Name, rewards.Titles, rewards.Chosen, true);
+            },
+            [giver](const TGrid& Grid, const QString& Name, TQuestItem& Quest) {
+                Quest.ItemToGiveAfterReceive =
+                    RewardIDForTitle(*giver, Grid.Text(Name), Quest.ItemToGiveAfterReceive);
+            })
+        .CheckBox("Ends Game", &TQuestItem::EndsGame);
+    return rows;
+}
+
 }  // namespace
 
 void TfrmExportMap::ShowQuestProps() {
     TQuestItem* quest = BeginSheet(ptQuest, FQuest);
     if (!quest)
         return;
-    auto positive = [](const TBaseCharacter* Character) { return Character->ID > 0; };
-    propItem->AddInteger(QStringLiteral("ID"), quest->ID, -1);
-    propItem->AddList(QStringLiteral("Quest Type"), QuestTypeNames,
-                      quest->QuestType == qtFetch      ? QuestTypeNames[0]
-                      : quest->QuestType == qtTransfer ? QuestTypeNames[1]
-                      : quest->QuestType == qtSlay     ? QuestTypeNames[2]
-                                                       : QuestTypeNames[3],
-                      true);
-    propItem->AddMemo(QStringLiteral("Narrative"), quest->Narrative);
-    TBaseCharacter* giver = nullptr;
-    for (const auto& entry : FNPCList)
-        if (entry.second->ID == quest->IDOfNPCGivingTheQuest)
-            giver = entry.second;
-    propItem->AddList(QStringLiteral("NPC Giving the Quest"), TitlesWithNone(FNPCList, [](const TBaseCharacter* C) {
-                          return C->ID > 0 && !C->CampaignKnowledge.isEmpty();
-                      }),
-                      TitleOfID(FNPCList, quest->IDOfNPCGivingTheQuest), true);
-    propItem->AddList(QStringLiteral("NPC To Give New Information"), TitlesWithNone(FNPCList, positive),
-                      TitleOfID(FNPCList, quest->GiveNewInfoToID), true);
-    propItem->AddList(QStringLiteral("Monster to Defeat"), TitlesWithNone(FMonsterList, positive),
-                      TitleOfID(FMonsterList, quest->MonsterToDefeatID), true);
-    QStringList items;
-    for (const auto& entry : FQuestItemList)
-        items << entry.first;
-    propItem->AddList(QStringLiteral("Item to Return"), items, TitleOfID(FQuestItemList, quest->QuestItemID), true);
-    propItem->AddList(QStringLiteral("NPC to Return"), TitlesWithNone(FNPCList, positive),
-                      TitleOfID(FNPCList, quest->PersonToGetID), true);
-    propItem->AddMemo(QStringLiteral("New Knowledge"), quest->NewCampaingKnowledge);
-    const TRewardChoices rewards = RewardChoices(giver, quest->ItemToGiveAfterReceive);
-    propItem->AddList(QStringLiteral("Reward Item"), rewards.Titles, rewards.Chosen, true);
-    propItem->AddCheckBox(QStringLiteral("Ends Game"), quest->EndsGame);
+    QuestRows({FNPCList, FMonsterList, FQuestItemList}).Show(*propItem, *quest);
     FSheetShown = true;
 }
 
 void TfrmExportMap::SaveQuestProps() {
-    TQuestItem* quest = FQuest;
-    if (!quest)
-        return;
-    quest->ID = propItem->Integer(QStringLiteral("ID"));
-    const QString type = propItem->Text(QStringLiteral("Quest Type"));
-    quest->QuestType = type == QuestTypeNames[0]   ? qtFetch
-                       : type == QuestTypeNames[2] ? qtSlay
-                       : type == QuestTypeNames[3] ? qtInformation
-                                                   : qtTransfer;
-    quest->Narrative = propItem->Text(QStringLiteral("Narrative"));
-    quest->NewCampaingKnowledge = propItem->Text(QStringLiteral("New Knowledge"));
-    const QString giverTitle = propItem->Text(QStringLiteral("NPC Giving the Quest"));
-    quest->IDOfNPCGivingTheQuest = IDForTitle(giverTitle, IDsOf(FNPCList), quest->IDOfNPCGivingTheQuest);
-    TBaseCharacter* giver = nullptr;
-    for (const auto& entry : FNPCList)
-        if (entry.first == giverTitle) {
-            giver = entry.second;
-            break;
-        }
-    quest->GiveNewInfoToID =
-        IDForTitle(propItem->Text(QStringLiteral("NPC To Give New Information")), IDsOf(FNPCList), quest->GiveNewInfoToID);
-    quest->MonsterToDefeatID =
-        IDForTitle(propItem->Text(QStringLiteral("Monster to Defeat")), IDsOf(FMonsterList), quest->MonsterToDefeatID);
-    quest->PersonToGetID =
-        IDForTitle(propItem->Text(QStringLiteral("NPC to Return")), IDsOf(FNPCList), quest->PersonToGetID);
-    quest->QuestItemID =
-        IDForTitle(propItem->Text(QStringLiteral("Item to Return")), IDsOf(FQuestItemList), quest->QuestItemID);
-    quest->ItemToGiveAfterReceive =
-        RewardIDForTitle(giver, propItem->Text(QStringLiteral("Reward Item")), quest->ItemToGiveAfterReceive);
-    quest->EndsGame = propItem->Checked(QStringLiteral("Ends Game"));
+    if (FQuest)
+        QuestRows({FNPCList, FMonsterList, FQuestItemList}).Read(*propItem, *FQuest);
 }
 
 void TfrmExportMap::SaveProps() {

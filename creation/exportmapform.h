@@ -33,6 +33,8 @@ class TModelFailure;
 class TOutDoorEngine;
 class TParty;
 class TPropertyGrid;
+template <class T>
+class TPropertyRows;
 class TQuestItem;
 class TVisualMarker;
 class TfrmWait;
@@ -148,6 +150,13 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The character sheet's rows over this editor's lists.
+    TPropertyRows<TBaseCharacter> CharacterSheet();
+    TPropertyRows<TContainerOfInventory> ChestSheet();
+    TPropertyRows<TTerrain> TileSheet();
+    // A place moved to the cell its sheet gives: a floor just takes it, a place
+    // on the wilderness moves there unless the move is refused.
+    void MoveLocation(TLocation& Place, QPoint Cell);
     void BuildControls();
     // The adventure bound, its tree built and the engines paused; no map shown.
     void BindAdventure(TAdventure* Adventure);
@@ -185,7 +194,6 @@ private:
     }
 
     // The "X" and "Y" rows of whatever stands on a map.
-    void AddPositionRows(int X, int Y);
     void SaveAdventureProps();
     void SaveWildernessProps();
     void SaveLocationProps();

@@ -26,6 +26,10 @@ QTreeWidgetItem* AddSortedListRow(TPropertyGrid& AGrid, const QString& ACaption,
 // shown only for some objects, and read only for some (as the object stands
 // when the row's turn comes, so a row read earlier can decide it); a row that
 // is not shown reads as the grid reads a missing row ("", 0 or false).
+// A row whose value acts on more than its own field (a move to another place,
+// a rebuild from a template) keeps the value it read for a step that runs once
+// every row is read (AfterRead), so the order those acts need is written down
+// in one place and not in the order the rows are shown.
 template <class T>
 class TPropertyRows {
 public:
@@ -59,6 +63,12 @@ public:
     // The last row added is read only for these objects.
     TPropertyRows& ReadWhen(TCondition Condition) {
         FRows.back().ReadFor = std::move(Condition);
+        return *this;
+    }
+
+    // Runs after every row is read, in the order the steps were added.
+    TPropertyRows& AfterRead(std::function<void(T& Object)> Step) {
+        FAfterRead.push_back(std::move(Step));
         return *this;
     }
 
@@ -153,6 +163,8 @@ public:
         for (const TRow& row : FRows)
             if (row.Read && (!row.ReadFor || row.ReadFor(Object)))
                 row.Read(Grid, row.Caption, Object);
+        for (const auto& step : FAfterRead)
+            step(Object);
     }
 
 private:
@@ -176,4 +188,5 @@ private:
     }
 
     std::vector<TRow> FRows;
+    std::vector<std::function<void(T&)>> FAfterRead;
 };

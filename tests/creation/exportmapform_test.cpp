@@ -17,6 +17,7 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
+#include "world/monster.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
 #include "world/questitem.h"
@@ -430,6 +431,33 @@ TEST_F(ExportMapTest, ATemplateChangeRetitlesWithoutAReloadAndATitleChangeReload
     EXPECT_EQ(Form->PropType(), ptAdventure);
     EXPECT_TRUE(Node("Brennan"));
     EXPECT_TRUE(Node("Smith"));
+}
+
+TEST_F(ExportMapTest, AMonsterGivenANewTemplateTakesItsDescriptionsOverTheSheets) {
+    TMonster drake;
+    drake.Title = "Drake";
+    drake.Description = "Scales like slate.";
+    Data.SaveMonster(&drake);
+    Data.LoadMonsters();
+    Wyrm->Description = "An old wyrm.";
+    Wyrm->VisualDescription = "Green and vast.";
+    Form->FirstInit(&Adventure);
+    Open("Old Wyrm");
+    TPropertyGrid& grid = *Form->propItem;
+    // A monster has no "Female" row and no store.
+    EXPECT_EQ(grid.Captions(), QStringList({"ID", "Title", "Default Conversation", "Template", "Temperment",
+                                            "Description", "Visual Description", "Campaign Knowledge", "Location",
+                                            "X", "Y"}));
+    grid.SetText("Template", "Drake");
+    grid.SetInteger("X", 4);
+    Form->SaveProps();
+    // The rebuild comes after the rows: the sheet's old descriptions do not
+    // overwrite the new template's, and the cell read with it is kept.
+    EXPECT_EQ(Wyrm->TemplateTitle, "Drake");
+    EXPECT_EQ(Wyrm->Title, "Drake");
+    EXPECT_EQ(Wyrm->Description, "Scales like slate.");
+    EXPECT_EQ(Wyrm->VisualDescription, "Scales like slate.");
+    EXPECT_EQ(Wyrm->X, 4);
 }
 
 TEST_F(ExportMapTest, AChestSavedWithItsOwnLocationIsNotAddedTwice) {

@@ -1,9 +1,10 @@
 #include "app/configurationform.h"
 
 #include "app/configureaiform.h"
-#include "app/mainform.h"
 #include "app/programsettings.h"
 #include "widgets/userprompts.h"
+#include "engines/playsession.h"
+#include "platform/inifile.h"
 #include "platform/secretstore.h"
 #include "storage/datamodule.h"
 
@@ -20,7 +21,8 @@
 
 #include <mutex>
 
-TfrmConfiguration::TfrmConfiguration(TfrmMain& Main, QWidget* Parent) : QWidget(Parent), FMain(Main) {
+TfrmConfiguration::TfrmConfiguration(TConfigurationLinks Links, QWidget* Parent)
+    : QWidget(Parent), FLinks(std::move(Links)) {
     setObjectName(QStringLiteral("frmConfiguration"));
     setWindowTitle(QStringLiteral("Configure"));
 
@@ -107,16 +109,16 @@ void TfrmConfiguration::Init() {
     edtKey->setPlaceholderText(hasKey ? QStringLiteral("A key is stored; type a new one to replace it") : QString());
     if (hasKey)
         lblKeyState->setText(QStringLiteral("A key is stored."));
-    else if (FMain.KeyUnreadable())
+    else if (FLinks.KeyUnreadable())
         lblKeyState->setText(QStringLiteral("The stored key cannot be read on this account.  Please enter it again."));
     else
         lblKeyState->setText(QStringLiteral("No key is stored."));
-    cbGenerateImages->setChecked(FMain.Session().AuGenerateImages);
-    cbLoop->setChecked(FMain.Session().SoundLoops);
-    cbSoundEffects->setChecked(FMain.Session().SoundEffects);
-    cbHighlightPlayer->setChecked(FMain.Session().HighLightBattlePlayer);
-    cbRepairBuildings->setChecked(FMain.Session().RepairBuildings);
-    cmbGMVoice->setCurrentText(FMain.Session().GMVoice);
+    cbGenerateImages->setChecked(FLinks.Session.AuGenerateImages);
+    cbLoop->setChecked(FLinks.Session.SoundLoops);
+    cbSoundEffects->setChecked(FLinks.Session.SoundEffects);
+    cbHighlightPlayer->setChecked(FLinks.Session.HighLightBattlePlayer);
+    cbRepairBuildings->setChecked(FLinks.Session.RepairBuildings);
+    cmbGMVoice->setCurrentText(FLinks.Session.GMVoice);
 }
 
 void TfrmConfiguration::btnApplyClick() {
@@ -129,15 +131,15 @@ void TfrmConfiguration::btnApplyClick() {
             dmData->SetChatKey(typed);
         key = dmData->ChatKey();
     }
-    FMain.Session().SoundLoops = cbLoop->isChecked();
-    FMain.Session().SoundEffects = cbSoundEffects->isChecked();
-    FMain.Session().GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
-    FMain.Session().RepairBuildings = cbRepairBuildings->isChecked();
+    FLinks.Session.SoundLoops = cbLoop->isChecked();
+    FLinks.Session.SoundEffects = cbSoundEffects->isChecked();
+    FLinks.Session.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
+    FLinks.Session.RepairBuildings = cbRepairBuildings->isChecked();
 
-    FMain.Session().AuGenerateImages = cbGenerateImages->isChecked();
-    FMain.Session().HighLightBattlePlayer = cbHighlightPlayer->isChecked();
+    FLinks.Session.AuGenerateImages = cbGenerateImages->isChecked();
+    FLinks.Session.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
 
-    TIniFile& ini = *FMain.IniFile;
+    TIniFile& ini = FLinks.Settings;
     // A settings file that cannot be written (a program folder the player may
     // not write to) leaves the choices in force for this run only.
     try {
@@ -145,29 +147,29 @@ void TfrmConfiguration::btnApplyClick() {
         // stored text is left as it is rather than erased.
         if (!key.isEmpty()) {
             try {
-                WriteApiKey(ini, FMain.SecretStore(), key);
+                WriteApiKey(ini, FLinks.Secrets, key);
             } catch (const ESecretStoreError&) {
-                FMain.ShowAppMessage(QStringLiteral(
+                FLinks.ShowMessage(QStringLiteral(
                     "The API key could not be stored protected, so it was not saved.  It is used until the "
                     "program closes."));
             }
         }
-        cAutoGenerateImages.Write(ini, FMain.Session().AuGenerateImages);
-        cRepairBuildings.Write(ini, FMain.Session().RepairBuildings);
-        cSoundLoops.Write(ini, FMain.Session().SoundLoops);
-        cSoundEffects.Write(ini, FMain.Session().SoundEffects);
-        WriteGMVoice(ini, FMain.Session().GMVoice);
-        cHighlightBattlePlayer.Write(ini, FMain.Session().HighLightBattlePlayer);
+        cAutoGenerateImages.Write(ini, FLinks.Session.AuGenerateImages);
+        cRepairBuildings.Write(ini, FLinks.Session.RepairBuildings);
+        cSoundLoops.Write(ini, FLinks.Session.SoundLoops);
+        cSoundEffects.Write(ini, FLinks.Session.SoundEffects);
+        WriteGMVoice(ini, FLinks.Session.GMVoice);
+        cHighlightBattlePlayer.Write(ini, FLinks.Session.HighLightBattlePlayer);
     } catch (const EIniFileError& e) {
-        FMain.ShowAppMessage(SettingsNotSavedMessage(e));
+        FLinks.ShowMessage(SettingsNotSavedMessage(e));
     }
-    FMain.ShowWelcomeScreen();
+    FLinks.Done();
 }
 
 void TfrmConfiguration::btnAIClick() {
     if (!dmData)
         return;
-    TfrmConfigureAI dialog(*dmData, *FMain.IniFile, &FMain);
+    TfrmConfigureAI dialog(*dmData, FLinks.Settings, this);
     dialog.Init();
     UserPrompts().ExecModal(dialog);
 }

@@ -4,17 +4,35 @@
 // the user types a new one.
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
+class TIniFile;
+class TPlaySession;
+class TSecretStore;
+
+// What the page works on: the options in force (the session's), the settings
+// file they are stored in and the store that seals the key, and the program's
+// answers around it.
+struct TConfigurationLinks {
+    TPlaySession& Session;
+    TIniFile& Settings;
+    const TSecretStore& Secrets;
+    // The stored key is sealed but does not open on this account.
+    std::function<bool()> KeyUnreadable;
+    std::function<void(const QString&)> ShowMessage;
+    // Applied: the page goes and the welcome page comes back.
+    std::function<void()> Done;
+};
 
 class TfrmConfiguration : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmConfiguration(TfrmMain& Main, QWidget* Parent = nullptr);
+    explicit TfrmConfiguration(TConfigurationLinks Links, QWidget* Parent = nullptr);
 
     // Shows the options in force; the key box stays empty.
     void Init();
@@ -37,5 +55,5 @@ public:
     QLabel* lblVersion = nullptr;
 
 private:
-    TfrmMain& FMain;
+    TConfigurationLinks FLinks;
 };

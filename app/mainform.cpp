@@ -215,7 +215,10 @@ void TfrmMain::FormCreate() {
     FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
 
     // 8. The hidden pages.
-    FConfigurationform = new TfrmConfiguration(*this, MapForm);
+    FConfigurationform = new TfrmConfiguration(
+        TConfigurationLinks{*FSession, *IniFile, *FSecretStore, [this] { return FKeyUnreadable; },
+                            [this](const QString& Text) { ShowAppMessage(Text); }, [this] { ShowWelcomeScreen(); }},
+        MapForm);
     MapForm->HostPage(FConfigurationform);
     auto* monsters = new TfrmMonsters(MapForm);
     monsters->SetChooseMonsterPicture(ChooseMonsterPicture);

@@ -76,7 +76,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     if (dmData)
         dmData->HoldAdventure(Adventure);
 
-    MapForm->ShowMap();
+    FMapForm->ShowMap();
     HideSideForms();
     if (Adventure->LastLocation <= 0) {
         if (!Adventure->GetWildernessMap()) {
@@ -103,11 +103,11 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             FSession->OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, FSession->OutDoorEngine->PlayerPos);
         }
         FSession->MapMode = mmOutDoor;
-        FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
         FSession->OutDoorEngine->Resize();
-        MapForm->SetMapTitle(Adventure->Title);
+        FMapForm->SetMapTitle(Adventure->Title);
         if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && !Adventure->Described) {
-            MapForm->SetActivityIndicator(true);
+            FMapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
             FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, Adventure->Description);
             Adventure->Described = true;
@@ -126,24 +126,24 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             location = Adventure->Locations.back().get();
         FSession->NextLocation = location;
         FSession->OutDoorEngine->Pause();
-        FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
         FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
         FSession->IndoorEngine->GameScreen = nullptr;
         FSession->IndoorEngine->Init(location, false, false);
         if (OnMap(FSession->IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
             FSession->IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
-        FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+        FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
         FSession->IndoorEngine->Resize();
         FSession->MapMode = mmInDoor;
-        MapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
+        FMapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
     }
 
-    MapForm->Init();
-    if (QFileInfo::exists(AppFolder + cLayoutFileName))
-        LoadDockLayout(*MapForm, AppFolder + cLayoutFileName);
-    MapForm->HideChat();
-    MapForm->SetLocationDescription(Adventure->Description);
-    MapForm->FocusGameScreen();
+    FMapForm->Init();
+    if (QFileInfo::exists(FAppFolder + cLayoutFileName))
+        LoadDockLayout(*FMapForm, FAppFolder + cLayoutFileName);
+    FMapForm->HideChat();
+    FMapForm->SetLocationDescription(Adventure->Description);
+    FMapForm->FocusGameScreen();
     RefreshQuestNotes();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     UpdateParty();
@@ -184,7 +184,7 @@ void TfrmMain::CreateAdventure() {
     LoadAdventure(built);
     if (dmData && dmData->IsOpen())
         dmData->SaveAdventure(built);
-    QFile file(AppFolder + QStringLiteral("Current_Adventure.JSON"));
+    QFile file(FAppFolder + QStringLiteral("Current_Adventure.JSON"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(built->SaveToJSON(false, false).toUtf8());
 }
@@ -332,7 +332,7 @@ bool TfrmMain::ValidateAdventure(TAdventure* Adventure) {
 void TfrmMain::OpenBook(const QString& Title) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (std::unique_ptr<TChatDoc> book = ::OpenBook(BookPath(AppFolder, Title + QStringLiteral(".PDF"))))
+        if (std::unique_ptr<TChatDoc> book = ::OpenBook(BookPath(FAppFolder, Title + QStringLiteral(".PDF"))))
             FBooks[Title] = std::move(book);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     InstallPdfViewer();
     try {
         auto mainWindow = std::make_unique<TfrmMain>();
-        auto data = std::make_unique<TdmData>(mainWindow->AppFolder);
+        auto data = std::make_unique<TdmData>(mainWindow->AppFolder());
         InstallDataModule(data.get());
         // Released first, also when start-up raises: no worker may outlive the
         // data module or reach a window being freed.
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         // manager's close reaches it behind a modal dialog.
         mainWindow->EndProgram = [] { QCoreApplication::exit(0); };
         TCloseBehindModal closeBehindModal(*mainWindow);
-        ShowPlacedWindow(*mainWindow, mainWindow->OpensMaximized);
+        ShowPlacedWindow(*mainWindow, mainWindow->OpensMaximized());
         const int result = app.exec();
         closing.reset();
         mainWindow.reset();

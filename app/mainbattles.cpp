@@ -94,12 +94,12 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     FWelcomeForm->SetTitle(page.Title);
     FWelcomeForm->SetMessage(page.Message);
     FWelcomeForm->Init(page.Picture);
-    MapForm->ShowPage(FWelcomeForm);
+    FMapForm->ShowPage(FWelcomeForm);
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items.
     if (dmData && dmData->IsOpen())
         ClearParty(*dmData, *FSession->MyParty());
-    MapForm->ShowPartyCleared();
+    FMapForm->ShowPartyCleared();
 }
 
 void TfrmMain::EndAdventure() {
@@ -107,7 +107,7 @@ void TfrmMain::EndAdventure() {
         return;
     if (FSession->GameMasterVoice)
         FSession->GameMasterVoice->Stop();
-    MapForm->SetActivityIndicator(false);
+    FMapForm->SetActivityIndicator(false);
     // A window that was finished cannot open again: each ending gets its own.
     if (FWaitForm && FWaitForm->Finished()) {
         FWaitForm->deleteLater();
@@ -145,7 +145,7 @@ void TfrmMain::EndAdventure() {
         // Nothing is being written: giving the wait up only closes it.
         FWaitForm->SetCancelHandler([] {});
     }
-    MapForm->SetActivityIndicator(false);
+    FMapForm->SetActivityIndicator(false);
     if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())
         UserPrompts().ExecModal(*FWaitForm);
 }
@@ -167,7 +167,7 @@ void TfrmMain::OnAdventureEnded() {
     if (!page.Picture.isEmpty())
         FWelcomeForm->Init(page.Picture);
     FWelcomeForm->HideStartButtons();
-    MapForm->ShowPage(FWelcomeForm);
+    FMapForm->ShowPage(FWelcomeForm);
     if (FSession->GameMasterVoice)
         FSession->GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, FSession->ActiveAdventure->EndMessage);
 }
@@ -185,17 +185,17 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
         if (TMonster* monster = dmData->GetMonsterByTitle(AMonster->TemplateTitle)) {
             if (!monster->Image.isEmpty()) {
                 try {
-                    MapForm->ShowMonsterPicture(Base64ToPNG(monster->Image));
+                    FMapForm->ShowMonsterPicture(Base64ToPNG(monster->Image));
                 } catch (const EBase64Error&) {
                     // A damaged picture shows nothing new.
                 }
             } else {
-                MapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf + cCrLf +
+                FMapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                          monster->Description);
             }
         }
     }
-    FSession->BattleEngine->GameScreen = MapForm->GameScreen;
+    FSession->BattleEngine->GameScreen = FMapForm->GameScreen;
     FSession->BattleEngine->MainMap = MakeBattleMap();
     FSession->MapMode = mmBattle;
     FSession->BattleEngine->Init(FSession->MyParty(), AMonster);
@@ -243,7 +243,7 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     ClearBattleMonsters();
     UpdateParty();
-    MapForm->ShowDescription();
+    FMapForm->ShowDescription();
     if (!FSession->NextLocation) {
         PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
         return;

@@ -39,16 +39,16 @@ public:
             panel->setText(Text);
     }
 
-    TBaseCharacter* SelectedCharacter() override { return FMain.MapForm->SelectedCharacter(); }
+    TBaseCharacter* SelectedCharacter() override { return FMain.MapForm()->SelectedCharacter(); }
     void UpdateParty() override { FMain.UpdateParty(); }
-    void UpdatePartyStatus(bool Consume) override { FMain.MapForm->UpdatePartyStatus(Consume); }
-    void UpdateCharacter(TBaseCharacter* Character) override { FMain.MapForm->UpdateCharacter(Character); }
+    void UpdatePartyStatus(bool Consume) override { FMain.MapForm()->UpdatePartyStatus(Consume); }
+    void UpdateCharacter(TBaseCharacter* Character) override { FMain.MapForm()->UpdateCharacter(Character); }
     void ShowBattleCharacter(TBaseCharacter* Character) override { FMain.ShowBattleCharacter(Character); }
     // Only the model's battle round keeps the host busy; the player may give it up.
     void SetBusy(bool Busy) override {
-        FMain.MapForm->SetActivityIndicator(Busy);
+        FMain.MapForm()->SetActivityIndicator(Busy);
         TBattleEngine* battle = Session().BattleEngine.get();
-        FMain.MapForm->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
+        FMain.MapForm()->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
                                         : std::function<void()>());
     }
 
@@ -69,7 +69,7 @@ public:
     void CastSpellOnTargetMonster(TBaseCharacter* Character, TMonster* Target) override {
         FMain.CastSpellOnTargetMonster(Character, Target);
     }
-    bool EditorOpen() override { return FMain.ExportForm != nullptr; }
+    bool EditorOpen() override { return FMain.ExportForm() != nullptr; }
     void SaveParty(TParty* Party) override {
         if (dmData && dmData->IsOpen())
             dmData->SaveParty(Party);

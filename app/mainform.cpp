@@ -87,7 +87,7 @@ public:
     bool HasOpenAdventure() const override { return FMain.ActiveAdventure() != nullptr; }
     bool IsAdventureCompleted() const override { return FMain.ActiveAdventure() && FMain.ActiveAdventure()->Completed; }
     QString GMVoice() const override { return FMain.Session().GMVoice; }
-    void SetActivityIndicator(bool On) override { FMain.MapForm->SetActivityIndicator(On); }
+    void SetActivityIndicator(bool On) override { FMain.MapForm()->SetActivityIndicator(On); }
     void PlaySoundItem(const QString& Name, bool Loop) override { FMain.PlaySoundItem(Name, Loop); }
     QString LastPlayLoop() const override { return FMain.Session().LastPlayLoop; }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
@@ -122,7 +122,7 @@ private:
 } // namespace
 
 TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QMainWindow(nullptr) {
-    AppFolder = WithTrailingSlash(AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
+    FAppFolder = WithTrailingSlash(AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
     FSecretStore = ASecretFolder.isEmpty() ? std::make_unique<TSecretStore>()
                                            : std::make_unique<TSecretStore>(ASecretFolder);
     FormCreate();
@@ -133,10 +133,10 @@ TfrmMain::~TfrmMain() {
     FKeyFilter.reset();
     // The engines call their host until they go.
     FSession->CloseEngines();
-    MapForm->SetHost(nullptr);  // the host goes before the play screen
+    FMapForm->SetHost(nullptr);  // the host goes before the play screen
     FSession->StopSound();
-    delete ChatForm;  // its voice and its host read the main window
-    ChatForm = nullptr;
+    delete FChatForm;  // its voice and its host read the main window
+    FChatForm = nullptr;
     FSession->GameMasterVoice.reset();  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
@@ -167,9 +167,9 @@ void TfrmMain::FormCreate() {
 
     // 1. The session: the party, the engines, the deeds and the sound (one
     // player, and the timer that brings the loop back after an effect).
-    ExportForm = nullptr;
+    FExportForm = nullptr;
     FEngineHost = MakeMainEngineHost(*this);
-    FSession = std::make_unique<TPlaySession>(*FEngineHost, AppFolder + QStringLiteral("sounds"), MakeSoundPlayer());
+    FSession = std::make_unique<TPlaySession>(*FEngineHost, FAppFolder + QStringLiteral("sounds"), MakeSoundPlayer());
 
     // 2. The play screen, its conversation dock hidden.
     pnlMain = new QWidget(this);
@@ -181,26 +181,26 @@ void TfrmMain::FormCreate() {
     auto* mainLayout = new QVBoxLayout(pnlMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(pnlMain);
-    MapForm = new TfrmMapForm(pnlMain);
+    FMapForm = new TfrmMapForm(pnlMain);
     FPlayScreenHost = std::make_unique<TMainPlayScreenHost>(*this);
-    MapForm->SetHost(FPlayScreenHost.get());
+    FMapForm->SetHost(FPlayScreenHost.get());
     UseTransferDialogForChestsAndLoot();
-    mainLayout->addWidget(MapForm);
-    MapForm->HideChat();
+    mainLayout->addWidget(FMapForm);
+    FMapForm->HideChat();
 
     // 3. The welcome page on the play screen.
-    FWelcomeForm = new TfrmWelcome(MapForm);
-    MapForm->HostPage(FWelcomeForm);
+    FWelcomeForm = new TfrmWelcome(FMapForm);
+    FMapForm->HostPage(FWelcomeForm);
     connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, &TfrmMain::CreateAdventure);
     connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, &TfrmMain::OpenLastAdventure);
     connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, &TfrmMain::ShowConfiguration);
 
     // 4. The settings file.
-    IniFile = std::make_unique<TIniFile>(AppFolder + cSettingsFileName);
+    FIniFile = std::make_unique<TIniFile>(FAppFolder + cSettingsFileName);
 
     // 5. The conversation page in the (hidden) dock.
     BuildChatPage();
-    connect(MapForm->GameScreen, &TMapScreen::Resized, this, [this] {
+    connect(FMapForm->GameScreen, &TMapScreen::Resized, this, [this] {
         try {
             FormResize();
         } catch (const std::exception& e) {
@@ -210,40 +210,40 @@ void TfrmMain::FormCreate() {
     FKeyFilter = MakeKeyReleaseFilter(*this);
 
     // 6, 7. Layout and display options.
-    MapForm->SetPortraitHeight(cPortraitHeight.Read(*IniFile));
-    FSession->AuGenerateImages = cAutoGenerateImages.Read(*IniFile);
-    FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*IniFile);
+    FMapForm->SetPortraitHeight(cPortraitHeight.Read(*FIniFile));
+    FSession->AuGenerateImages = cAutoGenerateImages.Read(*FIniFile);
+    FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*FIniFile);
 
     // 8. The hidden pages.
     FConfigurationform = new TfrmConfiguration(
-        TConfigurationLinks{*FSession, *IniFile, *FSecretStore, [this] { return FKeyUnreadable; },
+        TConfigurationLinks{*FSession, *FIniFile, *FSecretStore, [this] { return FKeyUnreadable; },
                             [this](const QString& Text) { ShowAppMessage(Text); }, [this] { ShowWelcomeScreen(); }},
-        MapForm);
-    MapForm->HostPage(FConfigurationform);
-    auto* monsters = new TfrmMonsters(MapForm);
+        FMapForm);
+    FMapForm->HostPage(FConfigurationform);
+    auto* monsters = new TfrmMonsters(FMapForm);
     monsters->SetChooseMonsterPicture(ChooseMonsterPicture);
     FMonstersForm = monsters;
-    MapForm->HostPage(FMonstersForm);
+    FMapForm->HostPage(FMonstersForm);
     FMonstersForm->hide();
-    auto* characters = new TfrmCharacters(MapForm);
+    auto* characters = new TfrmCharacters(FMapForm);
     characters->SetTestConversation([this](QWidget* Parent, TBaseCharacter* Character) {
-        RunTestConversation(Parent, *FChatHost, &ChatForm, Character);
+        RunTestConversation(Parent, *FChatHost, &FChatForm, Character);
     });
     FCharactersForm = characters;
-    MapForm->HostPage(FCharactersForm);
+    FMapForm->HostPage(FCharactersForm);
     FCharactersForm->hide();
-    FWeaponsForm = new TfrmWeapons(MapForm);
-    MapForm->HostPage(FWeaponsForm);
+    FWeaponsForm = new TfrmWeapons(FMapForm);
+    FMapForm->HostPage(FWeaponsForm);
     FWeaponsForm->hide();
-    auto* promptEditor = new TfrmPromptEditor(MapForm);
+    auto* promptEditor = new TfrmPromptEditor(FMapForm);
     promptEditor->PartyLevel = [this] { return FSession->PartyLevel; };
-    MapForm->HostPage(promptEditor);
+    FMapForm->HostPage(promptEditor);
     promptEditor->hide();
     FPromptEditor = promptEditor;
-    auto* artWork = new TfrmArtWork(MapForm);
+    auto* artWork = new TfrmArtWork(FMapForm);
     artWork->SetShowAward(ShowAward);
     FArtWorkForm = artWork;
-    MapForm->HostPage(FArtWorkForm);
+    FMapForm->HostPage(FArtWorkForm);
     FArtWorkForm->hide();
 
     BuildMenus();
@@ -251,12 +251,12 @@ void TfrmMain::FormCreate() {
     BuildStatusBar();
 
     // 10. The play screen with the welcome page on it.
-    MapForm->show();
+    FMapForm->show();
     ShowWelcomeScreen();
 
     // 11. Window size.
-    resize(cWindowWidth.Read(*IniFile), cWindowHeight.Read(*IniFile));
-    OpensMaximized = cWindowMaximized.Read(*IniFile);
+    resize(cWindowWidth.Read(*FIniFile), cWindowHeight.Read(*FIniFile));
+    FOpensMaximized = cWindowMaximized.Read(*FIniFile);
 
     frmMain = this;
     SetGameContext(this);
@@ -268,13 +268,13 @@ void TfrmMain::Init() {
     if (!dmData)
         return;
     {
-        const QString key = ReadApiKey(*IniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
+        const QString key = ReadApiKey(*FIniFile, *FSecretStore, &FKeyStoredInClear, &FKeyUnreadable);
         if (FKeyStoredInClear)
-            SealApiKeyNow(*IniFile, *FSecretStore, key);
+            SealApiKeyNow(*FIniFile, *FSecretStore, key);
         dmData->SetChatKey(key);
     }
     try {
-        if (!dmData->LoadData(IniFile.get()))
+        if (!dmData->LoadData(FIniFile.get()))
             qWarning() << "Data module start-up:" << dmData->LastLoadError();
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The game data could not be opened: ") + QString::fromUtf8(e.what()));
@@ -301,13 +301,13 @@ void TfrmMain::Init() {
         }
     }
     FSession->PartyLevel = CalculatePartyLevel();
-    MapForm->show();
+    FMapForm->show();
 
-    FSession->RepairBuildings = cRepairBuildings.Read(*IniFile);
-    FSession->SoundLoops = cSoundLoops.Read(*IniFile);
-    FSession->SoundEffects = cSoundEffects.Read(*IniFile);
-    FSession->GMVoice = ReadGMVoice(*IniFile);
-    FSession->AICommandsBattle = cAICommandsBattles.Read(*IniFile);
+    FSession->RepairBuildings = cRepairBuildings.Read(*FIniFile);
+    FSession->SoundLoops = cSoundLoops.Read(*FIniFile);
+    FSession->SoundEffects = cSoundEffects.Read(*FIniFile);
+    FSession->GMVoice = ReadGMVoice(*FIniFile);
+    FSession->AICommandsBattle = cAICommandsBattles.Read(*FIniFile);
 
     FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
     FSession->GameMasterVoice = MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get());
@@ -333,21 +333,21 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 void TfrmMain::FormDestroy() {
     try {
         if (!isMaximized() && !isFullScreen()) {
-            cWindowWidth.Write(*IniFile, width());
-            cWindowHeight.Write(*IniFile, height());
+            cWindowWidth.Write(*FIniFile, width());
+            cWindowHeight.Write(*FIniFile, height());
         }
         // Written only when it changed, so a file without it stays as it was.
-        if (isMaximized() != OpensMaximized)
-            cWindowMaximized.Write(*IniFile, isMaximized());
+        if (isMaximized() != FOpensMaximized)
+            cWindowMaximized.Write(*FIniFile, isMaximized());
         // A key found in the clear that could not be sealed on disk at start-up
         // is written with the first write of the file, at the latest here.
-        IniFile->WritePending();
+        FIniFile->WritePending();
     } catch (const std::exception& e) {
         qWarning() << "Saving the window size:" << e.what();
     }
 }
 
-void TfrmMain::LogMessage(const QString& AString) { MapForm->LogMessage(AString); }
+void TfrmMain::LogMessage(const QString& AString) { FMapForm->LogMessage(AString); }
 
 std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
     return FSession->ActiveAdventure ? FSession->ActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
@@ -370,19 +370,19 @@ void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 
 void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
 
-void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { MapForm->UpdateCharacter(ACharacter); }
+void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { FMapForm->UpdateCharacter(ACharacter); }
 
-void TfrmMain::UpdateParty() { MapForm->UpdateParty(); }
+void TfrmMain::UpdateParty() { FMapForm->UpdateParty(); }
 
-void TfrmMain::RefreshQuestNotes() { MapForm->RefreshQuestNotes(); }
+void TfrmMain::RefreshQuestNotes() { FMapForm->RefreshQuestNotes(); }
 
 void TfrmMain::CastSpell(TBaseCharacter* ACharacter) {
-    MapForm->CastSpell(ACharacter, nullptr);
-    MapForm->UpdateCharacter(MapForm->SelectedCharacter());
+    FMapForm->CastSpell(ACharacter, nullptr);
+    FMapForm->UpdateCharacter(FMapForm->SelectedCharacter());
 }
 
 void TfrmMain::CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* ATarget) {
-    MapForm->CastSpellOnMonster(ACharacter, ATarget);
+    FMapForm->CastSpellOnMonster(ACharacter, ATarget);
 }
 
 void TfrmMain::EditParty() {
@@ -423,7 +423,7 @@ void TfrmMain::ShowGuide() {
 
 void TfrmMain::ShowWelcomeScreen() {
     FConfigurationform->hide();
-    MapForm->ShowPage(FWelcomeForm);
+    FMapForm->ShowPage(FWelcomeForm);
 }
 
 void TfrmMain::HideSideForms() {
@@ -436,13 +436,13 @@ void TfrmMain::HideSideForms() {
 void TfrmMain::ShowConfiguration() {
     HideSideForms();
     FConfigurationform->Init();
-    MapForm->ShowPage(FConfigurationform);
+    FMapForm->ShowPage(FConfigurationform);
 }
 
 void TfrmMain::ShowHostedPage(THostedPage* Page) {
     HideSideForms();
     Page->Init();
-    MapForm->ShowPage(Page);
+    FMapForm->ShowPage(Page);
 }
 
 void TfrmMain::ValidateChat() {
@@ -456,8 +456,8 @@ void TfrmMain::SaveLayout() {
         return;
     }
     try {
-        SaveDockLayout(*MapForm, AppFolder + cLayoutFileName);
-        cPortraitHeight.Write(*IniFile, MapForm->PortraitHeight());
+        SaveDockLayout(*FMapForm, FAppFolder + cLayoutFileName);
+        cPortraitHeight.Write(*FIniFile, FMapForm->PortraitHeight());
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The layout could not be saved: ") + QString::fromUtf8(e.what()));
     }
@@ -521,7 +521,7 @@ void TfrmMain::BuildMenus() {
     for (const auto& [caption, panel] : panels) {
         const TPanel shown = panel;
         connect(view->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
-                [this, shown] { MapForm->RaisePanel(shown); });
+                [this, shown] { FMapForm->RaisePanel(shown); });
     }
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
@@ -555,7 +555,7 @@ void TfrmMain::BuildNavigationBar() {
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {
         HideSideForms();
         if (FSession->ActiveAdventure)
-            MapForm->ShowMap();
+            FMapForm->ShowMap();
         else
             ShowWelcomeScreen();
     });
@@ -631,7 +631,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
         }
     }
     auto editor = std::make_unique<TfrmExportMap>(this);
-    ExportForm = editor.get();
+    FExportForm = editor.get();
     ExportFormKeys = [form = editor.get()](TKeyCode Key) { form->ProcessKey(Key); };
     try {
         editor->FirstInit(adventure);
@@ -648,7 +648,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
     if (!OnlyTheLocation)
         unsetCursor();
     ExportFormKeys = nullptr;
-    ExportForm = nullptr;
+    FExportForm = nullptr;
     editor.reset();
     PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
 }

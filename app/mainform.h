@@ -69,7 +69,7 @@ public:
     // Writes the window size, unless maximised, and whether it was maximised.
     ~TfrmMain() override;
     // The window was closed maximised last time, so it opens so.
-    bool OpensMaximized = false;
+    bool OpensMaximized() const { return FOpensMaximized; }
 
     // The rest of start-up, once the data module exists: key, data, catalogues,
     // welcome picture, party, options.
@@ -152,7 +152,8 @@ public:
     // Keys pressed until now, still waiting in the queue, do not reach the
     // engines: called when a battle starts.
     void HoldBackQueuedKeys();
-    TQueuedKeyGate KeyGate;
+    // Decides which key releases reach the game (the key filter asks it).
+    TQueuedKeyGate& KeyGate() { return FKeyGate; }
     void FormResize();
     // True while keys go to an engine or the editor (their releases are swallowed).
     bool KeysGoToGame() const;
@@ -224,18 +225,21 @@ public:
     // the key file was lost); the player has to enter the key again.
     bool KeyUnreadable() const { return FKeyUnreadable; }
 
-    QString AppFolder;  // with a trailing '/'
-    TfrmMapForm* MapForm = nullptr;
-    // The conversation window in the chat dock.
-    TfrmChat* ChatForm = nullptr;
+    // The program folder, with a trailing '/'.
+    const QString& AppFolder() const { return FAppFolder; }
+    // The play screen, which hosts the pages.
+    TfrmMapForm* MapForm() const { return FMapForm; }
+    // The conversation window in the chat dock (the test conversation's while
+    // one is open).
+    TfrmChat* ChatForm() const { return FChatForm; }
+    TIniFile* IniFile() const { return FIniFile.get(); }
+    // The adventure editor while it is open.
+    TfrmExportMap* ExportForm() const { return FExportForm; }
     // The modal transfer dialog from a location's chest to the party (tests put
     // their own answer here).
     std::function<void(TContainerOfInventory*)> TransferFromChest;
     // The loot of a won battle: the transfer dialog from the adversary's party.
     std::function<void(TParty*)> TransferLoot;
-    std::unique_ptr<TIniFile> IniFile;
-    // The adventure editor while it is open.
-    TfrmExportMap* ExportForm = nullptr;
 
 protected:
     // Pauses the engines and stops speech.
@@ -245,6 +249,14 @@ protected:
 
 private:
     void FormCreate();
+
+    QString FAppFolder;
+    bool FOpensMaximized = false;
+    TQueuedKeyGate FKeyGate;
+    TfrmMapForm* FMapForm = nullptr;
+    TfrmChat* FChatForm = nullptr;
+    std::unique_ptr<TIniFile> FIniFile;
+    TfrmExportMap* FExportForm = nullptr;
     void FormDestroy();
     void BuildMenus();
     void BuildNavigationBar();
@@ -277,7 +289,7 @@ private:
     void ClearBattleMonsters();
     TfrmWait* FWaitForm = nullptr;
 
-    // The adventure editor's key handler while ExportForm is open.
+    // The adventure editor's key handler while it is open.
     std::function<void(TKeyCode)> ExportFormKeys;
     std::unique_ptr<TEngineHost> FEngineHost;
     std::unique_ptr<QObject> FKeyFilter;

@@ -60,7 +60,7 @@ protected:
         if (Event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(Event);
             if (!key->isAutoRepeat())
-                FMain.KeyGate.NoteKeyPress(key->key(), key->timestamp(), InputClockNow());
+                FMain.KeyGate().NoteKeyPress(key->key(), key->timestamp(), InputClockNow());
             return false;
         }
         if (Event->type() != QEvent::KeyRelease)
@@ -71,7 +71,7 @@ protected:
         // Swallowing stops the delivery here, so the release reaches the game once.
         // A key pressed before the battle began was meant for the walk: it
         // does not spend a member's turn.
-        if (!FMain.KeyGate.Passes(key->key(), key->timestamp(), InputClockNow()))
+        if (!FMain.KeyGate().Passes(key->key(), key->timestamp(), InputClockNow()))
             return true;
         const TKeyCode code = KeyCodeFromEvent(*key);
         try {
@@ -112,10 +112,10 @@ std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
     return filter;
 }
 
-void TfrmMain::HoldBackQueuedKeys() { KeyGate.Close(InputClockNow()); }
+void TfrmMain::HoldBackQueuedKeys() { FKeyGate.Close(InputClockNow()); }
 
 bool TfrmMain::KeysGoToGame() const {
-    return (MapForm && MapForm->GameScreenHasFocus()) || ExportForm != nullptr;
+    return (FMapForm && FMapForm->GameScreenHasFocus()) || FExportForm != nullptr;
 }
 
 TPlayEngineSeam* TfrmMain::CurrentEngine() {
@@ -123,9 +123,9 @@ TPlayEngineSeam* TfrmMain::CurrentEngine() {
 }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {
-    if (MapForm->GameScreenHasFocus()) {
+    if (FMapForm->GameScreenHasFocus()) {
         CurrentEngine()->ProcessKey(Key);
-    } else if (ExportForm && ExportFormKeys) {
+    } else if (FExportForm && ExportFormKeys) {
         ExportFormKeys(Key);
     }
 }
@@ -144,8 +144,8 @@ bool TfrmMain::event(QEvent* Event) {
         // A hand-over that arrives after the conversation was left has nobody to
         // give to; a test conversation's window is ChatForm only while it is open.
         try {
-            if (ChatForm && !MapForm->ChatPageHidden(ChatForm))
-                ChatForm->UnthreadedGiveInventoryItem();
+            if (FChatForm && !FMapForm->ChatPageHidden(FChatForm))
+                FChatForm->UnthreadedGiveInventoryItem();
         } catch (const std::exception& e) {
             ShowAppMessage(QString::fromUtf8(e.what()));
         }
@@ -208,26 +208,26 @@ void TfrmMain::EnterLocation() {
         if (FSession->MapMode == mmInDoor && FSession->IndoorEngine->Location() && FSession->IndoorEngine->Location() != location) {
             // Reached by a ladder: the party stays on the floor it was playing.
             FSession->NextLocation = FSession->IndoorEngine->Location();
-            FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+            FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
             FSession->IndoorEngine->Resume();
         } else {
             // Nothing would ever enter it: the party walks on in the wilderness.
             FSession->NextLocation = nullptr;
-            FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+            FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
             FSession->OutDoorEngine->Resume();
         }
         return;
     }
     FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
-    FSession->IndoorEngine->GameScreen = MapForm->GameScreen;
+    FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
     const bool inDungeon = FSession->OutDoorEngine->CurrentTileType == ttDungeon || location->LocationType == ltDungeonFloor;
     FSession->IndoorEngine->Init(location, inDungeon, false);
     const QString loop = LocationLoop(location->LocationType);
     PlaySoundItem(loop, true);
     if (loop.isEmpty())
         PlaySoundItem(QString(), false);
-    MapForm->SetMapTitle(location->Title());
-    MapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
+    FMapForm->SetMapTitle(location->Title());
+    FMapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
     FSession->MapMode = mmInDoor;
     FSession->IndoorEngine->Resize();
@@ -259,13 +259,13 @@ void TfrmMain::ReturnToWilderness() {
     auto& parties = FSession->ActiveAdventure->Parties;
     std::erase_if(parties, [](const std::unique_ptr<TParty>& Party) { return Party->Characters().empty(); });
     BuildWildernessMap();
-    FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+    FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
     FSession->OutDoorEngine->Resume();
-    MapForm->SetMapTitle(FSession->ActiveAdventure->Title);
+    FMapForm->SetMapTitle(FSession->ActiveAdventure->Title);
     FSession->MapMode = mmOutDoor;
     TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
     if (wilderness)
-        MapForm->SetLocationDescription(wilderness->Description());
+        FMapForm->SetLocationDescription(wilderness->Description());
     FSession->NextLocation = nullptr;
     FSession->OutDoorEngine->Resize();
     FSession->OutDoorEngine->UpdateStatusBar();
@@ -278,7 +278,7 @@ void TfrmMain::RestartClick() {
     if (!FSession->ActiveAdventure)
         return;
     BuildWildernessMap();
-    FSession->OutDoorEngine->GameScreen = MapForm->GameScreen;
+    FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
     FSession->OutDoorEngine->Init(FSession->ActiveAdventure->GetWildernessMap(), false);
 }
 
@@ -300,22 +300,22 @@ void TfrmMain::BuildWildernessMap() {
 
 void TfrmMain::BuildChatPage() {
     FChatHost = MakeMainChatHost(*this);
-    ChatForm = new TfrmChat(*FChatHost);
-    ChatForm->setObjectName(QStringLiteral("frmChat"));
-    MapForm->SetChatPage(ChatForm);
+    FChatForm = new TfrmChat(*FChatHost);
+    FChatForm->setObjectName(QStringLiteral("frmChat"));
+    FMapForm->SetChatPage(FChatForm);
 }
 
 void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage) {
-    ChatForm->Init(ABaseCharacter, false);
-    ChatForm->ShowOpeningLine(AStartingMessage);
-    MapForm->ShowChat();
-    ChatForm->FocusPrompt();
+    FChatForm->Init(ABaseCharacter, false);
+    FChatForm->ShowOpeningLine(AStartingMessage);
+    FMapForm->ShowChat();
+    FChatForm->FocusPrompt();
     PauseEngines();
 }
 
 void TfrmMain::OnLeaveConversation() {
-    MapForm->HideChat();
-    LogMessage(ChatForm->ResponseText());
+    FMapForm->HideChat();
+    LogMessage(FChatForm->ResponseText());
     if (FSession->NextLocation) {
         FSession->IndoorEngine->Resume();
         FSession->IndoorEngine->MoveCharacters();
@@ -323,5 +323,5 @@ void TfrmMain::OnLeaveConversation() {
         FSession->OutDoorEngine->Resume();
         FSession->OutDoorEngine->MoveCharacters();
     }
-    MapForm->FocusGameScreen();
+    FMapForm->FocusGameScreen();
 }

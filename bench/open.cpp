@@ -32,7 +32,7 @@ public:
     TOpeningGame() {
         SetUserPrompts(&FPrompts);
         Main = std::make_unique<TfrmMain>(FFolder.path(), FSecrets.path());
-        FData = std::make_unique<TdmData>(Main->AppFolder);
+        FData = std::make_unique<TdmData>(Main->AppFolder());
         InstallDataModule(FData.get());
         Main->Init();
         Main->SetSoundPlayer(std::make_unique<TRecordingSoundPlayer>());
@@ -78,7 +78,7 @@ void BM_OpenLastAdventure(benchmark::State& State) {
     TOpeningGame game;
     if (!game.Open(State))  // the first open, which makes what later ones reuse
         return;
-    const int framesBefore = game.Main->MapForm->GameScreen->FramesShown();
+    const int framesBefore = game.Main->MapForm()->GameScreen->FramesShown();
     std::chrono::nanoseconds spent{0};
     for (auto _ : State) {
         const auto start = ThreadCpuTime();
@@ -87,7 +87,7 @@ void BM_OpenLastAdventure(benchmark::State& State) {
         spent += ThreadCpuTime() - start;
     }
     ReportMillisecondsPerIteration(State, "open_ms", spent, 150);
-    const int frames = game.Main->MapForm->GameScreen->FramesShown() - framesBefore;
+    const int frames = game.Main->MapForm()->GameScreen->FramesShown() - framesBefore;
     ReportAtMost(State, "draws", static_cast<double>(frames) / static_cast<double>(State.iterations()), 1);
 }
 BENCHMARK(BM_OpenLastAdventure)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -43,7 +43,7 @@ double CloseWindowWithHeldAnswer() {
 
     // The entry's order: window, data module, start-up.
     auto Main = std::make_unique<TfrmMain>(Folder.path(), SecretFolder.path());
-    auto Data = std::make_unique<TdmData>(Main->AppFolder);
+    auto Data = std::make_unique<TdmData>(Main->AppFolder());
     InstallDataModule(Data.get());
     Data->SetChatKey(QStringLiteral("sk-bench"));
     Main->Init();

@@ -87,7 +87,7 @@ TEST_F(AdventureCommandsTest, AnAdvFileWithAPasswordImportsOpensAndIsStoredAtThe
     EXPECT_TRUE(open->PasswordMatches("s3cret"));
     EXPECT_FALSE(open->PasswordMatches("secret"));
     EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
-    EXPECT_EQ(Main->MapForm->grpMap->title(), "Ember Coast");
+    EXPECT_EQ(Main->MapForm()->grpMap->title(), "Ember Coast");
     EXPECT_EQ(Pos(), QPoint(5, 6));  // one cell south of the town
     // The stored adventures went; the import itself stores nothing.
     EXPECT_TRUE(StoredTitles().isEmpty());
@@ -343,11 +343,11 @@ TEST_F(NarrationTest, AnOpeningLineShowsAtOnceAndIsNeitherSpokenNorAnAnswer) {
     TBaseCharacter smith(true);
     smith.Title = QStringLiteral("Hilda");
     Main->StartConversation(&smith, QStringLiteral("Well met, traveller."));
-    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
-    EXPECT_TRUE(Main->ChatForm->btnGive->isHidden());
+    EXPECT_EQ(Main->ChatForm()->ResponseText(), "Well met, traveller.");
+    EXPECT_TRUE(Main->ChatForm()->btnGive->isHidden());
     QTest::qWait(300);
     EXPECT_TRUE(RequestsTo("/v1/audio/speech").empty());
-    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
+    EXPECT_EQ(Main->ChatForm()->ResponseText(), "Well met, traveller.");
 }
 
 TEST_F(NarrationTest, TheOpeningAndEveryPlaceAreNarratedOnlyOnTheFirstVisit) {

@@ -47,7 +47,7 @@ TEST_F(PlayTest, OpenTheLastAdventureTakesTheFirstTitleAndItsStartCell) {
         EXPECT_EQ(Main->ActiveAdventure()->Title, "Ashes");
         EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
         EXPECT_EQ(Pos(), c.Expected);
-        EXPECT_EQ(Main->MapForm->grpMap->title(), "Ashes");
+        EXPECT_EQ(Main->MapForm()->grpMap->title(), "Ashes");
         EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
     }
 }
@@ -101,14 +101,14 @@ TEST_F(PlayTest, KeysMoveThePartyOnlyWhileTheMapHasTheFocus) {
     EXPECT_EQ(Pos(), QPoint(4, 3));
 
     // Typing in a text box moves nothing.
-    auto* box = new QLineEdit(Main->MapForm->docPanelLog);
+    auto* box = new QLineEdit(Main->MapForm()->docPanelLog);
     box->show();
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
     Release(VK_DOWN);
     EXPECT_EQ(Pos(), QPoint(4, 3));
     // The same key after a click on the map does.
-    QTest::mouseClick(Main->MapForm->GameScreen, Qt::LeftButton);
+    QTest::mouseClick(Main->MapForm()->GameScreen, Qt::LeftButton);
     Release(VK_DOWN);
     EXPECT_EQ(Pos(), QPoint(4, 4));
     delete box;
@@ -122,7 +122,7 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     // The status bar follows the party into the town at once.
     const QPoint inside = Main->Session().IndoorEngine->PlayerPos;
     EXPECT_EQ(Main->StatusPanel(0)->text(), QString::number(inside.x()) + "," + QString::number(inside.y()));
-    EXPECT_EQ(Main->MapForm->grpMap->title(), "Oakvale");
+    EXPECT_EQ(Main->MapForm()->grpMap->title(), "Oakvale");
     EXPECT_EQ(Loops().last(), "Town");
     EXPECT_FALSE(town->Described);  // the voice is "None": no narration yet
     EXPECT_FALSE(Main->Session().IndoorEngine->Paused());
@@ -132,7 +132,7 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
         Release(VK_DOWN);
     EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
-    EXPECT_EQ(Main->MapForm->grpMap->title(), "Vale of Ash");
+    EXPECT_EQ(Main->MapForm()->grpMap->title(), "Vale of Ash");
     EXPECT_EQ(Loops().last(), "Outdoor");
     EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
     // The wilderness position, not the last one in the town.
@@ -168,7 +168,7 @@ TEST_F(PlayTest, ASealedTownOpensOnlyWithAKey) {
     Release(VK_RETURN);
     EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
-    EXPECT_TRUE(Main->MapForm->LogText().contains("Oakvale is locked and can not be entered without a seal."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Oakvale is locked and can not be entered without a seal."));
     EXPECT_TRUE(town->IsSealed);
 }
 
@@ -228,7 +228,7 @@ TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
     Messages();
     Main->Session().OutDoorEngine->PlayerPos = QPoint(7, 1);
     Main->FileSave();
-    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign saved."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Campaign saved."));
     Data->LoadAdventures();
     ASSERT_EQ(Data->Adventures().size(), 1u);
     Main->SetActiveAdventure(nullptr);
@@ -259,10 +259,10 @@ TEST_F(PlayTest, OpeningDrawsTheMapOnce) {
         adventure->LastPosY = 4;
         Store(*adventure);
         Main->SetActiveAdventure(nullptr);
-        const int before = Main->MapForm->GameScreen->FramesShown();
+        const int before = Main->MapForm()->GameScreen->FramesShown();
         Main->OpenLastAdventure();
         EXPECT_EQ(Main->Session().MapMode, c.Mode);
-        EXPECT_EQ(Main->MapForm->GameScreen->FramesShown() - before, 1);
+        EXPECT_EQ(Main->MapForm()->GameScreen->FramesShown() - before, 1);
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(PlayTest, SavingWritesTheAdventureTextOnce) {
     Main->FileSave();
     SetGameContext(&counting.Inner);
     EXPECT_EQ(counting.Writes, 1);
-    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign saved."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Campaign saved."));
     Data->LoadAdventures();
     ASSERT_EQ(Data->Adventures().size(), 1u);
     EXPECT_EQ(Data->Adventures().front()->AdventureJSON, adventure->AdventureJSON);
@@ -353,7 +353,7 @@ TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
     mira->HitPoints = 3;
     Main->UseAlter(shrine);
     EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
-    const QString log = Main->MapForm->LogText();
+    const QString log = Main->MapForm()->LogText();
     EXPECT_TRUE(log.contains("Praying at the shrine gives everyone knowledge on the principles of wisdom and healing for all."));
     const bool learnt = std::any_of(Data->CommonSpells().begin(), Data->CommonSpells().end(), [](TSpellItem* S) {
         return S->SpellType == stMove || S->SpellType == stGuidance || S->SpellType == stHeal || S->SpellType == stDispel;
@@ -365,7 +365,7 @@ TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
     mira->HitPoints = 3;
     Main->UseAlter(shrine);
     EXPECT_EQ(mira->HitPoints, 3);
-    EXPECT_TRUE(Main->MapForm->LogText().contains("You have already gained knowledge at this shrine.  Try to gain more levels."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("You have already gained knowledge at this shrine.  Try to gain more levels."));
     for (TBaseCharacter* member : Main->MyParty()->Characters())
         member->Strength = 18;  // the party rises in level
     Main->UseAlter(shrine);
@@ -383,7 +383,7 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyAndItsChestOnce) {
     Main->SaveParty();
     Main->MyParty()->Clear();
     Main->EndBattle(false);
-    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
     EXPECT_TRUE(Main->WelcomeForm()->lblTitle->text().contains("You have been defeated :("));
     EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("The vales shadows win."));
     // The next party starts with nothing of the fallen one's: not in memory, not
@@ -416,15 +416,15 @@ TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngin
     TBaseCharacter smith;
     Main->StartConversation(&smith, "Well met, traveller.");
     EXPECT_TRUE(Main->Session().OutDoorEngine->Paused());
-    EXPECT_FALSE(Main->MapForm->docChat->isHidden());
-    EXPECT_EQ(Main->ChatForm->Character(), &smith);
-    EXPECT_EQ(Main->ChatForm->ResponseText(), "Well met, traveller.");
-    EXPECT_TRUE(Main->ChatForm->btnGive->isHidden()) << "the opening line is no answer";
-    Main->ChatForm->btnReturn->click();
-    EXPECT_TRUE(Main->MapForm->docChat->isHidden());
+    EXPECT_FALSE(Main->MapForm()->docChat->isHidden());
+    EXPECT_EQ(Main->ChatForm()->Character(), &smith);
+    EXPECT_EQ(Main->ChatForm()->ResponseText(), "Well met, traveller.");
+    EXPECT_TRUE(Main->ChatForm()->btnGive->isHidden()) << "the opening line is no answer";
+    Main->ChatForm()->btnReturn->click();
+    EXPECT_TRUE(Main->MapForm()->docChat->isHidden());
     EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
-    EXPECT_TRUE(Main->MapForm->LogText().contains("Well met, traveller."));
-    EXPECT_TRUE(Main->MapForm->GameScreen->hasFocus());
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Well met, traveller."));
+    EXPECT_TRUE(Main->MapForm()->GameScreen->hasFocus());
 }
 
 TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
@@ -449,7 +449,7 @@ TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
     QEvent hold(WM_GIVE_INVENTORY_ITEM);
     QCoreApplication::sendEvent(Main.get(), &hold);
     EXPECT_EQ(offers, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Main->ChatForm->ResponseText() == QStringLiteral("As you wish."); }));
+    ASSERT_TRUE(WaitUntil([&] { return Main->ChatForm()->ResponseText() == QStringLiteral("As you wish."); }));
     // The window may also ask for a portrait meanwhile: look among the chat requests.
     bool declined = false;
     for (const auto& request : Server.Requests())
@@ -469,7 +469,7 @@ TEST_F(PlayTest, RestartGoAndAStockedLocationReachTheEngines) {
     Main->PauseEngines();
     Main->btnGoClick();
     EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
-    EXPECT_TRUE(Main->MapForm->LogText().contains("Campaign Resumed."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Campaign Resumed."));
 
     TLocation* town = adventure->GetLocationByID(2);
     Main->OnLocationStocked(town);

@@ -46,7 +46,7 @@ protected:
     // The entry's order: window, data module, Init.
     void Start() {
         Main = std::make_unique<TfrmMain>(Folder.path(), SecretFolder.path());
-        Data = std::make_unique<TdmData>(Main->AppFolder);
+        Data = std::make_unique<TdmData>(Main->AppFolder());
         InstallDataModule(Data.get());
         Main->Init();
     }

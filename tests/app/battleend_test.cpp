@@ -85,7 +85,7 @@ TEST_F(BattleEndTest, AWinAgainstASlayQuestMonsterCompletesTheQuestAndReturns) {
     ASSERT_NO_FATAL_FAILURE(Fight(wolf));
     Main->EndBattle(false);
     EXPECT_TRUE(slay->Commpleted);
-    EXPECT_EQ(Main->MapForm->LogText().count("Grey Wolf has been defeated. The road is safe."), 1);
+    EXPECT_EQ(Main->MapForm()->LogText().count("Grey Wolf has been defeated. The road is safe."), 1);
     EXPECT_EQ(Dialogs, QStringList{"TfrmQuestCompleted"});
     Data->LoadQuestNotes();
     ASSERT_EQ(Data->QuestNotes().size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(BattleEndTest, AWinAgainstACharacterNoQuestNamesShowsNoAward) {
     ASSERT_NO_FATAL_FAILURE(Fight(wolf));
     Main->EndBattle(false);
     EXPECT_TRUE(Dialogs.isEmpty());
-    EXPECT_FALSE(Main->MapForm->LogText().contains("has been defeated."));
+    EXPECT_FALSE(Main->MapForm()->LogText().contains("has been defeated."));
     EXPECT_EQ(Deeds(atMonsterKilled), 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(BattleEndTest, TheLastMonsterOfACrawlClearsTheDungeonAndEndsTheAdventure)
     EXPECT_TRUE(Adventure->Completed);
     // The ending builder's completion shows the story (the picture failed).
     EXPECT_TRUE(QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
-    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
     EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("Legends they became."));
     EXPECT_EQ(Adventure->EndMessage, "Legends they became.");
     EXPECT_TRUE(Adventure->EndImage.isEmpty());
@@ -241,7 +241,7 @@ TEST_F(BattleEndTest, Screenshots) {
     FocusMap();
     shoot("wilderness");
     // The 12 by 12 wilderness is shown whole in the middle of the screen.
-    EXPECT_EQ(Main->MapForm->GameScreen->ShownFrame().size(), QSize(12 * 32, 12 * 32));
+    EXPECT_EQ(Main->MapForm()->GameScreen->ShownFrame().size(), QSize(12 * 32, 12 * 32));
     Release(VK_UP);
     Release(VK_RETURN);
     ASSERT_EQ(Main->Session().MapMode, mmInDoor);

@@ -107,7 +107,7 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
             item->trigger();
     ASSERT_TRUE(page->isVisibleTo(Main.get()));
     page->tvCharactersCellDblClick(Data->GetCharacterByTitle(QStringLiteral("Smith"))->ID);
-    TfrmChat* const docked = Main->ChatForm;
+    TfrmChat* const docked = Main->ChatForm();
     // The tab captions over the text boxes read on the dark page.
     const QList<QLabel*> tabs = page->pnlTabs->findChildren<QLabel*>();
     EXPECT_EQ(tabs.size(), 2);
@@ -124,7 +124,7 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
         shown = Dialog.findChild<TfrmChat*>();
         if (!shown)
             return int(QDialog::Rejected);
-        EXPECT_EQ(Main->ChatForm, shown);
+        EXPECT_EQ(Main->ChatForm(), shown);
         Dialog.show();
         shown->AskQuestion(QStringLiteral("What do you make?"), false);
         EXPECT_TRUE(WaitUntil([&] { return !shown->Busy(); }));
@@ -153,7 +153,7 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(offers, 1);
     EXPECT_TRUE(server.LastRequest().LastUserMessage().ends_with("The player has declined your offer."));
-    EXPECT_EQ(Main->ChatForm, docked);
-    EXPECT_TRUE(Main->MapForm->docChat->isHidden());
+    EXPECT_EQ(Main->ChatForm(), docked);
+    EXPECT_TRUE(Main->MapForm()->docChat->isHidden());
     EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('\n').toStdString();
 }

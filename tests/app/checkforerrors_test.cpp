@@ -88,13 +88,13 @@ TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) 
     bool editorWasExportForm = false;
     Prompts.TextAnswers = {QString("secret")};
     Prompts.OnDialog = [&](QDialog& Dialog) {
-        editorWasExportForm = dynamic_cast<TfrmExportMap*>(&Dialog) && Main->ExportForm == &Dialog;
+        editorWasExportForm = dynamic_cast<TfrmExportMap*>(&Dialog) && Main->ExportForm() == &Dialog;
         return int(QDialog::Accepted);
     };
     Run("File", "Edit Adventure");
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_TRUE(editorWasExportForm);
-    EXPECT_EQ(Main->ExportForm, nullptr);
+    EXPECT_EQ(Main->ExportForm(), nullptr);
 }
 
 TEST_F(CheckForErrorsTest, CampaignDetailsNeedAnAdventureThenShowTheReview) {

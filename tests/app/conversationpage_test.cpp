@@ -36,7 +36,7 @@ TEST_F(PlayTest, TheConversationPageFitsTheSmallestWindow) {
     portrait.fill(QColor(120, 80, 50));
     smith.SaveImage(portrait);
     Main->StartConversation(&smith, "Well met, traveller.");
-    TfrmChat& chat = *Main->ChatForm;
+    TfrmChat& chat = *Main->ChatForm();
     // In the program's own look; the plain one comes back for the other tests.
     const QPalette palette = QApplication::palette();
     const QString style = QApplication::style()->name();
@@ -79,8 +79,8 @@ TEST_F(PlayTest, TheProgramClosesWhileAQuestionAndAPortraitAreUnderWay) {
     TBaseCharacter smith(true);
     smith.Title = QStringLiteral("Hilda");
     Main->StartConversation(&smith, "Well met, traveller.");
-    Main->ChatForm->btnGemerateImageClick();
-    Main->ChatForm->AskQuestion(QStringLiteral("Is the north road safe?"), false);
+    Main->ChatForm()->btnGemerateImageClick();
+    Main->ChatForm()->AskQuestion(QStringLiteral("Is the north road safe?"), false);
     ASSERT_TRUE(WaitUntil([&] { return Server.RequestCount() >= 2; }));
 
     // As the program ends: the background work first, then the window.

@@ -142,7 +142,7 @@ TEST_F(InventoryCommandsTest, GiveOrTakeAwayGold) {
     EXPECT_EQ(Prompts.Questions[0].Caption, "Gold Coins");
     EXPECT_EQ(Prompts.Questions[0].Prompt, "GP:");
     EXPECT_EQ(PartyGold(*Main->MyParty()), 30);
-    EXPECT_TRUE(TfrmMapForm::LabelMarkup(Main->MapForm->lblGold).contains("Party Gold: 30"));
+    EXPECT_TRUE(TfrmMapForm::LabelMarkup(Main->MapForm()->lblGold).contains("Party Gold: 30"));
     Prompts.IntegerAnswers = {25, -60, std::nullopt};
     command->trigger();
     EXPECT_EQ(PartyGold(*Main->MyParty()), 55);

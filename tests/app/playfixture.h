@@ -108,8 +108,8 @@ protected:
             QCoreApplication::sendPostedEvents(Main.get());
     }
     void FocusMap() {
-        Main->MapForm->GameScreen->setFocus();
-        ASSERT_TRUE(Main->MapForm->GameScreen->hasFocus());
+        Main->MapForm()->GameScreen->setFocus();
+        ASSERT_TRUE(Main->MapForm()->GameScreen->hasFocus());
     }
     // Opens the adventure with the party on the town's cell and enters the town.
     void OpenInTown(TAdventure& Adventure) {

@@ -46,7 +46,7 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
     cleric->Spells = {&heal};
     cleric->LastSelectedSpell = &heal;
     Main->UpdateParty();
-    EXPECT_EQ(Main->MapForm->SelectedCharacter(), cleric);
+    EXPECT_EQ(Main->MapForm()->SelectedCharacter(), cleric);
     EXPECT_EQ(Main->StatusPanel(1)->text(), "Rations: 0");
 
     // The cast goes to the engine of the current mode: the wilderness engine's
@@ -54,19 +54,19 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
     Main->Session().MapMode = mmOutDoor;
     Main->CastSpell(nullptr);
     EXPECT_EQ(cleric->HitPoints, 10);
-    EXPECT_EQ(Main->MapForm->propCharacter->Text("Title"), "Mira");
+    EXPECT_EQ(Main->MapForm()->propCharacter->Text("Title"), "Mira");
 
     TQuestNoteItem note;
     note.Title = "Find the lost map";
     note.Notes = "Self Note";
     Data->SaveQuestNotes(&note);
     Main->RefreshQuestNotes();
-    ASSERT_EQ(Main->MapForm->lvNotes->topLevelItemCount(), 1);
+    ASSERT_EQ(Main->MapForm()->lvNotes->topLevelItemCount(), 1);
 
     // Starving to death ends the battle as a defeat, once.
     Main->MyParty()->FoodStatus = fsStarving;
     cleric->HitPoints = 2;
-    Main->MapForm->UpdatePartyStatus(true);
+    Main->MapForm()->UpdatePartyStatus(true);
     EXPECT_TRUE(Main->MyParty()->Characters().empty());
     EXPECT_EQ(Main->EndBattleCalls(), 1);
 }
@@ -116,7 +116,7 @@ TEST_F(PlayScreenTest, ScreenshotWithAPartyOfThree) {
     Data->SaveQuestNotes(&quest);
     Main->RefreshQuestNotes();
 
-    TfrmMapForm& form = *Main->MapForm;
+    TfrmMapForm& form = *Main->MapForm();
     form.grpMap->setTitle("Oakvale");
     QImage map(550, 550, QImage::Format_RGB32);
     {

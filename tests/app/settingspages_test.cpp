@@ -34,9 +34,9 @@ protected:
     TfrmConfiguration& Page() { return *Main->ConfigurationForm(); }
     void OpenPage() {
         Main->ShowConfiguration();
-        ASSERT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(&Page()));
+        ASSERT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(&Page()));
     }
-    QString StoredKeyText() { return Main->IniFile->ReadString("API", "Key", QString()); }
+    QString StoredKeyText() { return Main->IniFile()->ReadString("API", "Key", QString()); }
 };
 
 // The Book of Play sends the player to controls by their captions: they must be
@@ -68,7 +68,7 @@ TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {
 
     EXPECT_EQ(Data->ChatKey(), cTypedKey);
     EXPECT_TRUE(Page().edtKey->text().isEmpty());
-    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
     EXPECT_TRUE(StoredKeyText().startsWith(TSecretStore::SealedPrefix()));
     EXPECT_FALSE(ReadIni().contains(cTypedKey.toUtf8()));
     EXPECT_FALSE(ReadIni().contains("sk-"));
@@ -126,7 +126,7 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_FALSE(Main->Session().HighLightBattlePlayer);
     EXPECT_TRUE(Main->Session().RepairBuildings);
     EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
-    TIniFile& ini = *Main->IniFile;
+    TIniFile& ini = *Main->IniFile();
     EXPECT_EQ(ini.ReadString("Options", "AutoGenerateImages", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Options", "HighlightBattlePlayer", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Options", "RepairBuildings", ""), QStringLiteral("1"));
@@ -204,7 +204,7 @@ TEST_F(ConfigurationTest, TheModelDialogAcceptsAnyNameAndWritesAllFive) {
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_EQ(Data->ModelNames().Creative, QStringLiteral("my-own-model"));
     EXPECT_EQ(Data->ModelNames().Image, QStringLiteral("gpt-image-1"));
-    TIniFile& ini = *Main->IniFile;
+    TIniFile& ini = *Main->IniFile();
     EXPECT_EQ(ini.ReadString("AI", "Creative GTP Model", ""), QStringLiteral("my-own-model"));
     EXPECT_EQ(ini.ReadString("AI", "Low Cost GTP Model", ""), QStringLiteral("gpt-5-nano"));
     EXPECT_EQ(ini.ReadString("AI", "Chat GTP Model", ""), QStringLiteral("gpt-4.1"));
@@ -230,7 +230,7 @@ TEST_F(ConfigurationTest, AnEmptyModelNameIsRefusedAndNothingIsStored) {
     EXPECT_TRUE(Prompts.Messages.first().contains(QStringLiteral("Low Cost Model")));
     EXPECT_EQ(Data->ModelNames().Creative, QStringLiteral("gpt-4.1"));
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
-    EXPECT_FALSE(Main->IniFile->ValueExists("AI", "Low Cost GTP Model"));
+    EXPECT_FALSE(Main->IniFile()->ValueExists("AI", "Low Cost GTP Model"));
 }
 
 // A program folder the player may not write to (an installed copy): Apply on
@@ -247,7 +247,7 @@ TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThis
     EXPECT_EQ(Data->ChatKey(), cTypedKey);
     EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
     EXPECT_FALSE(Main->Session().AuGenerateImages);
-    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
     ASSERT_EQ(Prompts.Messages.size(), 1);
     EXPECT_TRUE(Prompts.Messages.first().startsWith(QStringLiteral("The settings could not be saved")));
 

@@ -36,9 +36,9 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     EXPECT_EQ(frmMain, Main.get());
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("    Torvel Adventures"));
     EXPECT_EQ(Main->size(), QSize(1400, 900));
-    EXPECT_EQ(Main->MapForm->CurrentPage(), Main->WelcomeForm());
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
     EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored on a first run
-    EXPECT_FALSE(Main->MapForm->docChat->isVisibleTo(Main.get()));
+    EXPECT_FALSE(Main->MapForm()->docChat->isVisibleTo(Main.get()));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
     EXPECT_EQ(Main->ActiveAdventure(), nullptr);
     EXPECT_NE(Main->Session().GameEvents, nullptr);
@@ -71,7 +71,7 @@ TEST_F(AppTest, MissingSettingsGiveTheDefaults) {
     EXPECT_TRUE(Main->Session().SoundEffects);
     EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));
     EXPECT_FALSE(Main->Session().AICommandsBattle);
-    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 46);
+    EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 46);
     EXPECT_TRUE(Data->ChatKey().isEmpty());
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
 }
@@ -90,7 +90,7 @@ TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
     EXPECT_TRUE(Main->Session().SoundLoops);        // not a number: the default
     EXPECT_FALSE(Main->Session().SoundEffects);
     EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));  // present but empty
-    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 120);
+    EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 120);
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("tiny-model"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSizeAndOpensMaximised) {
     const QByteArray before = "[Options]\r\nWidth=1000\r\nHeight=700\r\n";
     WriteIni(before);
     Start();
-    EXPECT_FALSE(Main->OpensMaximized);
+    EXPECT_FALSE(Main->OpensMaximized());
     Main->showMaximized();
     Stop();
     {
@@ -146,7 +146,7 @@ TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSizeAndOpensMaximised) {
     }
 
     Start();
-    EXPECT_TRUE(Main->OpensMaximized);
+    EXPECT_TRUE(Main->OpensMaximized());
     EXPECT_EQ(Main->size(), QSize(1000, 700));  // the size it returns to
     Main->showNormal();
     Stop();
@@ -186,14 +186,14 @@ TEST_F(AppTest, WelcomeButtonsReachTheirCommands) {
     EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("Please enter your OpenAI API Key first using the options."),
                                              QStringLiteral("You need to create an adventure first.")}));
     Main->WelcomeForm()->btnOptions->click();
-    EXPECT_EQ(Main->MapForm->CurrentPage(), static_cast<QWidget*>(Main->ConfigurationForm()));
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(Main->ConfigurationForm()));
 }
 
 TEST_F(AppTest, LogLinesGoOnTopWithoutSizeAndBoldTags) {
     Start();
     Main->LogMessage(QStringLiteral("[B]First[/B]"));
     Main->LogBattleMessage(QStringLiteral("[SIZE=11]Second[/SIZE] [COLOR=#808080]grey[/COLOR]"));
-    EXPECT_EQ(Main->MapForm->LogText(), QStringLiteral("Second [COLOR=#808080]grey[/COLOR]\nFirst"));
+    EXPECT_EQ(Main->MapForm()->LogText(), QStringLiteral("Second [COLOR=#808080]grey[/COLOR]\nFirst"));
 }
 
 // The rule itself is tested in the world model; the window works it out on its party.
@@ -251,14 +251,14 @@ TEST_F(AppTest, SaveLayoutNeedsAnOpenAdventureAndStoresPanelsAndPortraitHeight) 
 
     TAdventure adventure;
     Main->SetActiveAdventure(&adventure);
-    Main->MapForm->imgCharacter->setFixedHeight(90);
+    Main->MapForm()->imgCharacter->setFixedHeight(90);
     Main->SaveLayout();
     Main->SetActiveAdventure(nullptr);
     EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("AdventuresLayout.ini"))));
-    EXPECT_EQ(Main->IniFile->ReadInteger("Layout", "imgHeight", 0), 90);
+    EXPECT_EQ(Main->IniFile()->ReadInteger("Layout", "imgHeight", 0), 90);
     Stop();
     Start();
-    EXPECT_EQ(Main->MapForm->imgCharacter->height(), 90);
+    EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 90);
 }
 
 TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
@@ -268,18 +268,18 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     party.Add(PartyMember("Fallen", 14, 0));
     TBaseCharacter* bera = party.Add(PartyMember("Bera", 16, 5));
     Main->UpdateParty();
-    EXPECT_EQ(Main->MapForm->cmbCharacter->count(), 0);  // no adventure open: nothing changes
+    EXPECT_EQ(Main->MapForm()->cmbCharacter->count(), 0);  // no adventure open: nothing changes
     TAdventure adventure;
     Main->SetActiveAdventure(&adventure);
     Main->UpdateParty();
-    ASSERT_EQ(Main->MapForm->cmbCharacter->count(), 2);
-    EXPECT_EQ(Main->MapForm->cmbCharacter->itemText(1), QStringLiteral("Bera"));
-    EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Aldo"));
+    ASSERT_EQ(Main->MapForm()->cmbCharacter->count(), 2);
+    EXPECT_EQ(Main->MapForm()->cmbCharacter->itemText(1), QStringLiteral("Bera"));
+    EXPECT_EQ(Main->MapForm()->cmbCharacter->currentText(), QStringLiteral("Aldo"));
     GameContext()->ShowPartyMember(bera);
-    EXPECT_EQ(Main->MapForm->SelectedCharacter(), bera);
-    EXPECT_EQ(Main->MapForm->cmbCharacter->currentText(), QStringLiteral("Bera"));
+    EXPECT_EQ(Main->MapForm()->SelectedCharacter(), bera);
+    EXPECT_EQ(Main->MapForm()->cmbCharacter->currentText(), QStringLiteral("Bera"));
     Main->ShowBattleCharacter(nullptr);
-    EXPECT_TRUE(Main->MapForm->cmbCharacter->currentText().isEmpty());
+    EXPECT_TRUE(Main->MapForm()->cmbCharacter->currentText().isEmpty());
     Main->SetActiveAdventure(nullptr);
 }
 

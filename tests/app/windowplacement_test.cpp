@@ -56,7 +56,7 @@ TEST_F(AppTest, TheMainWindowFitsA1366By768Display) {
     EXPECT_GE(Main->menuBar()->mapTo(Main.get(), QPoint(0, 0)).y(), 0);
 
     // The game screen scrolls when it has to, but its arrow keys stay the player's.
-    auto* area = Main->MapForm->findChild<QScrollArea*>(QStringLiteral("GameScreenArea"));
+    auto* area = Main->MapForm()->findChild<QScrollArea*>(QStringLiteral("GameScreenArea"));
     ASSERT_NE(area, nullptr);
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(area, &down);
@@ -66,7 +66,7 @@ TEST_F(AppTest, TheMainWindowFitsA1366By768Display) {
 TEST_F(AppTest, AWindowClosedMaximisedOpensMaximised) {
     WriteIni("[Options]\r\nMaximized=1\r\n");
     Start();
-    ShowPlacedWindow(*Main, Main->OpensMaximized);
+    ShowPlacedWindow(*Main, Main->OpensMaximized());
     QCoreApplication::processEvents();
     EXPECT_TRUE(Main->isMaximized());
 }

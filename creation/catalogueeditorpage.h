@@ -4,7 +4,7 @@
 // a splitter, the panel of the open entry on the right (hidden until an entry is
 // opened) with its button row and title box; and the small list helpers they
 // all use. Each page adds its own buttons, rows and rules.
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "widgets/hostedpage.h"
 
 #include <QList>

@@ -3,7 +3,8 @@
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
 #include "creation/newtemplatedialog.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
+#include "world/skillnames.h"
 #include "creation/templatefile.h"
 #include "platform/jsonwriter.h"
 #include "widgets/noteform.h"
@@ -26,14 +27,6 @@ const TNamedValues<TStoreType>& StoreTypes() {
         {stMagic, "Magic"}, {stProvisions, "Provisions"}, {stTinkerer, "Tinkerer"}};
     return items;
 }
-const TNamedValues<TSkillSet>& Skills() {
-    static const TNamedValues<TSkillSet> items{
-        {sklNone, "None"},           {sklSorcery, "Sorcery"},         {sklPrayer, "Prayer"},
-        {sklHandToHand, "Melee Combat"}, {skRangeWeapons, "Range Combat"}, {sklDefense, "Defense"},
-        {sklTinkering, "Tinkering"}, {sklRanging, "Ranging"}};
-    return items;
-}
-
 // The template's rows, in the order the sheet shows them; Locations is the
 // page's list of location kinds.
 TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
@@ -41,8 +34,8 @@ TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
     TPropertyRows<C> rows;
     rows.List("Location", [&Locations] { return Locations; }, &C::LocationType);
     AddNamedRow(rows, "Store Type", StoreTypes(), &C::StoreType, std::optional(stNone));
-    AddNamedRow(rows, "Primary Skill", Skills(), &C::PrimarySkill, std::optional(sklNone));
-    AddNamedRow(rows, "Secondary Skill", Skills(), &C::SecondarySkill, std::optional(sklNone));
+    AddNamedRow(rows, "Primary Skill", SkillNames(), &C::PrimarySkill, std::optional(sklNone));
+    AddNamedRow(rows, "Secondary Skill", SkillNames(), &C::SecondarySkill, std::optional(sklNone));
     rows.CheckBox("Allow In Party", &C::CanBePartyMember)
         .Integer("AC", &C::ArmourClass, -999999)
         .Integer("HP Min", &C::HPMin, -999999)

@@ -18,7 +18,7 @@
 #include "creation/itempicker.h"
 #include "creation/locationthread.h"
 #include "creation/locationcaption.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "storage/jsonprophelper.h"
 #include "storage/promptitem.h"
 #include "storage/datamodule.h"

@@ -3,7 +3,7 @@
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
 #include "creation/newtemplatedialog.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "creation/templatefile.h"
 #include "creation/testlocationform.h"
 #include "platform/jsonwriter.h"

@@ -6,7 +6,7 @@
 #include "creation/linksform.h"
 #include "creation/locationthread.h"
 #include "creation/promptwildernessthread.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "creation/testlocationform.h"
 #include "creation/testwildernessform.h"
 #include "creation/tiletypesform.h"

@@ -2,7 +2,7 @@
 
 #include "creation/gridview.h"
 #include "creation/guardedcommand.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "creation/newtemplatedialog.h"
 #include "widgets/propertygrid.h"
 #include "widgets/userprompts.h"

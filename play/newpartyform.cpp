@@ -4,6 +4,7 @@
 #include "play/characterimageform.h"
 #include "play/iconeditorseam.h"
 #include "widgets/propertygrid.h"
+#include "widgets/propertyrows.h"
 #include "widgets/userprompts.h"
 #include "platform/picturetext.h"
 #include "storage/datamodule.h"
@@ -13,6 +14,7 @@
 #include "world/newpartymember.h"
 #include "world/party.h"
 #include "world/partylevel.h"
+#include "world/skillnames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,22 +33,107 @@
 
 namespace {
 
-// Indexed by TSkillSet.
-const QStringList& SkillNames() {
-    static const QStringList names{QStringLiteral("None"),         QStringLiteral("Sorcery"),
-                                   QStringLiteral("Prayer"),       QStringLiteral("Melee Combat"),
-                                   QStringLiteral("Range Combat"), QStringLiteral("Defense"),
-                                   QStringLiteral("Tinkering"),    QStringLiteral("Ranging")};
-    return names;
+QStringList SkillTexts() {
+    QStringList texts;
+    for (const auto& skill : SkillNames())
+        texts << skill.second;
+    return texts;
 }
 
-QString SkillName(TSkillSet Skill) { return SkillNames().value(static_cast<int>(Skill)); }
+QString SkillName(TSkillSet Skill) {
+    for (const auto& [skill, name] : SkillNames())
+        if (skill == Skill)
+            return name;
+    return QString();
+}
 
-// A name that is none of the eight leaves the skill as it was.
-void ReadSkill(const QString& Name, TSkillSet& Skill) {
-    const int index = static_cast<int>(SkillNames().indexOf(Name));
-    if (index >= 0)
-        Skill = static_cast<TSkillSet>(index);
+// A member's sheet. Skills can be chosen only below level 2; from then on they
+// are shown and never read back. A skill row whose text is none of the names
+// leaves the skill as it was.
+TPropertyRows<TBaseCharacter> MemberRows() {
+    using TGrid = TPropertyGrid;
+    using C = TBaseCharacter;
+    const auto text = [](auto Value) {
+        return [Value](TGrid& Grid, const QString& Name, const C& Member) {
+            Grid.AddReadOnlyText(Name, Value(Member));
+        };
+    };
+    const auto number = [](int C::*Field) {
+        return [Field](const C& Member) { return QString::number(Member.*Field); };
+    };
+    const auto weapon = [](const C& Member) -> const TWeaponItem* {
+        const auto& weapons = Member.Possesions->Weapons;
+        return weapons.empty() ? nullptr : weapons.front();
+    };
+    const auto belowLevelTwo = [](const C& Member) { return Member.GetLevel() < 2; };
+    const auto skillRow = [belowLevelTwo](TSkillSet C::*Field) {
+        return std::make_pair(
+            [belowLevelTwo, Field](TGrid& Grid, const QString& Name, const C& Member) {
+                if (belowLevelTwo(Member))
+                    Grid.AddList(Name, SkillTexts(), SkillName(Member.*Field), true);
+                else
+                    Grid.AddReadOnlyText(Name, SkillName(Member.*Field));
+            },
+            [Field](const TGrid& Grid, const QString& Name, C& Member) {
+                const QString chosen = Grid.Text(Name);
+                for (const auto& [skill, name] : SkillNames())
+                    if (name == chosen)
+                        Member.*Field = skill;
+            });
+    };
+    const auto primary = skillRow(&C::PrimarySkill);
+    const auto secondary = skillRow(&C::SecondarySkill);
+    TPropertyRows<C> rows;
+    rows.Add("Title", text([](const C& Member) { return Member.Title; }), {})
+        .Add(
+            "HP", [](TGrid& Grid, const QString& Name, const C& Member) {
+                Grid.AddRange(Name, Member.HitPoints, Member.MaxHitPoints);
+            },
+            {})
+        .Add(
+            "MP", [](TGrid& Grid, const QString& Name, const C& Member) {
+                Grid.AddRange(Name, Member.MagicPoints, Member.MaxMagicPoints);
+            },
+            {})
+        .When([](const C& Member) { return Member.CanCastSpells(); })
+        .Add("AC", text(number(&C::ArmourClass)), {})
+        .Add("Strength", text(number(&C::Strength)), {})
+        .Add("Dexterity", text(number(&C::Dexterity)), {})
+        .Add("Intelligence", text(number(&C::Intelligence)), {})
+        // A weapon or armour too heavy for the member's strength is a warning.
+        .Add(
+            "Weapon", [weapon](TGrid& Grid, const QString& Name, const C& Member) {
+                const TWeaponItem* item = weapon(Member);
+                if (Member.Strength < item->MinStrength)
+                    Grid.AddWarning(Name, item->Title);
+                else
+                    Grid.AddReadOnlyText(Name, item->Title);
+            },
+            {})
+        .When([weapon](const C& Member) { return weapon(Member) != nullptr; })
+        .Add(
+            "Armor", [](TGrid& Grid, const QString& Name, const C& Member) {
+                const TArmorItem* armour = Member.Possesions->Armor.front();
+                if (Member.Strength < armour->MinStrength)
+                    Grid.AddWarning(Name, armour->Title);
+                else
+                    Grid.AddReadOnlyText(Name, armour->Title);
+            },
+            {})
+        .When([](const C& Member) { return !Member.Possesions->Armor.empty(); })
+        .Add("Aux Armor", text([](const C& Member) {
+                 QStringList aux;
+                 for (const TArmorAuxItem* piece : Member.Possesions->AuxArmor)
+                     aux << piece->Title;
+                 return aux.join(QLatin1Char(','));
+             }),
+             {})
+        .When([weapon](const C& Member) { return !weapon(Member) || !weapon(Member)->TwoHandedWeapon; })
+        .Add("Primary Skill", primary.first, primary.second)
+        .ReadWhen(belowLevelTwo)
+        .Add("Secondary Skill", secondary.first, secondary.second)
+        .ReadWhen(belowLevelTwo);
+    return rows;
 }
 
 TBaseCharacter* MemberOf(const QListWidgetItem* Item) {
@@ -322,44 +409,7 @@ void TfrmNewParty::ShowCharacterProperties() {
     propCharacter->Clear();
     if (!member)
         return;
-    TPropertyGrid& grid = *propCharacter;
-    grid.AddReadOnlyText(QStringLiteral("Title"), member->Title);
-    grid.AddRange(QStringLiteral("HP"), member->HitPoints, member->MaxHitPoints);
-    if (member->CanCastSpells())
-        grid.AddRange(QStringLiteral("MP"), member->MagicPoints, member->MaxMagicPoints);
-    grid.AddReadOnlyText(QStringLiteral("AC"), QString::number(member->ArmourClass));
-    grid.AddReadOnlyText(QStringLiteral("Strength"), QString::number(member->Strength));
-    grid.AddReadOnlyText(QStringLiteral("Dexterity"), QString::number(member->Dexterity));
-    grid.AddReadOnlyText(QStringLiteral("Intelligence"), QString::number(member->Intelligence));
-    const auto& possessions = *member->Possesions;
-    const TWeaponItem* weapon = possessions.Weapons.empty() ? nullptr : possessions.Weapons.front();
-    if (weapon) {
-        if (member->Strength < weapon->MinStrength)
-            grid.AddWarning(QStringLiteral("Weapon"), weapon->Title);
-        else
-            grid.AddReadOnlyText(QStringLiteral("Weapon"), weapon->Title);
-    }
-    if (!possessions.Armor.empty()) {
-        const TArmorItem* armour = possessions.Armor.front();
-        if (member->Strength < armour->MinStrength)
-            grid.AddWarning(QStringLiteral("Armor"), armour->Title);
-        else
-            grid.AddReadOnlyText(QStringLiteral("Armor"), armour->Title);
-    }
-    if (!weapon || !weapon->TwoHandedWeapon) {
-        QStringList aux;
-        for (const TArmorAuxItem* piece : possessions.AuxArmor)
-            aux << piece->Title;
-        grid.AddReadOnlyText(QStringLiteral("Aux Armor"), aux.join(QLatin1Char(',')));
-    }
-    // Skills change only below level 2.
-    if (member->GetLevel() >= 2) {
-        grid.AddReadOnlyText(QStringLiteral("Primary Skill"), SkillName(member->PrimarySkill));
-        grid.AddReadOnlyText(QStringLiteral("Secondary Skill"), SkillName(member->SecondarySkill));
-    } else {
-        grid.AddList(QStringLiteral("Primary Skill"), SkillNames(), SkillName(member->PrimarySkill), true);
-        grid.AddList(QStringLiteral("Secondary Skill"), SkillNames(), SkillName(member->SecondarySkill), true);
-    }
+    MemberRows().Show(*propCharacter, *member);
 }
 
 void TfrmNewParty::SaveCharacterClick() {
@@ -374,10 +424,7 @@ void TfrmNewParty::SaveCharacterClick() {
         RefreshPlayerList();
         return;
     }
-    if (member->GetLevel() < 2) {
-        ReadSkill(propCharacter->Text(QStringLiteral("Primary Skill")), member->PrimarySkill);
-        ReadSkill(propCharacter->Text(QStringLiteral("Secondary Skill")), member->SecondarySkill);
-    }
+    MemberRows().Read(*propCharacter, *member);
     for (int i = 0; i < lvPlayers->count(); ++i) {
         if (MemberOf(lvPlayers->item(i)) == member) {
             lvPlayers->item(i)->setText(member->Title);

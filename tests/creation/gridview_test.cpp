@@ -1,5 +1,5 @@
 #include "creation/gridview.h"
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 #include "widgets/propertygrid.h"
 #include "screenshot.h"
 

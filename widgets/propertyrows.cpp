@@ -1,4 +1,4 @@
-#include "creation/propertyrows.h"
+#include "widgets/propertyrows.h"
 
 #include "widgets/propertygrid.h"
 

@@ -45,6 +45,10 @@
 
 namespace {
 
+// The spell rows of the member's sheet, which the spell commands read back.
+const QString cSelectedSpellRow = QStringLiteral("Selected Spell");
+const QString cSpellRangeRow = QStringLiteral("Range");
+
 constexpr int NoteRole = Qt::UserRole;
 constexpr int ImageIndexRole = Qt::UserRole + 1;
 
@@ -186,7 +190,7 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     partyLayout->addWidget(propCharacter, 1);
     connect(cmbCharacter, &QComboBox::currentTextChanged, this, &TfrmMapForm::cmbCharacterPropertiesChange);
     connect(propCharacter, &TPropertyGrid::PropertyChanged, this, [this](const QString& Caption) {
-        if (Caption == QLatin1String("Selected Spell"))
+        if (Caption == cSelectedSpellRow)
             DoSpellSelected();
     });
     for (QLabel* l : {lblGold, lblRations, lblWeight, lblPoisoned})
@@ -534,8 +538,8 @@ void TfrmMapForm::AddSpellProperties(TSpellItem* ASelectedSpell) {
     for (const TSpellItem* spell : FSelectedCharacter->Spells)
         if (spell)
             titles << spell->Title;
-    grid.AddList(QStringLiteral("Selected Spell"), titles, ASelectedSpell ? ASelectedSpell->Title : QString());
-    grid.AddInteger(QStringLiteral("Range"), std::nullopt);
+    grid.AddList(cSelectedSpellRow, titles, ASelectedSpell ? ASelectedSpell->Title : QString());
+    grid.AddInteger(cSpellRangeRow, std::nullopt);
     grid.EndCategory();
 }
 
@@ -553,7 +557,7 @@ void TfrmMapForm::cmbCharacterPropertiesChange(const QString& Text) {
 void TfrmMapForm::DoSpellSelected() {
     if (!FSelectedCharacter)
         return;
-    const QString title = propCharacter->Text(QStringLiteral("Selected Spell")).trimmed();
+    const QString title = propCharacter->Text(cSelectedSpellRow).trimmed();
     if (title.isEmpty()) {
         FSelectedCharacter->LastSelectedSpell = nullptr;
         return;
@@ -595,8 +599,8 @@ TSpellItem* TfrmMapForm::PrepareCast(TBaseCharacter*& ACharacter) {
         return nullptr;
     }
     // The catalogue spell itself, shared by everyone who knows it.
-    if (propCharacter->HasValue(QStringLiteral("Range")))
-        spell->Rounds = propCharacter->Integer(QStringLiteral("Range"));
+    if (propCharacter->HasValue(cSpellRangeRow))
+        spell->Rounds = propCharacter->Integer(cSpellRangeRow);
     return spell;
 }
 

@@ -1,5 +1,6 @@
-// The game rules that live in the main window: battles and their end, the end
-// of an adventure, ladders and the shrine.
+// The main window's steps of a battle and its end, the end of an adventure,
+// ladders and the shrine: the rules are the engines' (battle start, adventure
+// end, place use); these steps show what they decide.
 #include "app/mainform.h"
 
 #include "ai/gamemastervoice.h"

@@ -118,13 +118,10 @@ public:
     // until an adventure is opened again. AdventureEnds: called by EndAdventure.
     void EndBattle(bool AdventureEnds);
     int EndBattleCalls() const { return FEndBattleCalls; }
-    void StartBattle(TMonsterCharacter* AMonster);
     void EscapeBattle();
     // The adventure is won: the ending text, the award, and the ending builder
     // behind the wait window.
     void EndAdventure();
-    // The ending builder's completion: the congratulation page.
-    void OnAdventureEnded();
     // The floor above or below a dungeon floor, entered on its matching ladder.
     void UseLadder(TLocation* ALocation, bool UpLadder);
     // A prayer at a shrine's altar.
@@ -137,24 +134,16 @@ public:
     void SaveAdventure();
     void FileSave();
     void SaveParty();
-    // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
-    void ImportAdventure();
     // Every character, weapon and armour the adventure names is in the catalogues;
     // else the first missing one is shown.
     bool ValidateAdventure(TAdventure* Adventure);
-    // Help "Book of Play" / "Book of Lore": the PDF of that name in the program folder.
-    void OpenBook(const QString& Title);
 
     // Keys and window messages.
     // One real key release, routed to the engine of MapMode while the map has
     // the focus, else to the adventure editor while it is open.
     void FormKeyUp(TKeyCode Key);
-    // Keys pressed until now, still waiting in the queue, do not reach the
-    // engines: called when a battle starts.
-    void HoldBackQueuedKeys();
     // Decides which key releases reach the game (the key filter asks it).
     TQueuedKeyGate& KeyGate() { return FKeyGate; }
-    void FormResize();
     // True while keys go to an engine or the editor (their releases are swallowed).
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
@@ -178,43 +167,19 @@ public:
     // The mean level of the living members, halves to even; removes the dead.
     int CalculatePartyLevel() { return FSession->CalculatePartyLevel(); }
     void PauseEngines() { FSession->PauseEngines(); }
-    // The party editor, modal; the party is stored when it closes.
-    void EditParty();
-    // File "Edit Party": refused while an adventure is open; the party level is
-    // worked out before and after.
-    void EditPartyCommand();
-    // Help "Game Master": the guide for the open adventure, modal.
-    void ShowGuide();
-    // System "Check for Errors": the open adventure's faults in the error list.
-    void CheckForErrors();
-    // File "Edit Adventure" and "Edit Location": the adventure editor, modal.
-    void EditAdventure(bool OnlyTheLocation);
-    // The campaign review of the open adventure, modal.
-    void ReviewCampaign();
 
     // Pages and commands.
-    void ShowWelcomeScreen();
     void ShowConfiguration();
-    void HideSideForms();
-    void CreateAdventure();
     void OpenLastAdventure();
     // System menu "Validate Chat": the key test window, modal.
     void ValidateChat();
     // System menu "Save Layout": the play screen's panels to AdventuresLayout.ini
     // and the portrait height to the settings, while an adventure is open.
     void SaveLayout();
-    // Inventory menu: the transfer dialog on the party (armour stays put in
-    // battle), the level awards, and gold given or taken away.
-    void TransferInventory();
-    // Sets TransferFromChest and TransferLoot to the modal transfer dialog.
-    void UseTransferDialogForChestsAndLoot();
-    void ApplyAdventurePoints();
-    void GiveTakeAwayGold();
     // The conversation's buy command: the keeper's shop, modally; false for no
     // keeper or one without a store, else whether the shop closed with OK.
     bool OnBuyItem(TBaseCharacter* ACharacter);
 
-    const TSecretStore& SecretStore() const { return *FSecretStore; }
     TfrmWelcome* WelcomeForm() const { return FWelcomeForm; }
     TfrmConfiguration* ConfigurationForm() const { return FConfigurationform; }
     QLabel* StatusPanel(int Index) const;
@@ -248,6 +213,43 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    // Menu commands and steps only the window itself takes.
+    // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
+    void ImportAdventure();
+    void CreateAdventure();
+    // The party editor, modal; the party is stored when it closes.
+    void EditParty();
+    // File "Edit Party": refused while an adventure is open; the party level is
+    // worked out before and after.
+    void EditPartyCommand();
+    // File "Edit Adventure" and "Edit Location": the adventure editor, modal.
+    void EditAdventure(bool OnlyTheLocation);
+    // System "Check for Errors": the open adventure's faults in the error list.
+    void CheckForErrors();
+    // The campaign review of the open adventure, modal.
+    void ReviewCampaign();
+    // Help "Game Master": the guide for the open adventure, modal.
+    void ShowGuide();
+    // Help "Book of Play" / "Book of Lore": the PDF of that name in the program folder.
+    void OpenBook(const QString& Title);
+    // Inventory menu: the transfer dialog on the party (armour stays put in
+    // battle), the level awards, and gold given or taken away.
+    void TransferInventory();
+    void ApplyAdventurePoints();
+    void GiveTakeAwayGold();
+    // Sets TransferFromChest and TransferLoot to the modal transfer dialog.
+    void UseTransferDialogForChestsAndLoot();
+    void ShowWelcomeScreen();
+    void HideSideForms();
+    void FormResize();
+    void StartBattle(TMonsterCharacter* AMonster);
+    // Keys pressed until now, still waiting in the queue, do not reach the
+    // engines: called when a battle starts.
+    void HoldBackQueuedKeys();
+    // The ending builder's completion: the congratulation page.
+    void OnAdventureEnded();
+    const TSecretStore& SecretStore() const { return *FSecretStore; }
+
     void FormCreate();
 
     QString FAppFolder;

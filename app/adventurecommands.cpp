@@ -24,6 +24,7 @@
 #include "world/location.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
+#include "world/partystatus.h"
 #include "world/weaponitem.h"
 
 #include <QApplication>
@@ -161,14 +162,7 @@ void TfrmMain::CreateAdventure() {
         EditParty();
         SaveParty();
     } else {
-        for (TBaseCharacter* member : FSession->MyParty()->Characters()) {
-            member->HitPoints = member->MaxHitPoints;
-            member->MagicPoints = member->MaxMagicPoints;
-            member->Poisoned = false;
-        }
-        if (FSession->MyParty()->Chest)
-            std::erase_if(FSession->MyParty()->Chest->InventoryItems,
-                          [](const std::unique_ptr<TInventoryItem>& Item) { return Item->ItemType == itQuestItem; });
+        PrepareForNewAdventure(*FSession->MyParty());
     }
     FSession->PartyLevel = std::max(FSession->PartyLevel, 0);
     TfrmCampaignCreator creator(this);

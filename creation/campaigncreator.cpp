@@ -563,8 +563,12 @@ void TfrmCampaignCreator::FinishBuild() {
     CreationTimer->stop();
     FState = TCreatorState::Done;
 
-    if (TParty* party = GameContext()->MyParty())
+    if (TParty* party = GameContext()->MyParty()) {
         ProvisionForNewAdventure(*party);
+        // Stored with the party at once: a player who leaves before saving the
+        // game would otherwise find the chest without them next time.
+        dmData->SaveParty(party);
+    }
 
     bool characterError = false;
     bool monsterError = false;

@@ -3,6 +3,8 @@
 #include "world/basecharacter.h"
 #include "world/chestcontents.h"
 #include "world/container.h"
+#include "world/party.h"
+#include "world/inventoryitem.h"
 
 #include <algorithm>
 #include <array>
@@ -122,6 +124,17 @@ TInventoryItem* RationItem(const TParty& Party) {
         if (item && item->ItemType == itRation)
             return item.get();
     return nullptr;
+}
+
+void PrepareForNewAdventure(TParty& Party) {
+    for (TBaseCharacter* member : Party.Characters()) {
+        member->HitPoints = member->MaxHitPoints;
+        member->MagicPoints = member->MaxMagicPoints;
+        member->Poisoned = false;
+    }
+    if (Party.Chest)
+        std::erase_if(Party.Chest->InventoryItems,
+                      [](const std::unique_ptr<TInventoryItem>& Item) { return Item->ItemType == itQuestItem; });
 }
 
 void ProvisionForNewAdventure(TParty& Party) {

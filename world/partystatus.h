@@ -35,6 +35,10 @@ TPartyLoad WorkOutPartyLoad(const TParty& Party);
 
 // The first ration item of the party chest, or nullptr.
 TInventoryItem* RationItem(const TParty& Party);
+// A party that already has members, before a new adventure is built for it:
+// every member healed (hit points and magic points to their maximum, poison
+// gone) and every quest item of the old adventure taken out of the chest.
+void PrepareForNewAdventure(TParty& Party);
 // A party setting out on a new adventure: well fed, its ration item raised to at
 // least 30, or a new item "Rations" of 20 when the chest has none.
 void ProvisionForNewAdventure(TParty& Party);

@@ -15,6 +15,7 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/party.h"
+#include "world/partystatus.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -443,6 +444,12 @@ TEST_F(CampaignCreatorTest, FinishFeedsThePartyAndTopsUpItsRations) {
         EXPECT_EQ(party.Chest->InventoryItems[1]->ItemType, itRation);
         EXPECT_EQ(party.Chest->InventoryItems[1]->HitPoints, test.Expected);
         EXPECT_TRUE(Prompts.Messages.isEmpty());
+        // Stored with the party, as the next start reads it.
+        TParty stored;
+        Data.LoadParty(&stored);
+        const TInventoryItem* ration = RationItem(stored);
+        ASSERT_NE(ration, nullptr);
+        EXPECT_EQ(ration->HitPoints, test.Expected);
     }
 }
 

@@ -161,6 +161,29 @@ TEST(PartyStatusTest, ANewAdventureFeedsThePartyAndTopsUpItsRations) {
     }
 }
 
+TEST(PartyStatusTest, APartySettingOutAgainIsHealedAndLeavesItsOldQuestItems) {
+    TParty party;
+    TBaseCharacter* wounded = AddMember(party, 12, 3);
+    wounded->MaxHitPoints = 14;
+    wounded->MagicPoints = 1;
+    wounded->MaxMagicPoints = 9;
+    wounded->Poisoned = true;
+    TBaseCharacter* fallen = AddMember(party, 12, 0);
+    fallen->MaxHitPoints = 8;
+    party.Chest->InventoryItems.push_back(Item(itGold, 0, 40));
+    party.Chest->InventoryItems.push_back(Item(itQuestItem, 0));
+    party.Chest->InventoryItems.push_back(Item(itRation, 12));
+    party.Chest->InventoryItems.push_back(Item(itQuestItem, 0));
+    PrepareForNewAdventure(party);
+    EXPECT_EQ(wounded->HitPoints, 14);
+    EXPECT_EQ(wounded->MagicPoints, 9);
+    EXPECT_FALSE(wounded->Poisoned);
+    EXPECT_EQ(fallen->HitPoints, 8);  // every member, the fallen too
+    ASSERT_EQ(party.Chest->InventoryItems.size(), 2u);
+    EXPECT_EQ(party.Chest->InventoryItems[0]->ItemType, itGold);
+    EXPECT_EQ(party.Chest->InventoryItems[1]->ItemType, itRation);
+}
+
 TEST(PartyStatusTest, GoldIsTheFirstGeneralItemOnlyWhenItIsGold) {
     TParty party;
     EXPECT_EQ(PartyGold(party), 0);

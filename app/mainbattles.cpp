@@ -10,7 +10,7 @@
 #include "engines/adventureend.h"
 #include "engines/battleengine.h"
 #include "engines/battlestart.h"
-#include "engines/bloodied.h"
+#include "engines/partybattlestatus.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"

@@ -4,7 +4,7 @@
 #include "ai/gmeventmanager.h"
 #include "ai/mapprompts.h"
 #include "engines/battlelogtext.h"
-#include "engines/bloodied.h"
+#include "world/hitpoints.h"
 #include "engines/enginehost.h"
 #include "engines/gamescreen.h"
 #include "engines/transparentpng.h"

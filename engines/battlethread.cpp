@@ -1,7 +1,7 @@
 #include "engines/battlethread.h"
 
 #include "ai/mapprompts.h"
-#include "engines/bloodied.h"
+#include "world/hitpoints.h"
 #include "platform/httpclient.h"
 #include "platform/jsontokens.h"
 #include "platform/jsonwriter.h"

@@ -3,7 +3,7 @@
 #include "tests/engines/battlefixture.h"
 
 #include "engines/battlethread.h"
-#include "engines/bloodied.h"
+#include "engines/partybattlestatus.h"
 
 #include "platform/random.h"
 #include "world/adventure.h"

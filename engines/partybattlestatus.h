@@ -1,6 +1,5 @@
 #pragma once
-#include "world/hitpoints.h"
-
+// The party's state after a battle, in the words the narration uses.
 #include <QString>
 
 class TParty;

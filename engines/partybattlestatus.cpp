@@ -1,6 +1,7 @@
-#include "engines/bloodied.h"
+#include "engines/partybattlestatus.h"
 
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 
 QString PartyBattleStatusText(const TParty& Party) {

@@ -1015,7 +1015,10 @@ TPropertyRows<TBaseCharacter> CharacterRows(const TCharacterSheetLinks& Links) {
     TPropertyRows<TBaseCharacter> rows;
     rows.Integer("ID", &TBaseCharacter::ID, -1)
         .Add(
-            "Title", [](TGrid& Grid, const QString& Name, const TBaseCharacter& Character) { Grid.AddText(Name, Character.Title); },
+            "Title",
+            [](TGrid& Grid, const QString& Name, const TBaseCharacter& Character) {
+                Grid.AddText(Name, Character.Title);
+            },
             [pending](const TGrid& Grid, const QString& Name, TBaseCharacter& Character) {
                 const QString title = Grid.Text(Name);
                 if (title != Character.Title) {

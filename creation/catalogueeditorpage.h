@@ -8,11 +8,9 @@
 #include "widgets/hostedpage.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -70,46 +68,3 @@ void EditLines(QWidget* Parent, QStringList& Lines);
 // true when it was appended, so the caller stores the list.
 bool AppendMissing(QStringList& Lines, const QString& Text);
 
-// The items of a fixed list row and the values they stand for, in the row's order.
-template <class TValue>
-using TNamedValues = QList<QPair<TValue, QString>>;
-
-// The first Count item texts (all of them for -1).
-template <class TValue>
-QStringList Texts(const TNamedValues<TValue>& Items, int Count = -1) {
-    QStringList texts;
-    for (const auto& item : Items)
-        texts << item.second;
-    return Count < 0 ? texts : texts.mid(0, Count);
-}
-// The text of Value; the first item's for a value without one.
-template <class TValue>
-QString TextOf(const TNamedValues<TValue>& Items, TValue Value) {
-    for (const auto& [value, text] : Items)
-        if (value == Value)
-            return text;
-    return Items.front().second;
-}
-// The value of Text, compared exactly; Otherwise for any other text.
-template <class TValue>
-TValue ValueOf(const TNamedValues<TValue>& Items, const QString& Text, TValue Otherwise) {
-    for (const auto& [value, text] : Items)
-        if (text == Text)
-            return value;
-    return Otherwise;
-}
-
-// A list row of named values for Field: the first Count texts of Items (sorted
-// through AddSortedListRow when Sorted), the text of the field's value shown,
-// and the value of the text read back; a text that is none of them stores
-// Otherwise, or keeps the field's value without one.
-template <class T, class TValue, class TField>
-TPropertyRows<T>& AddNamedRow(TPropertyRows<T>& Rows, const QString& Caption, const TNamedValues<TValue>& Items,
-                              TField Field, std::optional<TValue> Otherwise, int Count = -1, bool Sorted = false) {
-    const auto texts = [&Items, Count] { return Texts(Items, Count); };
-    const auto shown = [&Items, Field](const T& Object) { return TextOf(Items, TValue(Object.*Field)); };
-    const auto store = [&Items, Field, Otherwise](T& Object, const QString& Text) {
-        Object.*Field = ValueOf(Items, Text, Otherwise.value_or(Object.*Field));
-    };
-    return Sorted ? Rows.SortedList(Caption, texts, shown, store) : Rows.List(Caption, texts, shown, store);
-}

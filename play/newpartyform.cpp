@@ -33,20 +33,6 @@
 
 namespace {
 
-QStringList SkillTexts() {
-    QStringList texts;
-    for (const auto& skill : SkillNames())
-        texts << skill.second;
-    return texts;
-}
-
-QString SkillName(TSkillSet Skill) {
-    for (const auto& [skill, name] : SkillNames())
-        if (skill == Skill)
-            return name;
-    return QString();
-}
-
 // A member's sheet. Skills can be chosen only below level 2; from then on they
 // are shown and never read back. A skill row whose text is none of the names
 // leaves the skill as it was.
@@ -70,15 +56,12 @@ TPropertyRows<TBaseCharacter> MemberRows() {
         return std::make_pair(
             [belowLevelTwo, Field](TGrid& Grid, const QString& Name, const C& Member) {
                 if (belowLevelTwo(Member))
-                    Grid.AddList(Name, SkillTexts(), SkillName(Member.*Field), true);
+                    Grid.AddList(Name, Texts(SkillNames()), TextOf(SkillNames(), Member.*Field), true);
                 else
-                    Grid.AddReadOnlyText(Name, SkillName(Member.*Field));
+                    Grid.AddReadOnlyText(Name, TextOf(SkillNames(), Member.*Field));
             },
             [Field](const TGrid& Grid, const QString& Name, C& Member) {
-                const QString chosen = Grid.Text(Name);
-                for (const auto& [skill, name] : SkillNames())
-                    if (name == chosen)
-                        Member.*Field = skill;
+                Member.*Field = ValueOf(SkillNames(), Grid.Text(Name), Member.*Field);
             });
     };
     const auto primary = skillRow(&C::PrimarySkill);

@@ -69,6 +69,19 @@ inline void ReportMedianAtMost(benchmark::State& State, const std::string& Name,
     State.counters[Name + "_max"] = Times.back();
 }
 
+// The times of Runs calls of Measure (each returns its own time), taken in the
+// benchmark's last iteration.
+template <class Measure>
+std::vector<double> TimesOfRuns(benchmark::State& State, int Runs, Measure AMeasure) {
+    std::vector<double> times;
+    for (auto _ : State) {
+        times.clear();
+        for (int run = 0; run < Runs; ++run)
+            times.push_back(AMeasure());
+    }
+    return times;
+}
+
 // A time per iteration in milliseconds, at most Target.
 inline void ReportMillisecondsPerIteration(benchmark::State& State, const std::string& Name,
                                            std::chrono::nanoseconds Total, double Target) {

@@ -73,14 +73,9 @@ double CloseWithHeldRequests() {
 
 void BM_ExitWithHeldRequest(benchmark::State& State) {
     App();
-    std::vector<double> Times;
-    for (auto _ : State) {
-        Times.clear();
-        for (int I = 0; I < cCloses; ++I)
-            Times.push_back(CloseWithHeldRequests());
-    }
+    std::vector<double> Times = TimesOfRuns(State, cCloses, CloseWithHeldRequests);
     TBackgroundWork::Instance().Reopen();
-    ReportMedianAtMost(State, "exit_ms", Times, cTargetMs);
+    ReportMedianAtMost(State, "exit_ms", std::move(Times), cTargetMs);
 }
 
 }  // namespace

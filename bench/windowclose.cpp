@@ -72,14 +72,9 @@ double CloseWindowWithHeldAnswer() {
 }
 
 void BM_CloseMainWindowWithHeldAnswer(benchmark::State& State) {
-    std::vector<double> Times;
-    for (auto _ : State) {
-        Times.clear();
-        for (int I = 0; I < cCloses; ++I)
-            Times.push_back(CloseWindowWithHeldAnswer());
-    }
+    std::vector<double> Times = TimesOfRuns(State, cCloses, CloseWindowWithHeldAnswer);
     TBackgroundWork::Instance().Reopen();
-    ReportMedianAtMost(State, "window_exit_ms", Times, cTargetMs);
+    ReportMedianAtMost(State, "window_exit_ms", std::move(Times), cTargetMs);
 }
 
 }  // namespace

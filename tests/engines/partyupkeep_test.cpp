@@ -1,4 +1,5 @@
 #include "engines/partyupkeep.h"
+#include "tests/support/partymember.h"
 #include "ai/gmeventmanager.h"
 #include "tests/support/fakegamecontext.h"
 #include "world/basecharacter.h"
@@ -19,11 +20,8 @@ protected:
     TGMEventManager Events;
 
     TBaseCharacter* Member(const QString& Title, int HitPoints) {
-        auto member = std::make_unique<TBaseCharacter>();
-        member->Title = Title;
-        member->HitPoints = HitPoints;
+        auto member = PartyMember(Title, 10, HitPoints);
         member->MaxHitPoints = 10;
-        member->Strength = member->Dexterity = member->Intelligence = 10;
         return Party.Add(std::move(member));
     }
     QStringList Survivors() const {

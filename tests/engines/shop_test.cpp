@@ -1,4 +1,5 @@
 #include "engines/shop.h"
+#include "tests/support/partymember.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
 #include "tests/support/scriptedrandom.h"
@@ -22,11 +23,9 @@ protected:
     TBaseCharacter Keeper;
 
     TBaseCharacter* Member(const QString& Title, int HitPoints = 10) {
-        auto member = std::make_unique<TBaseCharacter>();
-        member->Title = Title;
-        member->HitPoints = HitPoints;
+        auto member = PartyMember(Title, 12, HitPoints);
         member->MaxHitPoints = 30;
-        member->Strength = member->Dexterity = member->Intelligence = 12;
+        member->Dexterity = member->Intelligence = 12;
         return Party.Add(std::move(member));
     }
     std::vector<TShopOffer> Open(TStoreType Type) {

@@ -3,11 +3,13 @@
 // level 2, 16 level 3), HitPoints 0 or below is a dead one.
 #include "world/basecharacter.h"
 
+#include <QString>
+
 #include <memory>
 
-inline std::unique_ptr<TBaseCharacter> PartyMember(const char* Title, int Strength, int HitPoints) {
+inline std::unique_ptr<TBaseCharacter> PartyMember(const QString& Title, int Strength, int HitPoints) {
     auto c = std::make_unique<TBaseCharacter>();
-    c->Title = QString::fromLatin1(Title);
+    c->Title = Title;
     c->Strength = Strength;
     c->Dexterity = 10;
     c->Intelligence = 10;

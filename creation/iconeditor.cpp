@@ -133,7 +133,16 @@ TfrmIconEditor::TfrmIconEditor(QWidget* AParent) : QDialog(AParent), FBitmap(New
     btnPrompt = new QPushButton(QStringLiteral("Submit"), right);
     btnPrompt->setToolTip(QStringLiteral("Submit the current image for refinement."));
     connect(btnPrompt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPromptClick(); }); });
-    rightLayout->addWidget(btnPrompt, 0, Qt::AlignRight);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), right);
+    btnCancel->setToolTip(QStringLiteral("Stop waiting for the refined image"));
+    btnCancel->setAutoDefault(false);
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    auto* requestButtons = new QHBoxLayout;
+    requestButtons->addStretch(1);
+    requestButtons->addWidget(btnCancel);
+    requestButtons->addWidget(btnPrompt);
+    rightLayout->addLayout(requestButtons);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
@@ -290,18 +299,42 @@ void TfrmIconEditor::btnPromptClick() {
 
     auto* thread = new TAgentThread;
     thread->AIAGent = agent;
-    thread->SetOnEndExecute(this, [this, agent] { OnRefineResponse(agent->Response(), agent->LastFailure()); });
+    const int number = ++FRequestNumber;
+    thread->SetOnEndExecute(this, [this, agent, number] {
+        if (number == FRequestNumber)
+            OnRefineResponse(agent->Response(), agent->LastFailure());
+    });
     FThread = thread;
     FRequestRunning = true;
     btnPrompt->setEnabled(false);
+    btnCancel->show();
     actIWait->show();
     thread->start();
 }
 
-void TfrmIconEditor::OnRefineResponse(const QString& AResponse, const TModelFailure& Failure) {
+void TfrmIconEditor::btnCancelClick() {
+    if (!FRequestRunning)
+        return;
+    ++FRequestNumber;
+    if (FThread)
+        FThread->Cancel();
+    EndRequest();
+}
+
+void TfrmIconEditor::reject() {
+    btnCancelClick();
+    QDialog::reject();
+}
+
+void TfrmIconEditor::EndRequest() {
     FRequestRunning = false;
     btnPrompt->setEnabled(true);
+    btnCancel->hide();
     actIWait->hide();
+}
+
+void TfrmIconEditor::OnRefineResponse(const QString& AResponse, const TModelFailure& Failure) {
+    EndRequest();
     RunGuarded(this, [&] {
         if (AResponse == TAiAgent::cError) {
             UserPrompts().ShowMessage(this, WithReason(QStringLiteral("Something went wrong."), Failure));

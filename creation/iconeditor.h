@@ -12,7 +12,8 @@
 //       frame = editor.Bitmap();
 //
 // A refinement runs in a worker thread; "Submit" stays disabled until its reply
-// has been handled, and a reply that arrives after the editor closed is dropped.
+// has been handled or "Cancel" gave it up (the editor and its pixels stay). A
+// reply that arrives after a cancel or after the editor closed is dropped.
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
@@ -52,6 +53,8 @@ public:
     void btnOpenClick();
     void btnExportClick();
     void btnPromptClick();
+    // Gives the running refinement up; the editor stays open.
+    void btnCancelClick();
     // The mouse on the grid.
     void pbGridMouseDown(const QPoint& APos);
     void pbGridMouseMove(Qt::MouseButtons AButtons, const QPoint& APos);
@@ -82,14 +85,23 @@ public:
     QPlainTextEdit* memPrompt = nullptr;
     QProgressBar* actIWait = nullptr;
     QPushButton* btnPrompt = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+public slots:
+    // Closing the editor ends its request too.
+    void reject() override;
 
 private:
     void Repaint();
+    // The request was answered or given up: Submit returns, the wait shows no more.
+    void EndRequest();
 
     QImage FBitmap;
     bool FFillMode = false;
     bool FColorPickerMode = false;
     bool FRequestRunning = false;
+    // Counts the requests; a reply whose number is not the last one's was given up.
+    int FRequestNumber = 0;
     // The conversation of the last refinement; the request's end handler holds
     // it too, so it lives until its worker has finished even after the editor.
     std::shared_ptr<TAiAgent> FAIAgent;

@@ -75,8 +75,7 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
 }
 
 TfrmCharacterImage::~TfrmCharacterImage() {
-    for (; FRequestsRunning > 0; --FRequestsRunning)
-        QApplication::restoreOverrideCursor();
+    EndRequest();
 }
 
 void TfrmCharacterImage::LoadCharacter(TBaseCharacter* ACharacter) {
@@ -137,17 +136,18 @@ QString TfrmCharacterImage::PicturePrompt() const {
 }
 
 void TfrmCharacterImage::btnGenerateClick() {
+    if (FRequestRunning)
+        return;
     const QString prompt = PicturePrompt();
     if (prompt.isEmpty())
         return;
     auto* thread = new TImageThread;
     thread->PostData = prompt;
-    auto* request = new TPictureRequest(*this);
-    std::erase_if(FRequests, [](const QPointer<QObject>& Ended) { return Ended.isNull(); });
-    FRequests.emplace_back(request);
-    thread->SetReceiver(request);
+    FRequest = new TPictureRequest(*this);
+    thread->SetReceiver(FRequest);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++FRequestsRunning;
+    FRequestRunning = true;
+    btnGenerate->setEnabled(false);
     lblFailure->hide();
     btnCancel->show();
     thread->start();
@@ -162,12 +162,18 @@ void TfrmCharacterImage::PictureFailed(const TModelFailure& Failure) {
 }
 
 void TfrmCharacterImage::btnCancelClick() {
-    for (const QPointer<QObject>& request : FRequests)
-        delete request.data();
-    FRequests.clear();
-    for (; FRequestsRunning > 0; --FRequestsRunning)
-        QApplication::restoreOverrideCursor();
+    delete FRequest.data();
+    EndRequest();
+}
+
+void TfrmCharacterImage::EndRequest() {
+    if (!FRequestRunning)
+        return;
+    FRequestRunning = false;
+    FRequest = nullptr;
+    QApplication::restoreOverrideCursor();
     btnCancel->hide();
+    btnGenerate->setEnabled(true);
 }
 
 void TfrmCharacterImage::reject() {
@@ -176,12 +182,7 @@ void TfrmCharacterImage::reject() {
 }
 
 void TfrmCharacterImage::ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) {
-    if (FRequestsRunning > 0) {
-        --FRequestsRunning;
-        QApplication::restoreOverrideCursor();
-    }
-    if (FRequestsRunning == 0)
-        btnCancel->hide();
+    EndRequest();
     // The window must stay open while the model draws; once closed, the
     // picture would land on an object the caller may already have saved.
     if (!isVisible() || ImageData.isEmpty())

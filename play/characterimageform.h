@@ -5,15 +5,14 @@
 // stores the shown picture on the bound object and closes with OK (the caller
 // writes the object to the database); Revert empties the stored picture at once.
 //
-// While the model draws, "Cancel" gives the picture up (its request is
-// cancelled and a late picture dropped); Escape gives it up and closes.
+// One picture is asked for at a time: Generate waits while the model draws.
+// Meanwhile "Cancel" gives the picture up (its request is cancelled and a late
+// picture dropped); Escape gives it up and closes.
 #include "ai/responsereceivers.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
-
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -36,8 +35,8 @@ public:
     void btnRevertClick();
     void btnSaveClick();
     void btnCancelClick();
-    // Pictures asked for and not yet arrived.
-    int RequestsRunning() const { return FRequestsRunning; }
+    // A picture asked for and not yet arrived.
+    bool RequestRunning() const { return FRequestRunning; }
     // The picture thread's completion, on the UI thread; dropped once the window
     // has been closed.
     void ProcesGPTImageRestResponse(const QString& ImageData, const QString& Hint) override;
@@ -62,13 +61,15 @@ private:
     QString StoredPicture() const;
     void ShowStoredPicture();
     void ShowPicture(const QImage& APicture);
+    // The request has ended or was given up: the hourglass goes, Generate returns.
+    void EndRequest();
 
     TBaseCharacter* FCharacter = nullptr;
     TMonster* FMonster = nullptr;
     QImage FPicture;
-    int FRequestsRunning = 0;
-    // The receiver of each running request: freeing one cancels its request.
-    std::vector<QPointer<QObject>> FRequests;
+    bool FRequestRunning = false;
+    // The receiver of the running request: freeing it cancels the request.
+    QPointer<QObject> FRequest;
 };
 
 // Shows the portrait window for AMonster modally; true, with the chosen picture in

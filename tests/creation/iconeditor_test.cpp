@@ -254,6 +254,48 @@ TEST_F(IconEditorTest, OneRequestAtATimeAndNoReplyAfterClosing) {
     EXPECT_TRUE(Prompts.Messages.isEmpty());
 }
 
+// A model that does not answer: Cancel ends the request at once and keeps the
+// editor with its unsaved pixels; the given-up reply never lands, the next
+// request's does. Closing the editor ends a running request too.
+TEST_F(IconEditorTest, CancelEndsAHeldRequestAndKeepsTheEditor) {
+    Editor.SetDrawingColour(QColor(0, 0, 255));
+    Editor.PaintPixel(5, 5);
+    Editor.show();
+    EXPECT_TRUE(Editor.btnCancel->isHidden());
+    Server.ReplyNext(Fake::ChatText(Grid(32, 32, "FF0000")).WithDelay(std::chrono::seconds(30)));
+    Editor.btnPromptClick();
+    ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(5000)));
+    QPointer<TAgentThread> held = Editor.RequestThread();
+    EXPECT_FALSE(Editor.btnCancel->isHidden());
+    SaveScreenshot(Editor, "icon_editor_waiting");
+    Editor.show();
+
+    Editor.btnCancel->click();
+    EXPECT_FALSE(Editor.RequestRunning());
+    EXPECT_TRUE(Editor.btnPrompt->isEnabled());
+    EXPECT_TRUE(Editor.btnCancel->isHidden());
+    EXPECT_TRUE(Editor.actIWait->isHidden());
+    EXPECT_TRUE(Editor.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 5000));  // not the 30 s of the held reply
+    EXPECT_EQ(Editor.Bitmap().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 0);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+
+    ASSERT_TRUE(Refine(Grid(1, 1, "00FF00")));
+    EXPECT_EQ(Editor.Bitmap().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 0);
+
+    Server.ReplyNext(Fake::ChatText(Grid(32, 32, "FF0000")).WithDelay(std::chrono::seconds(30)));
+    Editor.btnPromptClick();
+    ASSERT_TRUE(Server.WaitForRequests(3, std::chrono::milliseconds(5000)));
+    held = Editor.RequestThread();
+    Editor.reject();
+    EXPECT_FALSE(Editor.RequestRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 5000));
+    EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 0);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
 TEST_F(IconEditorTest, Screenshot) {
     QImage icon = NewIconBitmap();
     for (int y = 8; y < 24; ++y)

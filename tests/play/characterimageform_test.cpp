@@ -94,6 +94,7 @@ TEST_F(PortraitWindowTest, GenerateShowsThePictureWithThePromptAsHint) {
     window.btnGenerateClick();
     ASSERT_TRUE(RequestsDone());
     EXPECT_EQ(window.Picture().size(), QSize(64, 48));
+    EXPECT_TRUE(window.btnGenerate->isEnabled());
 
     window.btnSaveClick();
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -115,22 +116,29 @@ TEST_F(PortraitWindowTest, APictureArrivingAfterTheWindowClosedIsDropped) {
     EXPECT_TRUE(Ghoul.Image.isEmpty());
 }
 
-// A model that does not draw: Cancel gives the picture up at once (no hourglass
-// left), and the next picture arrives; the cancelled one never lands.
+// A model that does not draw: Generate waits for it (one picture at a time),
+// Cancel gives the picture up at once (no hourglass left), and the next picture
+// arrives; the cancelled one never lands.
 TEST_F(PortraitWindowTest, CancelGivesUpAHeldPictureAndTheNextOneArrives) {
     Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture(Qt::blue))).WithDelay(std::chrono::seconds(30)));
     TfrmCharacterImage window;
     window.LoadCharacter(&Mira);
     window.show();
     EXPECT_FALSE(window.btnCancel->isVisible());
+    EXPECT_TRUE(window.btnGenerate->isEnabled());
     window.btnGenerateClick();
     ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(window.btnCancel->isVisible());
+    EXPECT_FALSE(window.btnGenerate->isEnabled());
+    window.btnGenerateClick();  // refused while the first waits
+    QTest::qWait(100);
+    EXPECT_EQ(Server.RequestCount(), 1u);
     window.grab().save(QDir::current().filePath("portraitwindow_cancel.png"));
     window.btnCancel->click();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(window.RequestsRunning(), 0);
+    EXPECT_FALSE(window.RequestRunning());
     EXPECT_FALSE(window.btnCancel->isVisible());
+    EXPECT_TRUE(window.btnGenerate->isEnabled());
     EXPECT_TRUE(window.isVisible());
 
     Server.ReplyNext(Fake::ImageB64(PngBase64(SamplePicture(Qt::red))));
@@ -138,6 +146,7 @@ TEST_F(PortraitWindowTest, CancelGivesUpAHeldPictureAndTheNextOneArrives) {
     ASSERT_TRUE(RequestsDone());
     ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
     EXPECT_EQ(window.Picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(window.btnGenerate->isEnabled());
     EXPECT_TRUE(Mira.PersonalImageBytes.isEmpty());
 }
 

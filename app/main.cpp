@@ -1,12 +1,13 @@
-// The program entry: the run-time, the main window (its start-up runs before
-// the data module exists), the data module, the rest of start-up, the message
-// loop; then the background work is cancelled and joined, and the window and
-// the data module are released in the reverse order.
+// The program entry: the process kept out of core dumps, the run-time, the main
+// window (its start-up runs before the data module exists), the data module, the
+// rest of start-up, the message loop; then the background work is cancelled and
+// joined, and the window and the data module are released in the reverse order.
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
 #include "app/closebehindmodal.h"
 #include "app/mainform.h"
 #include "app/windowplacement.h"
+#include "platform/coredumps.h"
 #include "play/pdfviewer.h"
 #include "storage/datamodule.h"
 
@@ -24,6 +25,9 @@ struct TBackgroundWorkCloser {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything reads the API key: a crash's core would hold it in the clear.
+    if (!KeepOutOfCoreDumps())
+        std::fprintf(stderr, "Torvel Adventures: could not keep this process out of core dumps\n");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TorvelAdventures"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));

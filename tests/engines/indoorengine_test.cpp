@@ -351,6 +351,11 @@ TEST_F(IndoorEngineTest, AnOriginalMemberRejoinsAndLeavesTheDroppedOffParty) {
     TBaseCharacter* friendly = W.AddPerson("Ann", 3, 4);
     friendly->SetWillJoinParty(true);
     friendly->HitPoints = 2;
+    friendly->MaxHitPoints = 18;
+    friendly->ArmourClass = 5;
+    friendly->Intelligence = 13;
+    friendly->Strength = 15;
+    friendly->Dexterity = 12;
     friendly->ID = 77;
     W.Context.DroppedOffParty = std::make_unique<TParty>();
     W.Context.DroppedOffParty->AddReference(friendly);
@@ -363,10 +368,14 @@ TEST_F(IndoorEngineTest, AnOriginalMemberRejoinsAndLeavesTheDroppedOffParty) {
     ASSERT_EQ(W.Context.Party->Characters().size(), 2u);
     EXPECT_TRUE(W.Context.Party->Owns(friendly));
     EXPECT_TRUE(W.Context.DroppedOffParty->Characters().empty());
-    EXPECT_TRUE(friendly->InCustody);
-    EXPECT_EQ(friendly->HitPoints, 5);
-    EXPECT_EQ(friendly->MaxHitPoints, 5);
-    EXPECT_EQ(friendly->Strength, 7);
+    // The player's own member comes back as it left, not as a captive.
+    EXPECT_FALSE(friendly->InCustody);
+    EXPECT_EQ(friendly->HitPoints, 2);
+    EXPECT_EQ(friendly->MaxHitPoints, 18);
+    EXPECT_EQ(friendly->ArmourClass, 5);
+    EXPECT_EQ(friendly->Intelligence, 13);
+    EXPECT_EQ(friendly->Strength, 15);
+    EXPECT_EQ(friendly->Dexterity, 12);
     ASSERT_EQ(events.ActionItems.size(), 1u);
     EXPECT_EQ(events.ActionItems[0]->ActionType, atNPSJoinedParty);
     EXPECT_EQ(events.ActionItems[0]->NPCID, 77);
@@ -379,16 +388,18 @@ TEST_F(IndoorEngineTest, AnOriginalMemberRejoinsAndLeavesTheDroppedOffParty) {
     (void)stranger;
 }
 
-// Indoors as in the wilderness: weak joiners are raised to 5, and whatever the
-// joiner then has is its maximum, however high its maximum was.
-TEST_F(IndoorEngineTest, AJoinersHitPointsBecomeItsMaximum) {
+// Indoors as in the wilderness: a captive a quest names joins in custody, weak
+// joiners are raised to 5, and whatever the joiner then has is its maximum,
+// however high its maximum was.
+TEST_F(IndoorEngineTest, ACaptivesHitPointsBecomeItsMaximum) {
+    W.Context.Quests.push_back(TQuestFacts{.ID = 1, .PersonToGetID = 31});
     W.Enter(ltTown, Filled(5, 5, '.'));
     const struct {
         int HitPoints, Expected;
     } cases[] = {{3, 5}, {5, 5}, {6, 6}, {12, 12}};
     for (const auto& c : cases) {
         TBaseCharacter* joiner = W.AddPerson("Ann", 3, 4);
-        joiner->SetWillJoinParty(true);
+        joiner->ID = 31;
         joiner->HitPoints = c.HitPoints;
         joiner->MaxHitPoints = 30;
         W.Keys({KeyOfChar('J'), VK_RIGHT});
@@ -396,6 +407,8 @@ TEST_F(IndoorEngineTest, AJoinersHitPointsBecomeItsMaximum) {
         EXPECT_EQ(joiner->HitPoints, c.Expected) << c.HitPoints;
         EXPECT_EQ(joiner->MaxHitPoints, c.Expected) << c.HitPoints;
         EXPECT_EQ(joiner->ArmourClass, 7) << c.HitPoints;
+        EXPECT_EQ(joiner->Strength, 7) << c.HitPoints;
+        EXPECT_TRUE(joiner->InCustody) << c.HitPoints;
     }
 }
 

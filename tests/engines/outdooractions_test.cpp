@@ -4,7 +4,9 @@
 
 #include "ai/gmeventmanager.h"
 #include "platform/windowmessages.h"
+#include "tests/support/fakegamecontext.h"
 
+#include <array>
 #include <functional>
 
 using namespace OutDoorEngine;
@@ -148,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OutDoorActions : public TWildernessTest {};
 
+// Hit points, their maximum, armour class, intelligence, strength, dexterity.
+std::array<int, 6> Build(const TBaseCharacter& Character) {
+    return {Character.HitPoints,    Character.MaxHitPoints, Character.ArmourClass,
+            Character.Intelligence, Character.Strength,     Character.Dexterity};
+}
+
 TEST_F(OutDoorActions, TalkingOpensTheConversationWithTheOpeningLine) {
     AddMember("Ayla");
     TBaseCharacter* npc = AddNPC(3, 1);
@@ -160,25 +168,22 @@ TEST_F(OutDoorActions, TalkingOpensTheConversationWithTheOpeningLine) {
     EXPECT_EQ(Host.OpeningLines, QStringList{"Greetings"});
 }
 
-TEST_F(OutDoorActions, AJoiningCharacterIsHealedToFiveWithStatisticsSevenAndTheDeedIsNoted) {
+// A character a quest names comes as a captive: weak, and in custody until delivered.
+TEST_F(OutDoorActions, ACharacterAQuestNamesJoinsHealedToFiveWithStatisticsSevenInCustody) {
     TGMEventManager events;
     Host.Events = &events;
+    TFakeGameContext quests;
+    quests.Quests.push_back(TQuestFacts{.ID = 1, .PersonToGetID = 42});
     AddMember("Ayla");
     SetGrass(5, 3);
     TBaseCharacter* npc = AddNPC(3, 1, "Dara");
     npc->ID = 42;
     npc->HitPoints = 3;
-    npc->SetWillJoinParty(true);
     Start(2, 1);
     Press('J');
     Press(VK_RIGHT);
     EXPECT_EQ(Host.Log.last(), "Dara has joined the party.");
-    EXPECT_EQ(npc->HitPoints, 5);
-    EXPECT_EQ(npc->MaxHitPoints, 5);
-    EXPECT_EQ(npc->ArmourClass, 7);
-    EXPECT_EQ(npc->Intelligence, 7);
-    EXPECT_EQ(npc->Strength, 7);
-    EXPECT_EQ(npc->Dexterity, 7);
+    EXPECT_EQ(Build(*npc), (std::array<int, 6>{5, 5, 7, 7, 7, 7}));
     EXPECT_TRUE(npc->InCustody);
     EXPECT_TRUE(Party.Owns(npc));
     EXPECT_EQ(Engine->GetCharacter(3, 1), nullptr);
@@ -189,13 +194,15 @@ TEST_F(OutDoorActions, AJoiningCharacterIsHealedToFiveWithStatisticsSevenAndTheD
     EXPECT_EQ(events.ActionItems[0]->NPCID, 42);
 }
 
-TEST_F(OutDoorActions, AStrongCharacterKeepsItsHitPointsAsItsMaximum) {
+TEST_F(OutDoorActions, AStrongCaptiveKeepsItsHitPointsAsItsMaximum) {
+    TFakeGameContext quests;
+    quests.Quests.push_back(TQuestFacts{.ID = 1, .PersonToGetID = 42});
     AddMember("Ayla");
     SetGrass(5, 3);
     TBaseCharacter* npc = AddNPC(3, 1, "Dara");
+    npc->ID = 42;
     npc->HitPoints = 12;
     npc->MaxHitPoints = 30;
-    npc->SetWillJoinParty(true);
     Start(2, 1);
     Press('J');
     Press(VK_RIGHT);
@@ -203,9 +210,18 @@ TEST_F(OutDoorActions, AStrongCharacterKeepsItsHitPointsAsItsMaximum) {
     EXPECT_EQ(npc->MaxHitPoints, 12);
 }
 
-TEST_F(OutDoorActions, ADroppedOffMemberStandsAloneAndRejoinsOwnedOnce) {
+// The player's own member, left behind and collected again, is the character the
+// player built: nothing of it is reset and it is not taken for a captive.
+TEST_F(OutDoorActions, ADroppedOffMemberStandsAloneAndRejoinsAsItLeft) {
+    TGMEventManager events;
+    Host.Events = &events;
     AddMember("Ayla");
-    TBaseCharacter* brom = AddMember("Brom");
+    TBaseCharacter* brom = AddMember("Brom", 3);
+    brom->ID = 9;
+    brom->ArmourClass = 4;
+    brom->Intelligence = 11;
+    brom->Strength = 16;
+    brom->Dexterity = 14;
     SetGrass(5, 3);
     Start(2, 1);
     Host.Selected = brom;
@@ -227,6 +243,11 @@ TEST_F(OutDoorActions, ADroppedOffMemberStandsAloneAndRejoinsOwnedOnce) {
     EXPECT_EQ(Host.Log.last(), "Brom has joined the party.");
     EXPECT_TRUE(Party.Owns(brom));
     EXPECT_TRUE(DroppedOff.Characters().empty());
+    EXPECT_EQ(Build(*brom), (std::array<int, 6>{3, 20, 4, 11, 16, 14}));
+    EXPECT_FALSE(brom->InCustody);
+    ASSERT_EQ(events.ActionItems.size(), 1u);
+    EXPECT_EQ(events.ActionItems[0]->ActionType, atNPSJoinedParty);
+    EXPECT_EQ(events.ActionItems[0]->NPCID, 9);
 }
 
 TEST_F(OutDoorActions, DropOffTowardsTheMapEdgeDoesNothing) {

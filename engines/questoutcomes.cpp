@@ -51,6 +51,16 @@ void Rewarded(const TQuestScene& Scene, TQuestItem& Quest, THandOverOutcome& Out
     Outcome.KnowledgePrompt = KnowledgeUpdatePrompt(Scene.Adventure, Quest, Scene.Character);
     Outcome.RefreshQuestNotes = true;
 }
+// The party's note of a quest the character gives, stored.
+TQuestNoteItem* AddQuestNote(const TQuestItem& Quest, const TBaseCharacter& Giver) {
+    auto note = std::make_unique<TQuestNoteItem>();
+    note->Title = Quest.Narrative;
+    note->QuestID = Quest.ID;
+    note->IsMainQuest = Quest.EndsGame;
+    note->Notes = QStringLiteral("For ") + Giver.Title;
+    dmData->SaveQuestNotes(note.get());
+    return dmData->AddQuestNote(std::move(note));
+}
 } // namespace
 
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
@@ -71,13 +81,7 @@ QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
             granted = granted || note->QuestID == quest->ID;
         if (granted)
             continue;
-        auto note = std::make_unique<TQuestNoteItem>();
-        note->Title = quest->Narrative;
-        note->QuestID = quest->ID;
-        note->IsMainQuest = quest->EndsGame;
-        note->Notes = QStringLiteral("For ") + Character->Title;
-        dmData->SaveQuestNotes(note.get());
-        TQuestNoteItem* kept = dmData->AddQuestNote(std::move(note));
+        TQuestNoteItem* kept = AddQuestNote(*quest, *Character);
         if (quest->QuestType == qtInformation) {
             kept->Notes = cSelfNote;
             if (TBaseCharacter* informed = Adventure->GetCharacterByID(quest->GiveNewInfoToID))
@@ -91,10 +95,18 @@ QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
 
 std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest) {
     std::vector<TQuestNoteItem*> completed;
-    if (dmData)
-        for (TQuestNoteItem* note : dmData->QuestNotes()) {
-            if (note->QuestID != Quest.ID)
-                continue;
+    if (dmData) {
+        std::vector<TQuestNoteItem*> notes;
+        for (TQuestNoteItem* note : dmData->QuestNotes())
+            if (note->QuestID == Quest.ID)
+                notes.push_back(note);
+        // The quest's item can reach its giver before the quest was asked for
+        // (found as loot, say). The delivery still completes the quest; the
+        // note it never had is written now, so the quest is celebrated, shown
+        // done and not granted again.
+        if (notes.empty() && Scene.Character && dmData->IsOpen())
+            notes.push_back(AddQuestNote(Quest, *Scene.Character));
+        for (TQuestNoteItem* note : notes) {
             note->Completed = true;
             dmData->SaveQuestNotes(note);
             if (Scene.Events) {
@@ -106,8 +118,7 @@ std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem&
             }
             completed.push_back(note);
         }
-    if (completed.empty())
-        return completed;
+    }
     Quest.Commpleted = true;
     if (Scene.Party)
         for (TBaseCharacter* member : Scene.Party->Characters())

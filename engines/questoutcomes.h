@@ -54,9 +54,9 @@ bool IsQuestOrProvisions(const TInventoryItem& Item);
 // module); information quests pass their knowledge on at once. Their titles.
 QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character);
 
-// Marks every note of Quest completed and records the deed; once any was, the
-// quest is completed and each living member of the party earns an adventure
-// point. The notes completed.
+// Completes Quest: every note of it is marked completed (a quest never granted
+// gets its note now) and its deed recorded, and each living member of the party
+// earns an adventure point. The notes completed.
 std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest);
 
 // Moves the quest's reward into the party chest and tells the character; the

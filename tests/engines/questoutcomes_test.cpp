@@ -2,6 +2,7 @@
 // quests; the party chest, the members in custody and the notes of the data
 // module are what the rules change.
 #include "ai/gmeventmanager.h"
+#include "engines/adventureend.h"
 #include "engines/questoutcomes.h"
 #include "storage/datamodule.h"
 #include "storage/questnote.h"
@@ -179,6 +180,8 @@ TEST_F(QuestOutcomesTest, TheItemAskedForCompletesTheQuestAndRevealsTheReward) {
     EXPECT_FALSE(QuestKept(&quest));
 }
 
+// The quest's item may come to its giver before the quest was asked for (found
+// as a monster's loot): the delivery completes the quest all the same.
 TEST_F(QuestOutcomesTest, AQuestThatEndsTheGameEndsTheAdventureUnlessItIsADungeonCrawl) {
     for (const bool crawl : {false, true}) {
         SCOPED_TRACE(crawl ? "dungeon crawl" : "adventure");
@@ -188,6 +191,7 @@ TEST_F(QuestOutcomesTest, AQuestThatEndsTheGameEndsTheAdventureUnlessItIsADungeo
         quest.QuestItemID = 50 + id;
         quest.EndsGame = true;
         TInventoryItem& crown = AddItem(Chest(), 50 + id, itQuestItem, QStringLiteral("Crown"));
+        const int points = Hero->AdventurePoints;
 
         const THandOverOutcome outcome = GiveItemToNpc(Scene, crown);
 
@@ -196,10 +200,52 @@ TEST_F(QuestOutcomesTest, AQuestThatEndsTheGameEndsTheAdventureUnlessItIsADungeo
         EXPECT_EQ(QuestKept(&quest), !crawl);
         // No one else is told of a quest that ends the game.
         EXPECT_TRUE(outcome.KnowledgePrompt.isEmpty());
-        // Without a note the quest was never granted: it does not count as completed.
-        EXPECT_TRUE(outcome.CompletedNotes.empty());
+        ASSERT_EQ(outcome.CompletedNotes.size(), 1u);
+        const TQuestNoteItem& note = *outcome.CompletedNotes[0];
+        EXPECT_EQ(note.QuestID, id);
+        EXPECT_EQ(note.Title, QStringLiteral("Find the crown"));
+        EXPECT_EQ(note.Notes, QStringLiteral("For Mira"));
+        EXPECT_TRUE(note.IsMainQuest);
+        EXPECT_TRUE(note.Completed);
+        EXPECT_TRUE(quest.Commpleted);
+        EXPECT_EQ(Hero->AdventurePoints, points + 1);
         Mira->Possesions->InventoryItems.clear();
     }
+    // The adventure's end finds the completed quest to tell of, and asking Mira
+    // for her quests grants the delivered one no second time.
+    EXPECT_TRUE(QuestEndingText(Adventure, nullptr, *Context.Party)
+                    .startsWith(QStringLiteral("The medieval adventure has been completed.  Here is the narrative for "
+                                               "the adventure: Find the crown")));
+    EXPECT_TRUE(GrantQuests(&Adventure, Mira).isEmpty());
+}
+
+TEST_F(QuestOutcomesTest, ASideQuestsItemDeliveredBeforeTheQuestWasGrantedCompletesIt) {
+    TGMEventManager events;
+    Scene.Events = &events;
+    TQuestItem& quest = AddQuest(1, qtFetch, QStringLiteral("Find the ring"));
+    quest.QuestItemID = 50;
+    quest.ItemToGiveAfterReceive = 60;
+    AddItem(*Mira->Possesions, 60, itQuestItem, QStringLiteral("Silver Sword"));
+    TInventoryItem& ring = AddItem(Chest(), 50, itQuestItem, QStringLiteral("Ring"));
+
+    const THandOverOutcome outcome = GiveItemToNpc(Scene, ring);
+
+    EXPECT_EQ(outcome.Answer, QStringLiteral("The Ring has been delivered!"));
+    EXPECT_EQ(outcome.Revealed, QStringLiteral(" Silver Sword is revealed."));
+    EXPECT_TRUE(Holds(Chest(), 60));
+    ASSERT_EQ(outcome.CompletedNotes.size(), 1u);
+    EXPECT_TRUE(outcome.CompletedNotes[0]->Completed);
+    EXPECT_FALSE(outcome.CompletedNotes[0]->IsMainQuest);
+    EXPECT_TRUE(quest.Commpleted);
+    EXPECT_EQ(Hero->AdventurePoints, 1);
+    EXPECT_EQ(Fallen->AdventurePoints, 0);
+    ASSERT_EQ(events.ActionItems.size(), 1u);
+    EXPECT_EQ(events.ActionItems[0]->ActionType, atNPCCompletedQuest);
+    // The note is stored: the quest stays done when the notes are read again.
+    Data.LoadQuestNotes();
+    ASSERT_EQ(Data.QuestNotes().size(), 1u);
+    EXPECT_EQ(Data.QuestNotes()[0]->QuestID, 1);
+    EXPECT_TRUE(Data.QuestNotes()[0]->Completed);
 }
 
 TEST_F(QuestOutcomesTest, APersonInCustodyIsDeliveredAndLeavesTheParty) {

@@ -61,6 +61,8 @@ void TPdfPageView::DocumentChanged() {
     FDragging = false;
     bool hadSelection = !FSelections.isEmpty();
     FSelections.clear();
+    FFoundPage = -1;
+    FFound.reset();
     FNavigator->clear();
     Relayout();
     verticalScrollBar()->setValue(0);
@@ -143,6 +145,29 @@ bool TPdfPageView::CopySelection() const {
         return false;
     QGuiApplication::clipboard()->setText(SelectedText());
     return true;
+}
+
+void TPdfPageView::ShowFound(int Page, const QPdfSelection& Hit) {
+    if (Page < 0 || Page >= FPageRects.size())
+        return ClearFound();
+    FFoundPage = Page;
+    FFound = Hit;
+    QRectF around;
+    for (const QPolygonF& box : Hit.bounds())
+        around |= box.boundingRect();
+    const QPointF place = around.topLeft();
+    FNavigator->jump(Page, place, FZoomFactor);
+    // The navigator stays put when asked for the place it holds; the view may have moved since.
+    ScrollToPage(Page, place);
+    viewport()->update();
+}
+
+void TPdfPageView::ClearFound() {
+    if (!FFound)
+        return;
+    FFoundPage = -1;
+    FFound.reset();
+    viewport()->update();
 }
 
 QSizeF TPdfPageView::TurnedPointSize(const QPdfDocument& Document, int Page, TRotation Rotation) {
@@ -274,9 +299,19 @@ void TPdfPageView::ScrollToPage(int Page, const QPointF& Location) {
     if (Page < 0 || Page >= FPageRects.size())
         return;
     FScrollingToJump = true;
-    // A place on the page is in the page's own points, which a turn moves about.
-    int below = Location.isNull() ? 0 : int((PageToViewport(Page).map(Location) - PageRect(Page).topLeft()).y());
-    verticalScrollBar()->setValue(FPageRects[Page].top() - DocumentMargin + below);
+    if (Location.isNull()) {
+        verticalScrollBar()->setValue(FPageRects[Page].top() - DocumentMargin);
+    } else {
+        // A place on the page is in the page's own points, which a turn moves
+        // about. It is shown a third of the way down, with the text leading to
+        // it above, and across when a wide zoom has it off to one side.
+        QPoint within = (PageToViewport(Page).map(Location) - PageRect(Page).topLeft()).toPoint();
+        verticalScrollBar()->setValue(FPageRects[Page].top() + within.y() - viewport()->height() / 3);
+        int x = FPageRects[Page].left() + within.x();
+        QScrollBar* across = horizontalScrollBar();
+        if (x < across->value() || x >= across->value() + viewport()->width() - 40)
+            across->setValue(x - viewport()->width() / 3);
+    }
     FScrollingToJump = false;
 }
 
@@ -332,6 +367,29 @@ void TPdfPageView::paintEvent(QPaintEvent* Event) {
             painter.setBrush(highlight);
             for (const QPolygonF& box : selection->bounds())
                 painter.drawPolygon(box);
+            painter.restore();
+        }
+        if (FFound && FFoundPage == page) {
+            // Bright and ringed, to stand out on the page and from a selection.
+            painter.save();
+            painter.setTransform(PageToViewport(page));
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen ring(QColor(214, 92, 0), 2);
+            ring.setCosmetic(true);
+            painter.setPen(ring);
+            painter.setBrush(QColor(255, 200, 0, 120));
+            // The letters' boxes are ragged and overlap: one box a line round them.
+            QList<QRectF> lines;
+            for (const QPolygonF& letter : FFound->bounds()) {
+                QRectF box = letter.boundingRect();
+                if (!lines.isEmpty() && box.center().y() > lines.back().top() &&
+                    box.center().y() < lines.back().bottom())
+                    lines.back() |= box;
+                else
+                    lines << box;
+            }
+            for (const QRectF& line : lines)
+                painter.drawRect(line.adjusted(-1, -1, 1, 1));
             painter.restore();
         }
     }

@@ -10,6 +10,8 @@
 #include <QPdfSelection>
 #include <QTransform>
 
+#include <optional>
+
 class QPdfDocument;
 class QPdfLink;
 class QPdfPageNavigator;
@@ -52,6 +54,14 @@ public:
     QString SelectedText() const;
     // Puts the selected text on the clipboard; false when nothing is selected.
     bool CopySelection() const;
+
+    // Marks a place Find found (Hit, on Page) apart from the selection, and
+    // brings it into view with some of the text above it.
+    void ShowFound(int Page, const QPdfSelection& Hit);
+    void ClearFound();
+    int FoundPage() const { return FFoundPage; }
+    // The place marked, or nullptr.
+    const QPdfSelection* Found() const { return FFound ? &*FFound : nullptr; }
 
     // A page's place in the viewport's coordinates, as drawn now.
     QRect PageRect(int Page) const;
@@ -103,6 +113,8 @@ private:
     // Where the text of each page lies, for a drag that ends off the text.
     QHash<int, QList<QRectF>> FCharacterBoxes;
     QMap<int, QPdfSelection> FSelections;
+    int FFoundPage = -1;
+    std::optional<QPdfSelection> FFound;
 
     bool FDragging = false;
     int FDragPage = -1;

@@ -230,8 +230,8 @@ void TfrmPDFViewer::LoadDocument(const QByteArray& Pdf, const QString& FileName)
     FBuffer.setBuffer(&FBytes);
     FBuffer.open(QIODevice::ReadOnly);
     FDocument->load(&FBuffer);
+    FSearch.Clear();
     FBookName = FileName.isEmpty() ? QStringLiteral("PDF Viewer") : QFileInfo(FileName).completeBaseName();
-    setWindowTitle(FileName.isEmpty() ? FBookName : QStringLiteral("PDF Viewer - ") + FBookName);
     FPagePanel->setText(QStringLiteral("Current Page:"));
 }
 
@@ -264,18 +264,23 @@ void TfrmPDFViewer::GoToPage(int PageIndex) {
 }
 
 bool TfrmPDFViewer::FindText(const QString& Text, bool Backwards) {
-    int count = PageCount();
-    if (Text.isEmpty() || count <= 0)
+    if (Text.isEmpty() || PageCount() <= 0)
         return false;
-    int current = CurrentPage();
-    for (int step = 1; step <= count; ++step) {
-        int page = ((Backwards ? current - step : current + step) % count + count) % count;
-        if (FDocument->getAllText(page).text().contains(Text, Qt::CaseInsensitive)) {
-            GoToPage(page);
-            return true;
-        }
+    // The same text again goes on from the place shown; another starts afresh.
+    if (FSearch.Text().compare(Text, Qt::CaseInsensitive) != 0) {
+        QStringList pages;
+        for (int page = 0; page < PageCount(); ++page)
+            pages << FDocument->getAllText(page).text();
+        FSearch.Search(pages, Text);
     }
-    return false;
+    const TBookHit* hit = FSearch.Step(CurrentPage(), Backwards);
+    if (!hit) {
+        dxPDFViewer1->ClearFound();
+        return false;
+    }
+    dxPDFViewer1->ShowFound(hit->Page, FDocument->getSelectionAtIndex(hit->Page, hit->Start, hit->Length));
+    dxPDFViewer1SelectedPageChanged(hit->Page);
+    return true;
 }
 
 void TfrmPDFViewer::SetZoomPercent(int Percent) { dxPDFViewer1->SetZoomFactor(std::clamp(Percent, 10, 500) / 100.0); }

@@ -3,6 +3,7 @@
 // opening, printing, finding, selecting, turning, paging and zooming, and a
 // status panel with the current page.
 #include "ai/bookviewer.h"
+#include "play/booksearch.h"
 
 #include <QBuffer>
 #include <QMainWindow>
@@ -30,9 +31,10 @@ public:
     bool OpenFile(const QString& FileName);
     // Moves to a page counting from 0, within the document.
     void GoToPage(int PageIndex);
-    // Moves to the next page after the current one (wrapping round) whose text
-    // holds Text, letter case ignored; false when no page holds it.
+    // Shows and marks the next place the book's text holds Text, letter case
+    // ignored (TBookSearch says which place comes next); false when none does.
     bool FindText(const QString& Text, bool Backwards = false);
+    const TBookSearch& Search() const { return FSearch; }
     void SetZoomPercent(int Percent);
     // Asks for a printer and the pages through the print dialog, then prints them.
     void Print();
@@ -58,6 +60,7 @@ private:
     QPdfDocument* FDocument = nullptr;
     QBuffer FBuffer;
     QByteArray FBytes;
+    TBookSearch FSearch;
     // Names the print job, and so the file a PDF printer offers.
     QString FBookName = QStringLiteral("PDF Viewer");
     QLabel* FPagePanel = nullptr;

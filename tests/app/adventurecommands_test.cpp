@@ -284,7 +284,7 @@ TEST_F(AdventureCommandsTest, TheHelpMenuOpensTheBooksInTheViewer) {
     EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
     QList<TfrmPDFViewer*> shown = viewers();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0]->windowTitle(), "PDF Viewer - Book of Play");
+    EXPECT_EQ(shown[0]->windowTitle(), "PDF Viewer");
     EXPECT_EQ(shown[0]->PageCount(), 2);
 
     // A book that is not there opens nothing and says nothing.

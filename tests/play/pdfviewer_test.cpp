@@ -121,12 +121,18 @@ TEST(PdfViewerTest, OpensOurBookPagesFindsAndZooms) {
     viewer->GoToPage(0);
     EXPECT_EQ(viewer->StatusText(), "Current Page: 1");
 
-    // Find moves to the next page that holds the word, wrapping round.
+    // Find goes on from the page turned to, and marks what it finds.
     QString lastText = book->TextChunks().back()->TextChunk;
     QString word = lastText.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).value(2);
     ASSERT_FALSE(word.isEmpty());
     EXPECT_TRUE(viewer->FindText(word.toUpper(), true));
+    viewer->GoToPage(viewer->PageCount() - 1);
+    EXPECT_TRUE(viewer->FindText(word));
+    EXPECT_EQ(viewer->CurrentPage(), viewer->PageCount() - 1);
+    ASSERT_NE(viewer->View()->Found(), nullptr);
+    EXPECT_EQ(viewer->View()->Found()->text().toUpper(), word.toUpper());
     EXPECT_FALSE(viewer->FindText("xyzzy-not-in-any-book"));
+    EXPECT_EQ(viewer->View()->Found(), nullptr);
 
     viewer->SetZoomPercent(50);
     EXPECT_DOUBLE_EQ(viewer->View()->ZoomFactor(), 0.5);
@@ -160,6 +166,80 @@ TEST_F(PdfViewerCommandsTest, TheRibbonHasItsFiveGroups) {
         groups << label->text();
     for (const char* group : {"File", "Find", "Tools", "Navigation", "Zoom"})
         EXPECT_TRUE(groups.contains(group)) << group;
+}
+
+TEST_F(PdfViewerCommandsTest, TheCaptionNamesTheViewerAlone) {
+    EXPECT_EQ(Viewer.windowTitle(), "PDF Viewer");
+    QFile book(Path);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    Viewer.LoadDocument(book.readAll(), Dir.filePath("Book of Play.PDF"));
+    EXPECT_EQ(Viewer.windowTitle(), "PDF Viewer");
+}
+
+// Whether the mark's colour shows anywhere in Area: the page is black on white.
+bool HasMark(const QImage& Image, QRect Area) {
+    Area &= Image.rect();
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            QColor colour(Image.pixel(x, y));
+            if (colour.red() - colour.blue() > 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PdfViewerCommandsTest, FindMarksEveryPlaceInTurnAndGoesRound) {
+    Viewer.SetZoomPercent(200);
+    QRect view = Port()->rect();
+    ASSERT_FALSE(HasMark(Port()->grab().toImage(), view));
+    // "the" stands four times on the first page and once on each of the others.
+    struct TPlace {
+        int Page;
+        QRectF Box;
+    };
+    QList<TPlace> places;
+    auto findThe = [&](bool Backwards) -> TPlace {
+        EXPECT_TRUE(Viewer.FindText(places.isEmpty() ? "THE" : "the", Backwards));
+        const QPdfSelection* mark = View().Found();
+        if (!mark)
+            return {-1, {}};
+        EXPECT_EQ(mark->text().toLower(), "the");
+        TPlace place{View().FoundPage(), {}};
+        for (const QPolygonF& box : mark->bounds())
+            place.Box |= box.boundingRect();
+        EXPECT_EQ(Viewer.CurrentPage(), place.Page);
+        EXPECT_EQ(Viewer.StatusText(), QStringLiteral("Current Page: %1").arg(place.Page + 1));
+        // Shown whole, and marked where it is shown.
+        QRect shown = View().PageToViewport(place.Page).mapRect(place.Box).toAlignedRect();
+        EXPECT_TRUE(view.contains(shown)) << shown.y() << " " << shown.x();
+        EXPECT_TRUE(HasMark(Port()->grab().toImage(), shown));
+        return place;
+    };
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        places << findThe(false);
+    }
+    QList<int> pages;
+    for (const TPlace& place : places)
+        pages << place.Page;
+    EXPECT_EQ(pages, (QList<int>{0, 0, 0, 0, 1, 2}));
+    // On the first page in reading order: down the lines, along each line.
+    for (int i = 1; i < 4; ++i) {
+        const QRectF before = places[i - 1].Box, after = places[i].Box;
+        bool sameLine = std::abs(after.center().y() - before.center().y()) < before.height() / 2;
+        EXPECT_TRUE(sameLine ? after.left() > before.right() : after.top() > before.bottom()) << i;
+    }
+    auto same = [](const TPlace& A, const TPlace& B) { return A.Page == B.Page && A.Box == B.Box; };
+    EXPECT_TRUE(same(findThe(false), places[0]));
+    EXPECT_TRUE(same(findThe(true), places[5]));
+    EXPECT_TRUE(same(findThe(true), places[4]));
+
+    // A reader who turns to the last page finds its place next; another book forgets the search.
+    Viewer.GoToPage(2);
+    EXPECT_TRUE(same(findThe(false), places[5]));
+    ASSERT_TRUE(Viewer.OpenFile(Path));
+    EXPECT_EQ(View().Found(), nullptr);
+    EXPECT_TRUE(Viewer.Search().Hits().isEmpty());
 }
 
 TEST_F(PdfViewerCommandsTest, ThePageBeingReadStaysInViewWhenTheViewChanges) {

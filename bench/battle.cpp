@@ -103,7 +103,7 @@ void BM_BattleFrameAsSeen(benchmark::State& State) {
     TBenchBattle Battle(&Screen);
     if (!Battle.Ready(State))
         return;
-    MeasureAsSeen(State, [&] { Battle.Engine.BattleTimerTick(); }, "frame_ms", cFrameTargetMs);
+    MeasureAsSeen(State, Screen, [&] { Battle.Engine.BattleTimerTick(); }, "frame_ms", cFrameTargetMs);
 }
 BENCHMARK(BM_BattleFrameAsSeen)->Unit(benchmark::kMicrosecond);
 

@@ -151,13 +151,13 @@ void IndoorStep(benchmark::State& state) {
 void IndoorFrameAsSeen(benchmark::State& state) {
     TShownPlayScreen screen;
     TTownBench bench(&screen);
-    MeasureAsSeen(state, [&] { bench.Engine.GameTimerTick(); }, "frame_ms", cFrameTargetMs);
+    MeasureAsSeen(state, screen, [&] { bench.Engine.GameTimerTick(); }, "frame_ms", cFrameTargetMs);
 }
 
 void IndoorStepAsSeen(benchmark::State& state) {
     TShownPlayScreen screen;
     TTownBench bench(&screen);
-    MeasureAsSeen(state, KeyStep(bench), "step_ms", cStepTargetMs);
+    MeasureAsSeen(state, screen, KeyStep(bench), "step_ms", cStepTargetMs);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Opening the last adventure in the main window, as the player does with Open:
 // the benchmarks' 40-place adventure stored once, then opened over and over on a
-// 1920 by 1080 window.
-//   BM_OpenLastAdventure: "open_ms", thread CPU time an open, at most 150;
-//     "draws", the frames the play screen is shown an open, at most 1.
+// 1920 by 1080 window, exposed. An open counts until the event loop has painted
+// what it showed on the play screen.
+//   BM_OpenLastAdventure: "first_open_ms", thread CPU time of the first open
+//     after start-up, at most 150; "open_ms", that of each later one, at most
+//     150; "draws", the frames the play screen is shown an open, at most 1; fails
+//     when the frames shown and the paints of the play screen differ.
 //   BM_MemoryAfterTenOpens: "growth_mb", resident memory after the tenth open
 //     over that after the first, at most 10.
 #include "app/mainform.h"
@@ -39,7 +42,8 @@ public:
         Main->MyParty()->Add(PartyMember("Mira", 14, 10))->MaxHitPoints = 12;
         Main->MyParty()->Add(PartyMember("Brom", 12, 8))->MaxHitPoints = 8;
         Main->resize(1920, 1080);
-        Main->show();
+        FExposed = ShowExposed(*Main);
+        FPaints = std::make_unique<TPaintCounter>(*Screen());
         // The data module is the catalogue: its equipment lives as long as the
         // window, which the adventure's chests and characters refer to.
         TAdventure adventure;
@@ -57,17 +61,52 @@ public:
         FData.reset();
         SetUserPrompts(nullptr);
     }
-    bool Open(benchmark::State& State) {
+    // Opens, then lets the event loop paint what the open showed, as it does
+    // once the player's Open returns; adds the thread CPU time of both to Spent.
+    bool Open(benchmark::State& State, std::chrono::nanoseconds& Spent) {
+        if (!FExposed) {
+            State.SkipWithError("the main window was never exposed, so nothing on it would be painted");
+            return false;
+        }
+        const auto start = ThreadCpuTime();
+        const int frames = Screen()->FramesShown();
+        const int paints = Paints();
         Main->OpenLastAdventure();
+        // Painting waits for the window's next update; the waits take no CPU time.
+        // A frame the engine's clock shows meanwhile is waited for as well.
+        const bool painted =
+            QTest::qWaitFor([&] { return Paints() - paints >= Screen()->FramesShown() - frames; }, 2000);
+        Spent += ThreadCpuTime() - start;
+        if (!painted) {
+            State.SkipWithError("the frames an open showed were not painted");
+            return false;
+        }
         if (Main->ActiveAdventure() && FPrompts.Messages.isEmpty())
             return true;
         State.SkipWithError(("the adventure did not open: " + FPrompts.Messages.join('|')).toStdString().c_str());
         return false;
     }
+    bool Open(benchmark::State& State) {
+        std::chrono::nanoseconds spent{0};
+        return Open(State, spent);
+    }
+    TLabelGameScreen* Screen() const { return Main->MapForm()->GameScreen; }
+    int Paints() const { return FPaints->Paints(); }
+    // Counts frames and paints from here on.
+    void StartCounting() {
+        FFramesBefore = Screen()->FramesShown();
+        FPaintsBefore = Paints();
+    }
+    int FramesCounted() const { return Screen()->FramesShown() - FFramesBefore; }
+    int PaintsCounted() const { return Paints() - FPaintsBefore; }
 
     std::unique_ptr<TfrmMain> Main;
 
 private:
+    bool FExposed = false;
+    std::unique_ptr<TPaintCounter> FPaints;
+    int FFramesBefore = 0;
+    int FPaintsBefore = 0;
     QTemporaryDir FFolder;
     QTemporaryDir FSecrets;
     TAnsweringPrompts FPrompts;
@@ -76,18 +115,21 @@ private:
 
 void BM_OpenLastAdventure(benchmark::State& State) {
     TOpeningGame game;
-    if (!game.Open(State))  // the first open, which makes what later ones reuse
+    game.StartCounting();
+    // The first open, the one a player makes after start-up, makes what later ones reuse.
+    std::chrono::nanoseconds first{0};
+    if (!game.Open(State, first))
         return;
-    const int framesBefore = game.Main->MapForm()->GameScreen->FramesShown();
+    const int firstFrames = game.FramesCounted();
     std::chrono::nanoseconds spent{0};
-    for (auto _ : State) {
-        const auto start = ThreadCpuTime();
-        if (!game.Open(State))
+    for (auto _ : State)
+        if (!game.Open(State, spent))
             return;
-        spent += ThreadCpuTime() - start;
-    }
+    if (!ReportEveryFramePainted(State, game.FramesCounted(), game.PaintsCounted()))
+        return;
+    ReportAtMost(State, "first_open_ms", Milliseconds(first), 150);
     ReportMillisecondsPerIteration(State, "open_ms", spent, 150);
-    const int frames = game.Main->MapForm()->GameScreen->FramesShown() - framesBefore;
+    const int frames = game.FramesCounted() - firstFrames;
     ReportAtMost(State, "draws", static_cast<double>(frames) / static_cast<double>(State.iterations()), 1);
 }
 BENCHMARK(BM_OpenLastAdventure)->Unit(benchmark::kMillisecond)->Iterations(10);

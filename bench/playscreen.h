@@ -1,14 +1,21 @@
 #pragma once
 // The play screen as the player sees it, for the benchmarks of frames and steps:
-// the game's own screen widget at full-HD size, shown (offscreen), and painted
-// as soon as a frame is shown, as the event loop would paint it. Needs a
+// the game's own screen widget at full-HD size, shown (offscreen) and exposed,
+// and painted as soon as a frame is shown, as the event loop would paint it.
+// A window the platform has not exposed yet is never painted: Qt drops every
+// repaint, and a frame "as seen" would cost only its drawing. So the paints are
+// counted, and a benchmark whose frames were not all painted fails. Needs a
 // QApplication.
 #include "bench/benchreport.h"
 #include "widgets/labelgamescreen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QSize>
+#include <QTest>
 #include <chrono>
+#include <string>
 
 inline const QSize cPlayScreenSize(1920, 1080);
 // The goals for what the player sees: a frame, engine drawing and showing, and
@@ -27,29 +34,81 @@ private:
     QSize FSize;
 };
 
+// Counts the times a widget is painted.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget& Widget) { Widget.installEventFilter(this); }
+    int Paints() const { return FPaints; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint)
+            ++FPaints;
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    int FPaints = 0;
+};
+
+// Shows a window and waits until the platform exposes it; false when it never does.
+inline bool ShowExposed(QWidget& Window) {
+    Window.show();
+    return QTest::qWaitForWindowExposed(&Window);
+}
+
+// Reports "frames" shown and "paints" made, and fails the benchmark when they
+// differ or no frame was shown at all: then its times are not those of frames as
+// seen. True when they agree.
+inline bool ReportEveryFramePainted(benchmark::State& State, int Frames, int Paints) {
+    State.counters["frames"] = Frames;
+    State.counters["paints"] = Paints;
+    if (Frames > 0 && Frames == Paints)
+        return true;
+    State.SkipWithError(("frames shown and painted differ: " + std::to_string(Frames) + " shown, " +
+                         std::to_string(Paints) + " painted")
+                            .c_str());
+    return false;
+}
+
 class TShownPlayScreen : public TLabelGameScreen {
 public:
     TShownPlayScreen() {
         resize(cPlayScreenSize);
-        show();
+        FExposed = ShowExposed(*this);
     }
+    bool Exposed() const { return FExposed; }
+    int Paints() const { return FCounter.Paints(); }
     void ShowFrame(const QImage& Frame) override {
         TLabelGameScreen::ShowFrame(Frame);
         repaint();
     }
+
+private:
+    TPaintCounter FCounter{*this};
+    bool FExposed = false;
 };
 
-// Runs AWork (a frame or a step on a TShownPlayScreen) once an iteration and
-// reports its thread CPU time per iteration as Figure, at most Target.
+// Runs AWork (a frame or a step on Screen) once an iteration and reports its
+// thread CPU time per iteration as Figure, at most Target; fails unless every
+// frame shown was painted.
 template <class Work>
-void MeasureAsSeen(benchmark::State& State, Work AWork, const char* Figure, double Target) {
+void MeasureAsSeen(benchmark::State& State, TShownPlayScreen& Screen, Work AWork, const char* Figure,
+                   double Target) {
+    if (!Screen.Exposed()) {
+        State.SkipWithError("the play screen was never exposed, so nothing on it would be painted");
+        return;
+    }
+    const int framesBefore = Screen.FramesShown();
+    const int paintsBefore = Screen.Paints();
     std::chrono::nanoseconds spent{0};
     for (auto _ : State) {
         const auto start = ThreadCpuTime();
         AWork();
         spent += ThreadCpuTime() - start;
     }
-    ReportMillisecondsPerIteration(State, Figure, spent, Target);
+    if (ReportEveryFramePainted(State, Screen.FramesShown() - framesBefore, Screen.Paints() - paintsBefore))
+        ReportMillisecondsPerIteration(State, Figure, spent, Target);
 }
 
 // The main of a benchmark program with widgets: a QApplication, offscreen

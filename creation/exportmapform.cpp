@@ -583,6 +583,17 @@ void TfrmExportMap::RefreshTree() {
     root->setData(0, NodeIconRole, int(niAdventure));
     root->setData(0, NodeKind, int(nkNone));
     root->setIcon(0, NavigationIcon(niAdventure));
+    for (const auto& location : FAdventure->Locations)
+        AddPlaceNode(root, *location);
+    QTreeWidgetItem* quests = AddNode(root, QStringLiteral("Quests"), nullptr, niQuests, nkNone);
+    for (const auto& quest : FAdventure->QuestItems)
+        AddNode(quests, quest->Narrative, quest.get(), niQuest, nkQuest);
+    tvItems->expandItem(root);
+    tvItems->setUpdatesEnabled(true);
+    ShowAdventureProps();
+}
+
+QTreeWidgetItem* TfrmExportMap::AddPlaceNode(QTreeWidgetItem* Root, TLocation& Place) {
     auto addQuestItems = [this](QTreeWidgetItem* Parent, const TContainerOfInventory* Inventory) {
         if (!Inventory)
             return;
@@ -592,28 +603,20 @@ void TfrmExportMap::RefreshTree() {
                 FQuestItemList.append({item->Title, item.get()});
             }
     };
-    for (const auto& location : FAdventure->Locations) {
-        QTreeWidgetItem* node =
-            AddNode(root, LocationCaption(*location), location.get(), LocationIcon(location->LocationType), nkLocation);
-        FLocationList.append({location->Title(), location.get()});
-        for (const auto& party : location->Parties)
-            for (TBaseCharacter* member : party->Characters()) {
-                const bool monster = dynamic_cast<TMonsterCharacter*>(member) != nullptr;
-                QTreeWidgetItem* character = AddNode(node, member->Title, member, monster ? niMonster : niNPC, nkCharacter);
-                (monster ? FMonsterList : FNPCList).append({member->Title, member});
-                addQuestItems(character, member->Possesions.get());
-            }
-        for (const auto& chest : location->Chests) {
-            QTreeWidgetItem* chestNode = AddNode(node, QStringLiteral("Chest"), chest.get(), niChest, nkChest);
-            addQuestItems(chestNode, chest.get());
+    QTreeWidgetItem* node = AddNode(Root, LocationCaption(Place), &Place, LocationIcon(Place.LocationType), nkLocation);
+    FLocationList.append({Place.Title(), &Place});
+    for (const auto& party : Place.Parties)
+        for (TBaseCharacter* member : party->Characters()) {
+            const bool monster = dynamic_cast<TMonsterCharacter*>(member) != nullptr;
+            QTreeWidgetItem* character = AddNode(node, member->Title, member, monster ? niMonster : niNPC, nkCharacter);
+            (monster ? FMonsterList : FNPCList).append({member->Title, member});
+            addQuestItems(character, member->Possesions.get());
         }
+    for (const auto& chest : Place.Chests) {
+        QTreeWidgetItem* chestNode = AddNode(node, QStringLiteral("Chest"), chest.get(), niChest, nkChest);
+        addQuestItems(chestNode, chest.get());
     }
-    QTreeWidgetItem* quests = AddNode(root, QStringLiteral("Quests"), nullptr, niQuests, nkNone);
-    for (const auto& quest : FAdventure->QuestItems)
-        AddNode(quests, quest->Narrative, quest.get(), niQuest, nkQuest);
-    tvItems->expandItem(root);
-    tvItems->setUpdatesEnabled(true);
-    ShowAdventureProps();
+    return node;
 }
 
 QTreeWidgetItem* TfrmExportMap::FindNode(const void* AObject) const {
@@ -1565,6 +1568,24 @@ void TfrmExportMap::OnLocationBuilt(const QString& JSONResult, std::unique_ptr<T
         MarkPlaceOnWilderness(*place, *FWilderness, *FOutDoorEngine->MainMap);
     TLocation* added = place.get();
     FAdventure->Locations.push_back(std::move(place));
+    ListNewPlace(*added);
     OpenPlace(added);
     ShowLocationProps();
+}
+
+void TfrmExportMap::ListNewPlace(TLocation& Place) {
+    QTreeWidgetItem* root = tvItems->topLevelItem(0);
+    if (!root) {
+        RefreshTree();
+        return;
+    }
+    // The places stand before the quests; the rest of the tree stays open as
+    // the user left it.
+    QTreeWidgetItem* last = root->child(root->childCount() - 1);
+    QTreeWidgetItem* node = AddPlaceNode(root, Place);
+    if (last && last->data(0, NodeIconRole).toInt() == niQuests) {
+        root->removeChild(node);
+        root->insertChild(root->indexOfChild(last), node);
+    }
+    tvItems->setCurrentItem(node);
 }

@@ -158,6 +158,11 @@ private:
     // on the wilderness moves there unless the move is refused.
     void MoveLocation(TLocation& Place, QPoint Cell);
     void BuildControls();
+    // A place's node with its characters, chests and their quest items, listed
+    // in the editor's lists as well.
+    QTreeWidgetItem* AddPlaceNode(QTreeWidgetItem* Root, TLocation& Place);
+    // A place just built, put into the tree where a refresh would list it.
+    void ListNewPlace(TLocation& Place);
     // The adventure bound, its tree built and the engines paused; no map shown.
     void BindAdventure(TAdventure* Adventure);
     void Message(const QString& Text);

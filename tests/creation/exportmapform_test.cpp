@@ -906,6 +906,23 @@ TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
     EXPECT_EQ(Form->ActiveLocation(), hamlet);
     EXPECT_EQ(Form->PropType(), ptLocation);
     EXPECT_EQ(Form->ShownMap()->MapSize, QPoint(6, 5));
+
+    // The tree lists it at once, where a refresh would, and marks it; the
+    // sheets' lists of places know it too.
+    const auto listed = [this] {
+        QStringList captions;
+        QTreeWidgetItem* root = Form->tvItems->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            captions << root->child(i)->text(0);
+        return captions;
+    };
+    const QStringList shown = listed();
+    EXPECT_EQ(shown.mid(shown.size() - 2), QStringList({"Hamlet (5,7)", "Quests"}));
+    EXPECT_EQ(Form->tvItems->currentItem(), Form->FindNode(hamlet));
+    Open("Mara");
+    EXPECT_TRUE(qobject_cast<QComboBox*>(Form->propItem->Editor("Location"))->findText("Hamlet") >= 0);
+    Form->RefreshTree();
+    EXPECT_EQ(listed(), shown);
 }
 
 TEST_F(NewLocationTest, APlaceAtTheLargestIDLeavesTheNewOneTheLowestFreeID) {

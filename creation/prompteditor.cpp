@@ -586,12 +586,23 @@ void TfrmPromptEditor::TestAdventurePrompt() {
     thread->AIAGent = writer;
     const int test = FTestNumber + 1;  // the number WaitForTest gives this test
     thread->SetOnEndExecute(this, [this, writer, test] {
-        if (test == FTestNumber)
+        // A failed description is no story to format: the test ends there.
+        if (test == FTestNumber && !EndedByFailure(*writer))
             FormatAdventureStory(writer->Response(), test);
     });
     FTestThread = thread;
     thread->start();
     WaitForTest();
+}
+
+bool TfrmPromptEditor::EndedByFailure(const TAiAgent& Agent) {
+    const QString problem = AnswerProblem(Agent.Response());
+    if (problem.isEmpty())
+        return false;
+    FTestMessage = WithReason(problem, Agent.LastFailure());
+    if (FWaitForm)
+        FWaitForm->Finish();
+    return true;
 }
 
 void TfrmPromptEditor::FormatAdventureStory(const QString& Story, int Test) {
@@ -604,7 +615,7 @@ void TfrmPromptEditor::FormatAdventureStory(const QString& Story, int Test) {
     auto* thread = new TAgentThread;
     thread->AIAGent = formatter;
     thread->SetOnEndExecute(this, [this, formatter, Test] {
-        if (Test != FTestNumber)
+        if (Test != FTestNumber || EndedByFailure(*formatter))
             return;
         FTime2 = QDateTime::currentDateTime();
         auto* note = new TfrmNote(this);

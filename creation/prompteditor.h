@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QDialog;
+class TAiAgent;
 class TGridView;
 class TLocation;
 class TLocationThread;
@@ -98,6 +99,9 @@ private:
     void WaitForTest();
     // The adventure test's second request, once the first has answered.
     void FormatAdventureStory(const QString& Story, int Test);
+    // A request of the adventure test that brought no text ends the test with
+    // what failed and why; true when it did.
+    bool EndedByFailure(const TAiAgent& Agent);
     QString SecondsText() const;
 
     TPromptItem* FSelectedPrompt = nullptr;

@@ -414,6 +414,42 @@ TEST_F(PromptEditorTest, TheAdventureTestSendsTwoRequestsAndShowsTheStoryWithIts
     EXPECT_EQ(TfrmPromptEditor::CharacterTitles(), "Pub Owner");
 }
 
+// A request of the adventure test that brings no text ends the test with what
+// failed and, on a line under it, why: a failed description is not sent on to
+// be formatted, and no story is shown.
+TEST_F(PromptEditorTest, AFailedAdventureRequestEndsTheTestWithWhy) {
+    Open(Template("Adventure"));
+    Editor.PartyLevel = [] { return 1; };
+    const auto expectFailure = [this](const TModelFailureCase& c, size_t Requests) {
+        ASSERT_EQ(Prompts.Messages.size(), 1);
+        const QStringList lines = Prompts.Messages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << Prompts.Messages[0].toStdString();
+        EXPECT_EQ(lines[0], QString("The test failed: the model answered \"%1\".")
+                                .arg(c.Kind == TModelFailureKind::Empty ? TAiAgent::cError : TAiAgent::cChatError));
+        EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
+        EXPECT_EQ(Server.RequestCount(), Requests);
+        EXPECT_TRUE(NoteText.isEmpty());
+    };
+    for (const TModelFailureCase& c : ModelFailureCases(false)) {
+        SCOPED_TRACE(c.Name);
+        Prompts.Messages.clear();
+        Server.ClearRequests();
+        {
+            const auto scope = ScriptFailure(Server, c);
+            Editor.btnTestClick();
+        }
+        expectFailure(c, c.Refused ? 0u : 1u);
+    }
+    // The story written, its formatting failed: the same, after both requests.
+    const TModelFailureCase failed = ModelFailureCases(false).front();
+    Prompts.Messages.clear();
+    Server.ClearRequests();
+    Server.ReplyNext(Fake::ChatText("RAW TALE"));
+    Server.ReplyNext(failed.Reply);
+    Editor.btnTestClick();
+    expectFailure(failed, 2u);
+}
+
 TEST_F(PromptEditorTest, ScreenshotsOfTheEditorAndItsDialogs) {
     for (const char* title : {"Northern Wilds", "Black Keep", "Oakvale", "Deep Crypt", "Crypt Floor"})
         AddPrompt(Template("Keep", title));

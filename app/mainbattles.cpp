@@ -157,12 +157,12 @@ QString TfrmMain::AdversaryEndingText() {
 
 QString TfrmMain::QuestEndingText() { return ::QuestEndingText(*FSession->ActiveAdventure, FSession->NextLocation, *FSession->MyParty()); }
 
-void TfrmMain::OnAdventureEnded() {
+void TfrmMain::OnAdventureEnded(const QString& Trouble) {
     if (FWaitForm)
         FWaitForm->Finish();
     if (!FSession->ActiveAdventure)
         return;
-    const TEndPage page = VictoryPage(*FSession->ActiveAdventure);
+    const TEndPage page = VictoryPage(*FSession->ActiveAdventure, Trouble);
     FWelcomeForm->SetTitle(page.Title);
     FWelcomeForm->SetMessage(page.Message);
     if (!page.Picture.isEmpty())
@@ -284,9 +284,9 @@ TWorkerThread* TfrmMain::StartEndingBuilder(const QString& Ending, const QString
     builder->Deeds = Deeds;
     builder->Adventure = FSession->ActiveAdventure;
     builder->SetReceiver(this);
-    builder->SetCallBack([this] {
+    builder->SetCallBack([this, builder] {
         try {
-            OnAdventureEnded();
+            OnAdventureEnded(builder->FailureText());
         } catch (const std::exception& e) {
             if (FWaitForm)
                 FWaitForm->Finish();

@@ -247,7 +247,8 @@ private:
     // engines: called when a battle starts.
     void HoldBackQueuedKeys();
     // The ending builder's completion: the congratulation page.
-    void OnAdventureEnded();
+    // Trouble: what of the ending the model could not make, and why.
+    void OnAdventureEnded(const QString& Trouble = QString());
     const TSecretStore& SecretStore() const { return *FSecretStore; }
 
     void FormCreate();

@@ -114,10 +114,14 @@ TEndPage DefeatPage(const TAdventure& Adventure) {
     return page;
 }
 
-TEndPage VictoryPage(const TAdventure& Adventure) {
+TEndPage VictoryPage(const TAdventure& Adventure, const QString& Trouble) {
     TEndPage page;
     page.Title = QStringLiteral("[B][SIZE=16]Congratulations![/SIZE][/B]");
     page.Message = PageMessage(Adventure.EndMessage);
+    // The story loses its line breaks; the trouble keeps its own, so the reason
+    // stands on a line under what failed.
+    if (!Trouble.isEmpty())
+        page.Message += QStringLiteral("\n\n[SIZE=10][I]") + Trouble + QStringLiteral("[/I][/SIZE]");
     page.Picture = Adventure.EndImage;
     return page;
 }

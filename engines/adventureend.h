@@ -60,7 +60,9 @@ struct TEndPage {
 // of a defeated party.
 TEndPage DefeatPage(const TAdventure& Adventure);
 // The congratulation page: the ending story and the adventure's end picture.
-TEndPage VictoryPage(const TAdventure& Adventure);
+// Trouble, what of the ending the model could not make and why (on lines of
+// their own), follows the story in a paragraph of its own.
+TEndPage VictoryPage(const TAdventure& Adventure, const QString& Trouble = QString());
 
 // --- the adventure's end ----------------------------------------------------------
 

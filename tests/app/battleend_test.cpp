@@ -173,6 +173,16 @@ TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsThe
     EXPECT_EQ(Adventure->EndMessage, expected);
     // The wait window was closed by the completion.
     EXPECT_EQ(Dialogs.count("TfrmWait"), 1);
+    // Under the ending text the page says what the model could not make and,
+    // on a line of its own, why.
+    const QString page = Main->WelcomeForm()->lblMessage->text();
+    EXPECT_TRUE(page.contains("Here is the narrative for the adventure: Bring the crown home.")) << page.toStdString();
+    EXPECT_TRUE(page.contains("The ending story and picture could not be made.<br>The model service answered HTTP 500"))
+        << page.toStdString();
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Main->grab().save(QDir(folder).filePath("ending_failed.png")));
 }
 
 TEST_F(BattleEndTest, AnAdventureEndWithNothingToTellCanBeWaitedOut) {

@@ -34,8 +34,9 @@ protected:
         builder->Deeds = Deeds;
         builder->Adventure = &Adventure;
         builder->SetChatTimeout(std::chrono::milliseconds(5000));
-        builder->SetCallBack([&] {
+        builder->SetCallBack([&, builder] {
             ++completions;
+            Trouble = builder->FailureText();
             CalledOnUiThread = QThread::currentThread() == qApp->thread();
         });
         builder->start();
@@ -50,6 +51,7 @@ protected:
 
     TAdventure Adventure;
     bool CalledOnUiThread = false;
+    QString Trouble;  // the builder's FailureText at its completion
 };
 
 } // namespace
@@ -80,6 +82,7 @@ TEST_F(EndBuilderTest, DrawsThePictureWritesTheStoryAndSaves) {
     EXPECT_EQ(Adventure.EndMessage, "And so the wyrm fell.");
     EXPECT_FALSE(Adventure.EndImage.isEmpty());
     EXPECT_EQ(StoredAdventures(), 1);
+    EXPECT_EQ(Trouble, "");
 }
 
 TEST_F(EndBuilderTest, WithoutDeedsTheStoryPromptEndsWithTheEnding) {
@@ -89,11 +92,13 @@ TEST_F(EndBuilderTest, WithoutDeedsTheStoryPromptEndsWithTheEnding) {
 }
 
 TEST_F(EndBuilderTest, AFailedStoryKeepsTheEndingTextAndCompletesOnce) {
+    // Both requests fail alike; the failure says so, its reason under it.
     struct TCase {
         const char* Name;
         bool Refused;
+        const char* Reason;
     };
-    for (const TCase& c : {TCase{"CHAT ERROR", false}, TCase{"refused connection", true}}) {
+    for (const TCase& c : {TCase{"CHAT ERROR", false, "HTTP 500"}, TCase{"refused connection", true, "could not be reached"}}) {
         SCOPED_TRACE(c.Name);
         Server.ClearScript();
         Adventure.EndMessage.clear();
@@ -105,6 +110,10 @@ TEST_F(EndBuilderTest, AFailedStoryKeepsTheEndingTextAndCompletesOnce) {
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(Adventure.EndMessage, "The wyrm has been defeated by Mira.");
         EXPECT_TRUE(Adventure.EndImage.isEmpty());
+        const QStringList lines = Trouble.split('\n');
+        ASSERT_EQ(lines.size(), 2) << Trouble.toStdString();
+        EXPECT_EQ(lines[0], "The ending story and picture could not be made.");
+        EXPECT_TRUE(lines[1].contains(c.Reason)) << lines[1].toStdString();
     }
 }
 
@@ -115,4 +124,18 @@ TEST_F(EndBuilderTest, AFailedPictureLeavesTheImageEmptyAndTheStoryAsWritten) {
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Adventure.EndImage.isEmpty());
     EXPECT_EQ(Adventure.EndMessage, "And so the wyrm fell.");
+    const QStringList lines = Trouble.split('\n');
+    ASSERT_EQ(lines.size(), 2) << Trouble.toStdString();
+    EXPECT_EQ(lines[0], "The ending picture could not be made.");
+    EXPECT_TRUE(lines[1].contains("content policy")) << lines[1].toStdString();
+}
+
+TEST_F(EndBuilderTest, AFailedStoryAloneIsNamedAlone) {
+    Server.ReplyWhenAsked("Create image description prompt", Fake::ChatText("A fallen wyrm at dawn"));
+    Server.ReplyWhenAsked("Write a short and focused story", Fake::ChatWithoutContent());
+    Server.ReplyNext(Fake::ImageB64(Png()));
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FALSE(Adventure.EndImage.isEmpty());
+    EXPECT_EQ(Adventure.EndMessage, "The wyrm has been defeated by Mira.");
+    EXPECT_EQ(Trouble, "The ending story could not be made.\nThe reply of the model service has no text.");
 }

@@ -222,6 +222,15 @@ TEST_F(AdventureEndTest, TheEndPagesShowTheAdventuresOwnTexts) {
     EXPECT_EQ(victory.Title, "[B][SIZE=16]Congratulations![/SIZE][/B]");
     EXPECT_TRUE(victory.Message.contains("Legends"));
     EXPECT_TRUE(victory.Picture.isEmpty());
+
+    // What the model could not make follows the story, its reason on a line of
+    // its own, while the story loses its line breaks as ever.
+    const TEndPage trouble = VictoryPage(Adventure, "The ending story could not be made.\nHTTP 500: down");
+    EXPECT_TRUE(trouble.Message.startsWith(victory.Message + "\n\n")) << trouble.Message.toStdString();
+    const QStringList lines = trouble.Message.mid(victory.Message.size()).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].endsWith("The ending story could not be made."));
+    EXPECT_TRUE(lines[3].startsWith("HTTP 500: down"));
 }
 
 TEST_F(AdventureEndTest, TheEndOfAnAdventureGivesEveryMemberAPoint) {

@@ -37,24 +37,24 @@ TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
     AddNamedRow(rows, "Primary Skill", SkillNames(), &C::PrimarySkill, std::optional(sklNone));
     AddNamedRow(rows, "Secondary Skill", SkillNames(), &C::SecondarySkill, std::optional(sklNone));
     rows.CheckBox("Allow In Party", &C::CanBePartyMember)
-        .Integer("AC", &C::ArmourClass, -999999)
-        .Integer("HP Min", &C::HPMin, -999999)
-        .Integer("HP Max", &C::HPMax, -999999)
-        .Integer("Dex Min", &C::DexMin, -999999)
-        .Integer("Dex Max", &C::DexMax, -999999)
-        .Integer("Str Min", &C::StrMin, -999999)
-        .Integer("Str Max", &C::StrMax, -999999)
-        .Integer("Int Min", &C::IntMin, -999999)
-        .Integer("Int Max", &C::IntMax, -999999)
-        .Integer("Gold Min", &C::GoldMin, -999999)
-        .Integer("Gold Max", &C::GoldMax, -999999)
+        .Integer("AC", &C::ArmourClass)
+        .Integer("HP Min", &C::HPMin)
+        .Integer("HP Max", &C::HPMax)
+        .Integer("Dex Min", &C::DexMin)
+        .Integer("Dex Max", &C::DexMax)
+        .Integer("Str Min", &C::StrMin)
+        .Integer("Str Max", &C::StrMax)
+        .Integer("Int Min", &C::IntMin)
+        .Integer("Int Max", &C::IntMax)
+        .Integer("Gold Min", &C::GoldMin)
+        .Integer("Gold Max", &C::GoldMax)
         .Text("Melee Weapon", &C::MeleeAttack)
-        .Integer("Melee Damage Min", &C::MeleeMinDamage, -999999)
-        .Integer("Melee Damage Max", &C::MeleeMaxDamage, -999999)
+        .Integer("Melee Damage Min", &C::MeleeMinDamage)
+        .Integer("Melee Damage Max", &C::MeleeMaxDamage)
         .Text("Range Weapon", &C::RangeAttack)
-        .Integer("Range Damage Min", &C::RangeMinDamage, -999999)
-        .Integer("Range Damage Max", &C::RangeMaxDamage, -999999)
-        .Integer("Range Count", &C::RangeCount, -999999);
+        .Integer("Range Damage Min", &C::RangeMinDamage)
+        .Integer("Range Damage Max", &C::RangeMaxDamage)
+        .Integer("Range Count", &C::RangeCount);
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/labelmarkup.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
+#include "widgets/integerbox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,10 +18,11 @@
 
 namespace {
 
-QSpinBox* CountEdit(QWidget* Parent, int Value, int Minimum) {
+QSpinBox* CountEdit(QWidget* Parent, const QString& Caption, int Value, int Minimum) {
     auto* edit = new QSpinBox(Parent);
     edit->setRange(Minimum, 99);
     edit->setValue(Value);
+    ExplainRefusals(*edit, Caption);
     return edit;
 }
 
@@ -39,9 +41,9 @@ TfrmDungeonCrawl::TfrmDungeonCrawl(QWidget* Parent) : QDialog(Parent) {
     about->setWordWrap(true);
     layout->addWidget(about);
     auto* counts = new QFormLayout();
-    edtDungeonCount = CountEdit(this, 5, 1);
-    edtKeepCount = CountEdit(this, 1, 0);
-    edtVillageCount = CountEdit(this, 2, 0);
+    edtDungeonCount = CountEdit(this, QStringLiteral("Dungeon Count"), 5, 1);
+    edtKeepCount = CountEdit(this, QStringLiteral("Keep Count"), 1, 0);
+    edtVillageCount = CountEdit(this, QStringLiteral("Village Count"), 2, 0);
     counts->addRow(QStringLiteral("Dungeon Count:"), edtDungeonCount);
     counts->addRow(QStringLiteral("Keep Count:"), edtKeepCount);
     counts->addRow(QStringLiteral("Village Count:"), edtVillageCount);

@@ -10,6 +10,7 @@
 #include "world/inventoryitem.h"
 #include "world/monster.h"
 #include "world/weaponitem.h"
+#include "widgets/integerbox.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -47,6 +48,7 @@ TfrmSelectInventoryItems::TfrmSelectInventoryItems(QWidget* AParent) : QDialog(A
     edtQuantity = new QSpinBox(layQuantity);
     edtQuantity->setObjectName(QStringLiteral("edtQuantity"));
     edtQuantity->setRange(1, 999999);
+    ExplainRefusals(*edtQuantity, QStringLiteral("Quantity"));
     edtQuantity->setValue(1);
     edtQuantity->setMinimumWidth(100);
     quantityLayout->addWidget(edtQuantity);

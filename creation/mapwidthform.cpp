@@ -1,5 +1,6 @@
 #include "creation/mapwidthform.h"
 
+#include "widgets/integerbox.h"
 #include "world/tilemap.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@ TfrmMapWidth::TfrmMapWidth(QWidget* Parent) : QDialog(Parent) {
     // Larger numbers are typed and refused with a message by the editor.
     edtHeight->setRange(0, 99999);
     edtWidth->setRange(0, 99999);
+    ExplainRefusals(*edtHeight, QStringLiteral("Height"));
+    ExplainRefusals(*edtWidth, QStringLiteral("Width"));
     grid->addWidget(edtHeight, 1, 0);
     grid->addWidget(edtWidth, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Terrain:"), this), 2, 0);

@@ -55,40 +55,40 @@ const TNamedValues<TMosterRarity>& Rarities() {
 TPropertyRows<TMonster> MonsterRows(QStringList& Primary, QStringList& Secondary, QStringList& Locations) {
     using M = TMonster;
     TPropertyRows<M> rows;
-    rows.Integer("Minimum Level", &M::MinLevel, -999999)
+    rows.Integer("Minimum Level", &M::MinLevel)
         .SortedList("Type", Primary, &M::MonsterType)
         .SortedList("Sub Type", Secondary, &M::MonsterSubType)
         .SortedList("Location", Locations, &M::LocationType)
-        .Integer("AC", &M::AC, -999999)
-        .Integer("HPMax", &M::HPMax, -999999)
-        .Integer("HPMin", &M::HPMin, -999999)
+        .Integer("AC", &M::AC)
+        .Integer("HPMax", &M::HPMax)
+        .Integer("HPMin", &M::HPMin)
         // Nothing stores a monster's strength range: the rows show it and cannot
         // change it, so no edit vanishes at the next reload.
         .ReadOnly("StrMax", [](const M& m) { return QString::number(m.StrMax); })
         .ReadOnly("StrMin", [](const M& m) { return QString::number(m.StrMin); })
-        .Integer("DexMax", &M::DexMax, -999999)
-        .Integer("DexMin", &M::DexMin, -999999)
-        .Integer("IntMax", &M::IntMax, -999999)
-        .Integer("IntMin", &M::IntMin, -999999)
-        .Integer("GoldMax", &M::GoldMax, -999999)
-        .Integer("GoldMin", &M::GoldMin, -999999)
+        .Integer("DexMax", &M::DexMax)
+        .Integer("DexMin", &M::DexMin)
+        .Integer("IntMax", &M::IntMax)
+        .Integer("IntMin", &M::IntMin)
+        .Integer("GoldMax", &M::GoldMax)
+        .Integer("GoldMin", &M::GoldMin)
         .CheckBox("Advesary", &M::IsAdvesary)
         .CheckBox("Engages in Convesation", &M::WillEngageInCoversation)
         .Text("Melee Attack", &M::MeleeAttack)
-        .Integer("Melee Max Damage", &M::MeleeMaxDamage, -999999)
-        .Integer("Melee Min Damage", &M::MeleeMinDamage, -999999)
+        .Integer("Melee Max Damage", &M::MeleeMaxDamage)
+        .Integer("Melee Min Damage", &M::MeleeMinDamage)
         .CheckBox("Poisonous", &M::Poisonous)
         .Text("Range Attack", &M::RangeAttack)
-        .Integer("Range Max Damage", &M::RangeMaxDamage, -999999)
-        .Integer("Range Min Damage", &M::RangeMinDamage, -999999)
-        .Integer("Range Count", &M::RangeCount, -999999)
+        .Integer("Range Max Damage", &M::RangeMaxDamage)
+        .Integer("Range Min Damage", &M::RangeMinDamage)
+        .Integer("Range Count", &M::RangeCount)
         .CheckBox("Found in Wilderness", &M::InWilderness);
     AddNamedRow(rows, "Wilderness Preference", Preferences(), &M::WildernessPreferance, std::optional(wpNone), 6, true);
     rows.CheckBox("Ambushes", &M::Ambushes).CheckBox("Found in Dungeons", &M::InDungeons);
     AddNamedRow(rows, "Pursuit Mode", PursuitModes(), &M::PurSuitMode, std::optional<TMosterPursuitType>(), -1, true);
     rows.SortedList("Party", Primary, &M::PartyType)
         .SortedList("Secondary Party", Secondary, &M::PartySubType)
-        .Integer("Party Max Count", &M::PartyMax, -999999).Integer("Party Min Count", &M::PartyMin, -999999);
+        .Integer("Party Max Count", &M::PartyMax).Integer("Party Min Count", &M::PartyMin);
     AddNamedRow(rows, "Rarity", Rarities(), &M::Rarity, std::optional(mrCommon), -1, true);
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "creation/questitemdialog.h"
 
+#include "widgets/integerbox.h"
 #include "world/inventoryitem.h"
 
 #include <QComboBox>
@@ -30,6 +31,8 @@ QWidget* Captioned(QWidget* AParent, const QString& ACaption, QWidget* ABox) {
     layout->setSpacing(2);
     layout->addWidget(new QLabel(ACaption, field));
     layout->addWidget(ABox);
+    if (auto* number = qobject_cast<QSpinBox*>(ABox))
+        ExplainRefusals(*number, QString(ACaption).remove(QLatin1Char(':')));
     return field;
 }
 

@@ -79,8 +79,8 @@ TPropertyRows<TWeaponItem> WeaponRows() {
             [](W& w, const QString& Text) {
                 w.HitEffect = Text == QLatin1String("Stun") ? weapHitEffectStun : weapHitEffectNone;
             })
-        .Integer("Hit Modifier", &W::HitModifier, -999999)
-        .Integer("AC Modifier", &W::ACModifier, -999999)
+        .Integer("Hit Modifier", &W::HitModifier)
+        .Integer("AC Modifier", &W::ACModifier)
         .Integer("GP Min", &W::GoldMin)
         .Integer("GP Max", &W::GoldMax)
         .List(
@@ -92,7 +92,7 @@ TPropertyRows<TWeaponItem> WeaponRows() {
 TPropertyRows<TArmorPiece> ArmorRows() {
     using A = TArmorPiece;
     TPropertyRows<A> rows;
-    rows.Integer("AC", &A::AC, -999999)
+    rows.Integer("AC", &A::AC)
         .Integer("GP Min", &A::GoldMin)
         .Integer("GP Max", &A::GoldMax)
         .Integer("Min Strength", &A::MinStrength)

@@ -1,5 +1,6 @@
 #include "widgets/propertygrid.h"
 
+#include "widgets/integerbox.h"
 #include "widgets/noteform.h"
 
 #include <QCheckBox>
@@ -101,15 +102,21 @@ QTreeWidgetItem* TPropertyGrid::AddInteger(const QString& Caption, std::optional
     // squeezes its arrows; the row keeps the height the framed box needs.
     spin->setMinimumHeight(spin->sizeHint().height());
     spin->setFrame(false);
-    // One step below the range stands for "no value", shown as a blank.
-    spin->setRange(Min > std::numeric_limits<int>::min() ? Min - 1 : Min, std::max(Min, Max));
-    spin->setSpecialValueText(QStringLiteral(" "));
+    // A row made without a value shows a blank until the user sets one: one
+    // step below the range (the lowest int itself when the range starts there)
+    // stands for it. A row with a value keeps its whole range, so no number
+    // the user types reads back as another.
+    const bool blank = !Value;
+    spin->setRange(blank && Min > std::numeric_limits<int>::min() ? Min - 1 : Min, std::max(Min, Max));
+    if (blank)
+        spin->setSpecialValueText(QStringLiteral(" "));
+    ExplainRefusals(*spin, Caption);
     setItemWidget(row, 1, spin);
     row->setData(1, ValueRole, Value ? QVariant(*Value) : QVariant());
     ShowValue(row);
-    connect(spin, &QSpinBox::valueChanged, this, [this, row, spin](int Number) {
+    connect(spin, &QSpinBox::valueChanged, this, [this, row, spin, blank](int Number) {
         if (!FSetting)
-            StoreFromUser(row, Number == spin->minimum() ? QVariant() : QVariant(Number));
+            StoreFromUser(row, blank && Number == spin->minimum() ? QVariant() : QVariant(Number));
     });
     return row;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <limits>
 #include <optional>
 
 class TPropertyGrid : public QTreeWidget {
@@ -33,8 +34,10 @@ public:
     QTreeWidgetItem* AddText(const QString& Caption, const QString& Value);
     QTreeWidgetItem* AddReadOnlyText(const QString& Caption, const QString& Value);
     // An integer spin box from Min to Max; without a value the box shows empty
-    // until the user sets one (and reads as 0, HasValue false).
-    QTreeWidgetItem* AddInteger(const QString& Caption, std::optional<int> Value, int Min = 0, int Max = 999999);
+    // until the user sets one (and reads as 0, HasValue false). What the box
+    // refuses is explained with a message naming the range.
+    QTreeWidgetItem* AddInteger(const QString& Caption, std::optional<int> Value, int Min = 0,
+                                int Max = std::numeric_limits<int>::max());
     // A drop-down list. A Value that is none of Items is shown and read back
     // unchanged until the user picks an item.
     QTreeWidgetItem* AddList(const QString& Caption, const QStringList& Items, const QString& Value,

@@ -11,7 +11,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -75,9 +78,20 @@ public:
         return *this;
     }
 
-    // An integer field from Min to Max.
+    // An integer field over every value its type holds.
     template <class TField>
-    TPropertyRows& Integer(const QString& Caption, TField Field, int Min = 0, int Max = 999999) {
+    TPropertyRows& Integer(const QString& Caption, TField Field) {
+        using TValue = std::remove_cvref_t<decltype(std::declval<const T&>().*Field)>;
+        static_assert(std::is_integral_v<TValue> && sizeof(TValue) <= sizeof(int) &&
+                          (std::is_signed_v<TValue> || sizeof(TValue) < sizeof(int)),
+                      "an integer row shows values an int holds");
+        return Integer(Caption, Field, int(std::numeric_limits<TValue>::min()),
+                       int(std::numeric_limits<TValue>::max()));
+    }
+    // An integer field from Min to Max, for a field whose other values mean
+    // nothing (a cell on a map); the grid refuses the rest with a message.
+    template <class TField>
+    TPropertyRows& Integer(const QString& Caption, TField Field, int Min, int Max = std::numeric_limits<int>::max()) {
         return Add(
             Caption,
             [Field, Min, Max](TPropertyGrid& Grid, const QString& Name, const T& Object) {

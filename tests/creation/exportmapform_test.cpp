@@ -567,6 +567,29 @@ TEST_F(ExportMapTest, WildernessMarkerAndQuestItemSheetsSaveBack) {
     EXPECT_EQ(Idol->ID, 120);
 }
 
+// Every ID row takes an int's highest value as typed, key by key.
+TEST_F(ExportMapTest, IDRowsTakeTheHighestIDTyped) {
+    Form->FirstInit(&Adventure);
+    Form->show();
+    TPropertyGrid& grid = *Form->propItem;
+    for (const char* node : {"Oakvale (10,10)", "Mara", "Idol", "Find the idol"}) {
+        SCOPED_TRACE(node);
+        Open(node);
+        auto* id = qobject_cast<QSpinBox*>(grid.Editor("ID"));
+        ASSERT_NE(id, nullptr);
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, "2147483647");
+        EXPECT_EQ(grid.Integer("ID"), INT_MAX);
+        Form->SaveProps();
+    }
+    EXPECT_EQ(Adventure.GetLocationByID(INT_MAX)->Title(), "Oakvale");
+    EXPECT_EQ(Mara->ID, INT_MAX);
+    EXPECT_EQ(Idol->ID, INT_MAX);
+    EXPECT_EQ(Adventure.QuestItems.front()->ID, INT_MAX);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
 TEST_F(ExportMapTest, KeysReachTheEngineOnShowOnlyWhileTheMapHasTheFocus) {
     Form->FirstInit(&Adventure);
     Open("Oakvale (10,10)");

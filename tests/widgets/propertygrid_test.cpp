@@ -1,5 +1,6 @@
 #include "widgets/noteform.h"
 #include "widgets/propertygrid.h"
+#include "widgets/propertyrows.h"
 #include "tests/support/ui/answeringprompts.h"
 
 #include <QCheckBox>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -86,6 +90,74 @@ TEST(PropertyGridTest, UserEditsReachTheValuesAndAreSignalled) {
     EXPECT_EQ(qobject_cast<QSpinBox*>(grid.Editor("AC"))->value(), 3);
     EXPECT_FALSE(grid.Checked("Poisonous"));
     EXPECT_EQ(changed.size(), 3);
+}
+
+// A number row never changes what was typed without a word: a row over an
+// int's whole range takes every int typed or stored, and a number a row cannot
+// hold is refused with a message naming its range.
+TEST(PropertyGridTest, NumberRowsTakeTheirWholeRangeAndSayWhatTheyRefuse) {
+    TAnsweringPrompts prompts;
+    TPromptsInstalled installed{prompts};
+    struct TThing {
+        int ID = 0;
+        int X = 0;
+    };
+    TPropertyRows<TThing> rows;
+    rows.Integer("ID", &TThing::ID).Integer("X", &TThing::X, -1, 250);
+    TPropertyGrid grid;
+    grid.resize(300, 200);
+    grid.show();
+    const auto typed = [&](const QString& Caption, const QString& Text) {
+        auto* spin = qobject_cast<QSpinBox*>(grid.Editor(Caption));
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, Text);
+        QCoreApplication::processEvents();
+    };
+
+    // Values far outside the old six digits, stored and read back untouched.
+    for (int stored : {INT_MAX, INT_MIN, -5}) {
+        SCOPED_TRACE(stored);
+        grid.Clear();
+        TThing thing{stored, 3};
+        rows.Show(grid, thing);
+        TThing back;
+        rows.Read(grid, back);
+        EXPECT_EQ(back.ID, stored);
+        EXPECT_EQ(back.X, 3);
+    }
+
+    struct TCase {
+        const char* Caption;
+        QString Typed;
+        int Stored;
+        QString Message;  // empty: none
+    };
+    for (const TCase& c : {TCase{"ID", "2147483647", INT_MAX, ""}, TCase{"ID", "-2147483648", INT_MIN, ""},
+                           TCase{"ID", "2147483648", 214748364,
+                                 "ID takes whole numbers from -2147483648 to 2147483647."},
+                           TCase{"X", "250", 250, ""}, TCase{"X", "2500", 250, "X takes whole numbers from -1 to 250."},
+                           TCase{"X", "-2", 0, "X takes whole numbers from -1 to 250."}}) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        grid.Clear();
+        rows.Show(grid, TThing{});
+        prompts.Messages.clear();
+        typed(c.Caption, c.Typed);
+        TThing back;
+        rows.Read(grid, back);
+        EXPECT_EQ(c.Caption == QLatin1String("ID") ? back.ID : back.X, c.Stored);
+        EXPECT_EQ(prompts.Messages, c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
+    }
+
+    // A row that starts blank still reads as no value until one is typed.
+    grid.Clear();
+    grid.AddInteger("Range", std::nullopt);
+    EXPECT_FALSE(grid.HasValue("Range"));
+    prompts.Messages.clear();
+    typed("Range", "-3");
+    EXPECT_EQ(prompts.Messages, QStringList{"Range takes whole numbers from 0 to 2147483647."});
+    typed("Range", "12");
+    EXPECT_EQ(grid.Integer("Range"), 12);
 }
 
 TEST(PropertyGridTest, FirstCaptionWinsAndClearEmpties) {

@@ -96,6 +96,9 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     FWelcomeForm->SetMessage(page.Message);
     FWelcomeForm->Init(page.Picture);
     FMapForm->ShowPage(FWelcomeForm);
+    // The keys of the last round, still pressed as the page appears, must not
+    // start anything from it.
+    HoldBackKeysUntilSeen(FWelcomeForm);
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items.
     if (dmData && dmData->IsOpen())
@@ -200,7 +203,7 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
     FSession->BattleEngine->MainMap = MakeBattleMap();
     FSession->MapMode = mmBattle;
     FSession->BattleEngine->Init(FSession->MyParty(), AMonster);
-    HoldBackQueuedKeys();
+    HoldBackKeysUntilSeen(FMapForm->GameScreen);
 }
 
 void TfrmMain::EndBattle(bool AdventureEnds) {

@@ -12,13 +12,16 @@
 #include "world/gamecontext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TBattleMap;
@@ -142,8 +145,20 @@ public:
     // One real key release, routed to the engine of MapMode while the map has
     // the focus, else to the adventure editor while it is open.
     void FormKeyUp(TKeyCode Key);
-    // Decides which key releases reach the game (the key filter asks it).
+    // Decides which keys may act (the key filter asks it).
     TQueuedKeyGate& KeyGate() { return FKeyGate; }
+    // The steady local clock, in milliseconds, that the key gate reads (tests
+    // drive their own).
+    std::function<qint64()> InputClock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    // Whether a key event delivered now may act (the key filter asks for every
+    // key event it sees).
+    bool KeyActs(const QKeyEvent& Key);
+    // True for the screen that last held keys back, and everything on it.
+    bool IsKeyGuarded(const QObject* Receiver) const;
+    // A widget was painted: when it is the awaited screen, it has been seen.
+    void NoteScreenPainted(const QObject* Painted);
     // True while keys go to an engine or the editor (their releases are swallowed).
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
@@ -243,9 +258,10 @@ private:
     void HideSideForms();
     void FormResize();
     void StartBattle(TMonsterCharacter* AMonster);
-    // Keys pressed until now, still waiting in the queue, do not reach the
-    // engines: called when a battle starts.
-    void HoldBackQueuedKeys();
+    // Keys pressed before Screen, which is about to appear, can have been seen
+    // (those waiting in the queue, and those of the moment after it is drawn)
+    // do not act on it: called when a battle starts and when the defeat page shows.
+    void HoldBackKeysUntilSeen(QWidget* Screen);
     // The ending builder's completion: the congratulation page.
     // Trouble: what of the ending the model could not make, and why.
     void OnAdventureEnded(const QString& Trouble = QString());
@@ -256,6 +272,7 @@ private:
     QString FAppFolder;
     bool FOpensMaximized = false;
     TQueuedKeyGate FKeyGate;
+    QPointer<QWidget> FKeyGuardedScreen;
     TfrmMapForm* FMapForm = nullptr;
     TfrmChat* FChatForm = nullptr;
     std::unique_ptr<TIniFile> FIniFile;

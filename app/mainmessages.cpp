@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,40 +37,35 @@ namespace {
 
 const QString cCrLf = QStringLiteral("\r\n");
 
-qint64 InputClockNow() {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
 // Hands every real key release of the application to the main window once. The
 // release is swallowed only while it goes to the game (the map has the focus, or
 // the adventure editor is open): elsewhere a button completes a Space press on
-// its release and a text box must keep working.
+// its release and a text box must keep working. Every key event passes the
+// key gate first, and a screen that just appeared takes no key pressed before
+// it could be seen.
 class TKeyReleaseFilter : public QObject {
 public:
     explicit TKeyReleaseFilter(TfrmMain& Main) : FMain(Main) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(Event);
-            if (!key->isAutoRepeat())
-                FMain.KeyGate().NoteKeyPress(key->key(), key->timestamp(), InputClockNow());
+        const QEvent::Type type = Event->type();
+        if (type == QEvent::Paint) {
+            FMain.NoteScreenPainted(Watched);
             return false;
         }
-        if (Event->type() != QEvent::KeyRelease)
+        // The window's own delivery of a key comes again for the widget with
+        // the focus: keys are judged there.
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !Watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->isAutoRepeat() || !FMain.KeysGoToGame())
-            return false;
+        const bool acts = FMain.KeyActs(*key);
+        if (type == QEvent::KeyPress || key->isAutoRepeat() || !FMain.KeysGoToGame())
+            return !acts && FMain.IsKeyGuarded(Watched);
         // Swallowing stops the delivery here, so the release reaches the game once.
-        // A key pressed before the battle began was meant for the walk: it
-        // does not spend a member's turn.
-        if (!FMain.KeyGate().Passes(key->key(), key->timestamp(), InputClockNow()))
+        // A key pressed before the battle could be seen was meant for the walk:
+        // it does not spend a member's turn.
+        if (!acts)
             return true;
         const TKeyCode code = KeyCodeFromEvent(*key);
         try {
@@ -112,7 +106,34 @@ std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
     return filter;
 }
 
-void TfrmMain::HoldBackQueuedKeys() { FKeyGate.Close(InputClockNow()); }
+void TfrmMain::HoldBackKeysUntilSeen(QWidget* Screen) {
+    FKeyGuardedScreen = Screen;
+    FKeyGate.Close();
+    // A screen drawn before the gate closed is painted once more, so its draw is seen.
+    Screen->update();
+}
+
+bool TfrmMain::IsKeyGuarded(const QObject* Receiver) const {
+    if (!FKeyGuardedScreen || !Receiver || !Receiver->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(Receiver);
+    return widget == FKeyGuardedScreen || FKeyGuardedScreen->isAncestorOf(widget);
+}
+
+void TfrmMain::NoteScreenPainted(const QObject* Painted) {
+    if (FKeyGate.AwaitsScreen() && IsKeyGuarded(Painted))
+        FKeyGate.ScreenDrawn(InputClock());
+}
+
+bool TfrmMain::KeyActs(const QKeyEvent& Key) {
+    const qint64 now = InputClock();
+    // A screen taken away before it was ever drawn would hold every key back for good.
+    if (FKeyGate.AwaitsScreen() && (!FKeyGuardedScreen || !FKeyGuardedScreen->isVisible()))
+        FKeyGate.ScreenDrawn(now);
+    if (Key.type() == QEvent::KeyPress)
+        return FKeyGate.KeyPress(Key.key(), Key.timestamp(), Key.isAutoRepeat(), now);
+    return FKeyGate.KeyRelease(Key.key(), Key.timestamp(), Key.isAutoRepeat(), now);
+}
 
 bool TfrmMain::KeysGoToGame() const {
     return (FMapForm && FMapForm->GameScreenHasFocus()) || FExportForm != nullptr;

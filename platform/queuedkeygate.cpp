@@ -1,36 +1,61 @@
 #include "platform/queuedkeygate.h"
 
+namespace {
+
+// An input this far behind the estimate waited in no queue: the window
+// system's clock started over (its 32-bit milliseconds wrap, or the display
+// server restarted).
+constexpr qint64 cClockRestart = 60 * 1000;
+
+} // namespace
+
 void TQueuedKeyGate::NoteInput(quint64 Time, qint64 Now) {
     if (Time == 0)
         return;
-    FLastInput = Time;
-    FLastInputAt = Now;
+    const qint64 offset = static_cast<qint64>(Time) - Now;
+    if (!FClockOffset || offset > *FClockOffset || offset < *FClockOffset - cClockRestart)
+        FClockOffset = offset;
 }
 
-void TQueuedKeyGate::NoteKeyPress(int Key, quint64 Time, qint64 Now) {
-    NoteInput(Time, Now);
-    if (Time != 0)
-        FPressTimes[Key] = Time;
-}
-
-bool TQueuedKeyGate::Passes(int Key, quint64 Time, qint64 Now) {
-    NoteInput(Time, Now);
-    quint64 Pressed = Time;
-    if (const auto Found = FPressTimes.find(Key); Found != FPressTimes.end()) {
-        Pressed = Found->second;
-        FPressTimes.erase(Found);
-    }
-    if (Time == 0 || !FBarrier)
-        return true;
-    if (Pressed <= *FBarrier)
+bool TQueuedKeyGate::PressedInTime(quint64 Pressed) const {
+    if (FAwaitsScreen)
         return false;
-    FBarrier.reset();
-    return true;
+    if (!FOpensAt)
+        return true;
+    // FClockOffset is known: the event being judged was noted first.
+    return static_cast<qint64>(Pressed) - *FClockOffset > *FOpensAt;
 }
 
-void TQueuedKeyGate::Close(qint64 Now) {
-    // With no input seen yet there is nothing queued to hold back.
-    if (!FLastInput)
+bool TQueuedKeyGate::KeyPress(int Key, quint64 Time, bool AutoRepeat, qint64 Now) {
+    if (Time == 0)
+        return true;
+    NoteInput(Time, Now);
+    quint64 pressed = Time;
+    if (const auto found = FPressTimes.find(Key); AutoRepeat && found != FPressTimes.end())
+        pressed = found->second;
+    else if (!AutoRepeat)
+        FPressTimes[Key] = Time;
+    return PressedInTime(pressed);
+}
+
+bool TQueuedKeyGate::KeyRelease(int Key, quint64 Time, bool AutoRepeat, qint64 Now) {
+    if (Time == 0)
+        return true;
+    NoteInput(Time, Now);
+    quint64 pressed = Time;
+    if (const auto found = FPressTimes.find(Key); found != FPressTimes.end()) {
+        pressed = found->second;
+        if (!AutoRepeat)
+            FPressTimes.erase(found);
+    }
+    return PressedInTime(pressed);
+}
+
+void TQueuedKeyGate::Close() { FAwaitsScreen = true; }
+
+void TQueuedKeyGate::ScreenDrawn(qint64 Now) {
+    if (!FAwaitsScreen)
         return;
-    FBarrier = *FLastInput + static_cast<quint64>(qMax<qint64>(0, Now - FLastInputAt));
+    FAwaitsScreen = false;
+    FOpensAt = Now + cSettleTime;
 }

@@ -35,9 +35,11 @@ TBackgroundWork& TBackgroundWork::Instance() {
     return Owner;
 }
 
-void TBackgroundWork::Start(std::function<void()> Work) {
+QPointer<TWorkerThread> TBackgroundWork::Start(std::function<void()> Work) {
     auto* Thread = new TTaskThread(std::move(Work));
+    QPointer<TWorkerThread> Started(Thread);
     Thread->start();
+    return Started;
 }
 
 void TBackgroundWork::Post(std::function<void()> Work) {

@@ -19,6 +19,7 @@
 //
 // A worker's request is cancelled when its receiver is destroyed, or by
 // TWorkerThread::Cancel; a long loop of a worker polls IsCancelled().
+#include <QPointer>
 #include <QString>
 
 #include <condition_variable>
@@ -43,7 +44,8 @@ public:
     static TBackgroundWork& Instance();
 
     // Runs Work on a worker thread of its own, which the owner knows and joins.
-    void Start(std::function<void()> Work);
+    // The worker, while it lives, for a caller that may want to cancel it.
+    QPointer<TWorkerThread> Start(std::function<void()> Work);
     // From any thread: runs Work on the UI thread later, unless the program is
     // closing by then. Work checks itself whether what it is for still exists.
     void Post(std::function<void()> Work);

@@ -5,6 +5,7 @@
 #include "ai/speechplayer.h"
 #include "ai/uithread.h"
 #include "ai/voicehost.h"
+#include "ai/workerthread.h"
 #include "platform/httpclient.h"
 #include "platform/jsonwriter.h"
 #include "storage/datamodule.h"
@@ -107,6 +108,9 @@ TGameMasterVoice::TGameMasterVoice(const QString& ApiKey, TVoiceHost* Host, std:
 
 TGameMasterVoice::~TGameMasterVoice() {
     FShared->Owner = nullptr;
+    // Nobody hears a speech of a voice that is gone: its request ends now.
+    if (FMaker)
+        FMaker->Cancel();
     if (FMediaPlayer) {
         FMediaPlayer->SetFinishedHandler(nullptr);
         FMediaPlayer->Stop();
@@ -168,12 +172,21 @@ QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice
 
 } // namespace
 
+unsigned TGameMasterVoice::NextSpeech() {
+    if (FMaker)
+        FMaker->Cancel();
+    FMaker = nullptr;
+    FMaking = true;
+    return ++FShared->Generation;
+}
+
 void TGameMasterVoice::StartTask(std::function<QString()> MakeSpeech, bool IndicatorOn) {
-    unsigned generation = ++FShared->Generation;
+    unsigned generation = NextSpeech();
     if (IndicatorOn && FHost)
         FHost->SetActivityIndicator(true);
     std::shared_ptr<TShared> shared = FShared;
-    TBackgroundWork::Instance().Start([shared, generation, MakeSpeech = std::move(MakeSpeech)] {
+    // Kept, so that giving the speech up cancels its request.
+    FMaker = TBackgroundWork::Instance().Start([shared, generation, MakeSpeech = std::move(MakeSpeech)] {
         QString file, failure;
         try {
             file = MakeSpeech();
@@ -182,6 +195,21 @@ void TGameMasterVoice::StartTask(std::function<QString()> MakeSpeech, bool Indic
         }
         PostResult(shared, generation, file, failure);
     });
+}
+
+void TGameMasterVoice::CancelSpeech() {
+    if (!FMaking)
+        return;
+    // A result still on its way finds a later number and is dropped.
+    ++FShared->Generation;
+    if (FMaker)
+        FMaker->Cancel();
+    FMaker = nullptr;
+    FMaking = false;
+    if (FHost)
+        FHost->SetActivityIndicator(false);
+    if (FOtherCallBack)
+        FOtherCallBack();
 }
 
 // From any thread: hands the end of a speech being made to the UI thread, where
@@ -204,6 +232,8 @@ void TGameMasterVoice::QueueResult(unsigned Generation, QString FileName, QStrin
             QFile::remove(FileName);
         return;
     }
+    FMaking = false;
+    FMaker = nullptr;
     if (!Failure.isEmpty())
         SpeechFailed(Failure);
     else
@@ -246,7 +276,7 @@ bool TGameMasterVoice::SpeakNPCAndWait(const TNPC& NPC, const QString& DialogueL
         if (!AdventureOpen() || AdventureCompleted() || IsSilent(NPC.Voice))
             return;
         Stop();
-        generation = ++FShared->Generation;
+        generation = NextSpeech();
     };
     RunOnUiThread(checks);
     if (generation == 0)

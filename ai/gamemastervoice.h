@@ -3,9 +3,11 @@
 // scene, turns text into speech with the model service and plays it, telling a
 // caller when playback starts and restoring the background music afterwards.
 //
-// Speech is made off the UI thread (a job of the owner of background work, or
-// the calling worker for SpeakNPCAndWait); playing, the activity indicator and
-// the sounds stay on the UI thread, reached through the owner's Post.
+// Speech is made off the UI thread (a job of the owner of background work,
+// which the voice keeps so it can cancel it, or the calling worker for
+// SpeakNPCAndWait); playing, the activity indicator and the sounds stay on the
+// UI thread, reached through the owner's Post.
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -14,6 +16,7 @@
 
 class TSpeechPlayer;
 class TVoiceHost;
+class TWorkerThread;
 
 // Who speaks: the persona put into the speaking instructions, and the voice
 // name ("None" for silence), sent lower-cased.
@@ -51,8 +54,16 @@ public:
     // its playback. False when nothing was made (silence, no adventure, or a
     // failed request, which is reported and still runs OnCallBack).
     bool SpeakNPCAndWait(const TNPC& NPC, const QString& DialogueLine);
-    // Stops a playback under way and switches the activity indicator off.
+    // Stops a playback under way and switches the activity indicator off. A
+    // speech still being made goes on (CancelSpeech gives it up).
     void Stop();
+    // Gives up the speech being made: its request ends at once and nothing of
+    // it plays. OnCallBack runs as for a speech that could not be made, so a
+    // caller waiting to show its answer goes on. A playback under way is left
+    // alone (Stop ends it); without a speech being made nothing happens.
+    void CancelSpeech();
+    // A speech was asked for and has neither started playing nor failed yet.
+    bool MakingSpeech() const { return FMaking; }
 
     // Called on the UI thread when playback of a speech starts, and also when a
     // speech could not be made, so that a caller waiting to show its answer
@@ -84,6 +95,9 @@ private:
                            const QString& Failure);
 
     void StartTask(std::function<QString()> MakeSpeech, bool IndicatorOn);
+    // A new speech number; the speech being made, if any, is dropped and its
+    // request cancelled.
+    unsigned NextSpeech();
     void QueueResult(unsigned Generation, QString FileName, QString Failure);
     void PlayAudioFile(const QString& FileName);
     void OnPlaybackDone();
@@ -99,4 +113,9 @@ private:
     bool FRespectMusicLoops = true;
     std::shared_ptr<TShared> FShared;
     QString FPlayingFile;
+    // Between asking for a speech and its playback or failure (UI thread).
+    bool FMaking = false;
+    // The worker making the current speech; a speech made in a caller's worker
+    // (SpeakNPCAndWait) has none here and is only dropped when given up.
+    QPointer<TWorkerThread> FMaker;
 };

@@ -201,6 +201,9 @@ bool TfrmChat::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
     ++FConversation;
+    // The last conversation's answer is no longer waited for, nor spoken.
+    if (FGMVoice)
+        FGMVoice->CancelSpeech();
     FCurrent = nullptr;  // a question still under way belongs to the last conversation
     FCancelledThread = nullptr;  // the new conversation has an agent of its own
     FWaiting.clear();
@@ -391,10 +394,14 @@ void TfrmChat::CancelQuestions() {
 }
 
 void TfrmChat::btnCancelClick() {
-    if (!Busy())
-        return;
-    CancelQuestions();
-    FHost.SetStatusText(0, QStringLiteral("The question was cancelled."));
+    const bool questions = Busy();
+    if (questions) {
+        CancelQuestions();
+        FHost.SetStatusText(0, QStringLiteral("The question was cancelled."));
+    }
+    // The answer waits for its speech no longer: it shows now.
+    if (FGMVoice)
+        FGMVoice->CancelSpeech();
 }
 
 void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON) {
@@ -477,6 +484,9 @@ void TfrmChat::ProcessResponseEnd() {
         grpProgress->hide();
     if (FLeaving) {
         FLeaving = false;
+        // An earlier answer's speech still being made would play after the page closed.
+        if (FGMVoice)
+            FGMVoice->CancelSpeech();
         if (FCharacter)
             FCharacter->PastConversation = FResponseEnd;
         FHost.OnLeaveConversation();
@@ -800,6 +810,10 @@ QString TfrmChat::ResponseText() const {
 void TfrmChat::btnAskClick() { AskQuestion(QString(), false); }
 
 void TfrmChat::btnReturnClick() {
+    // An answer waiting for its speech shows now, before the page closes or the
+    // summary is asked.
+    if (FGMVoice)
+        FGMVoice->CancelSpeech();
     if (Busy()) {
         // The player will not wait for the answer: no summary is asked either.
         CancelQuestions();

@@ -275,6 +275,34 @@ TEST_F(GameMasterVoiceTest, ClosingWithASpeechHeldEndsAtOnce) {
     EXPECT_TRUE(Player->Files.isEmpty());
 }
 
+// A speech the service holds can be given up: its request ends at once, nothing
+// plays, and the caller waiting for it goes on. A voice that goes ends its
+// request as well.
+TEST_F(GameMasterVoiceTest, GivingUpAHeldSpeechEndsItsRequestAndCallsBack) {
+    Server.SetFallbackReply(TFakeOpenAiServer::Speech("LATE").WithDelay(30s));
+    Voice->CancelSpeech();  // nothing being made: nothing to give up
+    EXPECT_EQ(CallBacks, 0);
+
+    Voice->SpeakNPC({"smith", "Onyx"}, "Wait for it.");
+    EXPECT_TRUE(Voice->MakingSpeech());
+    ASSERT_TRUE(Server.WaitForRequests(1, 5s));
+    Voice->CancelSpeech();
+    EXPECT_EQ(CallBacks, 1);
+    EXPECT_FALSE(Voice->MakingSpeech());
+    EXPECT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 2000));
+    Voice->CancelSpeech();
+    Settle();
+    EXPECT_EQ(CallBacks, 1);
+    EXPECT_TRUE(Host.Log.isEmpty());
+    EXPECT_TRUE(Player->Files.isEmpty());
+
+    Voice->SpeakNPC({"smith", "Onyx"}, "Never heard.");
+    ASSERT_TRUE(Server.WaitForRequests(2, 5s));
+    Voice.reset();
+    EXPECT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 2000));
+    EXPECT_EQ(CallBacks, 1);
+}
+
 TEST_F(GameMasterVoiceTest, WorkerWaitsForItsSpeechThenItPlays) {
     Server.ReplyNext(TFakeOpenAiServer::Speech("WAITED"));
     bool made = false;

@@ -439,6 +439,66 @@ TEST_F(ChatFormTest, TheWindowsOwnVoiceSpeaksTheAnswerWhenPlaybackStarts) {
     EXPECT_EQ(Host.Voice.Played, (QStringList{QString(), QStringLiteral("Town")}));
 }
 
+// An answer waits for its speech only while the speech is on its way: when the
+// service refuses it, the player cancels, leaves or starts another
+// conversation, the speech request ends and the answer shows as it would have
+// (or, in another conversation, not at all); nothing is played later.
+TEST_F(ChatFormTest, AnAnswerWaitingForAHeldSpeechShowsWhenTheSpeechIsGivenUp) {
+    using namespace std::chrono_literals;
+    Host.Voice.Voice = QStringLiteral("Coral");
+    const QString answer = QStringLiteral("Two silver a night.");
+    Server.ReplyWhenAsked("rooms", TFakeOpenAiServer::ChatText(answer.toStdString()));
+    Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("They took a room."));
+    Server.SetFallbackReply(TFakeOpenAiServer::Speech("MP3").WithDelay(30s));
+    enum class TEnd { Refused, Cancel, Leave, Another };
+    for (const TEnd end : {TEnd::Refused, TEnd::Cancel, TEnd::Leave, TEnd::Another}) {
+        SCOPED_TRACE(int(end));
+        Form.Init(Npc, false);
+        Server.ClearRequests();
+        const int leaves = Host.Leaves;
+        if (end == TEnd::Refused)
+            Server.ReplyNext(TFakeOpenAiServer::Error(500, "overloaded").For(TFakeOpenAiServer::cSpeech));
+        Form.AskQuestion(QStringLiteral("Any rooms?"), false);
+        // The question, then its speech; the answer comes back through the event loop.
+        ASSERT_TRUE(WaitUntil([&] { return Server.RequestCount() == 2; }));
+        ASSERT_NE(Host.MadeVoice, nullptr);
+        if (end != TEnd::Refused) {
+            WaitUntil([] { return false; }, 50);
+            EXPECT_TRUE(Host.MadeVoice->MakingSpeech());
+            EXPECT_EQ(Form.ResponseText(), QString());
+            EXPECT_FALSE(Form.grpProgress->isHidden());  // with its Cancel button
+        }
+        switch (end) {
+        case TEnd::Refused:
+            ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == answer; }, 3000));
+            break;
+        case TEnd::Cancel:
+            Form.btnCancelClick();
+            EXPECT_EQ(Form.ResponseText(), answer);
+            break;
+        case TEnd::Leave:
+            Form.btnReturnClick();
+            EXPECT_EQ(Form.ResponseText(), answer);  // before the summary is asked
+            ASSERT_TRUE(WaitUntil([&] { return Host.Leaves == leaves + 1; }, 3000));
+            EXPECT_EQ(Npc->PastConversation, QStringLiteral("They took a room."));
+            break;
+        case TEnd::Another:
+            Form.Init(Sage, false);
+            WaitUntil([] { return false; }, 50);
+            EXPECT_EQ(Form.ResponseText(), QString());
+            break;
+        }
+        EXPECT_FALSE(Host.MadeVoice->MakingSpeech());
+        if (end != TEnd::Another) {
+            EXPECT_TRUE(Form.grpProgress->isHidden());
+            EXPECT_TRUE(Form.btnGive->isVisibleTo(&Form));
+        }
+        EXPECT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 2000));
+        EXPECT_TRUE(Host.SpeechPlayer->Files.isEmpty());
+        EXPECT_EQ(Host.Leaves, leaves + (end == TEnd::Leave ? 1 : 0));
+    }
+}
+
 TEST_F(ChatFormTest, WithoutAVoiceNoneIsMadeAndTheAnswerShowsAtOnce) {
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Hello."));
     Form.Init(Npc, false);

@@ -177,7 +177,7 @@ void TfrmMain::CreateAdventure() {
         FSession->ImportedAdventure = std::move(owned);
     LoadAdventure(built);
     if (dmData && dmData->IsOpen())
-        dmData->SaveAdventure(built);
+        StoreAdventure(built);
     QFile file(FAppFolder + QStringLiteral("Current_Adventure.JSON"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(built->SaveToJSON(false, false).toUtf8());
@@ -211,11 +211,23 @@ void TfrmMain::SaveAdventure() {
     FSession->ActiveAdventure->LastPosY = FSession->OutDoorEngine->PlayerPos.y();
     // The store writes the JSON as it saves the row; writing it here as well
     // would make the largest text of a save twice.
-    if (dmData && dmData->IsOpen())
-        dmData->SaveAdventure(FSession->ActiveAdventure);
-    else
+    if (dmData && dmData->IsOpen()) {
+        if (!StoreAdventure(FSession->ActiveAdventure))
+            return;
+    } else {
         FSession->ActiveAdventure->AdventureJSON = FSession->ActiveAdventure->SaveToJSON(true, false);
+    }
     LogMessage(QStringLiteral("Campaign saved."));
+}
+
+bool TfrmMain::StoreAdventure(TAdventure* Adventure) {
+    try {
+        dmData->SaveAdventure(Adventure);
+        return true;
+    } catch (const std::exception& e) {
+        ShowAppMessage(FailureMessage(QStringLiteral("The adventure could not be saved"), e));
+        return false;
+    }
 }
 
 void TfrmMain::FileSave() {
@@ -228,8 +240,13 @@ void TfrmMain::FileSave() {
 }
 
 void TfrmMain::SaveParty() {
-    if (dmData && dmData->IsOpen())
+    if (!dmData || !dmData->IsOpen())
+        return;
+    try {
         dmData->SaveParty(FSession->MyParty());
+    } catch (const std::exception& e) {
+        ShowAppMessage(FailureMessage(QStringLiteral("The party could not be saved"), e));
+    }
 }
 
 void TfrmMain::ImportAdventure() {

@@ -136,7 +136,7 @@ void TfrmMain::EndAdventure() {
     if (!ending.isEmpty()) {
         adventure.Completed = true;
         if (dmData && dmData->IsOpen())
-            dmData->SaveAdventure(&adventure);
+            StoreAdventure(&adventure);
         const QString deeds = FSession->GameEvents ? FSession->GameEvents->Deeds : QString();
         adventure.EndMessage.clear();
         QPointer<TWorkerThread> builder = StartEndingBuilder(ending, deeds);

@@ -389,11 +389,7 @@ void TfrmMain::EditParty() {
     TfrmNewParty editor(*FSession->MyParty(), this);
     editor.Init(FSession->PartyLevel);
     UserPrompts().ExecModal(editor);
-    try {
-        dmData->SaveParty(FSession->MyParty());
-    } catch (const std::exception& e) {
-        ShowAppMessage(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
-    }
+    SaveParty();
     // Whoever opened the editor goes on with the party as it now is: a new
     // adventure is built for its level.
     FSession->PartyLevel = CalculatePartyLevel();
@@ -459,7 +455,7 @@ void TfrmMain::SaveLayout() {
         SaveDockLayout(*FMapForm, FAppFolder + cLayoutFileName);
         cPortraitHeight.Write(*FIniFile, FMapForm->PortraitHeight());
     } catch (const std::exception& e) {
-        ShowAppMessage(QStringLiteral("The layout could not be saved: ") + QString::fromUtf8(e.what()));
+        ShowAppMessage(FailureMessage(QStringLiteral("The layout could not be saved"), e));
     }
 }
 

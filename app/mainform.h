@@ -134,6 +134,8 @@ public:
     // the place it was saved in, the opening narration and the play screen.
     void LoadAdventure(TAdventure* Adventure);
     // File "Save": the position in the wilderness and the adventure, then the party.
+    // A save that fails is told to the player, what failed first ("The adventure
+    // could not be saved: ..."); the stored game stays as it was.
     void SaveAdventure();
     void FileSave();
     void SaveParty();
@@ -228,6 +230,8 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    // Stores the adventure's row; false after telling the player it failed.
+    bool StoreAdventure(TAdventure* Adventure);
     // Menu commands and steps only the window itself takes.
     // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
     void ImportAdventure();

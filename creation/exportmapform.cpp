@@ -1387,7 +1387,7 @@ void TfrmExportMap::SaveAdventure() {
         FAdventure->AdventureJSON = FAdventure->SaveToJSON(true, false);
         dmData->SaveAdventure(FAdventure);
     } catch (const std::exception& e) {
-        Message(QStringLiteral("The adventure could not be saved: ") + QString::fromUtf8(e.what()));
+        Message(FailureMessage(QStringLiteral("The adventure could not be saved"), e));
     }
 }
 

@@ -184,7 +184,7 @@ void TfrmLevels::btnApplyClick() {
         try {
             dmData->SaveParty(FParty);
         } catch (const std::exception& e) {
-            Message(QStringLiteral("The party could not be saved: ") + QString::fromUtf8(e.what()));
+            Message(FailureMessage(QStringLiteral("The party could not be saved"), e));
         }
     }
     ShowCharacterSummary(member);

@@ -713,7 +713,7 @@ void TfrmMapForm::SaveNote(TQuestNoteItem& Note) {
     try {
         dmData->SaveQuestNotes(&Note);
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("The note could not be saved: ") + QString::fromUtf8(e.what()));
+        LogMessage(FailureMessage(QStringLiteral("The note could not be saved"), e));
         return;
     }
     RefreshQuestNotes();

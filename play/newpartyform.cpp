@@ -399,7 +399,7 @@ void TfrmNewParty::SaveCharacterClick() {
     try {
         dmData->SaveParty(&FParty);
     } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The party could not be saved: ") + QString::fromUtf8(Error.what()));
+        UserPrompts().ShowMessage(this, FailureMessage(QStringLiteral("The party could not be saved"), Error));
         return;
     }
     TBaseCharacter* member = FSelectedPlayer;
@@ -430,7 +430,7 @@ void TfrmNewParty::ReloadAfter(const std::function<void()>& Change) {
     try {
         Change();
     } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The party could not be saved: ") + QString::fromUtf8(Error.what()));
+        UserPrompts().ShowMessage(this, FailureMessage(QStringLiteral("The party could not be saved"), Error));
     }
     ClearEditor();
     grpProperties->hide();

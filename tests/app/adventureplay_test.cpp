@@ -5,16 +5,19 @@
 #include "tests/support/fakeopenai.h"
 #include "tests/support/waituntil.h"
 #include "tests/app/playfixture.h"
+#include "storage/datamodule.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/monstercharacter.h"
 #include "world/gamecontext.h"
 #include "world/spellitem.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <SQLiteCpp/Database.h>
 
 TEST_F(PlayTest, OpenTheLastAdventureTakesTheFirstTitleAndItsStartCell) {
     struct TCase {
@@ -234,6 +237,39 @@ TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
     Main->SetActiveAdventure(nullptr);
     Main->OpenLastAdventure();
     EXPECT_EQ(Pos(), QPoint(7, 1));
+}
+
+// A full disk: the player reads what failed first, then the engine's reason;
+// the stored game stays as it was and no "Campaign saved." is written.
+TEST_F(PlayTest, SavingOnAFullDiskSaysWhatCouldNotBeSaved) {
+    auto adventure = MakeAdventure();
+    Main->LoadAdventure(adventure.get());
+    Main->FileSave();
+    ASSERT_TRUE(Prompts.Messages.isEmpty());
+    Data->LoadAdventures();
+    ASSERT_EQ(Data->Adventures().size(), 1u);
+    const QString storedJSON = Data->Adventures().front()->AdventureJSON;
+
+    const int pages = Data->Connection().execAndGet("PRAGMA page_count").getInt();
+    Data->Connection().exec("PRAGMA max_page_count = " + std::to_string(pages));
+    adventure->Description = QString(200000, 'w');
+    Main->MyParty()->Characters()[0]->Description = QString(200000, 'p');
+    const QString log = Main->MapForm()->LogText();
+    Main->findChild<QAction*>(QStringLiteral("actSave"))->trigger();
+    EXPECT_EQ(Prompts.Messages, (QStringList{"The adventure could not be saved: database or disk is full",
+                                             "The party could not be saved: database or disk is full"}));
+    EXPECT_EQ(Main->MapForm()->LogText(), log);
+    Prompts.Messages.clear();
+    Main->findChild<QAction*>(QStringLiteral("actSaveParty"))->trigger();
+    EXPECT_EQ(Prompts.Messages, QStringList{"The party could not be saved: database or disk is full"});
+
+    Data->LoadAdventures();
+    ASSERT_EQ(Data->Adventures().size(), 1u);
+    EXPECT_EQ(Data->Adventures().front()->AdventureJSON, storedJSON);
+    TParty stored;
+    Data->LoadParty(&stored);
+    ASSERT_EQ(stored.Characters().size(), 2u);
+    EXPECT_LT(stored.Characters()[0]->Description.size(), 1000);
 }
 
 // Opening draws the map once, where the party stands: in the wilderness and in

@@ -230,6 +230,27 @@ TEST_F(StorageTest, AdventureWhoseFirstSaveFailsGetsNoRowAndStaysNew) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Adventures WHERE Title = 'The Sunken Keep'"), 1);
 }
 
+// A full disk, as the engine meets it: the file may not grow by one page.
+TEST_F(StorageTest, AFullDiskLeavesTheStoredAdventureWhole) {
+    auto module = Start();
+    auto adventure = SmallAdventure();
+    module->SaveAdventure(adventure.get());
+    const QString stored = Texts("SELECT AdventureJSON FROM Adventures").value(0);
+    const int pages = module->Connection().execAndGet("PRAGMA page_count").getInt();
+    module->Connection().exec("PRAGMA max_page_count = " + std::to_string(pages));
+
+    adventure->Description = QString(200000, 'w');
+    try {
+        module->SaveAdventure(adventure.get());
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "database or disk is full");
+    }
+    EXPECT_EQ(Texts("SELECT AdventureJSON FROM Adventures"), QStringList{stored});
+    SQLite::Database db = Open();
+    EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA integrity_check").getText()), "ok");
+}
+
 TEST_F(StorageTest, QuestNotesSaveLoadByTitleAndDelete) {
     auto module = Start();
     TQuestNoteItem* beta = module->AddQuestNote(Note("beta", "Find the ring", 3));

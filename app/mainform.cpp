@@ -80,6 +80,18 @@ QString WithTrailingSlash(const QString& Folder) {
     return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
 }
 
+// Everything start-up could not read, in one message: the file first, so that
+// the player knows which file to restore from a copy, then each part with its
+// reason. The program never repairs or reseeds such a file itself.
+QString DamagedDataMessage(const QString& File, const std::vector<TdmData::TReadFailure>& Failures) {
+    QStringList lines{QStringLiteral("The game data file %1 is damaged and has been left as it is. "
+                                     "The game goes on without what could not be read:")
+                          .arg(QDir::toNativeSeparators(File))};
+    for (const TdmData::TReadFailure& failure : Failures)
+        lines << FailureMessage(failure.What, failure.Reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // What the narration voice reads of the main window.
 class TMainVoiceHost : public TVoiceHost {
 public:
@@ -274,32 +286,25 @@ void TfrmMain::Init() {
         dmData->SetChatKey(key);
     }
     try {
-        if (!dmData->LoadData(FIniFile.get()))
-            qWarning() << "Data module start-up:" << dmData->LastLoadError();
+        dmData->LoadData(FIniFile.get());
     } catch (const std::exception& e) {
-        ShowAppMessage(QStringLiteral("The game data could not be opened: ") + QString::fromUtf8(e.what()));
+        ShowAppMessage(FailureMessage(QStringLiteral("The game data could not be opened"), e));
     }
+    // Each read on its own: what cannot be read is told once, below, and the
+    // rest of the game data still loads.
     if (dmData->IsOpen()) {
-        try {
-            dmData->LoadCommonWeapons();
-            dmData->LoadCommonArmor();
-            dmData->LoadCommonAuxArmor();
-            dmData->LoadMonsters();
-            dmData->LoadSpells();
-            FWelcomeForm->Init(dmData->GetArtWork(QStringLiteral("Welcome")));
-        } catch (const std::exception& e) {
-            qWarning() << "Loading the catalogues:" << e.what();
-        }
+        for (void (TdmData::*load)() : {&TdmData::LoadCommonWeapons, &TdmData::LoadCommonArmor,
+                                        &TdmData::LoadCommonAuxArmor, &TdmData::LoadMonsters, &TdmData::LoadSpells})
+            dmData->LoadAtStartUp(load);
+        dmData->ReadAtStartUp(QStringLiteral("the welcome picture"),
+                              [this] { FWelcomeForm->Init(dmData->GetArtWork(QStringLiteral("Welcome"))); });
     }
     FSession->ResetDroppedOffParty();
     // The catalogues are loaded by now, so the members' equipment resolves.
-    if (dmData->IsOpen()) {
-        try {
-            dmData->LoadParty(FSession->MyParty());
-        } catch (const std::exception& e) {
-            qWarning() << "Loading the party:" << e.what();
-        }
-    }
+    if (dmData->IsOpen())
+        dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
+    if (!dmData->ReadFailures().empty())
+        ShowAppMessage(DamagedDataMessage(dmData->DatabaseFileName(), dmData->ReadFailures()));
     FSession->PartyLevel = CalculatePartyLevel();
     FMapForm->show();
 

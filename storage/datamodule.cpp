@@ -23,6 +23,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 TdmData* dmData = nullptr;
@@ -117,25 +118,66 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
     EnsureInstallationID();
 
     FLastLoadError.clear();
-    try {
+    FReadFailures.clear();
+    const bool opened = ReadAtStartUp(QStringLiteral("the database"), [this] {
         OpenDatabase();
+        // The version check shares the seeding's transaction: a version table made
+        // for a database whose seeding then fails goes with the rest.
+        SQLite::Transaction transaction(*FDatabase);
         if (GetDBVersion() < cCurrentDBVersion)
             CreateAndSeedDatabase();
-        // The auxiliary armour and the monster templates are loaded by the main
-        // window's start-up right after this.
-        LoadCommonWeapons();
-        LoadCommonArmor();
-        LoadSpells();
-        LoadCharacters();
-        LoadPrompts();
-        LoadArtPrompts();
-    } catch (const std::exception& e) {
-        FLastLoadError = QString::fromUtf8(e.what());
-        qWarning() << "Loading the data failed:" << FLastLoadError;
+        transaction.commit();
+    });
+    if (!opened) {
+        // A file that cannot be read through is left exactly as it is.
+        FDatabase.reset();
         return false;
     }
+    // The auxiliary armour and the monster templates are loaded by the main
+    // window's start-up right after this.
+    for (void (TdmData::*load)() : {&TdmData::LoadCommonWeapons, &TdmData::LoadCommonArmor, &TdmData::LoadSpells,
+                                    &TdmData::LoadCharacters, &TdmData::LoadPrompts, &TdmData::LoadArtPrompts})
+        LoadAtStartUp(load);
+    if (!FReadFailures.empty())
+        return false;
     ReadModelNames(ASettings);
     return true;
+}
+
+bool TdmData::ReadAtStartUp(const QString& AWhat, const std::function<void()>& ARead) {
+    std::lock_guard lock(FLock);
+    try {
+        ARead();
+        return true;
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        qWarning().noquote() << "Start-up could not read" << AWhat + QStringLiteral(":") << reason;
+        if (FReadFailures.empty())
+            FLastLoadError = reason;
+        const bool known = std::any_of(FReadFailures.begin(), FReadFailures.end(),
+                                       [&](const TReadFailure& f) { return f.What == AWhat; });
+        if (!known)
+            FReadFailures.push_back({AWhat, reason});
+        return false;
+    }
+}
+
+bool TdmData::LoadAtStartUp(void (TdmData::*ALoad)()) {
+    struct TNamedLoad {
+        void (TdmData::*Load)();
+        const char* What;
+    };
+    static const TNamedLoad cLoads[] = {
+        {&TdmData::LoadCommonWeapons, "the weapons"},    {&TdmData::LoadCommonArmor, "the armour"},
+        {&TdmData::LoadCommonAuxArmor, "the auxiliary armour"}, {&TdmData::LoadSpells, "the spells"},
+        {&TdmData::LoadCharacters, "the characters"},   {&TdmData::LoadMonsters, "the monsters"},
+        {&TdmData::LoadPrompts, "the location prompts"}, {&TdmData::LoadArtPrompts, "the art prompts"},
+    };
+    QString what = QStringLiteral("the game data");
+    for (const TNamedLoad& named : cLoads)
+        if (named.Load == ALoad)
+            what = QString::fromLatin1(named.What);
+    return ReadAtStartUp(what, [this, ALoad] { (this->*ALoad)(); });
 }
 
 void TdmData::EnsureInstallationID() {
@@ -200,15 +242,16 @@ void TdmData::SetDBVersion(int AVersion) {
     }
 }
 
+// Runs inside the transaction LoadData opens around the version check.
 // Schema, seed rows and version row commit together, the version row last: a
 // start that fails half-way leaves no version row, so the next start seeds
-// again from the beginning instead of living with half a catalogue.
+// again from the beginning instead of living with half a catalogue. The
+// seeding adds only what is missing, so a database that lost its version row,
+// or one a program of a lower version wrote, keeps its entries single.
 void TdmData::CreateAndSeedDatabase() {
-    SQLite::Transaction transaction(Connection());
     CreateTables();
     SeedDatabase();
     SetDBVersion(cCurrentDBVersion);
-    transaction.commit();
 }
 
 QString TdmData::ChatKey() const {

@@ -39,7 +39,9 @@ public:
 
     // Start-up: data folder, installation ID, database (created and seeded when
     // new), catalogues, then the model names. False when the database part
-    // failed; a failure with the data folder or "DBID.txt" raises instead.
+    // failed (see ReadFailures): a catalogue that cannot be read does not keep
+    // the others from loading, and the model names are read only when all
+    // succeeded. A failure with the data folder or "DBID.txt" raises instead.
     // ASettings is the settings file the main window holds open (nil: defaults).
     bool LoadData(const TIniFile* ASettings);
 
@@ -90,8 +92,25 @@ public:
     QString DatabaseFileName() const;
     // The installation identifier of "DBID.txt", once LoadData has read it.
     QString InstallationID() const { return FInstallationID; }
-    // Why the last LoadData returned False (for the log; never shown to the player).
+    // Why the last LoadData returned False: the first reason recorded in ReadFailures.
     QString LastLoadError() const { return FLastLoadError; }
+
+    // What start-up could not read, in the order met: the part of the data
+    // ("the spells") and the engine's reason. LoadData empties it and records
+    // its own reads; the main window adds its reads and tells the player. A
+    // database that cannot be opened or whose schema cannot be brought up to date
+    // is closed again, so nothing is written into it.
+    struct TReadFailure {
+        QString What;
+        QString Reason;
+    };
+    const std::vector<TReadFailure>& ReadFailures() const { return FReadFailures; }
+    // Runs one read of the start-up; a failure is recorded under AWhat (once per
+    // AWhat) instead of raised, so that the reads after it still run.
+    bool ReadAtStartUp(const QString& AWhat, const std::function<void()>& ARead);
+    // The same for one catalogue load (LoadCommonWeapons, LoadMonsters, ...),
+    // recorded under the catalogue's name.
+    bool LoadAtStartUp(void (TdmData::*ALoad)());
 
     // The open connection; raises when LoadData has not opened it. Hold Lock().
     SQLite::Database& Connection();
@@ -101,6 +120,8 @@ public:
     int GetDBVersion();
     void CreateTables();
     void SetDBVersion(int AVersion);
+    // The fixed title rows of the art, the art prompts, the kinds of place and the
+    // monster categories; a row already there (same title) is not added again.
     void InsertArtWorkandPrompts();
 
     // The catalogues, in catalogue order.
@@ -224,6 +245,7 @@ private:
     QString FDBName;
     QString FInstallationID;
     QString FLastLoadError;
+    std::vector<TReadFailure> FReadFailures;
 
     TCatalogueList<TWeaponItem> FCommonWeapons;
     TCatalogueList<TArmorItem> FCommonArmor;

@@ -28,18 +28,33 @@ const char* const cMonsterCategories[] = {"Humanoid", "Goblinoid", "Undead", "Mo
                                           "Animal", "Elemental", "Giant"};
 const char* const cMonsterSubCategories[] = {"Leader", "Minion"};
 
-// Builds the built-in entries into a throw-away list and saves each as a new row.
+// Seeding runs whenever the version row reads below the program's version: on
+// a new database, but also on one that lost its version row or that an older
+// program wrote. An entry is known by its title (compared as the column
+// compares, letter case ignored), so an entry already stored, edited or not,
+// is never added a second time; the built-in titles are all different.
+bool HasTitle(SQLite::Database& ADatabase, const char* ATable, const QString& ATitle) {
+    SQLite::Statement q(ADatabase, std::string("SELECT 1 FROM \"") + ATable + "\" WHERE Title = ? LIMIT 1");
+    BindText(q, 1, ATitle);
+    return q.executeStep();
+}
+
+// Builds the built-in entries into a throw-away list and saves each one the
+// table does not hold yet as a new row.
 template <class T, class Build, class Save>
-void SeedCatalogue(Build ABuild, Save ASave) {
+void SeedCatalogue(SQLite::Database& ADatabase, const char* ATable, Build ABuild, Save ASave) {
     std::vector<std::unique_ptr<T>> entries;
     ABuild(entries);
     for (const std::unique_ptr<T>& entry : entries)
-        ASave(entry.get());
+        if (!HasTitle(ADatabase, ATable, entry->Title))
+            ASave(entry.get());
 }
 
 template <size_t N>
 void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* const (&ATitles)[N]) {
-    SQLite::Statement insert(ADatabase, std::string("INSERT INTO \"") + ATable + "\" (Title) VALUES (?)");
+    const std::string table = std::string("\"") + ATable + "\"";
+    SQLite::Statement insert(ADatabase, "INSERT INTO " + table + " (Title) SELECT ?1 WHERE NOT EXISTS (SELECT 1 FROM "
+                                            + table + " WHERE Title = ?1)");
     for (const char* title : ATitles) {
         insert.reset();
         insert.bind(1, title);
@@ -50,26 +65,29 @@ void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* c
 } // namespace
 
 void TdmData::SeedDatabase() {
+    std::lock_guard lock(Lock());
+    SQLite::Database& db = Connection();
     // Built-in catalogues in the order their identities are handed out.
-    SeedStep(QStringLiteral("Weapons"), [this] {
-        SeedCatalogue<TWeaponItem>(&TWeaponItem::BuildStandardWeapons, [this](TWeaponItem* w) { SaveWeapon(w); });
+    SeedStep(QStringLiteral("Weapons"), [&] {
+        SeedCatalogue<TWeaponItem>(db, "Weapons", &TWeaponItem::BuildStandardWeapons,
+                                   [this](TWeaponItem* w) { SaveWeapon(w); });
     });
-    SeedStep(QStringLiteral("Armor"), [this] {
-        SeedCatalogue<TArmorItem>(&TArmorItem::BuildStandardArmor, [this](TArmorItem* a) { SaveArmor(a); });
+    SeedStep(QStringLiteral("Armor"), [&] {
+        SeedCatalogue<TArmorItem>(db, "Armor", &TArmorItem::BuildStandardArmor, [this](TArmorItem* a) { SaveArmor(a); });
     });
-    SeedStep(QStringLiteral("AuxArmor"), [this] {
-        SeedCatalogue<TArmorAuxItem>(&TArmorAuxItem::BuildStandardAuxArmor,
+    SeedStep(QStringLiteral("AuxArmor"), [&] {
+        SeedCatalogue<TArmorAuxItem>(db, "AuxArmor", &TArmorAuxItem::BuildStandardAuxArmor,
                                      [this](TArmorAuxItem* a) { SaveAuxArmor(a); });
     });
-    SeedStep(QStringLiteral("Monsters"), [this] {
-        SeedCatalogue<TMonster>(&TMonster::BuildStandardMonsters, [this](TMonster* m) { SaveMonster(m); });
+    SeedStep(QStringLiteral("Monsters"), [&] {
+        SeedCatalogue<TMonster>(db, "Monsters", &TMonster::BuildStandardMonsters, [this](TMonster* m) { SaveMonster(m); });
     });
-    SeedStep(QStringLiteral("NPCS"), [this] {
-        SeedCatalogue<TBaseCharacter>(&TBaseCharacter::BuildStandardCharacters,
+    SeedStep(QStringLiteral("NPCS"), [&] {
+        SeedCatalogue<TBaseCharacter>(db, "NPCS", &TBaseCharacter::BuildStandardCharacters,
                                       [this](TBaseCharacter* c) { SaveCharacter(c); });
     });
-    SeedStep(QStringLiteral("Spells"), [this] {
-        SeedCatalogue<TSpellItem>(&TSpellItem::BuildStandardSpells, [this](TSpellItem* s) { SaveSpell(s); });
+    SeedStep(QStringLiteral("Spells"), [&] {
+        SeedCatalogue<TSpellItem>(db, "Spells", &TSpellItem::BuildStandardSpells, [this](TSpellItem* s) { SaveSpell(s); });
     });
     SeedStep(QStringLiteral("InsertArtWorkandPrompts"), [this] { InsertArtWorkandPrompts(); });
 }
@@ -79,7 +97,9 @@ void TdmData::InsertArtWorkandPrompts() {
     SQLite::Database& db = Connection();
     InsertTitles(db, "ArtWork", cArtWorkTitles);
     InsertTitles(db, "ArtPrompts", cArtPromptTitles);
-    SQLite::Statement location(db, "INSERT INTO Locations (Title, ForMonster) VALUES (?, ?)");
+    // A kind of place is the title together with whom it is for.
+    SQLite::Statement location(db, "INSERT INTO Locations (Title, ForMonster) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM Locations WHERE Title = ?1 AND ForMonster = ?2)");
     for (const TLocationKind& kind : cLocationKinds) {
         location.reset();
         location.bind(1, kind.Title);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -27,6 +28,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <SQLiteCpp/Database.h>
+
+#include <functional>
 
 TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     ApplyDarkTheme(*qApp);  // as the program entry does, before the window
@@ -303,6 +307,57 @@ TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
 
 // On a first start no welcome picture is stored: the title, the text and the
 // buttons close up in the middle of the page, leaving no hole for the picture.
+namespace {
+QByteArray FileBytes(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteAt(const QString& Path, qint64 Offset, const QByteArray& Bytes) {
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(Offset));
+    ASSERT_EQ(f.write(Bytes), Bytes.size());
+}
+} // namespace
+
+// A damaged data file is named to the player once, with what could not be
+// read, and is neither written over nor seeded again; the game still starts.
+TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString& Db)> Damage;
+        const char* Expected;  // a line the message holds
+    };
+    const TCase cases[] = {
+        {"catalogue table dropped",
+         [](const QString& Db) { SQLite::Database(Db.toStdString(), SQLite::OPEN_READWRITE).exec("DROP TABLE Spells"); },
+         "the spells: no such table: Spells"},
+        {"garbled pages", [](const QString& Db) { WriteAt(Db, 8192, QByteArray(QFileInfo(Db).size() - 8192, '\x5a')); },
+         "database disk image is malformed"},
+        {"not a database at all", [](const QString& Db) { WriteAt(Db, 0, QByteArray(100, 'x')); },
+         "the database: file is not a database"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(ProgramFile(QStringLiteral("Data"))).removeRecursively());
+        Start();
+        const QString db = Data->DatabaseFileName();
+        Stop();
+        c.Damage(db);
+        const QByteArray damaged = FileBytes(db);
+        Prompts.Messages.clear();
+
+        Start();
+        ASSERT_EQ(Prompts.Messages.size(), 1) << Prompts.Messages.join("\n---\n").toStdString();
+        const QString message = Prompts.Messages[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The game data file %1 is damaged").arg(db))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.Expected))) << message.toStdString();
+        EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+        Stop();
+        EXPECT_TRUE(FileBytes(db) == damaged);
+    }
+}
+
 TEST_F(AppTest, TheWelcomePageWithoutAPictureLeavesNoHole) {
     Start();
     Main->resize(1366, 768);

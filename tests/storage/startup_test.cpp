@@ -1,7 +1,11 @@
 #include "storagefixture.h"
+#include "storage/schema.h"
+#include "world/weaponitem.h"
 
 #include <QFile>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace {
 
@@ -168,7 +172,8 @@ TEST_F(StorageTest, SeedingBrokenHalfWayIsCompletedByTheNextStart) {
         EXPECT_EQ(module->LastLoadError(), "disk full");
         EXPECT_TRUE(module->ModelNames().Image.isEmpty());
     }
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 0);
+    // Nothing of the broken start is kept, not even the version table.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"), 0);
 
     auto module = NewModule();
     QStringList steps;
@@ -203,16 +208,26 @@ TEST_F(StorageTest, ModelNamesComeFromSectionAIWithTheirDefaults) {
               QStringList({"creative", "cheap", "chat", "thinking", "image"}));
 }
 
-TEST_F(StorageTest, UnreadableDatabaseGivesFalseAndLeavesModelNamesEmpty) {
+TEST_F(StorageTest, UnreadableDatabaseIsReportedClosedAndLeftAsItIs) {
     ASSERT_TRUE(QDir(Folder.path()).mkpath("Data"));
-    QFile f(DataPath("TorvelAdventure.db"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    const QByteArray garbage(4096, 'x');
+    {
+        QFile f(DataPath("TorvelAdventure.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
     auto module = NewModule();
     EXPECT_FALSE(module->LoadData(&Settings));
+    ASSERT_EQ(module->ReadFailures().size(), 1u);
+    EXPECT_EQ(module->ReadFailures()[0].What, "the database");
+    EXPECT_EQ(module->ReadFailures()[0].Reason, module->LastLoadError());
     EXPECT_FALSE(module->LastLoadError().isEmpty());
+    EXPECT_FALSE(module->IsOpen());
     EXPECT_TRUE(module->ModelNames().Creative.isEmpty());
+    module.reset();
+    QFile f(DataPath("TorvelAdventure.db"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
 }
 
 TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
@@ -223,18 +238,56 @@ TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
     EXPECT_THROW(module->LoadData(&Settings), std::runtime_error);
 }
 
-TEST_F(StorageTest, DatabaseWithoutVersionTableIsCompletedAndSeededAgain) {
-    Start();
-    {
-        SQLite::Database db(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("DROP TABLE DBVersion");
-        db.exec("DROP TABLE Spells");
+namespace {
+const char* const cSeededTables[] = {"Weapons", "Armor", "AuxArmor", "Monsters", "NPCS", "Spells", "ArtWork",
+                                     "ArtPrompts", "Locations", "MonsterCategories", "MonsterSubCategories"};
+} // namespace
+
+// A start that finds the version row missing or low seeds again, adding only
+// what is not there: the player's own entries and edits stay, nothing doubles,
+// a table dropped meanwhile comes back full, and the version row is written.
+TEST_F(StorageTest, SeedingAgainAddsOnlyWhatIsMissing) {
+    struct TCase {
+        const char* Name;
+        const char* LoseVersion;
+    };
+    const TCase cases[] = {
+        {"version table dropped", "DROP TABLE DBVersion"},
+        {"version row deleted", "DELETE FROM DBVersion"},
+        {"version below the program's", "UPDATE DBVersion SET Version = 0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+        std::map<std::string, int> fresh;
+        std::string edited;
+        {
+            auto module = Start();
+            for (const char* table : cSeededTables)
+                fresh[table] = Count((std::string("SELECT COUNT(*) FROM ") + table).c_str());
+            TWeaponItem* dagger = module->CommonWeapons().at(0);
+            dagger->MaxDamage = 99;
+            module->SaveWeapon(dagger);
+            edited = "SELECT COUNT(*) FROM Weapons WHERE DamageMax = 99 AND ID = " + std::to_string(dagger->ID);
+            auto own = std::make_unique<TWeaponItem>();
+            own->Title = "Grandfather's Axe";
+            module->SaveWeapon(own.get());
+        }
+        Exec("UPDATE Locations SET Title = 'TAVERN' WHERE Title = 'Tavern'"); // letter case does not make it new
+        Exec(c.LoseVersion);
+        Exec("DROP TABLE Spells");
+
+        auto module = Start();
+        for (const char* table : cSeededTables) {
+            const int expected = fresh[table] + (std::string(table) == "Weapons" ? 1 : 0);
+            EXPECT_EQ(Count((std::string("SELECT COUNT(*) FROM ") + table).c_str()), expected) << table;
+        }
+        EXPECT_EQ(Count(edited.c_str()), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Weapons WHERE Title = 'Grandfather''s Axe'"), 1);
+        EXPECT_EQ(module->CommonSpells().size(), size_t(fresh["Spells"]));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
+        EXPECT_EQ(Count("SELECT Version FROM DBVersion"), cCurrentDBVersion);
     }
-    auto module = Start();
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Spells"), 15);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Weapons"), 18); // seed rows added to the rows already there
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
-    EXPECT_EQ(module->CommonSpells().size(), 15u);
 }
 
 TEST_F(StorageTest, TableDroppedUnderAVersionedDatabaseIsNotCreatedAgain) {
@@ -246,5 +299,16 @@ TEST_F(StorageTest, TableDroppedUnderAVersionedDatabaseIsNotCreatedAgain) {
     auto module = NewModule();
     EXPECT_FALSE(module->LoadData(&Settings));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Spells'"), 0);
-    EXPECT_EQ(module->CommonWeapons().size(), 9u); // loaded before the failure, and kept
+    // The missing catalogue is named; those before and after it are loaded.
+    ASSERT_EQ(module->ReadFailures().size(), 1u);
+    EXPECT_EQ(module->ReadFailures()[0].What, "the spells");
+    EXPECT_TRUE(module->ReadFailures()[0].Reason.contains("no such table")) << module->LastLoadError().toStdString();
+    EXPECT_EQ(module->CommonWeapons().size(), 9u);
+    EXPECT_FALSE(module->Characters().empty());
+    EXPECT_EQ(module->PartyArtPrompt.Title, "Party");
+    EXPECT_TRUE(module->IsOpen());
+    // A later read of the same catalogue is not named twice.
+    EXPECT_FALSE(module->LoadAtStartUp(&TdmData::LoadSpells));
+    EXPECT_TRUE(module->LoadAtStartUp(&TdmData::LoadMonsters));
+    EXPECT_EQ(module->ReadFailures().size(), 1u);
 }

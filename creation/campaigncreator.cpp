@@ -588,6 +588,10 @@ void TfrmCampaignCreator::FinishBuild() {
 void TfrmCampaignCreator::FailStep(TStepLabel* ALabel, const QString& Message) {
     ALabel->SetImage(cStepFailed);
     StopProgress();
+    // The clock measures a run: it shows how long the failed one took, with
+    // the failing worker's status, and waits for the next Start.
+    CreationTimerTimer();
+    CreationTimer->stop();
     grpStart->show();
     grpButtons->show();
     grpProgress->hide();

@@ -224,7 +224,7 @@ TEST_F(CampaignCreatorTest, EveryFailedRequestOfStepsZeroAndOneEndsInTheFailedSt
         EXPECT_FALSE(Creator->grpButtons->isHidden());
         EXPECT_FALSE(Creator->grpStart->isHidden());
         EXPECT_TRUE(Creator->grpProgress->isHidden());
-        EXPECT_TRUE(Creator->CreationTimer->isActive());
+        EXPECT_FALSE(Creator->CreationTimer->isActive());
     }
     // No connection at all.
     Prompts.Messages.clear();
@@ -553,16 +553,38 @@ TEST_F(CampaignCreatorTest, BookOfLoreGoesIntoTheDescriptionWhenTicked) {
     EXPECT_EQ(Server.Requests()[0].LastUserMessage().find("Lore"), std::string::npos);
 }
 
-TEST_F(CampaignCreatorTest, StatusBarCountsFromTheStartAndShowsTheWorkersStatus) {
+// The clock counts a run: a failed step leaves the time it took and the
+// worker's status standing, and the next Start counts from its own start.
+TEST_F(CampaignCreatorTest, StatusBarCountsTheRunAndStopsAtAFailedStep) {
     QDateTime now = QDateTime::currentDateTime();
+    // The run's start reads the clock first; the failure 65 seconds later.
+    int reads = 0;
+    const auto clock = [&] { return reads++ == 0 ? now : now.addSecs(65); };
     Server.ReplyWhenAsked(cDescriptionAsked, Fake::ChatWithoutContent());
     Open();
-    Creator->Now = [&] { return now; };
+    Creator->Now = clock;
     EXPECT_EQ(Run(), TCreatorState::Failed);
-    now = now.addSecs(65);
+    const QString failed = QStringLiteral("Elapsed Time: 1 minutes and 5 seconds Error creating adventure description.");
+    EXPECT_EQ(Creator->sbMain->currentMessage(), failed);
+    EXPECT_FALSE(Creator->CreationTimer->isActive());
+    now = now.addSecs(600);
+    QTest::qWait(1100);
+    EXPECT_EQ(Creator->sbMain->currentMessage(), failed);
+
+    // A new run from the failed state starts the clock again.
+    Server.ClearScript();
+    Server.SetFallbackReply(Fake::ChatText("never").WithDelay(std::chrono::seconds(30)));
+    reads = 0;
+    Creator->cmbOptions->setCurrentText("New Adventure");
+    Creator->btnStartClick();
+    ASSERT_EQ(Creator->State(), TCreatorState::Running);
+    EXPECT_TRUE(Creator->CreationTimer->isActive());
     Creator->CreationTimerTimer();
-    EXPECT_EQ(Creator->sbMain->currentMessage(),
-              "Elapsed Time: 1 minutes and 5 seconds Error creating adventure description.");
+    EXPECT_TRUE(Creator->sbMain->currentMessage().startsWith("Elapsed Time: 1 minutes and 5 seconds"));
+    Creator->btnCancel->click();
+    Creator.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
+    Server.SetFallbackReply(Fake::ChatText("Understood."));
 
     // Once stocking has started its status is the one shown.
     Data.DeleteAdventures();
@@ -570,12 +592,12 @@ TEST_F(CampaignCreatorTest, StatusBarCountsFromTheStartAndShowsTheWorkersStatus)
     Factory.Results[TBuilderKind::Stocking] = cBuildFailed;
     Factory.Statuses[TBuilderKind::Stocking] = "Error stocking adventure.  Please try again later.";
     Open();
-    Creator->Now = [&] { return now; };
+    reads = 0;
+    Creator->Now = clock;
     EXPECT_EQ(Run("Recover"), TCreatorState::Failed);
-    now = now.addSecs(5);
-    Creator->CreationTimerTimer();
     EXPECT_EQ(Creator->sbMain->currentMessage(),
-              "Elapsed Time: 0 minutes and 5 seconds Error stocking adventure.  Please try again later.");
+              "Elapsed Time: 1 minutes and 5 seconds Error stocking adventure.  Please try again later.");
+    EXPECT_FALSE(Creator->CreationTimer->isActive());
     EXPECT_EQ(Creator->lblStocking->ImageIndex(), cStepFailed);
 }
 

@@ -87,11 +87,11 @@ void TfrmChatTest::btnTestClick() {
         return;
     // An empty bearer would only earn a 401 that says less than this.
     if (!HasChatKey()) {
-        lblResponse->setText(NeedKeyMessage());
+        ShowText(NeedKeyMessage());
         return;
     }
     btnTest->setEnabled(false);
-    lblResponse->setText(TestingMessage());
+    ShowText(TestingMessage());
     auto* Worker = new TChatTestThread;
     Worker->Form = this;
     Worker->start();
@@ -100,9 +100,20 @@ void TfrmChatTest::btnTestClick() {
 void TfrmChatTest::ShowResult(const QString& Response, const QString& Error, const TModelFailure& Failure) {
     btnTest->setEnabled(true);
     if (Response == TAiAgent::cError)
-        lblResponse->setText(WithReason(QStringLiteral("ERROR:") + Error, Failure));
+        ShowText(WithReason(QStringLiteral("ERROR:") + Error, Failure));
     else if (Response == TAiAgent::cChatError)
-        lblResponse->setText(WithReason(Response, Failure));
+        ShowText(WithReason(Response, Failure));
     else
-        lblResponse->setText(Response);
+        ShowText(Response);
+}
+
+void TfrmChatTest::ShowText(const QString& Text) {
+    lblResponse->setText(Text);
+    // A reason can run to several wrapped lines: the window grows to show them
+    // all rather than cutting the last ones off, and never shrinks under them.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
 }

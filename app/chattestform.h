@@ -28,5 +28,8 @@ public:
 
     static QString NeedKeyMessage();
     static QString TestingMessage();
+
+private:
+    void ShowText(const QString& Text);
 };
 

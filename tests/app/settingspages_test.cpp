@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QComboBox>
@@ -359,6 +360,39 @@ TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
         EXPECT_EQ(lines[0], c.Kind == TModelFailureKind::Empty ? QStringLiteral("ERROR:") : QStringLiteral("CHAT ERROR"));
         EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
     }
+}
+
+// A rate limit's reason wraps to three lines and more in the narrow window:
+// the window grows until the whole of it shows, and still fits the screen.
+TEST_F(ValidateChatTest, ALongReasonIsShownWhole) {
+    WriteIni("[API]\nKey=sk-some-key\n");
+    Start();
+    TFakeReply limited = TFakeOpenAiServer::Error(
+        429, "Rate limit reached for gpt-5-nano in organization org-7Qx2 on requests per min (RPM): Limit 3, "
+             "Used 3, Requested 1. Please try again in 20s. Visit https://platform.openai.com/account/rate-limits "
+             "to learn more.");
+    limited.Headers.emplace_back("Retry-After", "20");
+    Server.ReplyNext(limited);
+    Prompts.OnDialog = [&](QDialog& Dialog) {
+        auto& form = dynamic_cast<TfrmChatTest&>(Dialog);
+        form.show();
+        QCoreApplication::processEvents();
+        const QSize before = form.size();
+        form.btnTest->click();
+        EXPECT_TRUE(WaitUntil([&] { return !form.IsTesting(); }));
+        QCoreApplication::processEvents();
+        QLabel& label = *form.lblResponse;
+        EXPECT_TRUE(label.text().startsWith("CHAT ERROR\nTry again in 20 seconds.")) << label.text().toStdString();
+        const int lines = label.heightForWidth(label.width()) / label.fontMetrics().lineSpacing();
+        EXPECT_GE(lines, 4) << "the case needs a reason of three lines under the first";
+        EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+        EXPECT_EQ(form.width(), before.width());
+        EXPECT_LE(form.frameGeometry().height(), 768);
+        EXPECT_TRUE(form.grab().save(QDir::current().filePath("validatechat_429.png")));
+        return int(QDialog::Rejected);
+    };
+    Main->ValidateChat();
+    EXPECT_EQ(Prompts.DialogCount, 1);
 }
 
 TEST_F(ValidateChatTest, NoConnectionIsReportedAndTheWindowStaysUsable) {

@@ -77,6 +77,9 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     if (dmData)
         dmData->HoldAdventure(Adventure);
 
+    // Nothing of the game played before stays on the bar: the meal countdown
+    // in particular is only written again at the first step.
+    ClearStatusBar();
     FMapForm->ShowMap();
     HideSideForms();
     if (Adventure->LastLocation <= 0) {

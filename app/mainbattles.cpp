@@ -104,6 +104,7 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     if (dmData && dmData->IsOpen())
         ClearParty(*dmData, *FSession->MyParty());
     FMapForm->ShowPartyCleared();
+    ClearStatusBar();
 }
 
 void TfrmMain::EndAdventure() {

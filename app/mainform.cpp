@@ -585,6 +585,12 @@ void TfrmMain::BuildStatusBar() {
         bar->addWidget(panel);
         FStatusPanels << panel;
     }
+    ClearStatusBar();
+}
+
+void TfrmMain::ClearStatusBar() {
+    for (QLabel* panel : std::as_const(FStatusPanels))
+        panel->clear();
     FStatusPanels[0]->setText(QStringLiteral("Open an adventure to start..."));
 }
 

@@ -285,6 +285,9 @@ private:
     void BuildMenus();
     void BuildNavigationBar();
     void BuildStatusBar();
+    // Empties the status bar of a game that ended: the position, rations and
+    // counters of its party, which the next game's engines write afresh.
+    void ClearStatusBar();
     void ShowHostedPage(THostedPage* Page);
 
     void ReturnToWilderness();

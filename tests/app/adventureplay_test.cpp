@@ -13,6 +13,7 @@
 #include "world/spellitem.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -435,6 +436,48 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyAndItsChestOnce) {
     Main->WelcomeForm()->SetTitle("x");
     Main->EndBattle(false);
     EXPECT_EQ(Main->WelcomeForm()->lblTitle->text(), "x");
+}
+
+// The status bar belongs to the game being played: a defeat leaves it as at
+// start-up, and the next adventure shows only its own position and rations.
+TEST_F(PlayTest, ADefeatClearsTheStatusBarForTheNextAdventure) {
+    const auto panels = [&] {
+        QStringList texts;
+        for (int i = 0; i < 5; ++i)
+            texts << Main->StatusPanel(i)->text();
+        return texts;
+    };
+    auto rations = std::make_unique<TInventoryItem>();
+    rations->ItemType = itRation;
+    rations->HitPoints = 12;
+    Main->MyParty()->Chest->InventoryItems.push_back(std::move(rations));
+    auto lost = MakeAdventure();
+    lost->StartX = 3;
+    lost->StartY = 4;
+    Main->LoadAdventure(lost.get());
+    FocusMap();
+    Release(VK_RIGHT);
+    Release(VK_RIGHT);
+    EXPECT_EQ(panels(), QStringList({"Map Location: 5,4", "Rations: 12", "Meal in 13 moves.",
+                                     "You can Forage in 8 moves.", "You can Rest in 19 moves."}));
+
+    Main->MyParty()->Clear();
+    Main->EndBattle(false);
+    ASSERT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+    EXPECT_EQ(panels(), QStringList({"Open an adventure to start...", "", "", "", ""}));
+    EXPECT_TRUE(Main->grab().save(QDir::current().filePath("statusbar_after_defeat.png")));
+
+    // A new party opens a new adventure.
+    Main->MyParty()->Add(PartyMember("Sela", 13, 9));
+    auto next = MakeAdventure(QStringLiteral("Ember Fen"));
+    next->StartX = 7;
+    next->StartY = 2;
+    Main->LoadAdventure(next.get());
+    ASSERT_EQ(Main->ActiveAdventure(), next.get());
+    // The forage and rest counters are the engine's and go on across games.
+    EXPECT_EQ(panels(), QStringList({"Map Location: 7,2", "Rations: 0", "", "You can Forage in 8 moves.",
+                                     "You can Rest in 19 moves."}));
+    EXPECT_TRUE(Main->grab().save(QDir::current().filePath("statusbar_next_adventure.png")));
 }
 
 TEST_F(PlayTest, EscapeEndsInTheWilderness) {

@@ -55,6 +55,9 @@ void TfrmMain::ApplyAdventurePoints() {
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The awards could not be applied: ") + QString::fromUtf8(e.what()));
     }
+    // The dialog raised the member's scores and may have spent the party's
+    // gold on points: the sheet shows them now, not at the next choice.
+    UpdateParty();
 }
 
 void TfrmMain::GiveTakeAwayGold() {

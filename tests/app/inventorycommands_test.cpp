@@ -2,6 +2,7 @@
 #include "play/levelsform.h"
 #include "play/mapform.h"
 #include "play/purchaseitemform.h"
+#include "widgets/propertygrid.h"
 #include "tests/app/appfixture.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -10,6 +11,8 @@
 #include "world/partystatus.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -127,6 +130,53 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     ASSERT_EQ(stored.Characters().size(), 1u);
     EXPECT_EQ(stored.Characters()[0]->Strength, 16);
     EXPECT_EQ(stored.Characters()[0]->AdventurePoints, 1);
+}
+
+// The party sheet shows what the awards dialog changed as soon as it closes:
+// the gold spent on points, then the raised scores of the shown member.
+TEST_F(InventoryCommandsTest, ThePartySheetShowsTheAwardsAndTheGoldSpentAtOnce) {
+    TBaseCharacter* ann = Member("Ann");
+    ann->PrimarySkill = sklSorcery;
+    ann->MagicPoints = 5;
+    ann->MaxMagicPoints = 24;
+    ann->AdventurePoints = 1;
+    Member("Bob");
+    SetGold(120);
+    Main->UpdateParty();
+    TfrmMapForm& sheet = *Main->MapForm();
+    ASSERT_EQ(sheet.SelectedCharacter(), ann);
+    const auto levels = [&](const std::function<void(TfrmLevels&)>& Use) {
+        Prompts.OnDialog = [Use](QDialog& Dialog) {
+            Use(dynamic_cast<TfrmLevels&>(Dialog));
+            return int(QDialog::Rejected);
+        };
+        Command("Apply Adventure Points")->trigger();
+    };
+    // A point bought and not yet spent: only the gold has changed.
+    Prompts.IntegerAnswers = {1};
+    Prompts.YesNoAnswers = {true};
+    levels([](TfrmLevels& Dialog) {
+        Dialog.cmbPlayer->setCurrentText("Ann");
+        Dialog.btnGiveClick();
+    });
+    EXPECT_EQ(ann->AdventurePoints, 2);
+    EXPECT_TRUE(TfrmMapForm::LabelMarkup(sheet.lblGold).contains("Party Gold: 70"));
+    EXPECT_EQ(sheet.propCharacter->Text("Intelligence"), "12");
+
+    levels([](TfrmLevels& Dialog) {
+        Dialog.cmbPlayer->setCurrentText("Ann");
+        Dialog.edtHitPoints->setValue(1);
+        Dialog.edtIntelligence->setValue(1);
+        Dialog.btnApplyClick();
+    });
+    ASSERT_EQ(ann->AdventurePoints, 0);
+    EXPECT_EQ(sheet.SelectedCharacter(), ann);
+    EXPECT_EQ(sheet.propCharacter->Text("HP"), "10 | 11");
+    EXPECT_EQ(sheet.propCharacter->Text("MP"), "5 | 26");
+    EXPECT_EQ(sheet.propCharacter->Text("Intelligence"), "13");
+    EXPECT_TRUE(TfrmMapForm::LabelMarkup(sheet.lblGold).contains("Party Gold: 70"));
+    sheet.docPanelParty->resize(320, 600);
+    EXPECT_TRUE(sheet.docPanelParty->grab().save(QDir::current().filePath("partysheet_after_awards.png")));
 }
 
 TEST_F(InventoryCommandsTest, GiveOrTakeAwayGold) {

@@ -18,6 +18,7 @@
 #include "world/partystatus.h"
 #include "world/spellitem.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 #include <exception>
 
 namespace {
@@ -189,6 +191,18 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     partyLayout->addWidget(imgCharacter);
     partyLayout->addWidget(propCharacter, 1);
     connect(cmbCharacter, &QComboBox::currentTextChanged, this, &TfrmMapForm::cmbCharacterPropertiesChange);
+    // Once a member is chosen the arrow keys are for walking again: left with
+    // the list, they would only flip through the members. A choice made with
+    // a key hands over at that key's release, which so stays with the list and
+    // neither walks nor enters a place.
+    connect(cmbCharacter, &QComboBox::activated, this, [this] {
+        if (FChoosingKey != 0)
+            FFocusMapOnRelease = true;
+        else
+            FocusGameScreen();
+    });
+    cmbCharacter->installEventFilter(this);
+    cmbCharacter->view()->installEventFilter(this);
     connect(propCharacter, &TPropertyGrid::PropertyChanged, this, [this](const QString& Caption) {
         if (Caption == cSelectedSpellRow)
             DoSpellSelected();
@@ -624,6 +638,26 @@ void TfrmMapForm::CastSpellOnMonster(TBaseCharacter* ACharacter, TMonster* ATarg
 // --- the map ---------------------------------------------------------------------
 
 bool TfrmMapForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (cmbCharacter && (Watched == cmbCharacter || Watched == cmbCharacter->view())) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        // The pop-up chooses on Enter's shortcut check, before the key press.
+        const bool pressed = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
+        if (pressed && !key->isAutoRepeat()) {
+            FChoosingKey = key->key();
+        } else if (Event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && key->key() == FChoosingKey) {
+            FChoosingKey = 0;
+            if (std::exchange(FFocusMapOnRelease, false)) {
+                FocusGameScreen();
+                // Passed on to the list's parents, the release would now find
+                // the map focused and reach the game after all.
+                return true;
+            }
+        } else if (Event->type() == QEvent::FocusOut && Watched == cmbCharacter) {
+            // A key whose release goes elsewhere chose nothing here.
+            FChoosingKey = 0;
+        }
+        return QMainWindow::eventFilter(Watched, Event);
+    }
     if (Watched == GameScreen) {
         if (Event->type() == QEvent::MouseButtonPress) {
             GameScreen->setFocus();

@@ -180,6 +180,10 @@ private:
     std::function<void()> FOnCancelWait;
     TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned
     bool FInUpdate = false;
+    // The key last pressed on the member list, until its release, and whether
+    // that release gives the keys back to the map (the key chose a member).
+    int FChoosingKey = 0;
+    bool FFocusMapOnRelease = false;
     QStackedWidget* FPages = nullptr;
     QWidget* FMapPage = nullptr;
 };

@@ -12,7 +12,9 @@
 #include "world/gamecontext.h"
 #include "world/spellitem.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -116,6 +118,48 @@ TEST_F(PlayTest, KeysMoveThePartyOnlyWhileTheMapHasTheFocus) {
     Release(VK_DOWN);
     EXPECT_EQ(Pos(), QPoint(4, 4));
     delete box;
+}
+
+// A member chosen in the party panel's list, from its pop-up or with a key on
+// the list itself, hands the arrow keys back to the map; the key that chose
+// stays with the list (Enter on a town's cell does not enter it).
+TEST_F(PlayTest, AfterAMemberIsChosenInThePartyPanelTheArrowKeysWalk) {
+    auto adventure = MakeAdventure();
+    adventure->StartX = 5;
+    adventure->StartY = 5;
+    Main->LoadAdventure(adventure.get());
+    QComboBox* members = Main->MapForm()->cmbCharacter;
+    ASSERT_EQ(members->count(), 2);
+    const auto chosen = [&] { return Main->MapForm()->SelectedCharacter()->Title; };
+    const auto press = [&](Qt::Key Key) {
+        QTest::keyClick(QApplication::focusWidget(), Key);
+        Messages();
+    };
+
+    members->setFocus();  // as a click on the list gives it
+    members->showPopup();
+    QTest::keyClick(members->view(), Qt::Key_Down);
+    // Enter chooses in the pop-up, which closes; its release reaches the list.
+    QTest::keyPress(members->view(), Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    Messages();
+    EXPECT_EQ(chosen(), "Brom");
+    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_TRUE(Main->MapForm()->GameScreenHasFocus());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right);
+    EXPECT_EQ(Pos(), QPoint(8, 5));
+    EXPECT_EQ(chosen(), "Brom");
+
+    members->setFocus();
+    press(Qt::Key_Up);
+    EXPECT_EQ(chosen(), "Mira");
+    EXPECT_EQ(Pos(), QPoint(8, 5));
+    EXPECT_TRUE(Main->MapForm()->GameScreenHasFocus());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(Pos(), QPoint(8, 7));
+    EXPECT_EQ(chosen(), "Mira");
 }
 
 TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {

@@ -70,18 +70,25 @@ TfrmPurchaseItem::TfrmPurchaseItem(TPlayScreenHost& Host, QWidget* Parent) : QDi
     money->addStretch();
     money->addWidget(lblBalance);
     leftLayout->addLayout(money);
-    auto* btnPurchase = new QPushButton(QStringLiteral("Purchase"));
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnPurchase = new QPushButton(QStringLiteral("Purchase"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
     leftLayout->addLayout(CentredButtons(btnPurchase, btnCancel));
     connect(btnPurchase, &QPushButton::clicked, this, [this] { btnPurchaseClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     grpPlayer = new TMemberCard(QStringLiteral("Armour"), false);
-    grpPlayer->setMinimumWidth(254);
     grpPlayer->hide();
+    // The card's room is kept while it is hidden: a splitter would otherwise
+    // give it to the list side when a member is chosen, and move the buttons
+    // away from under the pointer.
+    auto* playerRoom = new QWidget;
+    playerRoom->setMinimumWidth(254);
+    auto* playerLayout = new QVBoxLayout(playerRoom);
+    playerLayout->setContentsMargins(0, 0, 0, 0);
+    playerLayout->addWidget(grpPlayer);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(left);
-    splitter->addWidget(grpPlayer);
+    splitter->addWidget(playerRoom);
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({801 - 254, 254});
 

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class TBaseCharacter;
 class TMemberCard;
 class TParty;
@@ -45,6 +46,8 @@ public:
     QLabel* lblCost = nullptr;
     QLabel* lblBalance = nullptr;
     TMemberCard* grpPlayer = nullptr;
+    QPushButton* btnPurchase = nullptr;
+    QPushButton* btnCancel = nullptr;
 
 private:
     void AddOffer(TShopOffer Offer);

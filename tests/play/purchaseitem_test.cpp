@@ -1,4 +1,5 @@
 #include "play/purchaseitemform.h"
+#include "play/membercard.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "tests/support/fakecatalogue.h"
 #include "tests/support/fakegamecontext.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -325,6 +328,32 @@ TEST_F(PurchaseItemTest, APartyWithoutGoldCannotBuy) {
     Buy("Ann");
     EXPECT_EQ(Prompts.Messages, QStringList{"You do not have enough funds."});
     EXPECT_TRUE(Party.Chest->InventoryItems.empty());
+}
+
+// Choosing whom to buy for shows the member's card beside the list without
+// moving the buttons: a click where Purchase was still hits it.
+TEST_F(PurchaseItemTest, ChoosingAMemberLeavesTheButtonsWhereTheyWere) {
+    Member("Ann");
+    Gold(40);
+    Open(stHealer);
+    Shop.show();
+    QCoreApplication::processEvents();
+    const QPoint purchase = Shop.btnPurchase->mapTo(&Shop, QPoint(0, 0));
+    const QPoint cancel = Shop.btnCancel->mapTo(&Shop, QPoint(0, 0));
+    EXPECT_TRUE(Shop.grpPlayer->isHidden());
+    EXPECT_TRUE(Shop.grab().save(QDir(QDir::tempPath()).filePath("purchaseitem_before_member.png")));
+    Shop.cmbPartyMembers->setCurrentText("Ann");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Shop.grpPlayer->isHidden());
+    EXPECT_EQ(Shop.grpPlayer->Member()->Title, "Ann");
+    EXPECT_EQ(Shop.btnPurchase->mapTo(&Shop, QPoint(0, 0)), purchase);
+    EXPECT_EQ(Shop.btnCancel->mapTo(&Shop, QPoint(0, 0)), cancel);
+    EXPECT_TRUE(Shop.grab().save(QDir(QDir::tempPath()).filePath("purchaseitem_after_member.png")));
+    Tick("Healing");
+    Script({3});  // Ann's rest
+    QTest::mouseClick(Shop.childAt(purchase + QPoint(8, 8)), Qt::LeftButton);
+    EXPECT_EQ(PartyGold(Party), 22);
+    Shop.hide();
 }
 
 TEST_F(PurchaseItemTest, Screenshot) {

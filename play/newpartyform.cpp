@@ -169,9 +169,36 @@ TfrmNewParty::TfrmNewParty(TParty& AParty, QWidget* Parent) : QDialog(Parent), F
     connect(lvPlayers, &QWidget::customContextMenuRequested, this,
             [this, pmOrder](const QPoint& At) { pmOrder->popup(lvPlayers->viewport()->mapToGlobal(At)); });
 
-    grpPlayer = new QScrollArea(split);
+    // The member's page scrolls under its tall description box; its actions
+    // stay in a row below it, so Save and Delete are always in sight.
+    auto* editorColumn = new QWidget(split);
+    auto* editorLayout = new QVBoxLayout(editorColumn);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    grpPlayer = new QScrollArea(editorColumn);
     grpPlayer->setWidgetResizable(true);
     grpPlayer->setMinimumWidth(507);
+    editorLayout->addWidget(grpPlayer, 1);
+    grpActions = new QWidget(editorColumn);
+    auto* actions = new QHBoxLayout(grpActions);
+    auto action = [&](QStyle::StandardPixmap Picture, const QString& Hint, void (TfrmNewParty::*Handler)()) {
+        auto* b = new QToolButton(grpActions);
+        b->setFixedSize(32, 32);
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(Picture));
+        b->setToolTip(Hint);
+        b->setObjectName(Hint);
+        connect(b, &QToolButton::clicked, this, [this, Handler] { (this->*Handler)(); });
+        actions->addWidget(b);
+        return b;
+    };
+    btnEditPersonalImage = action(QStyle::SP_FileDialogContentsView, QStringLiteral("Edit Personal Image"),
+                                  &TfrmNewParty::EditPersonalImageClick);
+    btnSaveCharacter = action(QStyle::SP_DialogSaveButton, QStringLiteral("Save"), &TfrmNewParty::SaveCharacterClick);
+    btnDeleteCharacter =
+        action(QStyle::SP_TrashIcon, QStringLiteral("Delete Character"), &TfrmNewParty::DeleteCharacterClick);
+    actions->addStretch(1);
+    grpActions->hide();
+    editorLayout->addWidget(grpActions);
 
     grpProperties = new QWidget(split);
     auto* properties = new QVBoxLayout(grpProperties);
@@ -181,7 +208,7 @@ TfrmNewParty::TfrmNewParty(TParty& AParty, QWidget* Parent) : QDialog(Parent), F
     properties->addWidget(propCharacter);
     grpProperties->hide();
     split->addWidget(lvPlayers);
-    split->addWidget(grpPlayer);
+    split->addWidget(editorColumn);
     split->addWidget(grpProperties);
     split->setSizes({170, 560, 340});
     layout->addWidget(split, 1);
@@ -217,6 +244,7 @@ void TfrmNewParty::ClearEditor() {
     for (QToolButton*& box : imgIcons)
         box = nullptr;
     grpPlayer->setWidget(new QWidget);
+    grpActions->hide();
 }
 
 void TfrmNewParty::ShowPartyLevel(int ALevel) { FPartyLevel->setText(QStringLiteral("Party Level:") + QString::number(ALevel)); }
@@ -332,26 +360,9 @@ void TfrmNewParty::ShowCharacterEditor() {
             // A damaged portrait is left out; the portrait window can replace it.
         }
     }
-    auto action = [&](QStyle::StandardPixmap Picture, const QString& Hint, void (TfrmNewParty::*Handler)()) {
-        auto* b = new QToolButton(page);
-        b->setFixedSize(32, 32);
-        b->setAutoRaise(true);
-        b->setIcon(style()->standardIcon(Picture));
-        b->setToolTip(Hint);
-        b->setObjectName(Hint);
-        connect(b, &QToolButton::clicked, this, [this, Handler] { (this->*Handler)(); });
-        return b;
-    };
-    layout->addWidget(action(QStyle::SP_FileDialogContentsView, QStringLiteral("Edit Personal Image"),
-                             &TfrmNewParty::EditPersonalImageClick));
-    auto* row = new QHBoxLayout;
-    row->addWidget(action(QStyle::SP_DialogSaveButton, QStringLiteral("Save"), &TfrmNewParty::SaveCharacterClick));
-    row->addWidget(action(QStyle::SP_TrashIcon, QStringLiteral("Delete Character"),
-                          &TfrmNewParty::DeleteCharacterClick));
-    row->addStretch(1);
-    layout->addLayout(row);
     layout->addStretch(1);
     grpPlayer->setWidget(page);
+    grpActions->show();
     setUpdatesEnabled(true);
     ShowCharacterProperties();
 }

@@ -61,6 +61,11 @@ public:
     QComboBox* cbxSex = nullptr;
     QPlainTextEdit* memDescription = nullptr;
     QToolButton* imgIcons[3] = {nullptr, nullptr, nullptr};
+    // The member's actions, under the scrolling editor; shown with an editor.
+    QWidget* grpActions = nullptr;
+    QToolButton* btnEditPersonalImage = nullptr;
+    QToolButton* btnSaveCharacter = nullptr;
+    QToolButton* btnDeleteCharacter = nullptr;
 
 private:
     void ShowStartText(const QString& AText);

@@ -2,6 +2,7 @@
 #include "play/iconeditorseam.h"
 #include "play/newpartyform.h"
 #include "widgets/propertygrid.h"
+#include "platform/picturetext.h"
 #include "storage/datamodule.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/basecharacter.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -295,6 +297,39 @@ TEST_F(PartyEditorTest, IconBoxesEditTheFrameAppendTheNextOrDoNothing) {
     SetIconEditor({});
     EXPECT_EQ(member->Frames[0].pixelColor(0, 0), QColor(Qt::red));
     EXPECT_FALSE(editor.imgIcons[0]->icon().isNull());
+}
+
+// The member's actions stay in sight under the scrolling editor, even for a
+// member with a portrait, in a window that fits a 1366 by 768 screen.
+TEST_F(PartyEditorTest, SaveAndDeleteAreInSightAt1366By768) {
+    const QStringList templates = PartyTemplates();
+    AddMember(templates[0]);
+    TBaseCharacter* pictured = AddMember(templates[1 % templates.size()]);
+    QImage portrait(200, 200, QImage::Format_RGB32);
+    portrait.fill(QColor(120, 90, 60));
+    pictured->PersonalImageBytes = PNGToBase64(portrait);
+    TfrmNewParty editor(Party);
+    editor.Init(1);
+    editor.show();
+    EXPECT_TRUE(editor.grpActions->isHidden()) << "no member, no actions";
+    editor.SelectPlayer(1);
+    QApplication::processEvents();
+    EXPECT_LE(editor.frameGeometry().width(), 1366);
+    EXPECT_LE(editor.frameGeometry().height(), 768);
+    for (QToolButton* button : {editor.btnEditPersonalImage, editor.btnSaveCharacter, editor.btnDeleteCharacter}) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(editor.rect().contains(QRect(button->mapTo(&editor, QPoint(0, 0)), button->size())));
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect());
+    }
+    ASSERT_TRUE(editor.grab().save(QDir::current().filePath("partyeditor_actions.png")));
+    // Delete acts on the member the editor shows.
+    Prompts.YesNoAnswers = {true};
+    QTest::mouseClick(editor.btnDeleteCharacter, Qt::LeftButton);
+    ASSERT_EQ(Prompts.Questions.size(), 1);
+    EXPECT_EQ(Prompts.Questions[0].Prompt, "Do you want to delete this party member?");
+    EXPECT_EQ(Party.Characters().size(), 1u);
+    EXPECT_TRUE(editor.grpActions->isHidden());
 }
 
 TEST_F(PartyEditorTest, Screenshot) {

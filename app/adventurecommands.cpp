@@ -83,13 +83,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     FMapForm->ShowMap();
     HideSideForms();
     if (Adventure->LastLocation <= 0) {
-        if (!Adventure->GetWildernessMap()) {
-            Adventure->Locations.push_back(std::make_unique<TLocation>());
-            TLocation* wilderness = Adventure->Locations.back().get();
-            wilderness->LocationType = ltWilderness;
-            wilderness->SetTitle(QStringLiteral("Wilderness"));
-            wilderness->SetDescription(QStringLiteral("Wilderness"));
-        }
+        Adventure->EnsureWildernessMap();
         BuildWildernessMap();
         FSession->IndoorEngine->Pause();
         // The screen is bound once the party stands where it starts: Init would

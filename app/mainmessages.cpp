@@ -277,8 +277,7 @@ void TfrmMain::ReturnToWilderness() {
         return;
     if (FSession->GameEvents)
         FSession->GameEvents->Propogate();
-    auto& parties = FSession->ActiveAdventure->Parties;
-    std::erase_if(parties, [](const std::unique_ptr<TParty>& Party) { return Party->Characters().empty(); });
+    FSession->ActiveAdventure->RemoveEmptyParties();
     BuildWildernessMap();
     FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
     FSession->OutDoorEngine->Resume();

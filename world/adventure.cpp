@@ -166,6 +166,20 @@ TLocation* TAdventure::GetWildernessMap() const {
     return nullptr;
 }
 
+TLocation* TAdventure::EnsureWildernessMap() {
+    if (TLocation* wilderness = GetWildernessMap())
+        return wilderness;
+    TLocation& wilderness = *Locations.emplace_back(std::make_unique<TLocation>());
+    wilderness.LocationType = ltWilderness;
+    wilderness.SetTitle(QStringLiteral("Wilderness"));
+    wilderness.SetDescription(QStringLiteral("Wilderness"));
+    return &wilderness;
+}
+
+void TAdventure::RemoveEmptyParties() {
+    std::erase_if(Parties, [](const std::unique_ptr<TParty>& Party) { return Party->Characters().empty(); });
+}
+
 int TAdventure::GetTownIndex(const TLocation* ATown) const {
     int count = 0;
     for (const auto& location : Locations) {

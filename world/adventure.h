@@ -119,6 +119,11 @@ public:
     TQuestItem* GetQuestItemByItemID(int ItemID) const;
 
     // --- wilderness
+    // The wilderness location; an adventure without one gets a plain one, so
+    // the wilderness engine always has a map to start on.
+    TLocation* EnsureWildernessMap();
+    // Parties left without members (defeated monsters) leave the adventure.
+    void RemoveEmptyParties();
     // Moves the character to a random forest tile deep in the wilderness forest;
     // it stays put when 100 draws find none.
     void HideCharacter(TBaseCharacter* AMonster) const;

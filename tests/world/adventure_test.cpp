@@ -140,4 +140,37 @@ TEST_F(AdventureTest, ItemsAreSoughtInCharactersThenChestsThenTheBuiltGamesParty
     EXPECT_EQ(Adventure.GetItemByID(9), nullptr);
 }
 
+TEST_F(AdventureTest, AnAdventureWithoutAWildernessGetsAPlainOneOnce) {
+    AddLocation(1, ltTown);
+    TLocation* made = Adventure.EnsureWildernessMap();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Adventure.Locations.size(), 2u);
+    EXPECT_EQ(Adventure.GetWildernessMap(), made);
+    EXPECT_EQ(made->Title(), QStringLiteral("Wilderness"));
+    EXPECT_EQ(made->Description(), QStringLiteral("Wilderness"));
+    EXPECT_EQ(Adventure.EnsureWildernessMap(), made);
+    EXPECT_EQ(Adventure.Locations.size(), 2u);
+
+    TAdventure mapped;
+    TLocation& wilds = ::AddLocation(mapped, 4, ltWilderness);
+    wilds.SetTitle(QStringLiteral("Ashen Vale"));
+    EXPECT_EQ(mapped.EnsureWildernessMap(), &wilds);
+    EXPECT_EQ(wilds.Title(), QStringLiteral("Ashen Vale"));
+    EXPECT_EQ(mapped.Locations.size(), 1u);
+}
+
+TEST_F(AdventureTest, EmptiedPartiesLeaveTheAdventureNeighboursIncluded) {
+    for (int members : {1, 0, 0, 2, 0}) {
+        TParty& party = *Adventure.Parties.emplace_back(std::make_unique<TParty>());
+        for (int i = 0; i < members; ++i)
+            party.Add(std::make_unique<TBaseCharacter>());
+    }
+    const TParty* first = Adventure.Parties[0].get();
+    const TParty* fourth = Adventure.Parties[3].get();
+    Adventure.RemoveEmptyParties();
+    ASSERT_EQ(Adventure.Parties.size(), 2u);
+    EXPECT_EQ(Adventure.Parties[0].get(), first);
+    EXPECT_EQ(Adventure.Parties[1].get(), fourth);
+}
+
 } // namespace

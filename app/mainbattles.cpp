@@ -126,16 +126,9 @@ void TfrmMain::EndAdventure() {
         SaveParty();
 
     TAdventure& adventure = *FSession->ActiveAdventure;
-    QString ending;
-    if (adventure.DungeonCrawl) {
-        ending = DungeonCrawlEndingText(adventure);
-    } else {
-        ending = AdversaryEndingText();
-        if (ending.isEmpty())
-            ending = QuestEndingText();
-    }
+    const QString ending =
+        CompleteAdventure(adventure, FSession->NextLocation, *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
     if (!ending.isEmpty()) {
-        adventure.Completed = true;
         if (dmData && dmData->IsOpen())
             StoreAdventure(&adventure);
         const QString deeds = FSession->GameEvents ? FSession->GameEvents->Deeds : QString();
@@ -154,12 +147,6 @@ void TfrmMain::EndAdventure() {
     if (adventure.EndMessage.isEmpty() && FWaitForm && !FWaitForm->Finished())
         UserPrompts().ExecModal(*FWaitForm);
 }
-
-QString TfrmMain::AdversaryEndingText() {
-    return ::AdversaryEndingText(*FSession->ActiveAdventure, *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
-}
-
-QString TfrmMain::QuestEndingText() { return ::QuestEndingText(*FSession->ActiveAdventure, FSession->NextLocation, *FSession->MyParty()); }
 
 void TfrmMain::OnAdventureEnded(const QString& Trouble) {
     if (FWaitForm)

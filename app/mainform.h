@@ -300,8 +300,6 @@ private:
     void RecordDeed(int ActionType, const QString& Text, int LocationID);
     QString BattleStatusText() const;
     void Defeat(const QString& MonsterTitle);
-    QString AdversaryEndingText();
-    QString QuestEndingText();
     QString PartyRolesText() const;
     // Starts the worker that writes the ending; the wait window may cancel it.
     TWorkerThread* StartEndingBuilder(const QString& Ending, const QString& Deeds);

@@ -206,3 +206,18 @@ QString QuestEndingText(const TAdventure& Adventure, const TLocation* NextLocati
     }
     return QString();
 }
+
+QString CompleteAdventure(TAdventure& Adventure, const TLocation* NextLocation, TParty& Party,
+                          const std::function<void()>& OnAdversaryDefeated, const std::function<void()>& OnPartyDefeated) {
+    QString ending;
+    if (Adventure.DungeonCrawl) {
+        ending = DungeonCrawlEndingText(Adventure);
+    } else {
+        ending = AdversaryEndingText(Adventure, Party, OnAdversaryDefeated, OnPartyDefeated);
+        if (ending.isEmpty())
+            ending = QuestEndingText(Adventure, NextLocation, Party);
+    }
+    if (!ending.isEmpty())
+        Adventure.Completed = true;
+    return ending;
+}

@@ -86,3 +86,10 @@ QString AdversaryEndingText(TAdventure& Adventure, TParty& Party, const std::fun
 // The ending told when a quest that ends the game is completed: its narrative,
 // where it was completed, who was given what. Empty when none is.
 QString QuestEndingText(const TAdventure& Adventure, const TLocation* NextLocation, TParty& Party);
+
+// Which ending a won adventure tells: a crawl its own, any other the fallen
+// adversary's (the callbacks as AdversaryEndingText runs them), else the
+// completed quest's. An adventure with an ending is completed; without one
+// (empty text) it stays open.
+QString CompleteAdventure(TAdventure& Adventure, const TLocation* NextLocation, TParty& Party,
+                          const std::function<void()>& OnAdversaryDefeated, const std::function<void()>& OnPartyDefeated);

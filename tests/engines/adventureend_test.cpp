@@ -208,6 +208,44 @@ TEST_F(AdventureEndTest, AFallenAdversaryEndsTheGameAndEachOfItsBattlesEnds) {
     EXPECT_TRUE(AdversaryEndingText(Adventure, Party, nullptr, nullptr).isEmpty());
 }
 
+TEST_F(AdventureEndTest, TheEndingIsTheCrawlsElseTheAdversarysElseTheQuestsAndCompletesTheAdventure) {
+    Member("Aldo", 5);
+    TLocation& keep = Place(5, ltCastle, "Black Keep", "Dark towers.");
+    TMonsterCharacter* lord = Monster(keep, 60, "Dread Lord", 0);
+    TQuestFacts facts;
+    facts.MonsterToDefeatID = 60;
+    facts.EndsGame = facts.IsSlayQuest = true;
+    Context.Quests.push_back(facts);
+    TQuestItem& quest = AddQuest(Adventure, 9, qtFetch, "Bring the crown home.", 50);
+    quest.EndsGame = quest.Commpleted = true;
+    struct Case {
+        const char* Name;
+        bool Crawl;
+        int LordHitPoints;
+        bool QuestDone;
+        QString Begins;  // empty: no ending
+    };
+    const Case cases[] = {
+        {"a crawl tells its own", true, 0, true, "You have cleared the dungeons in the land of Vale of Ash"},
+        {"the fallen adversary before the quest", false, 0, true, "The Dread Lord(Beast)"},
+        {"the quest when no adversary fell", false, 5, true, "The medieval adventure has been completed."},
+        {"nothing to tell", false, 5, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Adventure.DungeonCrawl = c.Crawl;
+        Adventure.Completed = false;
+        lord->HitPoints = c.LordHitPoints;
+        quest.Commpleted = c.QuestDone;
+        int battlesEnded = 0;
+        const QString ending = CompleteAdventure(Adventure, nullptr, Party, nullptr, [&] { ++battlesEnded; });
+        EXPECT_TRUE(c.Begins.isEmpty() ? ending.isEmpty() : ending.startsWith(c.Begins)) << ending.toStdString();
+        EXPECT_EQ(Adventure.Completed, !c.Begins.isEmpty());
+        // Only a fallen adversary's ending closes its battle.
+        EXPECT_EQ(battlesEnded, !c.Crawl && c.LordHitPoints == 0 ? 1 : 0);
+    }
+}
+
 TEST_F(AdventureEndTest, TheEndPagesShowTheAdventuresOwnTexts) {
     Adventure.DefeatedMessage = "All is \"lost\".";
     Adventure.DefeatedImage = "cGljdHVyZQ==";

@@ -78,13 +78,11 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
     std::vector<TSpellItem*> catalogue;
     if (dmData)
         catalogue = dmData->CommonSpells();
-    const TShrinePrayer prayer = PrayAtShrine(*ALocation, *FSession->MyParty(), catalogue);
+    const TShrinePrayer prayer = FSession->PrayAtShrine(*ALocation, catalogue);
     if (!prayer.Log.isEmpty())
         LogMessage(prayer.Log);
-    if (!prayer.Prayed)
-        return;
-    FSession->PartyLevel = ALocation->LevelUsed;
-    UpdateParty();
+    if (prayer.Prayed)
+        UpdateParty();
 }
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {

@@ -6,6 +6,7 @@
 #include "engines/enginehost.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "platform/soundplayer.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -71,6 +72,13 @@ TPlaySession::~TPlaySession() {
 void TPlaySession::ResetDroppedOffParty() { FMyDroppedOffParty = std::make_unique<TParty>(); }
 
 int TPlaySession::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
+
+TShrinePrayer TPlaySession::PrayAtShrine(TLocation& Shrine, const std::vector<TSpellItem*>& Catalogue) {
+    TShrinePrayer prayer = ::PrayAtShrine(Shrine, *FMyParty, Catalogue);
+    if (prayer.Prayed)
+        PartyLevel = Shrine.LevelUsed;
+    return prayer;
+}
 
 QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     if (!Adventure)

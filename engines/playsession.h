@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QTimer;
 class TAdventure;
@@ -24,6 +25,8 @@ class TMonsterCharacter;
 class TOutDoorEngine;
 class TParty;
 class TSoundPlayer;
+class TSpellItem;
+struct TShrinePrayer;
 
 class TPlaySession {
 public:
@@ -44,6 +47,9 @@ public:
     int CalculatePartyLevel();
     // The party's level as last worked out.
     int PartyLevel = 0;
+    // A prayer at Shrine's altar (PrayAtShrine, engines/placeuse.h); a prayer
+    // heard leaves the party at the level the shrine now holds.
+    TShrinePrayer PrayAtShrine(TLocation& Shrine, const std::vector<TSpellItem*>& Catalogue);
 
     // --- The adventure -------------------------------------------------------
     // Makes Adventure the open one (its stored JSON read, places without a

@@ -3,6 +3,7 @@
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/placeuse.h"
 #include "engines/playsession.h"
 #include "platform/soundplayer.h"
 #include "tests/support/adventurefixture.h"
@@ -134,6 +135,22 @@ TEST_F(PlaySessionTest, PartyLevelLeavesTheDeadOut) {
     Session->PartyLevel = Session->CalculatePartyLevel();
     EXPECT_EQ(Session->MyParty()->Characters().size(), 1u);
     EXPECT_EQ(Session->PartyLevel, 1);
+}
+
+TEST_F(PlaySessionTest, APrayerHeardAtAShrineSetsThePartyLevel) {
+    Session->MyParty()->Add(PartyMember("Mira", 16, 5))->MaxHitPoints = 10;  // level 3
+    TAdventure adventure;
+    TLocation& shrine = AddLocation(adventure, 1, ltShrine);
+    const TShrinePrayer prayer = Session->PrayAtShrine(shrine, {});
+    EXPECT_TRUE(prayer.Prayed);
+    EXPECT_EQ(Session->PartyLevel, 3);
+
+    // A refused prayer leaves the level as last worked out, though the party grew.
+    Session->MyParty()->Characters()[0]->Strength = 18;
+    TLocation& used = AddLocation(adventure, 2, ltShrine);
+    used.LevelUsed = 5;
+    EXPECT_FALSE(Session->PrayAtShrine(used, {}).Prayed);
+    EXPECT_EQ(Session->PartyLevel, 3);
 }
 
 TEST_F(PlaySessionTest, AnEffectInterruptsTheLoopWhichComesBack) {

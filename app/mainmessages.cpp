@@ -11,6 +11,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
+#include "engines/battlestart.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"
@@ -194,19 +195,10 @@ bool TfrmMain::event(QEvent* Event) {
 
 void TfrmMain::StartBattleMessage() {
     PlaySoundItem(QString(), false);
-    if (!FSession->BattleMonster)
-        return;
-    // A second post from one step must not start the battle again, and a party
-    // that died on its last step has nobody left to fight.
-    if (FSession->MapMode == mmBattle || !FSession->ActiveAdventure)
-        return;
-    bool anyAlive = false;
-    for (TBaseCharacter* member : FSession->MyParty()->Characters())
-        anyAlive = anyAlive || member->HitPoints > 0;
-    if (!anyAlive)
+    if (!FSession->BattleMonster || !BattleMayStart(FSession->MapMode, FSession->ActiveAdventure, *FSession->MyParty()))
         return;
     PauseEngines();
-    PlaySoundItem(FSession->BattleMonster->IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"), true);
+    PlaySoundItem(BattleLoop(FSession->BattleMonster->IsBoss), true);
     StartBattle(FSession->BattleMonster);
 }
 

@@ -1,5 +1,10 @@
 #include "engines/battlestart.h"
 
+#include "world/basecharacter.h"
+#include "world/party.h"
+
+#include <algorithm>
+
 namespace {
 
 bool IsOpenGround(TTerrainType Type) {
@@ -20,6 +25,15 @@ TTerrainType CellAt(const TTileGrid& Map, int X, int Y) {
 }
 
 } // namespace
+
+bool BattleMayStart(TMapMode Mode, const TAdventure* Adventure, const TParty& Party) {
+    if (Mode == mmBattle || !Adventure)
+        return false;
+    const std::vector<TBaseCharacter*>& members = Party.Characters();
+    return std::any_of(members.begin(), members.end(), [](const TBaseCharacter* C) { return C->HitPoints > 0; });
+}
+
+QString BattleLoop(bool IsBoss) { return IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"); }
 
 TBattleTerrain BattleTerrain(const TTileGrid* Place, QPoint PlayerPos) {
     TBattleTerrain terrain;

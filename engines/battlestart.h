@@ -1,9 +1,20 @@
 #pragma once
 // The ground a battle is fought on: the field takes the look of the place where
 // the party met the monster.
+#include "engines/playengine.h"
 #include "world/battlemap.h"
 
 #include <QPoint>
+#include <QString>
+
+class TAdventure;
+class TParty;
+
+// Whether a battle asked for begins: not while one is fought (one step may ask
+// twice), not without an open adventure, not for a party with nobody alive.
+bool BattleMayStart(TMapMode Mode, const TAdventure* Adventure, const TParty& Party);
+// The loop a battle is fought to: its own for an adversary that is a boss.
+QString BattleLoop(bool IsBoss);
 
 // What the battle field is made of.
 struct TBattleTerrain {

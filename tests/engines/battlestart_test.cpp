@@ -1,5 +1,8 @@
 #include "engines/battlestart.h"
+#include "tests/support/partymember.h"
 #include "tests/support/scriptedrandom.h"
+#include "world/adventure.h"
+#include "world/party.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,36 @@ TTileGrid Place(TTerrainType West, TTerrainType Under, TTerrainType East) {
     grid.SetCell(1, 0, Under);
     grid.SetCell(2, 0, East);
     return grid;
+}
+
+TEST(BattleStartTest, ABattleBeginsOnceForAPartyWithSomebodyAlive) {
+    TAdventure adventure;
+    TParty fallen;
+    fallen.Add(PartyMember("Fallen", 12, 0));
+    TParty living;
+    living.Add(PartyMember("Fallen", 12, 0));
+    living.Add(PartyMember("Mira", 12, 1));
+    struct Case {
+        const char* Name;
+        TMapMode Mode;
+        const TAdventure* Adventure;
+        const TParty& Party;
+        bool Begins;
+    };
+    const Case cases[] = {
+        {"in the wilderness", mmOutDoor, &adventure, living, true},
+        {"inside a place", mmInDoor, &adventure, living, true},
+        {"a second ask while it is fought", mmBattle, &adventure, living, false},
+        {"no adventure open", mmOutDoor, nullptr, living, false},
+        {"nobody alive", mmOutDoor, &adventure, fallen, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(BattleMayStart(c.Mode, c.Adventure, c.Party), c.Begins);
+    }
+    EXPECT_FALSE(BattleMayStart(mmOutDoor, &adventure, TParty()));
+    EXPECT_EQ(BattleLoop(true), "BattleAdversary");
+    EXPECT_EQ(BattleLoop(false), "Battle");
 }
 
 TEST(BattleStartTest, TheFieldTakesTheLookOfThePlace) {

@@ -82,23 +82,6 @@ private:
     TfrmMain& FMain;
 };
 
-QString LocationLoop(TLocationType Type) {
-    switch (Type) {
-    case ltTown:
-        return QStringLiteral("Town");
-    case ltCastle:
-        return QStringLiteral("Castle");
-    case ltDungeon:
-        return QStringLiteral("Dungeon");
-    case ltRuin:
-        return QStringLiteral("Ruin");
-    case ltShrine:
-        return QStringLiteral("Shrine");
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
@@ -218,14 +201,10 @@ void TfrmMain::EnterLocation() {
         FSession->GameEvents->Propogate();
     if (!location->Stocked) {
         ShowAppMessage(QStringLiteral("You need to repair the campaign using the campaign builder."));
-        if (FSession->MapMode == mmInDoor && FSession->IndoorEngine->Location() && FSession->IndoorEngine->Location() != location) {
-            // Reached by a ladder: the party stays on the floor it was playing.
-            FSession->NextLocation = FSession->IndoorEngine->Location();
+        if (FSession->TurnBackFromUnstockedPlace()) {
             FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
             FSession->IndoorEngine->Resume();
         } else {
-            // Nothing would ever enter it: the party walks on in the wilderness.
-            FSession->NextLocation = nullptr;
             FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
             FSession->OutDoorEngine->Resume();
         }
@@ -233,26 +212,16 @@ void TfrmMain::EnterLocation() {
     }
     FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
     FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
-    const bool inDungeon = FSession->OutDoorEngine->CurrentTileType == ttDungeon || location->LocationType == ltDungeonFloor;
-    FSession->IndoorEngine->Init(location, inDungeon, false);
-    const QString loop = LocationLoop(location->LocationType);
-    PlaySoundItem(loop, true);
-    if (loop.isEmpty())
-        PlaySoundItem(QString(), false);
+    FSession->IndoorEngine->Init(location, EntersAsDungeon(FSession->OutDoorEngine->CurrentTileType, *location), false);
+    // A place without a loop of its own is heard in silence: an empty name stops every sound.
+    PlaySoundItem(PlaceLoop(location->LocationType), true);
     FMapForm->SetMapTitle(location->Title());
     FMapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
     FSession->MapMode = mmInDoor;
     FSession->IndoorEngine->Resize();
     FSession->IndoorEngine->UpdateStatusBar();
-    QString narration;
-    if (location->LocationType == ltTown)
-        narration = location->Title() + QStringLiteral(" This is a very small village described as: ") + location->Description();
-    else if (location->LocationType == ltCastle)
-        narration = location->Title() + QStringLiteral(" This is a small keep described as: ") + location->Description();
-    else
-        narration = location->Title() + QStringLiteral(" ") + location->Description();
-    NarrateFirstVisit(location, narration);
+    NarrateFirstVisit(location, PlaceNarration(*location));
 }
 
 void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {

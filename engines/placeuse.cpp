@@ -88,3 +88,32 @@ int UnsealWithChest(TLocation& Location, const TParty& Party) {
 QString StillSealedText(const TLocation& Location) {
     return Location.Title() + QStringLiteral(" is locked and can not be entered without a seal.");
 }
+
+bool EntersAsDungeon(TTerrainType PartyTile, const TLocation& Place) {
+    return PartyTile == ttDungeon || Place.LocationType == ltDungeonFloor;
+}
+
+QString PlaceLoop(TLocationType Type) {
+    switch (Type) {
+    case ltTown:
+        return QStringLiteral("Town");
+    case ltCastle:
+        return QStringLiteral("Castle");
+    case ltDungeon:
+        return QStringLiteral("Dungeon");
+    case ltRuin:
+        return QStringLiteral("Ruin");
+    case ltShrine:
+        return QStringLiteral("Shrine");
+    default:
+        return QString();
+    }
+}
+
+QString PlaceNarration(const TLocation& Place) {
+    if (Place.LocationType == ltTown)
+        return Place.Title() + QStringLiteral(" This is a very small village described as: ") + Place.Description();
+    if (Place.LocationType == ltCastle)
+        return Place.Title() + QStringLiteral(" This is a small keep described as: ") + Place.Description();
+    return Place.Title() + QStringLiteral(" ") + Place.Description();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What the party does with a place on its way: prays at a shrine, climbs a
 // ladder to another floor, opens a sealed place with a seal or key it carries.
+#include "platform/types.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -39,3 +41,13 @@ TLadderClimb ClimbLadder(TAdventure& Adventure, const TLocation& From, bool UpLa
 int UnsealWithChest(TLocation& Location, const TParty& Party);
 // What the log says when the party stands before a place it cannot open.
 QString StillSealedText(const TLocation& Location);
+
+// A place is played as a dungeon when the party steps in from a dungeon
+// entrance of the wilderness (PartyTile, the tile it stands on there) or when it
+// is a dungeon's floor.
+bool EntersAsDungeon(TTerrainType PartyTile, const TLocation& Place);
+// The loop a place of that kind is heard with; empty for a dungeon's floor,
+// which stops every sound.
+QString PlaceLoop(TLocationType Type);
+// What the game master tells at the party's first visit of the place.
+QString PlaceNarration(const TLocation& Place);

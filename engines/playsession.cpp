@@ -107,6 +107,16 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     return refusal;
 }
 
+bool TPlaySession::TurnBackFromUnstockedPlace() {
+    TLocation* floor = IndoorEngine->Location();
+    if (MapMode == mmInDoor && floor && floor != NextLocation) {
+        NextLocation = floor;
+        return true;
+    }
+    NextLocation = nullptr;
+    return false;
+}
+
 TPlayEngineSeam* TPlaySession::Engine(TMapMode Mode) const {
     switch (Mode) {
     case mmInDoor:

@@ -64,6 +64,10 @@ public:
     std::unique_ptr<TAdventure> ImportedAdventure;
     // The location being entered, or the current indoor location; nil in the wilderness.
     TLocation* NextLocation = nullptr;
+    // The place the party was bound for has no map yet, so it is not entered: a
+    // party that came by a ladder stays on the floor it was playing, any other
+    // goes on in the wilderness. True when it stays on its floor.
+    bool TurnBackFromUnstockedPlace();
     // The monster character of the next battle.
     TMonsterCharacter* BattleMonster = nullptr;
     // The party's defeat was told; until an adventure is opened again.

@@ -145,4 +145,33 @@ TEST_F(PlaceUseTest, ASealedPlaceOpensForEachSealThatFits) {
     EXPECT_EQ(StillSealedText(crypt), "Black Crypt is locked and can not be entered without a seal.");
 }
 
+TEST_F(PlaceUseTest, EachKindOfPlaceIsEnteredHeardAndToldItsOwnWay) {
+    struct Case {
+        TLocationType Type;
+        bool DungeonFromGrass;
+        QString Loop;
+        QString Narration;
+    };
+    const Case cases[] = {
+        {ltTown, false, "Town", "Oakvale This is a very small village described as: Smoke and thatch."},
+        {ltCastle, false, "Castle", "Oakvale This is a small keep described as: Smoke and thatch."},
+        {ltDungeon, false, "Dungeon", "Oakvale Smoke and thatch."},
+        {ltRuin, false, "Ruin", "Oakvale Smoke and thatch."},
+        {ltShrine, false, "Shrine", "Oakvale Smoke and thatch."},
+        {ltDungeonFloor, true, "", "Oakvale Smoke and thatch."},
+    };
+    TLocation& place = AddLocation(Adventure, 4, ltTown);
+    place.SetTitle("Oakvale");
+    place.SetDescription("Smoke and thatch.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Type));
+        place.LocationType = c.Type;
+        // A dungeon entrance makes any place a dungeon; grass only a floor.
+        EXPECT_TRUE(EntersAsDungeon(ttDungeon, place));
+        EXPECT_EQ(EntersAsDungeon(ttGrass, place), c.DungeonFromGrass);
+        EXPECT_EQ(PlaceLoop(c.Type), c.Loop);
+        EXPECT_EQ(PlaceNarration(place), c.Narration);
+    }
+}
+
 } // namespace

@@ -129,6 +129,34 @@ TEST_F(PlaySessionTest, EachMapModeHasItsEngine) {
     EXPECT_EQ(Session->CurrentEngine(), Session->IndoorEngine.get());
 }
 
+TEST_F(PlaySessionTest, AnUnstockedPlaceTurnsThePartyBackWhereItCameFrom) {
+    AddMember("Mira", 10);
+    TAdventure adventure;
+    TLocation& floor = AddLocation(adventure, 1, ltDungeonFloor);
+    TLocation& pit = AddLocation(adventure, 2, ltDungeonFloor);
+    floor.MapWidth = floor.MapHeight = 3;
+    floor.SetMapTiles(QStringLiteral(" 0").repeated(9));
+    Host.Adventure = &adventure;
+    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+
+    // From the wilderness: on in the wilderness.
+    Session->NextLocation = &pit;
+    EXPECT_FALSE(Session->TurnBackFromUnstockedPlace());
+    EXPECT_EQ(Session->NextLocation, nullptr);
+
+    // By a ladder from a floor being played: back on that floor.
+    Session->IndoorEngine->MainMap.BuildMapFromLocation(&floor);
+    Session->IndoorEngine->Init(&floor, true, false);
+    Session->MapMode = mmInDoor;
+    Session->NextLocation = &pit;
+    EXPECT_TRUE(Session->TurnBackFromUnstockedPlace());
+    EXPECT_EQ(Session->NextLocation, &floor);
+
+    // The floor itself, entered again, has nowhere indoors to go back to.
+    EXPECT_FALSE(Session->TurnBackFromUnstockedPlace());
+    EXPECT_EQ(Session->NextLocation, nullptr);
+}
+
 TEST_F(PlaySessionTest, PartyLevelLeavesTheDeadOut) {
     AddMember("Mira", 10);
     AddMember("Brom", 0);

@@ -85,54 +85,54 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     if (Adventure->LastLocation <= 0) {
         Adventure->EnsureWildernessMap();
         BuildWildernessMap();
-        FSession->IndoorEngine->Pause();
+        FSession->IndoorEngine()->Pause();
         // The screen is bound once the party stands where it starts: Init would
         // otherwise draw a frame at the map's middle that nobody sees.
-        FSession->OutDoorEngine->GameScreen = nullptr;
-        FSession->OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
-        const TOutDoorMap& map = *FSession->OutDoorEngine->MainMap;
+        FSession->OutDoorEngine()->GameScreen = nullptr;
+        FSession->OutDoorEngine()->Init(Adventure->GetWildernessMap(), false);
+        const TOutDoorMap& map = *FSession->OutDoorEngine()->MainMap;
         if (Adventure->LastLocation == 0) {
             // A stored position off the map (an edited or imported file) would
             // make the engine read outside the grid.
-            FSession->OutDoorEngine->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
+            FSession->OutDoorEngine()->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
                                            ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
                                            : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
         } else {
-            FSession->OutDoorEngine->PlayerPos = NewAdventureStart(*Adventure, map, FSession->OutDoorEngine->PlayerPos);
+            FSession->OutDoorEngine()->PlayerPos = NewAdventureStart(*Adventure, map, FSession->OutDoorEngine()->PlayerPos);
         }
-        FSession->MapMode = mmOutDoor;
-        FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
-        FSession->OutDoorEngine->Resize();
+        FSession->PlayInWilderness();
+        FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
+        FSession->OutDoorEngine()->Resize();
         FMapForm->SetMapTitle(Adventure->Title);
-        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && !Adventure->Described) {
+        if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && !Adventure->Described) {
             FMapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
-            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, Adventure->Description);
+            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice}, Adventure->Description);
             Adventure->Described = true;
         }
     } else {
-        FSession->OutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
+        FSession->OutDoorEngine()->MainMap = std::make_unique<TOutDoorMap>();
         // Both engines get the screen after their Init, so that only the place
         // is drawn, once, where the party stands.
-        FSession->OutDoorEngine->GameScreen = nullptr;
-        FSession->OutDoorEngine->Init(Adventure->GetWildernessMap(), false);
+        FSession->OutDoorEngine()->GameScreen = nullptr;
+        FSession->OutDoorEngine()->Init(Adventure->GetWildernessMap(), false);
         TLocation* location = nullptr;
         for (const auto& candidate : Adventure->Locations)
             if (candidate->ID == Adventure->LastLocation)
                 location = candidate.get();
         if (!location && !Adventure->Locations.empty())
             location = Adventure->Locations.back().get();
-        FSession->NextLocation = location;
-        FSession->OutDoorEngine->Pause();
-        FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
-        FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
-        FSession->IndoorEngine->GameScreen = nullptr;
-        FSession->IndoorEngine->Init(location, false, false);
-        if (OnMap(FSession->IndoorEngine->MainMap, Adventure->LastPosX, Adventure->LastPosY))
-            FSession->IndoorEngine->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
-        FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
-        FSession->IndoorEngine->Resize();
-        FSession->MapMode = mmInDoor;
+        FSession->EnterPlace(location);
+        FSession->OutDoorEngine()->Pause();
+        FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
+        FSession->IndoorEngine()->MainMap.BuildMapFromLocation(location);
+        FSession->IndoorEngine()->GameScreen = nullptr;
+        FSession->IndoorEngine()->Init(location, false, false);
+        if (OnMap(FSession->IndoorEngine()->MainMap, Adventure->LastPosX, Adventure->LastPosY))
+            FSession->IndoorEngine()->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
+        FSession->IndoorEngine()->GameScreen = FMapForm->GameScreen;
+        FSession->IndoorEngine()->Resize();
+        FSession->PlayIndoors();
         FMapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
     }
 
@@ -161,9 +161,9 @@ void TfrmMain::CreateAdventure() {
     } else {
         PrepareForNewAdventure(*FSession->MyParty());
     }
-    FSession->PartyLevel = std::max(FSession->PartyLevel, 0);
+    const int level = FSession->NewAdventureLevel();
     TfrmCampaignCreator creator(this);
-    creator.SetLevel(FSession->PartyLevel);
+    creator.SetLevel(level);
     creator.Init();
     UserPrompts().ExecModal(creator);
     TAdventure* built = creator.CompletedAdventure();
@@ -171,7 +171,7 @@ void TfrmMain::CreateAdventure() {
         return;
     // A new build hands its adventure over; a resumed one is the data module's.
     if (std::unique_ptr<TAdventure> owned = creator.TakeNewAdventure())
-        FSession->ImportedAdventure = std::move(owned);
+        FSession->KeepAdventure(std::move(owned));
     LoadAdventure(built);
     if (dmData && dmData->IsOpen())
         StoreAdventure(built);
@@ -199,20 +199,20 @@ void TfrmMain::OpenLastAdventure() {
 }
 
 void TfrmMain::SaveAdventure() {
-    if (FSession->MapMode != mmOutDoor) {
+    if (FSession->MapMode() != mmOutDoor) {
         ShowAppMessage(QStringLiteral("You can only save when in the wilderness."));
         return;
     }
-    FSession->ActiveAdventure->LastLocation = 0;
-    FSession->ActiveAdventure->LastPosX = FSession->OutDoorEngine->PlayerPos.x();
-    FSession->ActiveAdventure->LastPosY = FSession->OutDoorEngine->PlayerPos.y();
+    FSession->ActiveAdventure()->LastLocation = 0;
+    FSession->ActiveAdventure()->LastPosX = FSession->OutDoorEngine()->PlayerPos.x();
+    FSession->ActiveAdventure()->LastPosY = FSession->OutDoorEngine()->PlayerPos.y();
     // The store writes the JSON as it saves the row; writing it here as well
     // would make the largest text of a save twice.
     if (dmData && dmData->IsOpen()) {
-        if (!StoreAdventure(FSession->ActiveAdventure))
+        if (!StoreAdventure(FSession->ActiveAdventure()))
             return;
     } else {
-        FSession->ActiveAdventure->AdventureJSON = FSession->ActiveAdventure->SaveToJSON(true, false);
+        FSession->ActiveAdventure()->AdventureJSON = FSession->ActiveAdventure()->SaveToJSON(true, false);
     }
     LogMessage(QStringLiteral("Campaign saved."));
 }
@@ -228,7 +228,7 @@ bool TfrmMain::StoreAdventure(TAdventure* Adventure) {
 }
 
 void TfrmMain::FileSave() {
-    if (!FSession->ActiveAdventure) {
+    if (!FSession->ActiveAdventure()) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
@@ -247,7 +247,7 @@ void TfrmMain::SaveParty() {
 }
 
 void TfrmMain::ImportAdventure() {
-    if (FSession->ActiveAdventure) {
+    if (FSession->ActiveAdventure()) {
         ShowAppMessage(QStringLiteral("Adventures can not be imported when an adventure is already open."));
         return;
     }
@@ -279,8 +279,7 @@ void TfrmMain::ImportAdventure() {
     }
     if (dmData && dmData->IsOpen())
         dmData->DeleteAdventures();
-    FSession->ImportedAdventure = std::move(adventure);
-    LoadAdventure(FSession->ImportedAdventure.get());
+    LoadAdventure(FSession->KeepAdventure(std::move(adventure)));
 }
 
 namespace {

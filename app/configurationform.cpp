@@ -113,12 +113,12 @@ void TfrmConfiguration::Init() {
         lblKeyState->setText(QStringLiteral("The stored key cannot be read on this account.  Please enter it again."));
     else
         lblKeyState->setText(QStringLiteral("No key is stored."));
-    cbGenerateImages->setChecked(FLinks.Session.AuGenerateImages);
-    cbLoop->setChecked(FLinks.Session.SoundLoops);
-    cbSoundEffects->setChecked(FLinks.Session.SoundEffects);
-    cbHighlightPlayer->setChecked(FLinks.Session.HighLightBattlePlayer);
-    cbRepairBuildings->setChecked(FLinks.Session.RepairBuildings);
-    cmbGMVoice->setCurrentText(FLinks.Session.GMVoice);
+    cbGenerateImages->setChecked(FLinks.Session.Options().AuGenerateImages);
+    cbLoop->setChecked(FLinks.Session.Options().SoundLoops);
+    cbSoundEffects->setChecked(FLinks.Session.Options().SoundEffects);
+    cbHighlightPlayer->setChecked(FLinks.Session.Options().HighLightBattlePlayer);
+    cbRepairBuildings->setChecked(FLinks.Session.Options().RepairBuildings);
+    cmbGMVoice->setCurrentText(FLinks.Session.Options().GMVoice);
 }
 
 void TfrmConfiguration::btnApplyClick() {
@@ -131,13 +131,15 @@ void TfrmConfiguration::btnApplyClick() {
             dmData->SetChatKey(typed);
         key = dmData->ChatKey();
     }
-    FLinks.Session.SoundLoops = cbLoop->isChecked();
-    FLinks.Session.SoundEffects = cbSoundEffects->isChecked();
-    FLinks.Session.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
-    FLinks.Session.RepairBuildings = cbRepairBuildings->isChecked();
+    TPlayOptions options = FLinks.Session.Options();
+    options.SoundLoops = cbLoop->isChecked();
+    options.SoundEffects = cbSoundEffects->isChecked();
+    options.GMVoice = cmbGMVoice->currentText().trimmed().isEmpty() ? cNoVoice : cmbGMVoice->currentText().trimmed();
+    options.RepairBuildings = cbRepairBuildings->isChecked();
 
-    FLinks.Session.AuGenerateImages = cbGenerateImages->isChecked();
-    FLinks.Session.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
+    options.AuGenerateImages = cbGenerateImages->isChecked();
+    options.HighLightBattlePlayer = cbHighlightPlayer->isChecked();
+    FLinks.Session.SetOptions(options);
 
     TIniFile& ini = FLinks.Settings;
     // A settings file that cannot be written (a program folder the player may
@@ -154,12 +156,12 @@ void TfrmConfiguration::btnApplyClick() {
                     "program closes."));
             }
         }
-        cAutoGenerateImages.Write(ini, FLinks.Session.AuGenerateImages);
-        cRepairBuildings.Write(ini, FLinks.Session.RepairBuildings);
-        cSoundLoops.Write(ini, FLinks.Session.SoundLoops);
-        cSoundEffects.Write(ini, FLinks.Session.SoundEffects);
-        WriteGMVoice(ini, FLinks.Session.GMVoice);
-        cHighlightBattlePlayer.Write(ini, FLinks.Session.HighLightBattlePlayer);
+        cAutoGenerateImages.Write(ini, options.AuGenerateImages);
+        cRepairBuildings.Write(ini, options.RepairBuildings);
+        cSoundLoops.Write(ini, options.SoundLoops);
+        cSoundEffects.Write(ini, options.SoundEffects);
+        WriteGMVoice(ini, options.GMVoice);
+        cHighlightBattlePlayer.Write(ini, options.HighLightBattlePlayer);
     } catch (const EIniFileError& e) {
         FLinks.ShowMessage(SettingsNotSavedMessage(e));
     }

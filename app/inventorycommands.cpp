@@ -51,7 +51,7 @@ void TfrmMain::ApplyAdventurePoints() {
         TfrmLevels dialog(this);
         dialog.Init(MyParty());
         UserPrompts().ExecModal(dialog);
-        FSession->PartyLevel = CalculatePartyLevel();
+        FSession->UpdatePartyLevel();
     } catch (const std::exception& e) {
         ShowAppMessage(QStringLiteral("The awards could not be applied: ") + QString::fromUtf8(e.what()));
     }

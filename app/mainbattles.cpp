@@ -48,9 +48,9 @@ const QString cCrLf = QStringLiteral("\r\n");
 QString TfrmMain::BattleStatusText() const { return PartyBattleStatusText(*FSession->MyParty()); }
 
 void TfrmMain::RecordDeed(int ActionType, const QString& Text, int LocationID) {
-    if (!FSession->GameEvents)
+    if (!FSession->GameEvents())
         return;
-    FSession->GameEvents->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
+    FSession->GameEvents()->AddAction(static_cast<TAventutreActionType>(ActionType), Text).LocationID = LocationID;
 }
 
 QString TfrmMain::PartyRolesText() const { return ::PartyRolesText(*FSession->MyParty()); }
@@ -61,15 +61,15 @@ void TfrmMain::EscapeBattle() {
 }
 
 void TfrmMain::UseLadder(TLocation* ALocation, bool UpLadder) {
-    if (!ALocation || !FSession->ActiveAdventure)
+    if (!ALocation || !FSession->ActiveAdventure())
         return;
-    const TLadderClimb climb = ClimbLadder(*FSession->ActiveAdventure, *ALocation, UpLadder);
+    const TLadderClimb climb = ClimbLadder(*FSession->ActiveAdventure(), *ALocation, UpLadder);
     if (!climb.Target)
         return;
-    FSession->NextLocation = climb.Target;
+    FSession->EnterPlace(climb.Target);
     PostWindowMessage(this, WM_ENTER_LOCATION);
     if (climb.WildernessPosition)
-        FSession->OutDoorEngine->PlayerPos = *climb.WildernessPosition;
+        FSession->OutDoorEngine()->PlayerPos = *climb.WildernessPosition;
 }
 
 void TfrmMain::UseAlter(TLocation* ALocation) {
@@ -86,10 +86,10 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
 }
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {
-    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
-        FSession->GameMasterVoice->SpeakAsDungeonMaster(DefeatSpeech(MonsterTitle, FSession->NextLocation, *FSession->ActiveAdventure),
-                                              TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
-    const TEndPage page = DefeatPage(*FSession->ActiveAdventure);
+    if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
+        FSession->GameMasterVoice()->SpeakAsDungeonMaster(DefeatSpeech(MonsterTitle, FSession->NextLocation(), *FSession->ActiveAdventure()),
+                                              TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
+    const TEndPage page = DefeatPage(*FSession->ActiveAdventure());
     FWelcomeForm->SetTitle(page.Title);
     FWelcomeForm->SetMessage(page.Message);
     FWelcomeForm->Init(page.Picture);
@@ -106,10 +106,10 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
 }
 
 void TfrmMain::EndAdventure() {
-    if (!FSession->ActiveAdventure)
+    if (!FSession->ActiveAdventure())
         return;
-    if (FSession->GameMasterVoice)
-        FSession->GameMasterVoice->Stop();
+    if (FSession->GameMasterVoice())
+        FSession->GameMasterVoice()->Stop();
     FMapForm->SetActivityIndicator(false);
     // A window that was finished cannot open again: each ending gets its own.
     if (FWaitForm && FWaitForm->Finished()) {
@@ -123,13 +123,13 @@ void TfrmMain::EndAdventure() {
     if (!FSession->MyParty()->Characters().empty())
         SaveParty();
 
-    TAdventure& adventure = *FSession->ActiveAdventure;
+    TAdventure& adventure = *FSession->ActiveAdventure();
     const QString ending =
-        CompleteAdventure(adventure, FSession->NextLocation, *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
+        CompleteAdventure(adventure, FSession->NextLocation(), *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
     if (!ending.isEmpty()) {
         if (dmData && dmData->IsOpen())
             StoreAdventure(&adventure);
-        const QString deeds = FSession->GameEvents ? FSession->GameEvents->Deeds : QString();
+        const QString deeds = FSession->GameEvents() ? FSession->GameEvents()->Deeds : QString();
         adventure.EndMessage.clear();
         QPointer<TWorkerThread> builder = StartEndingBuilder(ending, deeds);
         // Given up, the ending keeps the text composed here, as when the model fails.
@@ -149,23 +149,23 @@ void TfrmMain::EndAdventure() {
 void TfrmMain::OnAdventureEnded(const QString& Trouble) {
     if (FWaitForm)
         FWaitForm->Finish();
-    if (!FSession->ActiveAdventure)
+    if (!FSession->ActiveAdventure())
         return;
-    const TEndPage page = VictoryPage(*FSession->ActiveAdventure, Trouble);
+    const TEndPage page = VictoryPage(*FSession->ActiveAdventure(), Trouble);
     FWelcomeForm->SetTitle(page.Title);
     FWelcomeForm->SetMessage(page.Message);
     if (!page.Picture.isEmpty())
         FWelcomeForm->Init(page.Picture);
     FWelcomeForm->HideStartButtons();
     FMapForm->ShowPage(FWelcomeForm);
-    if (FSession->GameMasterVoice)
-        FSession->GameMasterVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->GMVoice}, FSession->ActiveAdventure->EndMessage);
+    if (FSession->GameMasterVoice())
+        FSession->GameMasterVoice()->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice}, FSession->ActiveAdventure()->EndMessage);
 }
 
 TBattleMap TfrmMain::MakeBattleMap() const {
-    if (!FSession->NextLocation)
+    if (!FSession->NextLocation())
         return ::MakeBattleMap(nullptr, QPoint());
-    return ::MakeBattleMap(&FSession->IndoorEngine->MainMap, FSession->IndoorEngine->PlayerPos);
+    return ::MakeBattleMap(&FSession->IndoorEngine()->MainMap, FSession->IndoorEngine()->PlayerPos);
 }
 
 void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
@@ -185,10 +185,10 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
             }
         }
     }
-    FSession->BattleEngine->GameScreen = FMapForm->GameScreen;
-    FSession->BattleEngine->MainMap = MakeBattleMap();
-    FSession->MapMode = mmBattle;
-    FSession->BattleEngine->Init(FSession->MyParty(), AMonster);
+    FSession->BattleEngine()->GameScreen = FMapForm->GameScreen;
+    FSession->BattleEngine()->MainMap = MakeBattleMap();
+    FSession->PlayBattle();
+    FSession->BattleEngine()->Init(FSession->MyParty(), AMonster);
     HoldBackKeysUntilSeen(FMapForm->GameScreen);
 }
 
@@ -196,17 +196,17 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     ++FEndBattleCalls;
     // The defeat is told once: a party that dies of its wounds, of hunger and
     // of poison in one step reports here more than once.
-    if (!FSession->ActiveAdventure || FSession->DefeatReported)
+    if (!FSession->ActiveAdventure() || FSession->DefeatReported())
         return;
     const QString status = BattleStatusText();
     PauseEngines();
     const TBattleFacts battle = LastBattleFacts();
     if (FSession->MyParty()->Characters().empty()) {
-        FSession->DefeatReported = true;
+        FSession->ReportDefeat();
         Defeat(battle.MonsterTitle);
         return;
     }
-    TAdventure& adventure = *FSession->ActiveAdventure;
+    TAdventure& adventure = *FSession->ActiveAdventure();
     QString slay;
     if (TQuestItem* slain = QuestOfSlainMonster(adventure, battle.MainMonsterID)) {
         slay = SlayQuestMonster(*slain, battle.MonsterTitle);
@@ -217,12 +217,12 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
         CompleteQuestNotes(slain->ID);
     }
     if (!AdventureEnds) {
-        if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
-            FSession->GameMasterVoice->SpeakAsDungeonMaster(VictorySpeech(battle.MonsterTitle, FSession->NextLocation, adventure, status, slay),
-                                                  TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
+        if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
+            FSession->GameMasterVoice()->SpeakAsDungeonMaster(VictorySpeech(battle.MonsterTitle, FSession->NextLocation(), adventure, status, slay),
+                                                  TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
         // The deed feeds the rumours and the ending story, which do not depend
         // on whether the game is heard.
-        RecordDeed(atMonsterKilled, VictoryDeed(battle.MonsterTitle), BattlePlaceID(FSession->NextLocation, adventure));
+        RecordDeed(atMonsterKilled, VictoryDeed(battle.MonsterTitle), BattlePlaceID(FSession->NextLocation(), adventure));
     }
     if (battle.Adversary) {
         // The adversary stays the battle engine's: the loot party only refers to it.
@@ -234,12 +234,12 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     ClearBattleMonsters();
     UpdateParty();
     FMapForm->ShowDescription();
-    if (!FSession->NextLocation) {
+    if (!FSession->NextLocation()) {
         PostWindowMessage(this, WM_RETURN_TO_WILDERNESS);
         return;
     }
     PostWindowMessage(this, WM_ENTER_LOCATION);
-    TLocation* location = FSession->NextLocation;
+    TLocation* location = FSession->NextLocation();
     if (!RewardDungeonCleared(location, *FSession->MyParty()))
         return;
     TfrmDungeonCleared cleared(this);
@@ -249,21 +249,21 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     if (!CrawlCompleted(adventure))
         return;
     adventure.EndMessage = CrawlEndMessage();
-    if (!TGameMasterVoice::IsSilent(FSession->GMVoice) && FSession->GameMasterVoice)
-        FSession->GameMasterVoice->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
+    if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
+        FSession->GameMasterVoice()->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
     EndAdventure();
 }
 
 TfrmMain::TBattleFacts TfrmMain::LastBattleFacts() const {
     TBattleFacts facts;
-    facts.MainMonsterID = FSession->BattleEngine->MainMonsterID();
-    facts.MonsterTitle = FSession->BattleEngine->MonsterTitle();
-    facts.Adversary = FSession->BattleEngine->MainMonsterChar();
+    facts.MainMonsterID = FSession->BattleEngine()->MainMonsterID();
+    facts.MonsterTitle = FSession->BattleEngine()->MonsterTitle();
+    facts.Adversary = FSession->BattleEngine()->MainMonsterChar();
     return facts;
 }
 
 void TfrmMain::ClearBattleMonsters() {
-    if (TMonsterParty* monsters = FSession->BattleEngine->MonsterParty())
+    if (TMonsterParty* monsters = FSession->BattleEngine()->MonsterParty())
         monsters->Monsters.clear();
 }
 
@@ -271,7 +271,7 @@ TWorkerThread* TfrmMain::StartEndingBuilder(const QString& Ending, const QString
     auto* builder = new TEndCampaingBuilder;  // frees itself after its completion
     builder->Description = Ending;
     builder->Deeds = Deeds;
-    builder->Adventure = FSession->ActiveAdventure;
+    builder->Adventure = FSession->ActiveAdventure();
     builder->SetReceiver(this);
     builder->SetCallBack([this, builder] {
         try {

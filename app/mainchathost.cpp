@@ -34,7 +34,7 @@ public:
     std::unique_ptr<TGameMasterVoice> MakeVoice(const QString& ApiKey) override {
         return MakeGameMasterVoice(ApiKey, &FMain.VoiceHost());
     }
-    bool AutoGenerateImages() override { return FMain.Session().AuGenerateImages; }
+    bool AutoGenerateImages() override { return FMain.Session().Options().AuGenerateImages; }
     void OnLeaveConversation() override { FMain.OnLeaveConversation(); }
     void EndAdventure() override { FMain.EndAdventure(); }
     void ShowQuestCompleted(const TQuestNoteItem&) override {

@@ -18,18 +18,18 @@ public:
 
     TParty* MyParty() override { return Session().MyParty(); }
     TParty* MyDroppedOffParty() override { return Session().MyDroppedOffParty(); }
-    TAdventure* ActiveAdventure() override { return Session().ActiveAdventure; }
-    TLocation* NextLocation() override { return Session().NextLocation; }
-    void SetNextLocation(TLocation* Location) override { Session().NextLocation = Location; }
-    TMonsterCharacter* BattleMonster() override { return Session().BattleMonster; }
-    void SetBattleMonster(TMonsterCharacter* Monster) override { Session().BattleMonster = Monster; }
-    TGMEventManager* GameEvents() override { return Session().GameEvents.get(); }
-    int PartyLevel() override { return Session().PartyLevel; }
+    TAdventure* ActiveAdventure() override { return Session().ActiveAdventure(); }
+    TLocation* NextLocation() override { return Session().NextLocation(); }
+    void SetNextLocation(TLocation* Location) override { Session().EnterPlace(Location); }
+    TMonsterCharacter* BattleMonster() override { return Session().BattleMonster(); }
+    void SetBattleMonster(TMonsterCharacter* Monster) override { Session().MeetInBattle(Monster); }
+    TGMEventManager* GameEvents() override { return Session().GameEvents(); }
+    int PartyLevel() override { return Session().PartyLevel(); }
     int CalculatePartyLevel() override { return Session().CalculatePartyLevel(); }
 
-    bool RepairBuildings() override { return Session().RepairBuildings; }
-    bool AICommandsBattle() override { return Session().AICommandsBattle; }
-    bool HighLightBattlePlayer() override { return Session().HighLightBattlePlayer; }
+    bool RepairBuildings() override { return Session().Options().RepairBuildings; }
+    bool AICommandsBattle() override { return Session().Options().AICommandsBattle; }
+    bool HighLightBattlePlayer() override { return Session().Options().HighLightBattlePlayer; }
 
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
     void LogBattleMessage(const QString& Text) override { FMain.LogBattleMessage(Text); }
@@ -47,7 +47,7 @@ public:
     // Only the model's battle round keeps the host busy; the player may give it up.
     void SetBusy(bool Busy) override {
         FMain.MapForm()->SetActivityIndicator(Busy);
-        TBattleEngine* battle = Session().BattleEngine.get();
+        TBattleEngine* battle = Session().BattleEngine();
         FMain.MapForm()->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
                                         : std::function<void()>());
     }

@@ -98,10 +98,10 @@ public:
     explicit TMainVoiceHost(TfrmMain& Main) : FMain(Main) {}
     bool HasOpenAdventure() const override { return FMain.ActiveAdventure() != nullptr; }
     bool IsAdventureCompleted() const override { return FMain.ActiveAdventure() && FMain.ActiveAdventure()->Completed; }
-    QString GMVoice() const override { return FMain.Session().GMVoice; }
+    QString GMVoice() const override { return FMain.Session().Options().GMVoice; }
     void SetActivityIndicator(bool On) override { FMain.MapForm()->SetActivityIndicator(On); }
     void PlaySoundItem(const QString& Name, bool Loop) override { FMain.PlaySoundItem(Name, Loop); }
-    QString LastPlayLoop() const override { return FMain.Session().LastPlayLoop; }
+    QString LastPlayLoop() const override { return FMain.Session().LastPlayLoop(); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }
 
 private:
@@ -116,8 +116,8 @@ public:
     TParty* MyDroppedOffParty() override { return FMain.MyDroppedOffParty(); }
     TAdventure* ActiveAdventure() override { return FMain.ActiveAdventure(); }
     TLocation* NextLocation() override { return FMain.NextLocation(); }
-    TGMEventManager* GameEvents() override { return FMain.Session().GameEvents.get(); }
-    TMapMode MapMode() override { return FMain.Session().MapMode; }
+    TGMEventManager* GameEvents() override { return FMain.Session().GameEvents(); }
+    TMapMode MapMode() override { return FMain.Session().MapMode(); }
     TPlayEngineSeam* Engine(TMapMode Mode) override { return FMain.Session().Engine(Mode); }
     void SetStatusText(int Index, const QString& Text) override {
         if (QLabel* panel = FMain.StatusPanel(Index))
@@ -149,7 +149,7 @@ TfrmMain::~TfrmMain() {
     FSession->StopSound();
     delete FChatForm;  // its voice and its host read the main window
     FChatForm = nullptr;
-    FSession->GameMasterVoice.reset();  // before the host it reads
+    FSession->SetGameMasterVoice(nullptr);  // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
     if (TAiAgent::MessageWindow() == this)
@@ -223,8 +223,10 @@ void TfrmMain::FormCreate() {
 
     // 6, 7. Layout and display options.
     FMapForm->SetPortraitHeight(cPortraitHeight.Read(*FIniFile));
-    FSession->AuGenerateImages = cAutoGenerateImages.Read(*FIniFile);
-    FSession->HighLightBattlePlayer = cHighlightBattlePlayer.Read(*FIniFile);
+    TPlayOptions options = FSession->Options();
+    options.AuGenerateImages = cAutoGenerateImages.Read(*FIniFile);
+    options.HighLightBattlePlayer = cHighlightBattlePlayer.Read(*FIniFile);
+    FSession->SetOptions(options);
 
     // 8. The hidden pages.
     FConfigurationform = new TfrmConfiguration(
@@ -248,7 +250,7 @@ void TfrmMain::FormCreate() {
     FMapForm->HostPage(FWeaponsForm);
     FWeaponsForm->hide();
     auto* promptEditor = new TfrmPromptEditor(FMapForm);
-    promptEditor->PartyLevel = [this] { return FSession->PartyLevel; };
+    promptEditor->PartyLevel = [this] { return FSession->PartyLevel(); };
     FMapForm->HostPage(promptEditor);
     promptEditor->hide();
     FPromptEditor = promptEditor;
@@ -276,7 +278,6 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::Init() {
-    FSession->LastPlayLoop.clear();
     if (!dmData)
         return;
     {
@@ -305,25 +306,27 @@ void TfrmMain::Init() {
         dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
     if (!dmData->ReadFailures().empty())
         ShowAppMessage(DamagedDataMessage(dmData->DatabaseFileName(), dmData->ReadFailures()));
-    FSession->PartyLevel = CalculatePartyLevel();
+    FSession->UpdatePartyLevel();
     FMapForm->show();
 
-    FSession->RepairBuildings = cRepairBuildings.Read(*FIniFile);
-    FSession->SoundLoops = cSoundLoops.Read(*FIniFile);
-    FSession->SoundEffects = cSoundEffects.Read(*FIniFile);
-    FSession->GMVoice = ReadGMVoice(*FIniFile);
-    FSession->AICommandsBattle = cAICommandsBattles.Read(*FIniFile);
+    TPlayOptions options = FSession->Options();
+    options.RepairBuildings = cRepairBuildings.Read(*FIniFile);
+    options.SoundLoops = cSoundLoops.Read(*FIniFile);
+    options.SoundEffects = cSoundEffects.Read(*FIniFile);
+    options.GMVoice = ReadGMVoice(*FIniFile);
+    options.AICommandsBattle = cAICommandsBattles.Read(*FIniFile);
+    FSession->SetOptions(options);
 
     FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
-    FSession->GameMasterVoice = MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get());
+    FSession->SetGameMasterVoice(MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get()));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
     if (!FClosed) {
         FClosed = true;
         PauseEngines();
-        if (FSession->GameMasterVoice)
-            FSession->GameMasterVoice->Stop();
+        if (FSession->GameMasterVoice())
+            FSession->GameMasterVoice()->Stop();
     }
     QMainWindow::closeEvent(Event);
     // Closing the main window ends the program whatever runs: every model
@@ -355,7 +358,7 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::LogMessage(const QString& AString) { FMapForm->LogMessage(AString); }
 
 std::vector<TQuestFacts> TfrmMain::ActiveQuests() {
-    return FSession->ActiveAdventure ? FSession->ActiveAdventure->QuestFacts() : std::vector<TQuestFacts>();
+    return FSession->ActiveAdventure() ? FSession->ActiveAdventure()->QuestFacts() : std::vector<TQuestFacts>();
 }
 
 bool TfrmMain::QuestItemAlreadyReceived(int QuestID) {
@@ -364,11 +367,11 @@ bool TfrmMain::QuestItemAlreadyReceived(int QuestID) {
 
 void TfrmMain::ShowPartyMember(TBaseCharacter* Character) { ShowBattleCharacter(Character); }
 
-QString TfrmMain::Deeds() { return FSession->GameEvents ? FSession->GameEvents->Deeds : QString(); }
+QString TfrmMain::Deeds() { return FSession->GameEvents() ? FSession->GameEvents()->Deeds : QString(); }
 
 void TfrmMain::SetDeeds(const QString& ADeeds) {
-    if (FSession->GameEvents)
-        FSession->GameEvents->Deeds = ADeeds;
+    if (FSession->GameEvents())
+        FSession->GameEvents()->Deeds = ADeeds;
 }
 
 void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
@@ -392,33 +395,33 @@ void TfrmMain::CastSpellOnTargetMonster(TBaseCharacter* ACharacter, TMonster* AT
 
 void TfrmMain::EditParty() {
     TfrmNewParty editor(*FSession->MyParty(), this);
-    editor.Init(FSession->PartyLevel);
+    editor.Init(FSession->PartyLevel());
     UserPrompts().ExecModal(editor);
     SaveParty();
     // Whoever opened the editor goes on with the party as it now is: a new
     // adventure is built for its level.
-    FSession->PartyLevel = CalculatePartyLevel();
+    FSession->UpdatePartyLevel();
     UpdateParty();
 }
 
 void TfrmMain::EditPartyCommand() {
-    if (FSession->ActiveAdventure) {
+    if (FSession->ActiveAdventure()) {
         ShowAppMessage(QStringLiteral("Parties can not be edited when an adventure is open."));
         return;
     }
-    FSession->PartyLevel = CalculatePartyLevel();
+    FSession->UpdatePartyLevel();
     EditParty();
 }
 
 void TfrmMain::ShowGuide() {
-    if (!FSession->ActiveAdventure) {
+    if (!FSession->ActiveAdventure()) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
     TfrmGuide guide(this);
-    guide.Init(FSession->ActiveAdventure, {[this] { return FSession->NextLocation; },
+    guide.Init(FSession->ActiveAdventure(), {[this] { return FSession->NextLocation(); },
                                   [this] { return StatusPanel(0) ? StatusPanel(0)->text() : QString(); }});
-    guide.SetVoice(FSession->GameMasterVoice.get(), FSession->GMVoice);
+    guide.SetVoice(FSession->GameMasterVoice(), FSession->Options().GMVoice);
     UserPrompts().ExecModal(guide);
 }
 
@@ -452,7 +455,7 @@ void TfrmMain::ValidateChat() {
 }
 
 void TfrmMain::SaveLayout() {
-    if (!FSession->ActiveAdventure) {
+    if (!FSession->ActiveAdventure()) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
@@ -555,7 +558,7 @@ void TfrmMain::BuildNavigationBar() {
     };
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {
         HideSideForms();
-        if (FSession->ActiveAdventure)
+        if (FSession->ActiveAdventure())
             FMapForm->ShowMap();
         else
             ShowWelcomeScreen();
@@ -618,7 +621,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
-    TLocation* location = FSession->NextLocation;
+    TLocation* location = FSession->NextLocation();
     if (OnlyTheLocation) {
         if (!location) {
             ShowAppMessage(QStringLiteral("Please enter the location first."));
@@ -651,7 +654,7 @@ void TfrmMain::EditAdventure(bool OnlyTheLocation) {
         ShowAppMessage(QString::fromUtf8(e.what()));
     }
     // The wilderness may have grown at its top and left edges: the party keeps its cell.
-    FSession->OutDoorEngine->PlayerPos += QPoint(editor->OffX, editor->OffY);
+    FSession->OutDoorEngine()->PlayerPos += QPoint(editor->OffX, editor->OffY);
     if (!OnlyTheLocation)
         unsetCursor();
     ExportFormKeys = nullptr;

@@ -90,19 +90,18 @@ public:
     std::vector<TQuestFacts> ActiveQuests() override;
     // The open adventure or nil. Set by the adventure commands (open, create,
     // import) and cleared when opening or importing fails.
-    TAdventure* ActiveAdventure() override { return FSession->ActiveAdventure; }
-    void SetActiveAdventure(TAdventure* Adventure) { FSession->ActiveAdventure = Adventure; }
+    TAdventure* ActiveAdventure() override { return FSession->ActiveAdventure(); }
+    void SetActiveAdventure(TAdventure* Adventure) { FSession->PlayAdventure(Adventure); }
     // The location being entered, or the current indoor location; nil in the wilderness.
-    TLocation* NextLocation() override { return FSession->NextLocation; }
-    void SetNextLocation(TLocation* Location) { FSession->NextLocation = Location; }
+    TLocation* NextLocation() override { return FSession->NextLocation(); }
     // Original party members that an opened location holds.
     TParty* MyDroppedOffParty() override { return FSession->MyDroppedOffParty(); }
     void ShowPartyMember(TBaseCharacter* Character) override;
     bool QuestItemAlreadyReceived(int QuestID) override;
-    bool HasEventManager() override { return FSession->GameEvents != nullptr; }
+    bool HasEventManager() override { return FSession->GameEvents() != nullptr; }
     QString Deeds() override;
     void SetDeeds(const QString& ADeeds) override;
-    int CurrentPartyLevel() override { return FSession->PartyLevel; }
+    int CurrentPartyLevel() override { return FSession->PartyLevel(); }
     // The session's sounds: the files of sounds/ in the program folder.
     bool PlaySoundItem(const QString& ASound, bool Loop) override { return FSession->PlaySoundItem(ASound, Loop); }
 

@@ -124,7 +124,7 @@ bool TfrmMain::KeysGoToGame() const {
 }
 
 TPlayEngineSeam* TfrmMain::CurrentEngine() {
-    return FPlayScreenHost->Engine(FSession->MapMode);
+    return FPlayScreenHost->Engine(FSession->MapMode());
 }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {
@@ -136,9 +136,9 @@ void TfrmMain::FormKeyUp(TKeyCode Key) {
 }
 
 void TfrmMain::FormResize() {
-    if (!FSession->ActiveAdventure)
+    if (!FSession->ActiveAdventure())
         return;
-    if (FSession->MapMode == mmOutDoor && !FSession->OutDoorEngine->Initialized)
+    if (FSession->MapMode() == mmOutDoor && !FSession->OutDoorEngine()->Initialized)
         return;
     CurrentEngine()->Resize();
 }
@@ -159,7 +159,7 @@ bool TfrmMain::event(QEvent* Event) {
     if (type != WM_RETURN_TO_WILDERNESS && type != WM_ENTER_LOCATION && type != WM_START_BATTLE)
         return QMainWindow::event(Event);
     // A won adventure stays on its congratulation page: nothing resumes behind it.
-    if (FSession->ActiveAdventure && FSession->ActiveAdventure->Completed)
+    if (FSession->ActiveAdventure() && FSession->ActiveAdventure()->Completed)
         return true;
     // No exception may leave the event loop: a failed switch is reported and
     // the game stays where it was.
@@ -178,105 +178,104 @@ bool TfrmMain::event(QEvent* Event) {
 
 void TfrmMain::StartBattleMessage() {
     PlaySoundItem(QString(), false);
-    if (!FSession->BattleMonster || !BattleMayStart(FSession->MapMode, FSession->ActiveAdventure, *FSession->MyParty()))
+    if (!FSession->BattleMonster() || !BattleMayStart(FSession->MapMode(), FSession->ActiveAdventure(), *FSession->MyParty()))
         return;
     PauseEngines();
-    PlaySoundItem(BattleLoop(FSession->BattleMonster->IsBoss), true);
-    StartBattle(FSession->BattleMonster);
+    PlaySoundItem(BattleLoop(FSession->BattleMonster()->IsBoss), true);
+    StartBattle(FSession->BattleMonster());
 }
 
 void TfrmMain::EnterLocation() {
-    TLocation* location = FSession->NextLocation;
-    if (!location || !FSession->ActiveAdventure)
+    TLocation* location = FSession->NextLocation();
+    if (!location || !FSession->ActiveAdventure())
         return;
     for (int seal = UnsealWithChest(*location, *FSession->MyParty()); seal > 0; --seal)
         PlaySoundItem(QStringLiteral("Unseal"), false);
     if (location->IsSealed) {
         LogMessage(StillSealedText(*location));
-        FSession->NextLocation = nullptr;
+        FSession->LeavePlace();
         return;
     }
     PauseEngines();
-    if (FSession->GameEvents)
-        FSession->GameEvents->Propogate();
+    if (FSession->GameEvents())
+        FSession->GameEvents()->Propogate();
     if (!location->Stocked) {
         ShowAppMessage(QStringLiteral("You need to repair the campaign using the campaign builder."));
         if (FSession->TurnBackFromUnstockedPlace()) {
-            FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
-            FSession->IndoorEngine->Resume();
+            FSession->IndoorEngine()->GameScreen = FMapForm->GameScreen;
+            FSession->IndoorEngine()->Resume();
         } else {
-            FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
-            FSession->OutDoorEngine->Resume();
+            FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
+            FSession->OutDoorEngine()->Resume();
         }
         return;
     }
-    FSession->IndoorEngine->MainMap.BuildMapFromLocation(location);
-    FSession->IndoorEngine->GameScreen = FMapForm->GameScreen;
-    FSession->IndoorEngine->Init(location, EntersAsDungeon(FSession->OutDoorEngine->CurrentTileType, *location), false);
+    FSession->IndoorEngine()->MainMap.BuildMapFromLocation(location);
+    FSession->IndoorEngine()->GameScreen = FMapForm->GameScreen;
+    FSession->IndoorEngine()->Init(location, EntersAsDungeon(FSession->OutDoorEngine()->CurrentTileType, *location), false);
     // A place without a loop of its own is heard in silence: an empty name stops every sound.
     PlaySoundItem(PlaceLoop(location->LocationType), true);
     FMapForm->SetMapTitle(location->Title());
     FMapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
                                     location->Description());
-    FSession->MapMode = mmInDoor;
-    FSession->IndoorEngine->Resize();
-    FSession->IndoorEngine->UpdateStatusBar();
+    FSession->PlayIndoors();
+    FSession->IndoorEngine()->Resize();
+    FSession->IndoorEngine()->UpdateStatusBar();
     NarrateFirstVisit(location, PlaceNarration(*location));
 }
 
 void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {
-    if (Location->Described || TGameMasterVoice::IsSilent(FSession->GMVoice) || !FSession->GameMasterVoice)
+    if (Location->Described || TGameMasterVoice::IsSilent(FSession->Options().GMVoice) || !FSession->GameMasterVoice())
         return;
-    FSession->GameMasterVoice->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), FSession->GMVoice});
+    FSession->GameMasterVoice()->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
     Location->Described = true;
 }
 
 void TfrmMain::ReturnToWilderness() {
     PlaySoundItem(QString(), false);
     PauseEngines();
-    if (!FSession->ActiveAdventure)
+    if (!FSession->ActiveAdventure())
         return;
-    if (FSession->GameEvents)
-        FSession->GameEvents->Propogate();
-    FSession->ActiveAdventure->RemoveEmptyParties();
+    if (FSession->GameEvents())
+        FSession->GameEvents()->Propogate();
+    FSession->ActiveAdventure()->RemoveEmptyParties();
     BuildWildernessMap();
-    FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
-    FSession->OutDoorEngine->Resume();
-    FMapForm->SetMapTitle(FSession->ActiveAdventure->Title);
-    FSession->MapMode = mmOutDoor;
-    TLocation* wilderness = FSession->ActiveAdventure->GetWildernessMap();
+    FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
+    FSession->OutDoorEngine()->Resume();
+    FMapForm->SetMapTitle(FSession->ActiveAdventure()->Title);
+    FSession->PlayInWilderness();
+    TLocation* wilderness = FSession->ActiveAdventure()->GetWildernessMap();
     if (wilderness)
         FMapForm->SetLocationDescription(wilderness->Description());
-    FSession->NextLocation = nullptr;
-    FSession->OutDoorEngine->Resize();
-    FSession->OutDoorEngine->UpdateStatusBar();
+    FSession->OutDoorEngine()->Resize();
+    FSession->OutDoorEngine()->UpdateStatusBar();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
     if (wilderness)
         NarrateFirstVisit(wilderness, wilderness->Title() + QStringLiteral(" ") + wilderness->Description());
 }
 
 void TfrmMain::RestartClick() {
-    if (!FSession->ActiveAdventure)
+    if (!FSession->ActiveAdventure())
         return;
     BuildWildernessMap();
-    FSession->OutDoorEngine->GameScreen = FMapForm->GameScreen;
-    FSession->OutDoorEngine->Init(FSession->ActiveAdventure->GetWildernessMap(), false);
+    FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
+    FSession->OutDoorEngine()->Init(FSession->ActiveAdventure()->GetWildernessMap(), false);
 }
 
 void TfrmMain::btnGoClick() {
-    FSession->OutDoorEngine->Resume();
+    FSession->OutDoorEngine()->Resume();
     LogMessage(QStringLiteral("Campaign Resumed."));
 }
 
 void TfrmMain::OnLocationStocked(TLocation* ALocation) {
-    FSession->NextLocation = ALocation;
+    FSession->EnterPlace(ALocation);
     EnterLocation();
 }
 
 void TfrmMain::BuildWildernessMap() {
     auto map = std::make_unique<TOutDoorMap>();
-    map->BuildMapFromLocation(FSession->ActiveAdventure ? FSession->ActiveAdventure->GetWildernessMap() : nullptr);
-    FSession->OutDoorEngine->MainMap = std::move(map);
+    map->BuildMapFromLocation(FSession->ActiveAdventure() ? FSession->ActiveAdventure()->GetWildernessMap() : nullptr);
+    FSession->OutDoorEngine()->MainMap = std::move(map);
 }
 
 void TfrmMain::BuildChatPage() {
@@ -297,12 +296,12 @@ void TfrmMain::StartConversation(TBaseCharacter* ABaseCharacter, const QString& 
 void TfrmMain::OnLeaveConversation() {
     FMapForm->HideChat();
     LogMessage(FChatForm->ResponseText());
-    if (FSession->NextLocation) {
-        FSession->IndoorEngine->Resume();
-        FSession->IndoorEngine->MoveCharacters();
+    if (FSession->NextLocation()) {
+        FSession->IndoorEngine()->Resume();
+        FSession->IndoorEngine()->MoveCharacters();
     } else {
-        FSession->OutDoorEngine->Resume();
-        FSession->OutDoorEngine->MoveCharacters();
+        FSession->OutDoorEngine()->Resume();
+        FSession->OutDoorEngine()->MoveCharacters();
     }
     FMapForm->FocusGameScreen();
 }

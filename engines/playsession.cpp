@@ -55,13 +55,13 @@ TPlaySession::TPlaySession(TEngineHost& Host, const QString& SoundsFolder, std::
       FSoundPlayer(Player ? std::move(Player) : std::make_unique<TSilentSoundPlayer>()),
       FMyParty(std::make_unique<TParty>()),
       FMyDroppedOffParty(std::make_unique<TParty>()) {
-    GameEvents = std::make_unique<TGMEventManager>();
-    OutDoorEngine = std::make_unique<TOutDoorEngine>(Host);
-    IndoorEngine = std::make_unique<TIndoorEngine>(Host);
-    BattleEngine = std::make_unique<TBattleEngine>(&Host, nullptr);
-    sndTimer = std::make_unique<QTimer>();
-    sndTimer->setInterval(1000);
-    QObject::connect(sndTimer.get(), &QTimer::timeout, [this] { sndTimerTimer(); });
+    FGameEvents = std::make_unique<TGMEventManager>();
+    FOutDoorEngine = std::make_unique<TOutDoorEngine>(Host);
+    FIndoorEngine = std::make_unique<TIndoorEngine>(Host);
+    FBattleEngine = std::make_unique<TBattleEngine>(&Host, nullptr);
+    FSndTimer = std::make_unique<QTimer>();
+    FSndTimer->setInterval(1000);
+    QObject::connect(FSndTimer.get(), &QTimer::timeout, [this] { sndTimerTimer(); });
 }
 
 TPlaySession::~TPlaySession() {
@@ -73,21 +73,31 @@ void TPlaySession::ResetDroppedOffParty() { FMyDroppedOffParty = std::make_uniqu
 
 int TPlaySession::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
 
+int TPlaySession::UpdatePartyLevel() {
+    FPartyLevel = CalculatePartyLevel();
+    return FPartyLevel;
+}
+
+int TPlaySession::NewAdventureLevel() {
+    FPartyLevel = std::max(FPartyLevel, 0);
+    return FPartyLevel;
+}
+
 TShrinePrayer TPlaySession::PrayAtShrine(TLocation& Shrine, const std::vector<TSpellItem*>& Catalogue) {
     TShrinePrayer prayer = ::PrayAtShrine(Shrine, *FMyParty, Catalogue);
     if (prayer.Prayed)
-        PartyLevel = Shrine.LevelUsed;
+        FPartyLevel = Shrine.LevelUsed;
     return prayer;
 }
 
 QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     if (!Adventure)
         return QString();
-    NextLocation = nullptr;
-    DefeatReported = false;
+    FNextLocation = nullptr;
+    FDefeatReported = false;
     if (!Adventure->AdventureJSON.isEmpty())
         Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
-    ActiveAdventure = Adventure;
+    FActiveAdventure = Adventure;
     for (const auto& location : Adventure->Locations) {
         if (location->XPos == -1)
             location->XPos = 2;
@@ -103,42 +113,54 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     else if (Adventure->Completed)
         refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");
     if (!refusal.isEmpty())
-        ActiveAdventure = nullptr;
+        FActiveAdventure = nullptr;
     return refusal;
 }
 
+TAdventure* TPlaySession::KeepAdventure(std::unique_ptr<TAdventure> Adventure) {
+    FKeptAdventure = std::move(Adventure);
+    return FKeptAdventure.get();
+}
+
 bool TPlaySession::TurnBackFromUnstockedPlace() {
-    TLocation* floor = IndoorEngine->Location();
-    if (MapMode == mmInDoor && floor && floor != NextLocation) {
-        NextLocation = floor;
+    TLocation* floor = FIndoorEngine->Location();
+    if (FMapMode == mmInDoor && floor && floor != FNextLocation) {
+        FNextLocation = floor;
         return true;
     }
-    NextLocation = nullptr;
+    FNextLocation = nullptr;
     return false;
+}
+
+void TPlaySession::PlayInWilderness() {
+    FMapMode = mmOutDoor;
+    FNextLocation = nullptr;
 }
 
 TPlayEngineSeam* TPlaySession::Engine(TMapMode Mode) const {
     switch (Mode) {
     case mmInDoor:
-        return IndoorEngine.get();
+        return FIndoorEngine.get();
     case mmBattle:
-        return BattleEngine.get();
+        return FBattleEngine.get();
     default:
-        return OutDoorEngine.get();
+        return FOutDoorEngine.get();
     }
 }
 
 void TPlaySession::PauseEngines() {
-    OutDoorEngine->Pause();
-    IndoorEngine->Pause();
-    BattleEngine->Pause();
+    FOutDoorEngine->Pause();
+    FIndoorEngine->Pause();
+    FBattleEngine->Pause();
 }
 
 void TPlaySession::CloseEngines() {
-    OutDoorEngine.reset();
-    IndoorEngine.reset();
-    BattleEngine.reset();
+    FOutDoorEngine.reset();
+    FIndoorEngine.reset();
+    FBattleEngine.reset();
 }
+
+void TPlaySession::SetGameMasterVoice(std::unique_ptr<TGameMasterVoice> Voice) { FGameMasterVoice = std::move(Voice); }
 
 void TPlaySession::SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) {
     if (FSoundPlayer)
@@ -147,12 +169,12 @@ void TPlaySession::SetSoundPlayer(std::unique_ptr<TSoundPlayer> Player) {
 }
 
 void TPlaySession::StopSound() {
-    sndTimer->stop();
+    FSndTimer->stop();
     FSoundPlayer->Stop();
 }
 
 bool TPlaySession::PlaySoundItem(const QString& ASound, bool Loop) {
-    sndTimer->stop();
+    FSndTimer->stop();
     if (ASound.isEmpty()) {
         FSoundPlayer->Stop();
         return false;
@@ -162,20 +184,20 @@ bool TPlaySession::PlaySoundItem(const QString& ASound, bool Loop) {
         return false;
     bool started = false;
     if (Loop) {
-        if (!SoundLoops)
+        if (!FOptions.SoundLoops)
             return false;
-        LastPlayLoop = file;
+        FLastPlayLoop = file;
         started = FSoundPlayer->Play(file, true);
-        if (GameMasterVoice)
-            GameMasterVoice->Stop();
+        if (FGameMasterVoice)
+            FGameMasterVoice->Stop();
     } else {
-        if (!SoundEffects)
+        if (!FOptions.SoundEffects)
             return false;
         started = FSoundPlayer->Play(file, false);
-        if (!LastPlayLoop.isEmpty())
-            sndTimer->start();
+        if (!FLastPlayLoop.isEmpty())
+            FSndTimer->start();
     }
     return started;
 }
 
-void TPlaySession::sndTimerTimer() { PlaySoundItem(LastPlayLoop, true); }
+void TPlaySession::sndTimerTimer() { PlaySoundItem(FLastPlayLoop, true); }

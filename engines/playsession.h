@@ -3,7 +3,8 @@
 // it left behind, the open adventure and the place being played in it, the map
 // mode and the three engines, the deeds, the options the play reads, the
 // narration voice and the background sound. The main window holds one and shows
-// it; tests hold one without a window.
+// it; tests hold one without a window. Its state changes only through the
+// operations below, each named after the step of play it is.
 //
 // Every call runs on the UI thread.
 #include "engines/playengine.h"
@@ -28,6 +29,17 @@ class TSoundPlayer;
 class TSpellItem;
 struct TShrinePrayer;
 
+// The options the play reads, as the settings and the configuration page give them.
+struct TPlayOptions {
+    bool AuGenerateImages = true;
+    bool RepairBuildings = false;
+    bool AICommandsBattle = false;
+    bool HighLightBattlePlayer = true;
+    QString GMVoice = QStringLiteral("None");
+    bool SoundLoops = true;
+    bool SoundEffects = true;
+};
+
 class TPlaySession {
 public:
     // Host: what the engines call back (it outlives the session's engines).
@@ -46,7 +58,12 @@ public:
     // The mean level of the living members, halves to even; removes the dead.
     int CalculatePartyLevel();
     // The party's level as last worked out.
-    int PartyLevel = 0;
+    int PartyLevel() const { return FPartyLevel; }
+    // Works the party's level out anew (the dead leave the party) and keeps it.
+    int UpdatePartyLevel();
+    // The level a new adventure is built for: the party's, a negative one raised
+    // to 0 and kept so.
+    int NewAdventureLevel();
     // A prayer at Shrine's altar (PrayAtShrine, engines/placeuse.h); a prayer
     // heard leaves the party at the level the shrine now holds.
     TShrinePrayer PrayAtShrine(TLocation& Shrine, const std::vector<TSpellItem*>& Catalogue);
@@ -57,49 +74,65 @@ public:
     // cannot play it: then nothing is open and the text says why. Empty when it
     // opened; a nil adventure changes nothing.
     QString OpenAdventure(TAdventure* Adventure);
+    // Puts Adventure in play as it stands, neither read nor checked (nullptr:
+    // none is open any more).
+    void PlayAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }
     // The open adventure or nil.
-    TAdventure* ActiveAdventure = nullptr;
-    // An adventure the session owns (imported or newly built); the stored ones
-    // belong to the data module.
-    std::unique_ptr<TAdventure> ImportedAdventure;
+    TAdventure* ActiveAdventure() const { return FActiveAdventure; }
+    // The session keeps an adventure that is nobody else's (imported or newly
+    // built; the stored ones belong to the data module) until the next one
+    // comes; the one given back.
+    TAdventure* KeepAdventure(std::unique_ptr<TAdventure> Adventure);
     // The location being entered, or the current indoor location; nil in the wilderness.
-    TLocation* NextLocation = nullptr;
+    TLocation* NextLocation() const { return FNextLocation; }
+    // The party is bound for Place (a location tile, a ladder, a place restocked
+    // or entered afresh after a battle).
+    void EnterPlace(TLocation* Place) { FNextLocation = Place; }
+    // The party stays out of the place it was bound for, or is back in the wilderness.
+    void LeavePlace() { FNextLocation = nullptr; }
     // The place the party was bound for has no map yet, so it is not entered: a
     // party that came by a ladder stays on the floor it was playing, any other
     // goes on in the wilderness. True when it stays on its floor.
     bool TurnBackFromUnstockedPlace();
     // The monster character of the next battle.
-    TMonsterCharacter* BattleMonster = nullptr;
+    TMonsterCharacter* BattleMonster() const { return FBattleMonster; }
+    // An engine met Monster: the next battle is fought against it.
+    void MeetInBattle(TMonsterCharacter* Monster) { FBattleMonster = Monster; }
     // The party's defeat was told; until an adventure is opened again.
-    bool DefeatReported = false;
+    bool DefeatReported() const { return FDefeatReported; }
+    void ReportDefeat() { FDefeatReported = true; }
     // The party's deeds and the rumours the model makes of them.
-    std::unique_ptr<TGMEventManager> GameEvents;
+    TGMEventManager* GameEvents() const { return FGameEvents.get(); }
 
     // --- The engines ---------------------------------------------------------
-    TMapMode MapMode = mmOutDoor;
-    std::unique_ptr<TOutDoorEngine> OutDoorEngine;
-    std::unique_ptr<TIndoorEngine> IndoorEngine;
-    std::unique_ptr<TBattleEngine> BattleEngine;
+    TMapMode MapMode() const { return FMapMode; }
+    // The wilderness engine becomes current; the party is in no place.
+    void PlayInWilderness();
+    // The indoor engine becomes current on the place the party was bound for.
+    void PlayIndoors() { FMapMode = mmInDoor; }
+    // The battle engine becomes current.
+    void PlayBattle() { FMapMode = mmBattle; }
+    TOutDoorEngine* OutDoorEngine() const { return FOutDoorEngine.get(); }
+    TIndoorEngine* IndoorEngine() const { return FIndoorEngine.get(); }
+    TBattleEngine* BattleEngine() const { return FBattleEngine.get(); }
     TPlayEngineSeam* Engine(TMapMode Mode) const;
     // The engine of the current map mode.
-    TPlayEngineSeam* CurrentEngine() const { return Engine(MapMode); }
+    TPlayEngineSeam* CurrentEngine() const { return Engine(FMapMode); }
     void PauseEngines();
     // The engines go (they call their host until then); the owner calls it
     // before the host's other parts go. The session's end does it as well.
     void CloseEngines();
 
     // --- Options the play reads ------------------------------------------------
-    bool AuGenerateImages = true;
-    bool RepairBuildings = false;
-    bool AICommandsBattle = false;
-    bool HighLightBattlePlayer = true;
-    QString GMVoice = QStringLiteral("None");
+    const TPlayOptions& Options() const { return FOptions; }
+    // The choices in force from now on (sound already playing goes on).
+    void SetOptions(const TPlayOptions& Options) { FOptions = Options; }
 
     // --- Voice and sound -------------------------------------------------------
-    // The shared narration voice (the owner makes it once the key is known).
-    std::unique_ptr<TGameMasterVoice> GameMasterVoice;
-    bool SoundLoops = true;
-    bool SoundEffects = true;
+    // The shared narration voice (nullptr until the owner makes it, once the key
+    // is known, and after it is dropped).
+    TGameMasterVoice* GameMasterVoice() const { return FGameMasterVoice.get(); }
+    void SetGameMasterVoice(std::unique_ptr<TGameMasterVoice> Voice);
     // Plays a loop or an effect by name (a file of the sounds folder, its name's
     // letter case ignored) or by full path; an empty name stops every sound. One
     // sound at a time: an effect interrupts the loop, which sndTimer starts again
@@ -111,11 +144,28 @@ public:
     // Replays LastPlayLoop; run by sndTimer after an effect.
     void sndTimerTimer();
     // The full path of the last loop started; empty until one is.
-    QString LastPlayLoop;
+    const QString& LastPlayLoop() const { return FLastPlayLoop; }
     // Disabled until an effect interrupts a loop; fires once a second.
-    std::unique_ptr<QTimer> sndTimer;
+    const QTimer& sndTimer() const { return *FSndTimer; }
 
 private:
+    // The engines, the adventure and the voice refer to the party and the sound
+    // output: declared first, they go first.
+    int FPartyLevel = 0;
+    TAdventure* FActiveAdventure = nullptr;
+    std::unique_ptr<TAdventure> FKeptAdventure;
+    TLocation* FNextLocation = nullptr;
+    TMonsterCharacter* FBattleMonster = nullptr;
+    bool FDefeatReported = false;
+    std::unique_ptr<TGMEventManager> FGameEvents;
+    TMapMode FMapMode = mmOutDoor;
+    std::unique_ptr<TOutDoorEngine> FOutDoorEngine;
+    std::unique_ptr<TIndoorEngine> FIndoorEngine;
+    std::unique_ptr<TBattleEngine> FBattleEngine;
+    TPlayOptions FOptions;
+    std::unique_ptr<TGameMasterVoice> FGameMasterVoice;
+    QString FLastPlayLoop;
+    std::unique_ptr<QTimer> FSndTimer;
     QString FSoundsFolder;
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     std::unique_ptr<TParty> FMyParty;

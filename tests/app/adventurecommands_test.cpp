@@ -86,7 +86,7 @@ TEST_F(AdventureCommandsTest, AnAdvFileWithAPasswordImportsOpensAndIsStoredAtThe
     EXPECT_EQ(open->Locations.size(), 4u);
     EXPECT_TRUE(open->PasswordMatches("s3cret"));
     EXPECT_FALSE(open->PasswordMatches("secret"));
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->MapForm()->grpMap->title(), "Ember Coast");
     EXPECT_EQ(Pos(), QPoint(5, 6));  // one cell south of the town
     // The stored adventures went; the import itself stores nothing.
@@ -124,7 +124,7 @@ TEST_F(AdventureCommandsTest, AnAdvFileWithoutAPasswordAndAJSONFileImportWithout
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->Title, "Ember Coast");
         EXPECT_FALSE(open->HasPassword());
-        EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+        EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
         // Close it again, as another import needs.
         Main->SetActiveAdventure(nullptr);
     }
@@ -322,10 +322,12 @@ protected:
         Server.ReplyWhenAsked("Oakvale", TFakeOpenAiServer::ChatText("Smoke rises over Oakvale."));
         Server.ReplyWhenAsked("Wilds", TFakeOpenAiServer::ChatText("Wind combs the grass."));
         Server.SetFallbackReply(TFakeOpenAiServer::Speech("MP3"));
-        Main->Session().GMVoice = QStringLiteral("Nova");
+        TPlayOptions options = Main->Session().Options();
+        options.GMVoice = QStringLiteral("Nova");
+        Main->Session().SetOptions(options);
         auto speech = std::make_unique<TSilentSpeech>();
         Speech = speech.get();
-        Main->Session().GameMasterVoice = std::make_unique<TGameMasterVoice>("sk-test", &Main->VoiceHost(), std::move(speech));
+        Main->Session().SetGameMasterVoice(std::make_unique<TGameMasterVoice>("sk-test", &Main->VoiceHost(), std::move(speech)));
     }
     std::vector<TRecordedRequest> RequestsTo(const std::string& Path) const {
         std::vector<TRecordedRequest> found;
@@ -364,7 +366,7 @@ TEST_F(NarrationTest, TheOpeningAndEveryPlaceAreNarratedOnlyOnTheFirstVisit) {
 
     FocusMap();
     Release(VK_RETURN);
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     TLocation* town = adventure->GetLocationByID(2);
     EXPECT_TRUE(town->Described);
     // The town's scene is rewritten by the model, then spoken and played.
@@ -381,18 +383,18 @@ TEST_F(NarrationTest, TheOpeningAndEveryPlaceAreNarratedOnlyOnTheFirstVisit) {
     // Back in the wilderness, whose first visit is narrated in turn.
     PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
     Messages();
-    ASSERT_EQ(Main->Session().MapMode, mmOutDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmOutDoor);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Speech->Plays == 2; }, 10000));
     ASSERT_EQ(RequestsTo("/v1/chat/completions").size(), 2u);
     EXPECT_NE(RequestsTo("/v1/chat/completions")[1].Body.find("Wilds Wilds lies here."), std::string::npos);
 
     // In and out again: the second visits are silent.
-    Main->Session().OutDoorEngine->PlayerPos = QPoint(5, 5);
+    Main->Session().OutDoorEngine()->PlayerPos = QPoint(5, 5);
     Release(VK_RETURN);
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
     Messages();
-    ASSERT_EQ(Main->Session().MapMode, mmOutDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmOutDoor);
     QTest::qWait(200);
     EXPECT_EQ(Server.RequestCount(), 5u);
     EXPECT_EQ(Speech->Plays, 2);

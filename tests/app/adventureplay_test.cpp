@@ -51,7 +51,7 @@ TEST_F(PlayTest, OpenTheLastAdventureTakesTheFirstTitleAndItsStartCell) {
         Main->OpenLastAdventure();
         ASSERT_NE(Main->ActiveAdventure(), nullptr);
         EXPECT_EQ(Main->ActiveAdventure()->Title, "Ashes");
-        EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+        EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
         EXPECT_EQ(Pos(), c.Expected);
         EXPECT_EQ(Main->MapForm()->grpMap->title(), "Ashes");
         EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
@@ -168,21 +168,21 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     TLocation* town = adventure->GetLocationByID(2);
     EXPECT_EQ(Main->NextLocation(), town);
     // The status bar follows the party into the town at once.
-    const QPoint inside = Main->Session().IndoorEngine->PlayerPos;
+    const QPoint inside = Main->Session().IndoorEngine()->PlayerPos;
     EXPECT_EQ(Main->StatusPanel(0)->text(), QString::number(inside.x()) + "," + QString::number(inside.y()));
     EXPECT_EQ(Main->MapForm()->grpMap->title(), "Oakvale");
     EXPECT_EQ(Loops().last(), "Town");
     EXPECT_FALSE(town->Described);  // the voice is "None": no narration yet
-    EXPECT_FALSE(Main->Session().IndoorEngine->Paused());
+    EXPECT_FALSE(Main->Session().IndoorEngine()->Paused());
 
     // Walk south off the map's edge.
-    for (int i = 0; i < 12 && Main->Session().MapMode == mmInDoor; ++i)
+    for (int i = 0; i < 12 && Main->Session().MapMode() == mmInDoor; ++i)
         Release(VK_DOWN);
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
     EXPECT_EQ(Main->MapForm()->grpMap->title(), "Vale of Ash");
     EXPECT_EQ(Loops().last(), "Outdoor");
-    EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
+    EXPECT_FALSE(Main->Session().OutDoorEngine()->Paused());
     // The wilderness position, not the last one in the town.
     EXPECT_EQ(Main->StatusPanel(0)->text(), "Map Location: 5,5");
 }
@@ -201,7 +201,7 @@ TEST_F(PlayTest, TheStatusBarShowsThePositionAsSoonAsAnAdventureOpens) {
     inTown->LastPosX = 4;
     inTown->LastPosY = 6;
     Main->LoadAdventure(inTown.get());
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     EXPECT_EQ(Main->StatusPanel(0)->text(), "4,6");
 }
 
@@ -214,7 +214,7 @@ TEST_F(PlayTest, ASealedTownOpensOnlyWithAKey) {
     Main->LoadAdventure(adventure.get());
     FocusMap();
     Release(VK_RETURN);
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
     EXPECT_TRUE(Main->MapForm()->LogText().contains("Oakvale is locked and can not be entered without a seal."));
     EXPECT_TRUE(town->IsSealed);
@@ -229,7 +229,7 @@ TEST_F(PlayTest, AnUnstockedPlaceIsRefusedAndThePartyWalksOn) {
     FocusMap();
     Release(VK_RETURN);
     EXPECT_EQ(Prompts.Messages, QStringList{"You need to repair the campaign using the campaign builder."});
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
     Release(VK_LEFT);
     EXPECT_EQ(Pos(), QPoint(4, 5));
@@ -252,13 +252,13 @@ TEST_F(PlayTest, ASecondBattleMessageIsIgnored) {
     Main->LoadAdventure(adventure.get());
     TMonsterCharacter wolf;
     wolf.Title = "Wolf";
-    Main->Session().BattleMonster = &wolf;
+    Main->Session().MeetInBattle(&wolf);
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmBattle);
+    EXPECT_EQ(Main->Session().MapMode(), mmBattle);
     EXPECT_EQ(Loops().count("Battle"), 1);
-    Main->Session().BattleMonster = nullptr;
+    Main->Session().MeetInBattle(nullptr);
 }
 
 TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
@@ -274,7 +274,7 @@ TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
 
     PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
     Messages();
-    Main->Session().OutDoorEngine->PlayerPos = QPoint(7, 1);
+    Main->Session().OutDoorEngine()->PlayerPos = QPoint(7, 1);
     Main->FileSave();
     EXPECT_TRUE(Main->MapForm()->LogText().contains("Campaign saved."));
     Data->LoadAdventures();
@@ -342,7 +342,7 @@ TEST_F(PlayTest, OpeningDrawsTheMapOnce) {
         Main->SetActiveAdventure(nullptr);
         const int before = Main->MapForm()->GameScreen->FramesShown();
         Main->OpenLastAdventure();
-        EXPECT_EQ(Main->Session().MapMode, c.Mode);
+        EXPECT_EQ(Main->Session().MapMode(), c.Mode);
         EXPECT_EQ(Main->MapForm()->GameScreen->FramesShown() - before, 1);
     }
 }
@@ -374,7 +374,7 @@ TEST_F(PlayTest, SavingWritesTheAdventureTextOnce) {
     };
     auto adventure = MakeAdventure();
     Main->LoadAdventure(adventure.get());
-    ASSERT_EQ(Main->Session().MapMode, mmOutDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmOutDoor);
     TCountingContext counting(*GameContext());
     SetGameContext(&counting);
     Main->FileSave();
@@ -396,33 +396,33 @@ TEST_F(PlayTest, LaddersLeadToTheMatchingFloor) {
     Main->LoadAdventure(adventure.get());
     Main->UseLadder(crypt, true);  // no floor above
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
 
     Main->UseLadder(crypt, false);
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmInDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmInDoor);
     EXPECT_EQ(Main->NextLocation(), &lower);
-    const QPoint at = Main->Session().IndoorEngine->PlayerPos;
-    EXPECT_EQ(Main->Session().IndoorEngine->MainMap.TheMap[at.x()][at.y()].TerrainType, ttUpLadder);
+    const QPoint at = Main->Session().IndoorEngine()->PlayerPos;
+    EXPECT_EQ(Main->Session().IndoorEngine()->MainMap.TheMap[at.x()][at.y()].TerrainType, ttUpLadder);
 
     // A floor that is not stocked keeps the party on the floor it was on.
     lower.DownStairsID = 6;
     TLocation& unstocked = Place(*adventure, 6, ltDungeonFloor, "Pit", 8, 8, 9, 9, MapText(9, 9, ttPath));
     unstocked.Stocked = false;
-    const QPoint before = Main->Session().IndoorEngine->PlayerPos;
+    const QPoint before = Main->Session().IndoorEngine()->PlayerPos;
     Main->UseLadder(&lower, false);
     Messages();
     EXPECT_EQ(Main->NextLocation(), &lower);
-    EXPECT_EQ(Main->Session().MapMode, mmInDoor);
-    EXPECT_FALSE(Main->Session().IndoorEngine->Paused());
+    EXPECT_EQ(Main->Session().MapMode(), mmInDoor);
+    EXPECT_FALSE(Main->Session().IndoorEngine()->Paused());
     // Keys still move it (on open floor: the floor's walls are drawn at random).
-    for (auto& column : Main->Session().IndoorEngine->MainMap.TheMap)
+    for (auto& column : Main->Session().IndoorEngine()->MainMap.TheMap)
         for (auto& cell : column)
             cell.TerrainType = ttPath;
     FocusMap();
     Release(before.x() >= 4 ? VK_LEFT : VK_RIGHT);  // away from the edge, which leads out
-    EXPECT_EQ(Main->Session().MapMode, mmInDoor);
-    EXPECT_NE(Main->Session().IndoorEngine->PlayerPos, before);
+    EXPECT_EQ(Main->Session().MapMode(), mmInDoor);
+    EXPECT_NE(Main->Session().IndoorEngine()->PlayerPos, before);
 }
 
 TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
@@ -529,7 +529,7 @@ TEST_F(PlayTest, EscapeEndsInTheWilderness) {
     ASSERT_NO_FATAL_FAILURE(OpenInTown(*adventure));
     Main->EscapeBattle();
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->NextLocation(), nullptr);
 }
 
@@ -538,14 +538,14 @@ TEST_F(PlayTest, TheConversationPageShowsTheOpeningLineAndLeavesResumingTheEngin
     Main->LoadAdventure(adventure.get());
     TBaseCharacter smith;
     Main->StartConversation(&smith, "Well met, traveller.");
-    EXPECT_TRUE(Main->Session().OutDoorEngine->Paused());
+    EXPECT_TRUE(Main->Session().OutDoorEngine()->Paused());
     EXPECT_FALSE(Main->MapForm()->docChat->isHidden());
     EXPECT_EQ(Main->ChatForm()->Character(), &smith);
     EXPECT_EQ(Main->ChatForm()->ResponseText(), "Well met, traveller.");
     EXPECT_TRUE(Main->ChatForm()->btnGive->isHidden()) << "the opening line is no answer";
     Main->ChatForm()->btnReturn->click();
     EXPECT_TRUE(Main->MapForm()->docChat->isHidden());
-    EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
+    EXPECT_FALSE(Main->Session().OutDoorEngine()->Paused());
     EXPECT_TRUE(Main->MapForm()->LogText().contains("Well met, traveller."));
     EXPECT_TRUE(Main->MapForm()->GameScreen->hasFocus());
 }
@@ -584,20 +584,20 @@ TEST_F(PlayTest, TheHandOverMessageReachesOnlyAnOpenConversation) {
 TEST_F(PlayTest, RestartGoAndAStockedLocationReachTheEngines) {
     auto adventure = MakeAdventure();
     Main->LoadAdventure(adventure.get());
-    const TOutDoorMap* before = Main->Session().OutDoorEngine->MainMap.get();
+    const TOutDoorMap* before = Main->Session().OutDoorEngine()->MainMap.get();
     Main->RestartClick();
-    EXPECT_NE(Main->Session().OutDoorEngine->MainMap.get(), before);
-    EXPECT_TRUE(Main->Session().OutDoorEngine->Initialized);
+    EXPECT_NE(Main->Session().OutDoorEngine()->MainMap.get(), before);
+    EXPECT_TRUE(Main->Session().OutDoorEngine()->Initialized);
 
     Main->PauseEngines();
     Main->btnGoClick();
-    EXPECT_FALSE(Main->Session().OutDoorEngine->Paused());
+    EXPECT_FALSE(Main->Session().OutDoorEngine()->Paused());
     EXPECT_TRUE(Main->MapForm()->LogText().contains("Campaign Resumed."));
 
     TLocation* town = adventure->GetLocationByID(2);
     Main->OnLocationStocked(town);
-    EXPECT_EQ(Main->Session().MapMode, mmInDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmInDoor);
     EXPECT_EQ(Main->NextLocation(), town);
-    EXPECT_EQ(Main->Session().IndoorEngine->Location(), town);
-    EXPECT_TRUE(Main->Session().OutDoorEngine->Paused());
+    EXPECT_EQ(Main->Session().IndoorEngine()->Location(), town);
+    EXPECT_TRUE(Main->Session().OutDoorEngine()->Paused());
 }

@@ -53,14 +53,14 @@ protected:
     }
     // The battle's start as an engine posts it, and its won end.
     void Fight(TMonsterCharacter* Monster) {
-        Main->Session().BattleMonster = Monster;
+        Main->Session().MeetInBattle(Monster);
         PostWindowMessage(Main.get(), WM_START_BATTLE);
         Messages();
-        ASSERT_EQ(Main->Session().MapMode, mmBattle);
+        ASSERT_EQ(Main->Session().MapMode(), mmBattle);
         Monster->HitPoints = 0;
     }
     int Deeds(TAventutreActionType Type) const {
-        return static_cast<int>(std::count_if(Main->Session().GameEvents->ActionItems.begin(), Main->Session().GameEvents->ActionItems.end(),
+        return static_cast<int>(std::count_if(Main->Session().GameEvents()->ActionItems.begin(), Main->Session().GameEvents()->ActionItems.end(),
                                               [Type](const auto& Deed) { return Deed->ActionType == Type; }));
     }
 };
@@ -95,7 +95,7 @@ TEST_F(BattleEndTest, AWinAgainstASlayQuestMonsterCompletesTheQuestAndReturns) {
     // The deed is kept with the voice "None".
     EXPECT_EQ(Deeds(atMonsterKilled), 1);
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
 }
 
 TEST_F(BattleEndTest, AWinAgainstACharacterNoQuestNamesShowsNoAward) {
@@ -117,7 +117,7 @@ TEST_F(BattleEndTest, TheLastMonsterOfACrawlClearsTheDungeonAndEndsTheAdventure)
     Main->LoadAdventure(Adventure.get());
     FocusMap();
     Release(VK_RETURN);
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     ASSERT_NO_FATAL_FAILURE(Fight(ghoul));
     Main->EndBattle(false);
     EXPECT_TRUE(Dialogs.contains("TfrmDungeonCleared"));
@@ -142,13 +142,13 @@ TEST_F(BattleEndTest, TheLastMonsterOfACrawlClearsTheDungeonAndEndsTheAdventure)
 TEST_F(BattleEndTest, TheSecondBattleMessageDoesNotStartTheBattleAgain) {
     TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 42, "Grey Wolf");
     Main->LoadAdventure(Adventure.get());
-    Main->Session().BattleMonster = wolf;
+    Main->Session().MeetInBattle(wolf);
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     Messages();
-    EXPECT_EQ(Main->Session().MapMode, mmBattle);
+    EXPECT_EQ(Main->Session().MapMode(), mmBattle);
     EXPECT_EQ(Loops().count("Battle"), 1);
-    EXPECT_EQ(Main->Session().BattleEngine->MonsterTitle().isEmpty(), false);
+    EXPECT_EQ(Main->Session().BattleEngine()->MonsterTitle().isEmpty(), false);
 }
 
 TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsTheText) {
@@ -254,20 +254,20 @@ TEST_F(BattleEndTest, Screenshots) {
     EXPECT_EQ(Main->MapForm()->GameScreen->ShownFrame().size(), QSize(12 * 32, 12 * 32));
     Release(VK_UP);
     Release(VK_RETURN);
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     shoot("town");
     PostWindowMessage(Main.get(), WM_RETURN_TO_WILDERNESS);
     Messages();
-    Main->Session().OutDoorEngine->PlayerPos = QPoint(8, 8);
+    Main->Session().OutDoorEngine()->PlayerPos = QPoint(8, 8);
     Release(VK_RETURN);
-    ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+    ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     shoot("dungeon");
-    Main->Session().BattleMonster = wolf;
+    Main->Session().MeetInBattle(wolf);
     PostWindowMessage(Main.get(), WM_START_BATTLE);
     Messages();
-    ASSERT_EQ(Main->Session().MapMode, mmBattle);
+    ASSERT_EQ(Main->Session().MapMode(), mmBattle);
     // The combatants take their places on the battle's first tick.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->Session().BattleEngine->TurnCount() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->Session().BattleEngine()->TurnCount() >= 1; }, 5000));
     shoot("battle");
 }
 
@@ -280,9 +280,9 @@ TEST_F(BattleEndTest, ABattleOnATownsOpenGroundIsFoughtInTheOpen) {
     town->SetMapTiles(MapText(9, 3, ttGrass));
     TMonsterCharacter* wolf = AddMonster(*town, 44, "Grey Wolf");
     ASSERT_NO_FATAL_FAILURE(OpenInTown(*Adventure));
-    Main->Session().IndoorEngine->PlayerPos = QPoint(6, 1);
+    Main->Session().IndoorEngine()->PlayerPos = QPoint(6, 1);
     ASSERT_NO_FATAL_FAILURE(Fight(wolf));
-    const auto& field = Main->Session().BattleEngine->MainMap.TheMap;
+    const auto& field = Main->Session().BattleEngine()->MainMap.TheMap;
     for (int y = 0; y < static_cast<int>(field[0].size()); ++y)
         EXPECT_NE(field[0][y].TerrainType, ttWall) << y;
 }

@@ -40,8 +40,8 @@ protected:
         QStringList state;
         for (TBaseCharacter* member : Main->MyParty()->Characters())
             state << QStringLiteral("%1 at %2,%3 with %4").arg(member->Title).arg(member->X).arg(member->Y).arg(member->HitPoints);
-        state << Main->Session().BattleEngine->BattleLog();
-        state << QStringLiteral("turn %1").arg(Main->Session().BattleEngine->TurnCount());
+        state << Main->Session().BattleEngine()->BattleLog();
+        state << QStringLiteral("turn %1").arg(Main->Session().BattleEngine()->TurnCount());
         return state.join(QStringLiteral("; ")).toStdString();
     }
 };
@@ -81,10 +81,10 @@ TEST_F(BattleKeysTest, WalkingKeysQueuedAcrossABattlesStartMoveNoMemberAndRunNoM
     // battle is drawn.
     Now += 2500;
     Messages();
-    ASSERT_EQ(Main->Session().MapMode, mmBattle);
+    ASSERT_EQ(Main->Session().MapMode(), mmBattle);
     ASSERT_FALSE(Main->KeyGate().AwaitsScreen()) << "the battle was drawn";
     const std::string atStart = BattleState();
-    const int turn = Main->Session().BattleEngine->TurnCount();
+    const int turn = Main->Session().BattleEngine()->TurnCount();
 
     // Sixteen more walking keys were pressed meanwhile and waited in the queue.
     for (int i = 1; i <= 16; ++i) {
@@ -103,10 +103,10 @@ TEST_F(BattleKeysTest, WalkingKeysQueuedAcrossABattlesStartMoveNoMemberAndRunNoM
     // A key pressed once the battle could be seen is the acting member's.
     Now += 200;
     Tap(Qt::Key_Space, Stamp(Now));
-    EXPECT_EQ(Main->Session().BattleEngine->TurnCount(), turn - 1);
+    EXPECT_EQ(Main->Session().BattleEngine()->TurnCount(), turn - 1);
     // Keys the program makes itself carry no time and always count.
     Release(VK_SPACE);
-    EXPECT_NE(Main->Session().BattleEngine->TurnCount(), turn - 1);
+    EXPECT_NE(Main->Session().BattleEngine()->TurnCount(), turn - 1);
 }
 
 TEST_F(BattleKeysTest, ASpaceAsTheDefeatPageAppearsDoesNotPressItsButton) {

@@ -74,9 +74,9 @@ TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) 
     Run("File", "Edit Location");
     TLocation ruin;
     ruin.LocationType = ltRuin;
-    Main->SetNextLocation(&ruin);
+    Main->Session().EnterPlace(&ruin);
     Run("File", "Edit Location");
-    Main->SetNextLocation(nullptr);
+    Main->Session().LeavePlace();
     Prompts.TextAnswers = {QString("wrong")};
     Run("File", "Edit Adventure");
     EXPECT_EQ(Prompts.Messages,

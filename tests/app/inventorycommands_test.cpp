@@ -49,7 +49,7 @@ protected:
 TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck) {
     Member("Ann");
     Member("Bob");
-    Main->Session().MapMode = mmBattle;
+    Main->Session().PlayBattle();
     QAction* command = Command("Transfer Inventory");
     ASSERT_TRUE(command);
     EXPECT_TRUE(command->isEnabled());
@@ -67,7 +67,7 @@ TEST_F(InventoryCommandsTest, TransferInventoryOpensOnThePartyWithTheBattleCheck
         return int(QDialog::Rejected);
     };
     command->trigger();
-    Main->Session().MapMode = mmOutDoor;
+    Main->Session().PlayInWilderness();
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_EQ(from, QStringList({"Ann", "Bob", "Party Chest"}));
     EXPECT_TRUE(inBattle);
@@ -94,10 +94,10 @@ TEST_F(InventoryCommandsTest, ChestsAndLootOpenTheTransferDialogWithoutTheBattle
         }
         return int(QDialog::Rejected);
     };
-    Main->Session().MapMode = mmBattle;
+    Main->Session().PlayBattle();
     Main->TransferFromChest(&chest);
     Main->TransferLoot(&loot);
-    Main->Session().MapMode = mmOutDoor;
+    Main->Session().PlayInWilderness();
     ASSERT_EQ(Prompts.DialogCount, 2);
     EXPECT_FALSE(sources[1].isEmpty());
     EXPECT_TRUE(sources[1].contains("Ogre"));
@@ -109,7 +109,7 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     ann->Strength = 15;
     ann->PrimarySkill = sklHandToHand;
     ann->AdventurePoints = 2;
-    Main->Session().PartyLevel = 0;
+    ASSERT_EQ(Main->Session().PartyLevel(), 0);  // as Init worked it out, with no member yet
     Prompts.OnDialog = [&](QDialog& Dialog) {
         auto* levels = dynamic_cast<TfrmLevels*>(&Dialog);
         EXPECT_TRUE(levels);
@@ -124,7 +124,7 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     Command("Apply Adventure Points")->trigger();
     EXPECT_EQ(Prompts.DialogCount, 1);
     EXPECT_EQ(Prompts.Messages, QStringList{"This player has been updated."});
-    EXPECT_EQ(Main->Session().PartyLevel, 3);
+    EXPECT_EQ(Main->Session().PartyLevel(), 3);
     TParty stored;
     Data->LoadParty(&stored);
     ASSERT_EQ(stored.Characters().size(), 1u);

@@ -63,7 +63,7 @@ TEST_F(AppTest, TheFirstAdventureIsBuiltForTheLevelOfThePartyJustMade) {
     ASSERT_EQ(Main->MyParty()->Characters().size(), 1u);
     EXPECT_GT(level, 0);
     EXPECT_EQ(shown, QStringLiteral("Party Level:") + QString::number(level));
-    EXPECT_EQ(Main->Session().PartyLevel, level);
+    EXPECT_EQ(Main->Session().PartyLevel(), level);
 }
 
 // Closing the main window while the creator's step waits for a model that does

@@ -53,7 +53,7 @@ TEST_F(AppTest, EditPartyIsRefusedWhileAnAdventureIsOpenAndStoresThePartyOtherwi
     EXPECT_TRUE(iconEditor);
     ASSERT_EQ(Main->MyParty()->Characters().size(), before + 1);
     EXPECT_GT(Main->MyParty()->Characters().back()->ID, 0);  // stored when the editor closed
-    EXPECT_EQ(Main->Session().PartyLevel, Main->CalculatePartyLevel());
+    EXPECT_EQ(Main->Session().PartyLevel(), Main->CalculatePartyLevel());
     TParty stored;
     Data->LoadParty(&stored);
     EXPECT_EQ(stored.Characters().size(), before + 1);

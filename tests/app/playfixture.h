@@ -118,9 +118,9 @@ protected:
         Main->LoadAdventure(&Adventure);
         FocusMap();
         Release(VK_RETURN);
-        ASSERT_EQ(Main->Session().MapMode, mmInDoor);
+        ASSERT_EQ(Main->Session().MapMode(), mmInDoor);
     }
-    QPoint Pos() const { return Main->Session().OutDoorEngine->PlayerPos; }
+    QPoint Pos() const { return Main->Session().OutDoorEngine()->PlayerPos; }
     // The loops started, by file name without the folder.
     QStringList Loops() const {
         QStringList loops;

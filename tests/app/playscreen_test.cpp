@@ -51,7 +51,7 @@ TEST_F(PlayScreenTest, TheMainWindowForwardsToThePlayScreen) {
 
     // The cast goes to the engine of the current mode: the wilderness engine's
     // Heal restores the whole party.
-    Main->Session().MapMode = mmOutDoor;
+    Main->Session().PlayInWilderness();
     Main->CastSpell(nullptr);
     EXPECT_EQ(cleric->HitPoints, 10);
     EXPECT_EQ(Main->MapForm()->propCharacter->Text("Title"), "Mira");

@@ -121,12 +121,12 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
     Page().btnApply->click();
 
-    EXPECT_FALSE(Main->Session().AuGenerateImages);
-    EXPECT_FALSE(Main->Session().SoundLoops);
-    EXPECT_FALSE(Main->Session().SoundEffects);
-    EXPECT_FALSE(Main->Session().HighLightBattlePlayer);
-    EXPECT_TRUE(Main->Session().RepairBuildings);
-    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
+    EXPECT_FALSE(Main->Session().Options().AuGenerateImages);
+    EXPECT_FALSE(Main->Session().Options().SoundLoops);
+    EXPECT_FALSE(Main->Session().Options().SoundEffects);
+    EXPECT_FALSE(Main->Session().Options().HighLightBattlePlayer);
+    EXPECT_TRUE(Main->Session().Options().RepairBuildings);
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("Nova"));
     TIniFile& ini = *Main->IniFile();
     EXPECT_EQ(ini.ReadString("Options", "AutoGenerateImages", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Options", "HighlightBattlePlayer", ""), QStringLiteral("0"));
@@ -143,7 +143,7 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(Page().cmbGMVoice->currentText(), QStringLiteral("Nova"));
     Page().cmbGMVoice->setCurrentText(QString());  // an emptied voice box means silence
     Page().btnApply->click();
-    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None"));
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
 }
 
@@ -246,8 +246,8 @@ TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThis
     Page().cbGenerateImages->setChecked(false);
     EXPECT_NO_THROW(Page().btnApply->click());
     EXPECT_EQ(Data->ChatKey(), cTypedKey);
-    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("Nova"));
-    EXPECT_FALSE(Main->Session().AuGenerateImages);
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("Nova"));
+    EXPECT_FALSE(Main->Session().Options().AuGenerateImages);
     EXPECT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(Main->WelcomeForm()));
     ASSERT_EQ(Prompts.Messages.size(), 1);
     EXPECT_TRUE(Prompts.Messages.first().startsWith(QStringLiteral("The settings could not be saved")));

@@ -24,6 +24,14 @@ protected:
     TRecordingSoundPlayer* Player = nullptr;
     QString Sounds;
 
+    void SetSoundOptions(bool Loops, bool Effects) {
+        TPlayOptions options = Main->Session().Options();
+        options.SoundLoops = Loops;
+        options.SoundEffects = Effects;
+        Main->Session().SetOptions(options);
+    }
+    void SetLoops(bool On) { SetSoundOptions(On, Main->Session().Options().SoundEffects); }
+
     void SetUp() override {
         Start();
         Sounds = ProgramFile("sounds");
@@ -66,43 +74,42 @@ TEST_F(SoundTest, PlaySoundItemFollowsTheSwitchesAndKeepsTheLoop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Main->Session().SoundLoops = c.Loops;
-        Main->Session().SoundEffects = c.Effects;
-        const QString loopBefore = Main->Session().LastPlayLoop;
+        SetSoundOptions(c.Loops, c.Effects);
+        const QString loopBefore = Main->Session().LastPlayLoop();
         Player->Calls.clear();
         EXPECT_EQ(Main->PlaySoundItem(c.Sound, c.Loop), c.Result);
         EXPECT_EQ(Player->Calls, c.Calls);
-        EXPECT_EQ(Main->Session().LastPlayLoop, c.LastLoopAfter.isEmpty() ? loopBefore : c.LastLoopAfter);
-        EXPECT_EQ(Main->Session().sndTimer->isActive(), c.TimerAfter);
+        EXPECT_EQ(Main->Session().LastPlayLoop(), c.LastLoopAfter.isEmpty() ? loopBefore : c.LastLoopAfter);
+        EXPECT_EQ(Main->Session().sndTimer().isActive(), c.TimerAfter);
     }
 }
 
 TEST_F(SoundTest, TheTimerReplaysTheLastLoopAndAMissingEffectCancelsIt) {
-    EXPECT_EQ(Main->Session().sndTimer->interval(), 1000);
-    EXPECT_FALSE(Main->Session().sndTimer->isActive());
+    EXPECT_EQ(Main->Session().sndTimer().interval(), 1000);
+    EXPECT_FALSE(Main->Session().sndTimer().isActive());
 
     // Effects with no loop started yet: nothing comes back afterwards.
     EXPECT_TRUE(Main->PlaySoundItem("meleehit", false));
-    EXPECT_FALSE(Main->Session().sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer().isActive());
 
     Main->PlaySoundItem("Outdoor", true);
     Main->PlaySoundItem("meleehit", false);
-    ASSERT_TRUE(Main->Session().sndTimer->isActive());
+    ASSERT_TRUE(Main->Session().sndTimer().isActive());
     Player->Calls.clear();
     Main->sndTimerTimer();
     EXPECT_EQ(Player->Calls, QStringList{"loop " + File("Outdoor.wav")});
-    EXPECT_FALSE(Main->Session().sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer().isActive());
 
     // Loops switched off after the loop started: it still returns after an effect,
     // through the path it was started with.
-    Main->Session().SoundLoops = false;
+    SetLoops(false);
     Main->PlaySoundItem("meleehit", false);
-    EXPECT_TRUE(Main->Session().sndTimer->isActive());
+    EXPECT_TRUE(Main->Session().sndTimer().isActive());
     Main->PlaySoundItem("NoSuchEffect", false);
-    EXPECT_FALSE(Main->Session().sndTimer->isActive());
+    EXPECT_FALSE(Main->Session().sndTimer().isActive());
 
     // The timer really fires a second later.
-    Main->Session().SoundLoops = true;
+    SetLoops(true);
     Main->PlaySoundItem("meleehit", false);
     Player->Calls.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Player->Calls.isEmpty(); }, 3000));
@@ -112,12 +119,12 @@ TEST_F(SoundTest, TheTimerReplaysTheLastLoopAndAMissingEffectCancelsIt) {
 TEST_F(SoundTest, ALoopStopsTheGameMastersSpeechAndAnEffectDoesNot) {
     auto speech = std::make_unique<SpeakingPlayer>();
     SpeakingPlayer* speaking = speech.get();
-    Main->Session().GameMasterVoice = std::make_unique<TGameMasterVoice>(QString(), nullptr, std::move(speech));
+    Main->Session().SetGameMasterVoice(std::make_unique<TGameMasterVoice>(QString(), nullptr, std::move(speech)));
     Main->PlaySoundItem("meleehit", false);
     EXPECT_EQ(speaking->Stops, 0);
     Main->PlaySoundItem("Town", true);
     EXPECT_EQ(speaking->Stops, 1);
-    Main->Session().SoundLoops = false;
+    SetLoops(false);
     Main->PlaySoundItem("Town", true);
     EXPECT_EQ(speaking->Stops, 1);
 }

@@ -45,14 +45,14 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     EXPECT_FALSE(Main->MapForm()->docChat->isVisibleTo(Main.get()));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
     EXPECT_EQ(Main->ActiveAdventure(), nullptr);
-    EXPECT_NE(Main->Session().GameEvents, nullptr);
+    EXPECT_NE(Main->Session().GameEvents(), nullptr);
     EXPECT_NE(Main->MyDroppedOffParty(), nullptr);
     EXPECT_EQ(GameContext()->MyDroppedOffParty(), Main->MyDroppedOffParty());
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     ASSERT_NE(Main->MyParty(), nullptr);
     EXPECT_TRUE(Main->MyParty()->Characters().empty());
-    EXPECT_EQ(Main->Session().PartyLevel, 0);
-    EXPECT_NE(Main->Session().GameMasterVoice, nullptr);
+    EXPECT_EQ(Main->Session().PartyLevel(), 0);
+    EXPECT_NE(Main->Session().GameMasterVoice(), nullptr);
     EXPECT_FALSE(Data->Monsters().empty());
     EXPECT_FALSE(Data->CommonWeapons().empty());
     EXPECT_FALSE(Data->CommonSpells().empty());
@@ -68,13 +68,13 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
 
 TEST_F(AppTest, MissingSettingsGiveTheDefaults) {
     Start();
-    EXPECT_TRUE(Main->Session().AuGenerateImages);
-    EXPECT_TRUE(Main->Session().HighLightBattlePlayer);
-    EXPECT_FALSE(Main->Session().RepairBuildings);
-    EXPECT_TRUE(Main->Session().SoundLoops);
-    EXPECT_TRUE(Main->Session().SoundEffects);
-    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));
-    EXPECT_FALSE(Main->Session().AICommandsBattle);
+    EXPECT_TRUE(Main->Session().Options().AuGenerateImages);
+    EXPECT_TRUE(Main->Session().Options().HighLightBattlePlayer);
+    EXPECT_FALSE(Main->Session().Options().RepairBuildings);
+    EXPECT_TRUE(Main->Session().Options().SoundLoops);
+    EXPECT_TRUE(Main->Session().Options().SoundEffects);
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None"));
+    EXPECT_FALSE(Main->Session().Options().AICommandsBattle);
     EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 46);
     EXPECT_TRUE(Data->ChatKey().isEmpty());
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("gpt-5-nano"));
@@ -86,14 +86,14 @@ TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
              "[Sound]\r\nLoops=abc\r\nEffects=0\r\nGMVoice=\r\n[Layout]\r\nimgHeight=120\r\n"
              "[AI]\r\nLow Cost GTP Model=tiny-model\r\n");
     Start();
-    EXPECT_FALSE(Main->Session().AuGenerateImages);
-    EXPECT_TRUE(Main->Session().HighLightBattlePlayer);  // not a number: the default
+    EXPECT_FALSE(Main->Session().Options().AuGenerateImages);
+    EXPECT_TRUE(Main->Session().Options().HighLightBattlePlayer);  // not a number: the default
     EXPECT_EQ(Main->size(), QSize(1000, 700));
-    EXPECT_TRUE(Main->Session().RepairBuildings);
-    EXPECT_TRUE(Main->Session().AICommandsBattle);  // any integer but 0 is true
-    EXPECT_TRUE(Main->Session().SoundLoops);        // not a number: the default
-    EXPECT_FALSE(Main->Session().SoundEffects);
-    EXPECT_EQ(Main->Session().GMVoice, QStringLiteral("None"));  // present but empty
+    EXPECT_TRUE(Main->Session().Options().RepairBuildings);
+    EXPECT_TRUE(Main->Session().Options().AICommandsBattle);  // any integer but 0 is true
+    EXPECT_TRUE(Main->Session().Options().SoundLoops);        // not a number: the default
+    EXPECT_FALSE(Main->Session().Options().SoundEffects);
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None"));  // present but empty
     EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 120);
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("tiny-model"));
 }
@@ -162,7 +162,7 @@ TEST_F(AppTest, ClosingPausesTheEngines) {
     Main->show();
     Main->close();
     for (TPlayEngineSeam* engine : std::initializer_list<TPlayEngineSeam*>{
-             Main->Session().OutDoorEngine.get(), Main->Session().IndoorEngine.get(), Main->Session().BattleEngine.get()})
+             Main->Session().OutDoorEngine(), Main->Session().IndoorEngine(), Main->Session().BattleEngine()})
         EXPECT_TRUE(engine->Paused());
 }
 
@@ -224,7 +224,7 @@ TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
     Main->SetActiveAdventure(&adventure);
     EXPECT_EQ(GameContext()->ActiveAdventure(), &adventure);
     GameContext()->SetDeeds(QStringLiteral("The party slew a troll."));
-    EXPECT_EQ(Main->Session().GameEvents->Deeds, QStringLiteral("The party slew a troll."));
+    EXPECT_EQ(Main->Session().GameEvents()->Deeds, QStringLiteral("The party slew a troll."));
     const std::vector<TQuestFacts> quests = GameContext()->ActiveQuests();
     Main->SetActiveAdventure(nullptr);
     ASSERT_EQ(quests.size(), 1u);
@@ -243,7 +243,8 @@ TEST_F(AppTest, QuestNotesAndThePartyLevelReachTheWorldModel) {
     Data->AddQuestNote(std::move(note));
     EXPECT_TRUE(GameContext()->QuestItemAlreadyReceived(5));
     EXPECT_FALSE(GameContext()->QuestItemAlreadyReceived(6));
-    Main->Session().PartyLevel = 3;
+    Main->MyParty()->Add(PartyMember("Aldo", 16, 5));  // level 3
+    Main->Session().UpdatePartyLevel();
     EXPECT_EQ(GameContext()->CurrentPartyLevel(), 3);
 }
 
@@ -301,7 +302,7 @@ TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
     EXPECT_EQ(loaded->Title, QStringLiteral("Aldo"));
     ASSERT_EQ(loaded->Possesions->Weapons.size(), 1u);
     EXPECT_EQ(loaded->Possesions->Weapons[0], Data->CommonWeapons().at(1));
-    EXPECT_EQ(Main->Session().PartyLevel, loaded->GetLevel());
+    EXPECT_EQ(Main->Session().PartyLevel(), loaded->GetLevel());
     EXPECT_EQ(Main->MyParty()->Chest->InventoryItems.at(0)->ItemType, itGold);
 }
 

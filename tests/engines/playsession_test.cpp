@@ -58,6 +58,12 @@ protected:
     }
     QString SoundsFolder() const { return QDir(Folder.path()).filePath(QStringLiteral("sounds")); }
     void AddMember(const char* Title, int HitPoints) { Session->MyParty()->Add(PartyMember(Title, 12, HitPoints)); }
+    void SetSoundOptions(bool Loops, bool Effects) {
+        TPlayOptions options = Session->Options();
+        options.SoundLoops = Loops;
+        options.SoundEffects = Effects;
+        Session->SetOptions(options);
+    }
 };
 
 TEST_F(PlaySessionTest, OpensAnAdventureForALivingPartyAndHoldsIt) {
@@ -68,14 +74,14 @@ TEST_F(PlaySessionTest, OpensAnAdventureForALivingPartyAndHoldsIt) {
     town.XPos = -1;
     town.YPos = 7;
     TLocation other;
-    Session->NextLocation = &other;
-    Session->DefeatReported = true;
+    Session->EnterPlace(&other);
+    Session->ReportDefeat();
 
     EXPECT_EQ(Session->OpenAdventure(&adventure), QString());
-    EXPECT_EQ(Session->ActiveAdventure, &adventure);
+    EXPECT_EQ(Session->ActiveAdventure(), &adventure);
     // A new opening starts in the wilderness with nothing told yet.
-    EXPECT_EQ(Session->NextLocation, nullptr);
-    EXPECT_FALSE(Session->DefeatReported);
+    EXPECT_EQ(Session->NextLocation(), nullptr);
+    EXPECT_FALSE(Session->DefeatReported());
     // A place without a position is put where the map can show it.
     EXPECT_EQ(town.XPos, 2);
     EXPECT_EQ(town.YPos, 7);
@@ -115,18 +121,18 @@ TEST_F(PlaySessionTest, RefusesAnAdventureThePartyCannotPlay) {
         TAdventure adventure;
         adventure.Completed = c.Completed;
         TAdventure previous;
-        Session->ActiveAdventure = &previous;
+        Session->PlayAdventure(&previous);
         EXPECT_EQ(Session->OpenAdventure(&adventure), c.Refusal);
-        EXPECT_EQ(Session->ActiveAdventure, nullptr);
+        EXPECT_EQ(Session->ActiveAdventure(), nullptr);
     }
 }
 
 TEST_F(PlaySessionTest, EachMapModeHasItsEngine) {
-    EXPECT_EQ(Session->Engine(mmOutDoor), Session->OutDoorEngine.get());
-    EXPECT_EQ(Session->Engine(mmInDoor), Session->IndoorEngine.get());
-    EXPECT_EQ(Session->Engine(mmBattle), Session->BattleEngine.get());
-    Session->MapMode = mmInDoor;
-    EXPECT_EQ(Session->CurrentEngine(), Session->IndoorEngine.get());
+    EXPECT_EQ(Session->Engine(mmOutDoor), Session->OutDoorEngine());
+    EXPECT_EQ(Session->Engine(mmInDoor), Session->IndoorEngine());
+    EXPECT_EQ(Session->Engine(mmBattle), Session->BattleEngine());
+    Session->PlayIndoors();
+    EXPECT_EQ(Session->CurrentEngine(), Session->IndoorEngine());
 }
 
 TEST_F(PlaySessionTest, AnUnstockedPlaceTurnsThePartyBackWhereItCameFrom) {
@@ -140,29 +146,29 @@ TEST_F(PlaySessionTest, AnUnstockedPlaceTurnsThePartyBackWhereItCameFrom) {
     ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
 
     // From the wilderness: on in the wilderness.
-    Session->NextLocation = &pit;
+    Session->EnterPlace(&pit);
     EXPECT_FALSE(Session->TurnBackFromUnstockedPlace());
-    EXPECT_EQ(Session->NextLocation, nullptr);
+    EXPECT_EQ(Session->NextLocation(), nullptr);
 
     // By a ladder from a floor being played: back on that floor.
-    Session->IndoorEngine->MainMap.BuildMapFromLocation(&floor);
-    Session->IndoorEngine->Init(&floor, true, false);
-    Session->MapMode = mmInDoor;
-    Session->NextLocation = &pit;
+    Session->IndoorEngine()->MainMap.BuildMapFromLocation(&floor);
+    Session->IndoorEngine()->Init(&floor, true, false);
+    Session->PlayIndoors();
+    Session->EnterPlace(&pit);
     EXPECT_TRUE(Session->TurnBackFromUnstockedPlace());
-    EXPECT_EQ(Session->NextLocation, &floor);
+    EXPECT_EQ(Session->NextLocation(), &floor);
 
     // The floor itself, entered again, has nowhere indoors to go back to.
     EXPECT_FALSE(Session->TurnBackFromUnstockedPlace());
-    EXPECT_EQ(Session->NextLocation, nullptr);
+    EXPECT_EQ(Session->NextLocation(), nullptr);
 }
 
 TEST_F(PlaySessionTest, PartyLevelLeavesTheDeadOut) {
     AddMember("Mira", 10);
     AddMember("Brom", 0);
-    Session->PartyLevel = Session->CalculatePartyLevel();
+    Session->UpdatePartyLevel();
     EXPECT_EQ(Session->MyParty()->Characters().size(), 1u);
-    EXPECT_EQ(Session->PartyLevel, 1);
+    EXPECT_EQ(Session->PartyLevel(), 1);
 }
 
 TEST_F(PlaySessionTest, APrayerHeardAtAShrineSetsThePartyLevel) {
@@ -171,34 +177,33 @@ TEST_F(PlaySessionTest, APrayerHeardAtAShrineSetsThePartyLevel) {
     TLocation& shrine = AddLocation(adventure, 1, ltShrine);
     const TShrinePrayer prayer = Session->PrayAtShrine(shrine, {});
     EXPECT_TRUE(prayer.Prayed);
-    EXPECT_EQ(Session->PartyLevel, 3);
+    EXPECT_EQ(Session->PartyLevel(), 3);
 
     // A refused prayer leaves the level as last worked out, though the party grew.
     Session->MyParty()->Characters()[0]->Strength = 18;
     TLocation& used = AddLocation(adventure, 2, ltShrine);
     used.LevelUsed = 5;
     EXPECT_FALSE(Session->PrayAtShrine(used, {}).Prayed);
-    EXPECT_EQ(Session->PartyLevel, 3);
+    EXPECT_EQ(Session->PartyLevel(), 3);
 }
 
 TEST_F(PlaySessionTest, AnEffectInterruptsTheLoopWhichComesBack) {
     EXPECT_TRUE(Session->PlaySoundItem(QStringLiteral("outdoor"), true));
-    EXPECT_FALSE(Session->sndTimer->isActive());
+    EXPECT_FALSE(Session->sndTimer().isActive());
     EXPECT_TRUE(Session->PlaySoundItem(QStringLiteral("Battle"), false));
-    EXPECT_TRUE(Session->sndTimer->isActive());
+    EXPECT_TRUE(Session->sndTimer().isActive());
     Session->sndTimerTimer();
-    EXPECT_FALSE(Session->sndTimer->isActive());
+    EXPECT_FALSE(Session->sndTimer().isActive());
     EXPECT_EQ(Sounds, QStringList({"loop Outdoor.wav", "play battle.WAV", "loop Outdoor.wav"}));
-    EXPECT_EQ(QFileInfo(Session->LastPlayLoop).fileName(), QStringLiteral("Outdoor.wav"));
+    EXPECT_EQ(QFileInfo(Session->LastPlayLoop()).fileName(), QStringLiteral("Outdoor.wav"));
 }
 
 TEST_F(PlaySessionTest, PlaysOnlyWhatTheOptionsAndTheFolderAllow) {
-    Session->SoundLoops = false;
+    SetSoundOptions(false, true);
     EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("Outdoor"), true));
-    Session->SoundLoops = true;
-    Session->SoundEffects = false;
+    SetSoundOptions(true, false);
     EXPECT_FALSE(Session->PlaySoundItem(QStringLiteral("Battle"), false));
-    Session->SoundEffects = true;
+    SetSoundOptions(true, true);
     // Only files of the sounds folder answer to a name.
     QFile outside(QDir(Folder.path()).filePath(QStringLiteral("Secret.wav")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
@@ -220,16 +225,16 @@ TEST_F(PlaySessionTest, EndsCleanlyWhileTheGameRuns) {
     ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
     auto map = std::make_unique<TOutDoorMap>();
     map->BuildMapFromLocation(&wilds);
-    Session->OutDoorEngine->MainMap = std::move(map);
-    Session->OutDoorEngine->Init(&wilds, false);
-    Session->OutDoorEngine->Resume();
+    Session->OutDoorEngine()->MainMap = std::move(map);
+    Session->OutDoorEngine()->Init(&wilds, false);
+    Session->OutDoorEngine()->Resume();
     Session->PlaySoundItem(QStringLiteral("Outdoor"), true);
     Session->PlaySoundItem(QStringLiteral("Battle"), false);
 
     Session->PauseEngines();
     for (TMapMode mode : {mmOutDoor, mmInDoor, mmBattle})
         EXPECT_TRUE(Session->Engine(mode)->Paused());
-    Session->OutDoorEngine->Resume();
+    Session->OutDoorEngine()->Resume();
     Sounds.clear();
     Session.reset();
     // The sound stopped with it, and no engine calls the host any more.

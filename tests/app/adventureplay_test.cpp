@@ -144,7 +144,7 @@ TEST_F(PlayTest, AfterAMemberIsChosenInThePartyPanelTheArrowKeysWalk) {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     Messages();
     EXPECT_EQ(chosen(), "Brom");
-    EXPECT_EQ(Main->Session().MapMode, mmOutDoor);
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_TRUE(Main->MapForm()->GameScreenHasFocus());
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Right);

@@ -1,6 +1,7 @@
 #include "engines/questoutcomes.h"
 
 #include "ai/gmeventmanager.h"
+#include "engines/changingsides.h"
 #include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
 #include "storage/questnote.h"
@@ -65,6 +66,58 @@ TQuestNoteItem* AddQuestNote(const TQuestItem& Quest, const TBaseCharacter& Give
 
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
     return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
+}
+
+QString GetQuestTitles(const TAdventure* Adventure, const TBaseCharacter& Giver) {
+    if (!Adventure)
+        return QString();
+    QString titles;
+    for (const auto& quest : Adventure->QuestItems)
+        if (quest->IDOfNPCGivingTheQuest == Giver.ID)
+            titles += QLatin1Char(' ') + quest->Narrative;
+    return titles.isEmpty() ? QStringLiteral("You do not have any quest items.") : titles;
+}
+
+bool AnyMemberInCustody(const TParty* Party) {
+    if (!Party)
+        return false;
+    for (const TBaseCharacter* member : Party->Characters())
+        if (member->InCustody)
+            return true;
+    return false;
+}
+
+std::vector<TInventoryItem*> OfferedItems(const TBaseCharacter& Giver) {
+    std::vector<TInventoryItem*> offered;
+    for (const auto& item : Giver.Possesions->InventoryItems)
+        if (IsQuestOrProvisions(*item))
+            offered.push_back(item.get());
+    return offered;
+}
+
+TOfferOutcome TakeOfferedItem(TBaseCharacter& Giver, TInventoryItem* Chosen, TParty* Party) {
+    TOfferOutcome outcome;
+    std::unique_ptr<TInventoryItem> taken = Chosen ? Giver.Possesions->TakeOut(Chosen) : nullptr;
+    if (!taken) {
+        outcome.Reply = QStringLiteral("The player has declined your offer.");
+        return outcome;
+    }
+    outcome.Taken = true;
+    outcome.Reply = QStringLiteral("You have given the player ") + taken->Title + QLatin1Char(' ') + taken->Description;
+    if (Party)
+        Party->Chest->InventoryItems.push_back(std::move(taken));
+    BefriendAfterGift(&Giver);
+    return outcome;
+}
+
+void PrepareTestConversation(TBaseCharacter& Character) {
+    Character.CampaignKnowledge =
+        QStringLiteral("You recently uncovered fragments of a lost map giving insights to the dungeon locations.");
+    auto map = std::make_unique<TInventoryItem>();
+    map->ItemType = itQuestItem;
+    map->Title = QStringLiteral("Magic Map");
+    map->Description = QStringLiteral("A magical map that always reveals hidden dungeons.");
+    Character.OnReceiveInventory(map, nullptr);
 }
 
 QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {

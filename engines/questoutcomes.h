@@ -1,8 +1,9 @@
 #pragma once
 // What a conversation does to the quests of the open adventure: quests granted
 // by the character, an item or a person in custody handed to the character who
-// asked for it, the quest completed and its reward revealed, and the knowledge
-// other characters gain from it. Each rule changes the world and returns what
+// asked for it, the quest completed and its reward revealed, the knowledge
+// other characters gain from it, and the quest items and provisions the
+// character offers the player in turn. Each rule changes the world and returns what
 // the conversation window then shows or asks.
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,35 @@ struct THandOverOutcome {
 // Quest items and provisions are what quests are about: the only items handed
 // over in a conversation.
 bool IsQuestOrProvisions(const TInventoryItem& Item);
+
+// What the character tells the model of the quests it may grant: " " + the
+// narrative of each of its quests, in list order; "You do not have any quest
+// items." when it has none; empty without an adventure.
+QString GetQuestTitles(const TAdventure* Adventure, const TBaseCharacter& Giver);
+
+// Some member of the party is a person in custody, whom a character may ask for.
+bool AnyMemberInCustody(const TParty* Party);
+
+// What the character offers the player of its own: its quest items and
+// provisions, the objects themselves, in inventory order.
+std::vector<TInventoryItem*> OfferedItems(const TBaseCharacter& Giver);
+
+// What the character's offer of an item came to.
+struct TOfferOutcome {
+    bool Taken = false;
+    // Told to the character: the item the player took, or that the offer was declined.
+    QString Reply;
+};
+
+// The player took Chosen from the character's offer (nullptr: declined it). It
+// leaves the character's inventory for Party's chest; without a party (a test
+// conversation) it is given up. A monster that may change sides is befriended
+// by its gift.
+TOfferOutcome TakeOfferedItem(TBaseCharacter& Giver, TInventoryItem* Chosen, TParty* Party);
+
+// A test conversation, held in the template editor, starts from a character that
+// knows of a lost map and holds it, so that an offer can be tried.
+void PrepareTestConversation(TBaseCharacter& Character);
 
 // Grants every quest of Character not granted yet (a note for each, in the data
 // module); information quests pass their knowledge on at once. Their titles.

@@ -223,15 +223,8 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
     FCharacter = ACharacter;
     if (!FCharacter)
         return;
-    if (FInTestMode) {
-        FCharacter->CampaignKnowledge =
-            QStringLiteral("You recently uncovered fragments of a lost map giving insights to the dungeon locations.");
-        auto map = std::make_unique<TInventoryItem>();
-        map->ItemType = itQuestItem;
-        map->Title = QStringLiteral("Magic Map");
-        map->Description = QStringLiteral("A magical map that always reveals hidden dungeons.");
-        FCharacter->OnReceiveInventory(map, nullptr);
-    }
+    if (FInTestMode)
+        PrepareTestConversation(*FCharacter);
 
     // The model's calls reach this conversation only: a thread of an earlier one,
     // or of a window closed meanwhile, finds nobody to run them for.
@@ -301,26 +294,9 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
         GenerateNpcImage();
 }
 
-QString TfrmChat::GetQuestTitles() const {
-    TAdventure* adventure = FHost.ActiveAdventure();
-    if (!adventure)
-        return QString();
-    QString titles;
-    for (const auto& quest : adventure->QuestItems)
-        if (quest->IDOfNPCGivingTheQuest == FCharacter->ID)
-            titles += QLatin1Char(' ') + quest->Narrative;
-    return titles.isEmpty() ? QStringLiteral("You do not have any quest items.") : titles;
-}
+QString TfrmChat::GetQuestTitles() const { return ::GetQuestTitles(FHost.ActiveAdventure(), *FCharacter); }
 
-bool TfrmChat::AnyMemberInCustody() const {
-    TParty* party = FHost.MyParty();
-    if (!party)
-        return false;
-    for (TBaseCharacter* member : party->Characters())
-        if (member->InCustody)
-            return true;
-    return false;
-}
+bool TfrmChat::AnyMemberInCustody() const { return ::AnyMemberInCustody(FHost.MyParty()); }
 
 bool TfrmChat::Busy() const { return FCurrent || !FWaiting.empty(); }
 
@@ -513,9 +489,7 @@ void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
         FHost.RefreshQuestNotes();
     } else if (name.contains(QStringLiteral("get_your_inventory"))) {
     } else if (name.contains(QStringLiteral("giveitem"))) {
-        QString offer;
-        if (OfferNpcItem(offer))
-            BefriendAfterGift(FCharacter);
+        OfferNpcItem();
     } else if (name.contains(QStringLiteral("purchaseitem"))) {
         if (!FSaleFormUsed) {
             FSaleFormUsed = true;
@@ -570,9 +544,9 @@ void TfrmChat::btnQuestsClick() {
     FHost.RefreshQuestNotes();
 }
 
-bool TfrmChat::OfferNpcItem(QString& OfferText) {
+TOfferOutcome TfrmChat::OfferNpcItem() {
     if (!FCharacter)
-        return false;
+        return {};
     // The offer shows the character's own items (not copies) in a chest of its own.
     struct TBorrowedChest {
         TContainerOfInventory Chest{false};
@@ -581,21 +555,11 @@ bool TfrmChat::OfferNpcItem(QString& OfferText) {
                 (void)item.release();
         }
     } borrowed;
-    TContainerOfInventory& offer = borrowed.Chest;
-    for (auto& item : FCharacter->Possesions->InventoryItems)
-        if (IsQuestOrProvisions(*item))
-            offer.InventoryItems.push_back(std::unique_ptr<TInventoryItem>(item.get()));
-    TInventoryItem* chosen = PickItemFrom(&offer);
-    if (!chosen)
-        return false;
-    std::unique_ptr<TInventoryItem> taken = FCharacter->Possesions->TakeOut(chosen);
-    if (!taken)
-        return false;
-    OfferText = taken->Title + QLatin1Char(' ') + taken->Description;
-    TParty* party = FHost.MyParty();
-    if (!FInTestMode && party)
-        party->Chest->InventoryItems.push_back(std::move(taken));
-    return true;
+    for (TInventoryItem* item : OfferedItems(*FCharacter))
+        borrowed.Chest.InventoryItems.push_back(std::unique_ptr<TInventoryItem>(item));
+    TInventoryItem* chosen = PickItemFrom(&borrowed.Chest);
+    // A test conversation has no party of its own to receive the item.
+    return TakeOfferedItem(*FCharacter, chosen, FInTestMode ? nullptr : FHost.MyParty());
 }
 
 TInventoryItem* TfrmChat::PickItemFrom(TContainerOfInventory* Chest) {
@@ -610,14 +574,7 @@ TInventoryItem* TfrmChat::PickItemFrom(TContainerOfInventory* Chest) {
 QString TfrmChat::UnthreadedGiveInventoryItem() {
     if (!FCharacter)
         return QString();
-    QString offer;
-    QString text;
-    if (OfferNpcItem(offer)) {
-        text = QStringLiteral("You have given the player ") + offer;
-        BefriendAfterGift(FCharacter);
-    } else {
-        text = QStringLiteral("The player has declined your offer.");
-    }
+    const QString text = OfferNpcItem().Reply;
     AskQuestion(text, true);
     return text;
 }

@@ -133,8 +133,8 @@ private:
     void ShowPortrait(const QImage& Picture, const QString& Hint);
     void HidePortrait();
     bool AnyMemberInCustody() const;
-    // Offers the character's quest items and provisions; the item taken, or nullptr.
-    bool OfferNpcItem(QString& OfferText);
+    // Offers the character's quest items and provisions; what the player's choice came to.
+    TOfferOutcome OfferNpcItem();
     // The general item of Chest the player picks in the claim window; nullptr when
     // none was picked.
     TInventoryItem* PickItemFrom(TContainerOfInventory* Chest);

@@ -12,6 +12,7 @@
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
+#include "world/monstercharacter.h"
 #include "world/party.h"
 #include "world/questitem.h"
 
@@ -123,6 +124,76 @@ TEST_F(QuestOutcomesTest, QuestsAreGrantedOnceWithANoteEach) {
     EXPECT_TRUE(GrantQuests(&Adventure, Mira).isEmpty());
     EXPECT_EQ(Data.QuestNotes().size(), 2u);
     EXPECT_TRUE(GrantQuests(nullptr, Mira).isEmpty());
+}
+
+TEST_F(QuestOutcomesTest, TheCharacterIsToldTheTitlesOfItsOwnQuests) {
+    EXPECT_EQ(GetQuestTitles(&Adventure, *Mira), QStringLiteral("You do not have any quest items."));
+    AddQuest(1, qtFetch, QStringLiteral("Find the lost ring"));
+    AddQuest(2, qtFetch, QStringLiteral("Someone else's")).IDOfNPCGivingTheQuest = Sage->ID;
+    AddQuest(3, qtInformation, QStringLiteral("Hear the rumour"));
+    EXPECT_EQ(GetQuestTitles(&Adventure, *Mira), QStringLiteral(" Find the lost ring Hear the rumour"));
+    EXPECT_EQ(GetQuestTitles(nullptr, *Mira), QString());
+}
+
+// Mira offers what she holds; the player picks one item or none.
+TEST_F(QuestOutcomesTest, OnlyQuestItemsAndProvisionsAreOfferedAndTheOneTakenGoesToTheChest) {
+    TInventoryItem& key = AddItem(*Mira->Possesions, 50, itQuestItem, QStringLiteral("Old Key"));
+    key.Description = QStringLiteral("Rusty.");
+    AddItem(*Mira->Possesions, 51, itTorch, QStringLiteral("Torch"));
+    TInventoryItem& bread = AddItem(*Mira->Possesions, 52, itProvisions, QStringLiteral("Bread"));
+    EXPECT_EQ(OfferedItems(*Mira), std::vector<TInventoryItem*>({&key, &bread}));
+
+    struct TCase {
+        const char* Name;
+        TInventoryItem* Chosen;
+        bool Taken;
+        const char* Reply;
+        bool InChest;
+    } cases[] = {
+        {"declined", nullptr, false, "The player has declined your offer.", false},
+        {"taken", &key, true, "You have given the player Old Key Rusty.", true},
+        {"no longer hers", &key, false, "The player has declined your offer.", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TOfferOutcome outcome = TakeOfferedItem(*Mira, c.Chosen, Scene.Party);
+        EXPECT_EQ(outcome.Taken, c.Taken);
+        EXPECT_EQ(outcome.Reply, QString::fromLatin1(c.Reply));
+        EXPECT_EQ(Holds(Chest(), 50), c.InChest);
+        EXPECT_EQ(Holds(*Mira->Possesions, 50), !c.InChest);
+        EXPECT_TRUE(Holds(*Mira->Possesions, 52));
+    }
+    // A test conversation has no party: the item leaves her all the same.
+    EXPECT_TRUE(TakeOfferedItem(*Mira, &bread, nullptr).Taken);
+    EXPECT_FALSE(Holds(*Mira->Possesions, 52));
+    EXPECT_FALSE(Holds(Chest(), 52));
+}
+
+TEST_F(QuestOutcomesTest, AMonsterThatGivesAnItemBefriendsTheParty) {
+    auto made = std::make_unique<TMonsterCharacter>();
+    made->ID = 9;
+    made->Title = QStringLiteral("Grak");
+    made->Alignment = altEvil;
+    TMonsterCharacter* orc = made.get();
+    Town->AddCharacter(std::move(made));
+    TInventoryItem& charm = AddItem(*orc->Possesions, 70, itQuestItem, QStringLiteral("Bone Charm"));
+
+    EXPECT_FALSE(TakeOfferedItem(*orc, nullptr, Scene.Party).Taken);
+    EXPECT_EQ(orc->Alignment, altEvil);
+    EXPECT_TRUE(TakeOfferedItem(*orc, &charm, Scene.Party).Taken);
+    EXPECT_EQ(orc->Alignment, altGood);
+}
+
+TEST_F(QuestOutcomesTest, ATestConversationsCharacterKnowsOfTheMapAndOffersIt) {
+    Mira->CampaignKnowledge = QStringLiteral("Old lore.");
+    PrepareTestConversation(*Mira);
+    EXPECT_EQ(Mira->CampaignKnowledge, QStringLiteral("You recently uncovered fragments of a lost map giving "
+                                                      "insights to the dungeon locations."));
+    const std::vector<TInventoryItem*> offered = OfferedItems(*Mira);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0]->ItemType, itQuestItem);
+    EXPECT_EQ(offered[0]->Title, QStringLiteral("Magic Map"));
+    EXPECT_EQ(offered[0]->Description, QStringLiteral("A magical map that always reveals hidden dungeons."));
 }
 
 TEST_F(QuestOutcomesTest, AnItemNotAskedForIsDeclinedAndStaysInTheChest) {
@@ -287,6 +358,13 @@ TEST_F(QuestOutcomesTest, APersonInCustodyIsDeliveredAndLeavesTheParty) {
         EXPECT_EQ(outcome.PartyChanged, !c.EndsGame);
     }
     EXPECT_EQ(DeliverFromCustody(Scene).Answer, QStringLiteral("No thank you!"));
+}
+
+TEST_F(QuestOutcomesTest, DeliveringIsOfferedWhileSomeMemberIsInCustody) {
+    EXPECT_FALSE(AnyMemberInCustody(nullptr));
+    EXPECT_FALSE(AnyMemberInCustody(Scene.Party));
+    Fallen->InCustody = true;  // the last member counts too
+    EXPECT_TRUE(AnyMemberInCustody(Scene.Party));
 }
 
 TEST_F(QuestOutcomesTest, ACompletedQuestIsRecordedAsADeedWhereThePartyIsBound) {

@@ -202,9 +202,6 @@ TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places,
                                    std::function<void(TLocation&, QPoint)> MoveTo = {}) {
     const auto dungeon = [](const TLocation& Place) { return Place.LocationType == ltDungeon; };
     const auto floor = [](const TLocation& Place) { return Place.LocationType == ltDungeonFloor; };
-    const auto below = [](const TLocation& Place) {
-        return Place.LocationType == ltDungeon || Place.LocationType == ltDungeonFloor;
-    };
     auto cell = std::make_shared<QPoint>();
     const auto showCell = [](int TLocation::*Field) {
         return [Field](TPropertyGrid& Grid, const QString& Name, const TLocation& Place) {
@@ -237,7 +234,7 @@ TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places,
             "Down Level", Places.Titles,
             [Places](const TLocation& Place) { return Places.StairsTitle(Place.DownStairsID); },
             stairsRow(&TLocation::DownStairsID), true)
-        .When(below)
+        .When(&TLocation::IsDungeon)
         .List(
             "Lighting", [] { return LightingNames; },
             [](const TLocation& Place) {
@@ -246,7 +243,7 @@ TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places,
             [](TLocation& Place, const QString& Lighting) {
                 Place.Lighting = Lighting == LightingNames[1] ? 1 : Lighting == LightingNames[2] ? 2 : 0;
             })
-        .When(below)
+        .When(&TLocation::IsDungeon)
         .AfterRead([cell, MoveTo](TLocation& Place) {
             if (MoveTo)
                 MoveTo(Place, *cell);
@@ -1325,20 +1322,11 @@ void TfrmExportMap::DeleteCharacter() {
     TBaseCharacter* character = FChar;
     if (!character || !UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this character?")))
         return;
-    TLocation* location = FActiveLocation ? FActiveLocation : LocationByID(character->LocationID);
-    if (!location) {
-        Message(QStringLiteral("Could not find this characters location."));
+    const QString refused = RemoveCharacter(*FAdventure, FActiveLocation, *character);
+    if (!refused.isEmpty()) {
+        Message(refused);
         return;
     }
-    auto& parties = location->Parties;
-    auto it = std::find_if(parties.begin(), parties.end(), [&](const std::unique_ptr<TParty>& Party) {
-        return !Party->Characters().empty() && Party->Characters().front() == character;
-    });
-    if (it == parties.end()) {
-        Message(QStringLiteral("Could not find this character."));
-        return;
-    }
-    FAdventure->RemovedObjects.TakeOut(parties, it->get());
     delete FindNode(character);
     ClearProps();
 }

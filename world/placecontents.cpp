@@ -5,9 +5,20 @@
 #include "world/container.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
+#include "world/party.h"
 #include "world/tilemap.h"
 
 #include <memory>
+
+namespace {
+// The place's party whose first member is Leader.
+TParty* PartyLedBy(TLocation& Location, const TBaseCharacter* Leader) {
+    for (const auto& party : Location.Parties)
+        if (!party->Characters().empty() && party->Characters().front() == Leader)
+            return party.get();
+    return nullptr;
+}
+} // namespace
 
 TBaseCharacter* PlaceNewCharacter(TAdventure& Adventure, TLocation& Place, QPoint Cell, const QString& Template,
                                   bool Monster) {
@@ -34,6 +45,17 @@ void RemoveChest(TAdventure& Adventure, TLocation& Place, TTileGrid& Map, TConta
         Map.SetCell(Chest.X, Chest.Y, ttGrass);
     Place.SetMapTiles(Map.MapToString());
     Adventure.RemovedObjects.TakeOut(Place.Chests, &Chest);
+}
+
+QString RemoveCharacter(TAdventure& Adventure, TLocation* Shown, const TBaseCharacter& Character) {
+    TLocation* place = Shown ? Shown : Adventure.GetLocationByID(Character.LocationID);
+    if (!place)
+        return QStringLiteral("Could not find this characters location.");
+    TParty* party = PartyLedBy(*place, &Character);
+    if (!party)
+        return QStringLiteral("Could not find this character.");
+    Adventure.RemovedObjects.TakeOut(place->Parties, party);
+    return QString();
 }
 
 bool MoveCharacterToPlace(TBaseCharacter& Character, TLocation* Target) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the adventure editor puts into a place and takes out of it: a character
-// made from a template, a chest removed, and a character given another template
+// made from a template, a character or a chest removed, and a character given another template
 // or another place on its sheet.
 #include <QPoint>
 #include <QString>
@@ -21,6 +21,12 @@ TBaseCharacter* PlaceNewCharacter(TAdventure& Adventure, TLocation& Place, QPoin
 // place's map as shown: grass takes the chest's cell (a cell off the map is left
 // alone) and the place's map text is written back from it.
 void RemoveChest(TAdventure& Adventure, TLocation& Place, TTileGrid& Map, TContainerOfInventory& Chest);
+
+// Takes the party Character leads out of its place into the adventure's
+// removed objects: the place is Shown (the place the editor shows) or, with none
+// shown, the place of the character's location ID. Empty when the party went,
+// else what kept it.
+QString RemoveCharacter(TAdventure& Adventure, TLocation* Shown, const TBaseCharacter& Character);
 
 // Moves Character to Target, keeping its cell, when Target is a place other than
 // its own (nothing for none); returns whether it moved.

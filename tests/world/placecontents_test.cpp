@@ -8,6 +8,7 @@
 #include "world/container.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
+#include "world/party.h"
 #include "world/placecontents.h"
 #include "world/questreward.h"
 #include "world/tilemap.h"
@@ -94,6 +95,38 @@ TEST_F(PlaceContentsTest, ARemovedChestLeavesGrassOnItsCellWhenItIsOnTheMap) {
         EXPECT_TRUE(Town.Chests.empty());
         EXPECT_EQ(Town.MapTiles(), c.Stored);
     }
+}
+
+// The editor looks in the place it shows, else in the character's own place;
+// the party the character leads goes, with every member of it.
+TEST_F(PlaceContentsTest, ARemovedCharacterTakesThePartyItLeadsAlong) {
+    TBaseCharacter* smith = PlaceNewCharacter(Adventure, Town, {1, 1}, "Smith", false);
+    TBaseCharacter* follower = Town.Parties.back()->Add(std::make_unique<TBaseCharacter>(true));
+    TBaseCharacter* elder = PlaceNewCharacter(Adventure, Town, {2, 2}, "Smith", false);
+    TBaseCharacter* stray = PlaceNewCharacter(Adventure, Keep, {3, 3}, "Smith", false);
+    stray->LocationID = 42;  // a place the adventure does not have
+
+    struct TCase {
+        const char* Name;
+        TLocation* Shown;
+        TBaseCharacter* Character;
+        const char* Refused;
+        size_t TownParties;
+    } cases[] = {
+        {"a follower heads no party", &Town, follower, "Could not find this character.", 2},
+        {"not in the place shown", &Keep, smith, "Could not find this character.", 2},
+        {"no place of its ID", nullptr, stray, "Could not find this characters location.", 2},
+        {"in the place shown", &Town, smith, "", 1},
+        {"in its own place", nullptr, elder, "", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RemoveCharacter(Adventure, c.Shown, *c.Character), QString::fromLatin1(c.Refused));
+        EXPECT_EQ(Town.Parties.size(), c.TownParties);
+        EXPECT_EQ(Keep.Parties.size(), 1u);
+    }
+    // Kept, not freed: the editor's tree may still point at them.
+    EXPECT_EQ(Adventure.RemovedObjects.Count(), 2);
 }
 
 TEST_F(PlaceContentsTest, ACharacterMovesOnlyToAnotherPlaceAndKeepsItsCell) {

@@ -6,6 +6,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/party.h"
@@ -74,7 +75,7 @@ bool RewardDungeonCleared(TLocation* Location, TParty& Party) {
     if (!Location || !Location->IsDungeon() || !Location->DungeonCleared())
         return false;
     for (TBaseCharacter* member : Party.Characters())
-        if (member->HitPoints > 0)
+        if (IsAlive(member->HitPoints))
             member->AdventurePoints += 1;
     return true;
 }
@@ -134,7 +135,7 @@ void RewardAdventureEnd(TParty& Party) {
 QString PartyRolesText(TParty& Party) {
     QString living, fallen;
     for (TBaseCharacter* member : Party.Characters())
-        (member->HitPoints > 0 ? living : fallen) += member->GetRole(false) + QStringLiteral(" ");
+        (IsAlive(member->HitPoints) ? living : fallen) += member->GetRole(false) + QStringLiteral(" ");
     if (!fallen.isEmpty())
         living += QStringLiteral(" The following characters perished in the journey ") + fallen;
     return living;
@@ -161,7 +162,7 @@ QString AdversaryEndingText(TAdventure& Adventure, TParty& Party, const std::fun
         for (TParty* party : parties) {
             bool defeated = false;
             for (TBaseCharacter* character : party->Characters()) {
-                if (!character->GameEndsWhenKilled() || character->HitPoints >= 1)
+                if (!character->GameEndsWhenKilled() || IsAlive(character->HitPoints))
                     continue;
                 defeated = true;
                 if (OnAdversaryDefeated)

@@ -6,6 +6,7 @@
 #include "engines/enginehost.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/monster.h"
 #include "world/monsterparty.h"
 #include "world/party.h"
@@ -29,10 +30,10 @@ bool TBattleEngine::MoveMonstersByAI() {
     FAdvesaryPos.clear();
     FMonsterPos.clear();
     for (const auto& Monster : FMonsterParty->Monsters)
-        if (Monster->HitPoints > 0)
+        if (IsAlive(Monster->HitPoints))
             FMonsterPos.push_back(TPlayerBattlePos::FromMonster(*Monster));
     for (const TBaseCharacter* Member : FParty->Characters())
-        if (Member->HitPoints > 0 && Member->Visible)
+        if (IsAlive(Member->HitPoints) && Member->Visible)
             FAdvesaryPos.push_back(TAdvesaryBattlePos::FromCharacter(*Member));
 
     Thread->BattleMap = MainMap.TheMap;
@@ -86,10 +87,10 @@ void TBattleEngine::ApplyAIMoves(int BattleNumber, int Round, std::vector<TBattl
                 // distance are the model's own rules.
                 bool Free = OnGrid(Move.X, Move.Y);
                 for (const TBaseCharacter* Member : FParty->Characters())
-                    if (Member->HitPoints > 0 && Member->X == Move.X && Member->Y == Move.Y)
+                    if (IsAlive(Member->HitPoints) && Member->X == Move.X && Member->Y == Move.Y)
                         Free = false;
                 for (const auto& Other : FMonsterParty->Monsters)
-                    if (Other->HitPoints > 0 && Other->X == Move.X && Other->Y == Move.Y)
+                    if (IsAlive(Other->HitPoints) && Other->X == Move.X && Other->Y == Move.Y)
                         Free = false;
                 if (Free) {
                     Monster->X = Move.X;

@@ -408,10 +408,10 @@ void TBattleEngine::ReturnHiddenMembers(bool CountDown) {
 bool TBattleEngine::AnyMemberAlive() const {
     if (FParty)
         for (const TBaseCharacter* Member : FParty->Characters())
-            if (Member->HitPoints > 0)
+            if (IsAlive(Member->HitPoints))
                 return true;
     for (const THiddenMember& Hidden : FHiddenGroup)
-        if (Hidden.Character->HitPoints > 0)
+        if (IsAlive(Hidden.Character->HitPoints))
             return true;
     return false;
 }
@@ -422,7 +422,7 @@ void TBattleEngine::RemoveFallenMembers() {
     bool AnyRemoved = false;
     const std::vector<TBaseCharacter*> Members = FParty->Characters();
     for (TBaseCharacter* Member : Members) {
-        if (Member->HitPoints > 0)
+        if (IsAlive(Member->HitPoints))
             continue;
         Member->DumpInventory();
         FHost->SaveParty(FParty);
@@ -485,7 +485,7 @@ void TBattleEngine::BattleTimerTick() {
     auto& Monsters = FMonsterParty->Monsters;
     for (auto It = Monsters.begin(); It != Monsters.end();) {
         TMonster& Monster = **It;
-        if (Monster.HitPoints > 0) {
+        if (IsAlive(Monster.HitPoints)) {
             ++It;
             continue;
         }
@@ -530,7 +530,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
                 FTurnCount >= 1 && FParty->Characters().size() >= static_cast<size_t>(FTurnCount) ? ActingMember()
                                                                                                     : nullptr;
             for (TBaseCharacter* Member : FParty->Characters()) {
-                if (Member->HitPoints <= 0)
+                if (!IsAlive(Member->HitPoints))
                     continue;
                 const QImage Picture = Member->GetNextImage(RespectCharacterIndex);
                 if (!Picture.isNull())

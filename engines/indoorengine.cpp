@@ -12,6 +12,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/monster.h"
 #include "world/monstercharacter.h"
@@ -288,7 +289,7 @@ void TIndoorEngine::GameTimerTick() {
         auto& parties = FLocation->Parties;
         for (size_t p = 0; p < parties.size();) {
             TBaseCharacter* leader = Leader(*parties[p]);
-            if (leader && dynamic_cast<TMonsterCharacter*>(leader) && leader->HitPoints < 1) {
+            if (leader && dynamic_cast<TMonsterCharacter*>(leader) && !IsAlive(leader->HitPoints)) {
                 FRemovedParties.push_back(std::move(parties[p]));
                 parties.erase(parties.begin() + static_cast<std::ptrdiff_t>(p));
             } else {
@@ -488,7 +489,7 @@ void TIndoorEngine::DrawMap(bool RespectCharacterIndex) {
     }
     for (const auto& party : FLocation->Parties)
         for (TBaseCharacter* character : party->Characters()) {
-            if (character->HitPoints <= 0)
+            if (!IsAlive(character->HitPoints))
                 continue;
             if (character->X == 0 && character->Y == 0)
                 FLocation->GetChestLocation(character->X, character->Y);
@@ -810,7 +811,7 @@ void TIndoorEngine::BlowUp(QPoint Target) {
         return;
     }
     TBaseCharacter* member = FHost.SelectedCharacter();
-    if (!member || member->HitPoints <= 0) {
+    if (!member || !IsAlive(member->HitPoints)) {
         FHost.LogMessage(QStringLiteral("Please select a character to attempt"));
         return;
     }
@@ -832,7 +833,7 @@ void TIndoorEngine::BlowUp(QPoint Target) {
     }
     FDrawDamage = true;
     FHost.LogMessage(message);
-    if (member->HitPoints > 0)
+    if (IsAlive(member->HitPoints))
         return;
     // Stored while still a member, so the party's stored rows know it died.
     FHost.SaveParty(party);
@@ -846,7 +847,7 @@ void TIndoorEngine::BlowUp(QPoint Target) {
 
 void TIndoorEngine::Unlock(QPoint Target) {
     TBaseCharacter* member = FHost.SelectedCharacter();
-    if (!member || member->HitPoints <= 0) {
+    if (!member || !IsAlive(member->HitPoints)) {
         FSpecialMode = smMove;
         FHost.LogMessage(QStringLiteral("Please select a character to attempt"));
         return;
@@ -998,7 +999,7 @@ void TIndoorEngine::MoveCharacters() {
         TBaseCharacter* leader = Leader(*party);
         auto* monster = dynamic_cast<TMonsterCharacter*>(leader);
         // A slain leader lies where it fell until the timer clears it away.
-        if (!monster || monster->HitPoints < 1)
+        if (!monster || !IsAlive(monster->HitPoints))
             continue;
         const int dx = PlayerPos.x() - monster->X, dy = PlayerPos.y() - monster->Y;
         if (FInDungeon && monster->Alignment == altEvil && std::abs(dx) <= 1 && std::abs(dy) <= 1) {

@@ -5,6 +5,7 @@
 #include "engines/battlelogtext.h"
 #include "engines/enginehost.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/monster.h"
 #include "world/monsterparty.h"
 #include "world/party.h"
@@ -36,7 +37,7 @@ TBaseCharacter* TBattleEngine::NearestMember(const TMonster* Monster, bool First
         Best = Distance(Monster, Target);
     }
     for (TBaseCharacter* Member : FParty->Characters()) {
-        if (Member->HitPoints <= 0)
+        if (!IsAlive(Member->HitPoints))
             continue;
         const int D = Distance(Monster, Member);
         if (!Target || D < Best) {
@@ -71,7 +72,7 @@ void TBattleEngine::MoveMonsters() {
 
     for (const auto& Entry : Monsters) {
         TMonster* Monster = Entry.get();
-        if (Monster->HitPoints <= 0 || Monster == Boss)
+        if (!IsAlive(Monster->HitPoints) || Monster == Boss)
             continue;
         TBaseCharacter* Target = NearestMember(Monster, true);
         const int TargetDistance = Distance(Monster, Target);
@@ -101,7 +102,7 @@ void TBattleEngine::MoveMonsters() {
         }
     }
 
-    if (Boss && Boss->HitPoints > 0) {
+    if (Boss && IsAlive(Boss->HitPoints)) {
         const QString StayText = MovedText(Boss->Title, Boss->X, Boss->Y);
         if (!Boss->CanCast()) {
             LogMonsterAction(Boss, StayText, nullptr);

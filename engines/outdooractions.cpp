@@ -6,6 +6,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
@@ -156,7 +157,7 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::DropPartyOff(QPoint Target) {
         return TStepGoesOn::End;
     TBaseCharacter* member = FHost.SelectedCharacter();
     const auto& members = party->Characters();
-    if (!member || member->HitPoints <= 0 || std::find(members.begin(), members.end(), member) == members.end())
+    if (!member || !IsAlive(member->HitPoints) || std::find(members.begin(), members.end(), member) == members.end())
         return TStepGoesOn::End;
     auto alone = std::make_unique<TParty>();
     member->X = Target.x();
@@ -215,7 +216,7 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::Search(QPoint Target, QString& Log) 
 
 TOutDoorEngine::TStepGoesOn TOutDoorEngine::Unlock(QPoint Target) {
     TBaseCharacter* member = FHost.SelectedCharacter();
-    if (!member || member->HitPoints <= 0) {
+    if (!member || !IsAlive(member->HitPoints)) {
         FSpecialMode = smMove;
         FHost.LogMessage(QStringLiteral("Please select a character to attempt"));
         return TStepGoesOn::End;

@@ -9,6 +9,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
@@ -176,7 +177,7 @@ void TOutDoorEngine::GameTimerTimer() {
         const auto& members = parties[i]->Characters();
         if (!members.empty()) {
             TBaseCharacter* leader = members.front();
-            if (dynamic_cast<TMonsterCharacter*>(leader) && leader->HitPoints <= 0) {
+            if (dynamic_cast<TMonsterCharacter*>(leader) && !IsAlive(leader->HitPoints)) {
                 FRemovedParties.push_back(std::move(parties[i]));
                 parties.erase(parties.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;

@@ -8,6 +8,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/party.h"
@@ -53,7 +54,7 @@ bool TOutDoorEngine::Rest(QString& ALog, int X, int Y) {
     FHost.SetStatusText(1, RationsText(*party));
     FRoundCount = 0;
     for (TBaseCharacter* member : party->Characters()) {
-        if (member->HitPoints < 1)
+        if (!IsAlive(member->HitPoints))
             continue;
         member->HitPoints = std::min(member->HitPoints + RandomRange(1, 4), member->MaxHitPoints);
         if (member->CanCastSpells())
@@ -113,7 +114,7 @@ bool TOutDoorEngine::Forage(QString& ALog, int X, int Y) {
     bool secondaryRanger = false;
     if (party)
         for (const TBaseCharacter* member : party->Characters())
-            if (member->HitPoints > 0) {
+            if (IsAlive(member->HitPoints)) {
                 primaryRanger = primaryRanger || member->PrimarySkill == sklRanging;
                 secondaryRanger = secondaryRanger || member->SecondarySkill == sklRanging;
             }

@@ -5,6 +5,7 @@
 #include "engines/outdoorengine.h"
 #include "platform/windowmessages.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
@@ -143,7 +144,7 @@ bool TOutDoorEngine::MoveCharacters() {
             continue;
         auto* leader = dynamic_cast<TMonsterCharacter*>(party->Characters().front());
         // A slain leader waits for the tick to take its party off the map.
-        if (!leader || leader->HitPoints < 1)
+        if (!leader || !IsAlive(leader->HitPoints))
             continue;
         QPoint pos(leader->X, leader->Y);
         const bool fixed = leader->MovementType == charMTFixed;

@@ -7,7 +7,7 @@
 QString PartyBattleStatusText(const TParty& Party) {
     QString status;
     for (const TBaseCharacter* member : Party.Characters()) {
-        if (member->HitPoints > 0) {
+        if (IsAlive(member->HitPoints)) {
             if (member->Poisoned)
                 status += QStringLiteral(" ") + member->Title + QStringLiteral(" is poisoned.");
             if (IsBloodied(member->HitPoints, member->MaxHitPoints))

@@ -3,6 +3,7 @@
 #include "ai/gmeventmanager.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 #include "world/partystatus.h"
 
@@ -16,7 +17,7 @@ TFallenMembers RemoveDeadMembers(TParty& Party, const QString& Cause, TGMEventMa
     const std::vector<TBaseCharacter*> members = Party.Characters();
     TFallenMembers fallen;
     for (TBaseCharacter* member : members) {
-        if (member->HitPoints > 0)
+        if (IsAlive(member->HitPoints))
             continue;
         if (Events)
             Events->AddAction(atPlayerKilled, member->Title + Cause);
@@ -56,7 +57,7 @@ QString StarvationText(int Damage) { return QStringLiteral("Lack of food.  Damag
 
 TFallenMembers Starve(TParty& Party, int Damage, TGMEventManager* Events) {
     for (TBaseCharacter* member : Party.Characters())
-        if (member->HitPoints > 0)
+        if (IsAlive(member->HitPoints))
             member->HitPoints -= Damage;
     return RemoveDeadMembers(Party, QStringLiteral(" has perished by starvation."), Events);
 }

@@ -10,6 +10,7 @@
 #include "platform/soundplayer.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/party.h"
 #include "world/partylevel.h"
@@ -108,7 +109,7 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     QString refusal;
     if (members.empty())
         refusal = QStringLiteral("Please build a party first.");
-    else if (std::none_of(members.begin(), members.end(), [](TBaseCharacter* C) { return C->HitPoints > 0; }))
+    else if (std::none_of(members.begin(), members.end(), [](TBaseCharacter* C) { return IsAlive(C->HitPoints); }))
         refusal = QStringLiteral("All party members are deceased.  Please build a party first.");
     else if (Adventure->Completed)
         refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");

@@ -8,6 +8,7 @@
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/party.h"
@@ -175,7 +176,7 @@ std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem&
     Quest.Commpleted = true;
     if (Scene.Party)
         for (TBaseCharacter* member : Scene.Party->Characters())
-            if (member->HitPoints > 0)
+            if (IsAlive(member->HitPoints))
                 ++member->AdventurePoints;
     return completed;
 }

@@ -7,6 +7,7 @@
 #include "world/cataloguelookup.h"
 #include "world/container.h"
 #include "world/gamecontext.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/party.h"
 #include "world/partystatus.h"
@@ -194,7 +195,7 @@ TShopPurchase BuyFromShop(std::vector<TShopOffer>& Offers, const std::vector<int
 
 void RestAfterShopping(TParty& Party, bool AtInn) {
     for (TBaseCharacter* member : Party.Characters()) {
-        if (member->HitPoints < 1)
+        if (!IsAlive(member->HitPoints))
             continue;
         member->HitPoints = std::min(member->HitPoints + (AtInn ? 10 : Roll(1, 3)), member->MaxHitPoints);
         if (member->CanCastSpells())

@@ -6,6 +6,7 @@
 #include "widgets/userprompts.h"
 #include "storage/datamodule.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 
 #include <QComboBox>
@@ -118,7 +119,7 @@ void TfrmLevels::Init(TParty* AParty) {
     cmbPlayer->clear();
     if (AParty)
         for (TBaseCharacter* member : AParty->Characters())
-            if (member->HitPoints > 0)
+            if (IsAlive(member->HitPoints))
                 cmbPlayer->addItem(member->Title);
     cmbPlayer->setCurrentIndex(-1);
 }

@@ -12,6 +12,7 @@
 #include "storage/questnote.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/indoorplace.h"
 #include "world/location.h"
 #include "world/party.h"
@@ -385,7 +386,7 @@ void TfrmMapForm::UpdateParty() {
     FInUpdate = true;
     cmbCharacter->clear();
     for (TBaseCharacter* member : party->Characters())
-        if (member->HitPoints > 0)
+        if (IsAlive(member->HitPoints))
             cmbCharacter->addItem(member->Title);
     FInUpdate = false;
 
@@ -395,7 +396,7 @@ void TfrmMapForm::UpdateParty() {
     if (std::find(members.begin(), members.end(), FSelectedCharacter) == members.end())
         FSelectedCharacter = nullptr;
     if (FSelectedCharacter) {
-        if (FSelectedCharacter->HitPoints < 1)
+        if (!IsAlive(FSelectedCharacter->HitPoints))
             FSelectedCharacter = nullptr;
         else
             UpdateCharacter(FSelectedCharacter);
@@ -404,7 +405,7 @@ void TfrmMapForm::UpdateParty() {
     FHost->SetStatusText(1, RationsText(*party));
     if (!FSelectedCharacter)
         for (TBaseCharacter* member : party->Characters())
-            if (member->HitPoints > 0) {
+            if (IsAlive(member->HitPoints)) {
                 UpdateCharacter(member);
                 break;
             }
@@ -461,7 +462,7 @@ void TfrmMapForm::Starve(int Damage) {
         return;
     }
     UpdateParty();
-    if (FSelectedCharacter && FSelectedCharacter->HitPoints < 1)
+    if (FSelectedCharacter && !IsAlive(FSelectedCharacter->HitPoints))
         FSelectedCharacter = party->Characters().empty() ? nullptr : party->Characters().front();
     if (FSelectedCharacter)
         UpdateCharacter(FSelectedCharacter);

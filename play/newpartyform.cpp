@@ -11,6 +11,7 @@
 #include "storage/partyediting.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/newpartymember.h"
 #include "world/party.h"
 #include "world/partylevel.h"
@@ -265,7 +266,7 @@ void TfrmNewParty::Init(int APartyLevel) {
 void TfrmNewParty::RefreshPlayerList() {
     lvPlayers->clear();
     for (TBaseCharacter* member : FParty.Characters()) {
-        if (member->HitPoints <= 0)
+        if (!IsAlive(member->HitPoints))
             continue;
         auto* item = new QListWidgetItem(member->Frames.isEmpty() ? QIcon() : IconOf(member->Frames.first()),
                                          member->Title, lvPlayers);

@@ -9,6 +9,7 @@
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/party.h"
 #include "world/partystatus.h"
@@ -123,7 +124,7 @@ void TfrmPurchaseItem::Init(TBaseCharacter* ACharacter, TParty* AParty) {
         cmbPartyMembers->clear();
         if (AParty)
             for (TBaseCharacter* member : AParty->Characters())
-                if (member->HitPoints >= 1)
+                if (IsAlive(member->HitPoints))
                     cmbPartyMembers->addItem(member->Title);
         cmbPartyMembers->setCurrentIndex(-1);
     }

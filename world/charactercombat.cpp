@@ -7,6 +7,7 @@
 #include "world/armoritem.h"
 #include "world/container.h"
 #include "world/gamecontext.h"
+#include "world/hitpoints.h"
 #include "world/inventoryitem.h"
 #include "world/monster.h"
 #include "world/party.h"
@@ -68,7 +69,7 @@ bool MonsterIsHit(const TBaseCharacter& Character, TMonster& Monster, int Attack
 }
 
 QString PerishedText(const QString& Title, int HitPoints) {
-    return HitPoints <= 0 ? " " + Title + " has perished." : QString();
+    return !IsAlive(HitPoints) ? " " + Title + " has perished." : QString();
 }
 
 // A spell's damage: its least when the target resists, else a roll over its range.
@@ -93,7 +94,7 @@ bool UseFromStack(TInventoryType Type) {
 } // namespace
 
 QString TBaseCharacter::AttackMonster(TMonster* AMonster) {
-    if (HitPoints <= 0 || !AMonster)
+    if (!IsAlive(HitPoints) || !AMonster)
         return QString();
     TMonster& monster = *AMonster;
     QString text = Title + " attacks " + monster.Title + " with ";
@@ -139,7 +140,7 @@ QString TBaseCharacter::AttackMonster(TMonster* AMonster) {
 }
 
 QString TBaseCharacter::RangeAttackMonster(TMonster* AMonster) {
-    if (HitPoints <= 0)
+    if (!IsAlive(HitPoints))
         return QString();
     if (!AMonster)
         return QStringLiteral("Nothing in range. ");
@@ -186,7 +187,7 @@ QString TBaseCharacter::RangeAttackMonster(TMonster* AMonster) {
 }
 
 QString TBaseCharacter::CastOnMonster(TMonster* AMonster, TSpellItem* ASpell) {
-    if (HitPoints <= 0 || !AMonster)
+    if (!IsAlive(HitPoints) || !AMonster)
         return QString();
     TMonster& monster = *AMonster;
     if (!ASpell)
@@ -216,7 +217,7 @@ QString TBaseCharacter::CastOnMonster(TMonster* AMonster, TSpellItem* ASpell) {
 }
 
 QString TBaseCharacter::Cast(TBaseCharacter* ACharacter, TSpellItem* ASpell) {
-    if (HitPoints <= 0 || !ACharacter)
+    if (!IsAlive(HitPoints) || !ACharacter)
         return QString();
     TBaseCharacter& target = *ACharacter;
     if (!ASpell)
@@ -266,7 +267,7 @@ bool TBaseCharacter::BlowUpObstacle(QString& ALogMessage) {
         PlaySound("meleemiss");
         HitPoints -= damage;
         ALogMessage += " " + Title + " sustained damge of " + QString::number(damage) + " HP.";
-        if (HitPoints <= 0)
+        if (!IsAlive(HitPoints))
             ALogMessage += " Player perished.";
     }
     return false;

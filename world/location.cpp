@@ -8,6 +8,7 @@
 #include "world/cataloguelookup.h"
 #include "world/container.h"
 #include "world/gamecontext.h"
+#include "world/hitpoints.h"
 #include "world/jsonfields.h"
 #include "world/monstercharacter.h"
 #include "world/party.h"
@@ -501,7 +502,7 @@ bool ClearedOnItsOwn(const TLocation& Location) {
         if (party->Characters().empty())
             continue;
         const auto* monster = dynamic_cast<const TMonsterCharacter*>(party->Characters().front());
-        if (monster && monster->HitPoints > 0)
+        if (monster && IsAlive(monster->HitPoints))
             return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "platform/jsonwriter.h"
 #include "platform/random.h"
 #include "world/cataloguelookup.h"
+#include "world/hitpoints.h"
 #include "world/jsonfieldtable.h"
 
 #include <QBuffer>
@@ -116,7 +117,7 @@ void TMonster::BuildParty(std::vector<std::unique_ptr<TMonster>>* AList) {
 
 QString TMonster::CharmAttack(TMonster* AOtherMonster) {
     QString result = QStringLiteral("Charm Attack failed");
-    if (!AOtherMonster || AOtherMonster->HitPoints <= 0)
+    if (!AOtherMonster || !IsAlive(AOtherMonster->HitPoints))
         return result;
     int attack = Roll(1, 30) + std::max(AttributeModifier(Dexterity), AttributeModifier(Strength));
     int defence = Roll(1, 10) + AOtherMonster->AC;
@@ -130,7 +131,7 @@ QString TMonster::CharmAttack(TMonster* AOtherMonster) {
         result += QStringLiteral(" Damage ") + QString::number(damage);
         AOtherMonster->HasBeenHit = true;
     }
-    if (AOtherMonster->HitPoints <= 0)
+    if (!IsAlive(AOtherMonster->HitPoints))
         result += QStringLiteral(" ") + AOtherMonster->Title + QStringLiteral(" has perished.");
     return result;
 }

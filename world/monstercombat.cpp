@@ -1,6 +1,7 @@
 // What a battle monster does to the player's party: melee and range attacks and
 // spells. Each returns its battle-log line, joined from fixed phrases that carry
 // their own blanks.
+#include "world/hitpoints.h"
 #include "world/monster.h"
 
 #include "platform/attributes.h"
@@ -54,7 +55,7 @@ int WeaponACModifier(const TBaseCharacter& Target) {
 }
 
 QString PerishedText(const TBaseCharacter& Target) {
-    return Target.HitPoints <= 0 ? QStringLiteral(" ") + Target.Title + QStringLiteral(" has perished.") : QString();
+    return !IsAlive(Target.HitPoints) ? QStringLiteral(" ") + Target.Title + QStringLiteral(" has perished.") : QString();
 }
 } // namespace
 
@@ -67,7 +68,7 @@ QString TMonster::StrikePartyMember(int ACharacterID, bool AtRange) {
     if (!found)
         return QStringLiteral("Nothing to attack.");
     TBaseCharacter& target = *found;
-    if (target.HitPoints <= 0)
+    if (!IsAlive(target.HitPoints))
         return QString();
     TFoodSecurity food = PartyFoodStatus();
 
@@ -114,7 +115,7 @@ QString TMonster::Cast(int ACharacterID) {
     // A monster with a named range attack shoots rather than casts.
     if (!RangeAttack.isEmpty())
         return AttackAtRange(ACharacterID);
-    if (HitPoints <= 0)
+    if (!IsAlive(HitPoints))
         return Title + QStringLiteral(" perished.");
     TBaseCharacter* found = PartyMember(ACharacterID);
     if (!found)

@@ -4,6 +4,7 @@
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/gamecontext.h"
+#include "world/hitpoints.h"
 
 #include <algorithm>
 
@@ -58,14 +59,14 @@ bool TParty::Owns(const TBaseCharacter* Character) const {
 
 bool TParty::Poisoned() const {
     return std::any_of(FCharacters.begin(), FCharacters.end(),
-                       [](const TBaseCharacter* Member) { return Member->Poisoned && Member->HitPoints > 0; });
+                       [](const TBaseCharacter* Member) { return Member->Poisoned && IsAlive(Member->HitPoints); });
 }
 
 void TParty::CurePoison(QString& ALog, int AChance) {
     if (FCharacters.empty() || AChance < 1)
         return;
     for (TBaseCharacter* member : FCharacters) {
-        if (member->Poisoned && member->HitPoints > 0 && PercentRoll() <= AChance) {
+        if (member->Poisoned && IsAlive(member->HitPoints) && PercentRoll() <= AChance) {
             member->Poisoned = false;
             ALog += " " + member->Title + " cured";
         }
@@ -86,14 +87,14 @@ void TParty::CheckForSwampPoison() {
 
 void TParty::ApplyPoison(QString& ALog) {
     for (TBaseCharacter* member : FCharacters) {
-        if (!member->Poisoned || member->HitPoints <= 0)
+        if (!member->Poisoned || !IsAlive(member->HitPoints))
             continue;
         int damage = Roll(0, 4);
         if (damage <= 0)
             continue;
         ALog += " " + member->Title + " poison damage: " + QString::number(damage);
         member->HitPoints -= damage;
-        if (member->HitPoints <= 0)
+        if (!IsAlive(member->HitPoints))
             ALog += " Perished.";
     }
 }

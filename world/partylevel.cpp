@@ -1,6 +1,7 @@
 #include "world/partylevel.h"
 
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ int CalculatePartyLevel(TParty& Party) {
         return 0;
     int sum = 0;
     for (TBaseCharacter* member : members) {
-        if (member->HitPoints > 0) {
+        if (IsAlive(member->HitPoints)) {
             member->ArmourClass = member->CalculateArmourClass();
             sum += member->GetLevel();
         } else {

@@ -3,6 +3,7 @@
 #include "world/basecharacter.h"
 #include "world/chestcontents.h"
 #include "world/container.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 #include "world/inventoryitem.h"
 
@@ -83,7 +84,7 @@ double TPartyLoad::SlotPercentage() const {
 TPartyLoad WorkOutPartyLoad(const TParty& Party) {
     TPartyLoad load;
     for (const TBaseCharacter* member : Party.Characters()) {
-        if (member->HitPoints <= 0)
+        if (!IsAlive(member->HitPoints))
             continue;
         load.Slots += 6;
         load.Strength += member->Strength;

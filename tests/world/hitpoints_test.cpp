@@ -1,4 +1,5 @@
-// The bloodied test every reader shares: the battle narration, the battle prompt
+// The hit point tests every reader shares: who is alive (battles, upkeep, the
+// party panel), and the bloodied test of the battle narration, the battle prompt
 // and the conversation's view of the party.
 #include "world/hitpoints.h"
 
@@ -21,4 +22,14 @@ TEST(IsBloodied, HalfOrBelowCountedAsRealNumbers) {
     for (const TCase& Case : Cases)
         EXPECT_EQ(IsBloodied(Case.HitPoints, Case.MaxHitPoints), Case.Bloodied)
             << Case.HitPoints << "/" << Case.MaxHitPoints;
+}
+
+TEST(IsAlive, AboveZeroOnlySinceDamageRunsBelowIt) {
+    struct TCase {
+        int HitPoints;
+        bool Alive;
+    };
+    const TCase Cases[] = {{1, true}, {INT_MAX, true}, {0, false}, {-1, false}, {INT_MIN, false}};
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(IsAlive(Case.HitPoints), Case.Alive) << Case.HitPoints;
 }

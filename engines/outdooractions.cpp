@@ -18,14 +18,6 @@ using namespace OutDoorEngine;
 namespace {
 const char* const NoCharactersThere = "There are no characters in that location.  Try to move closer.";
 
-// The location's party whose first member is Leader.
-TParty* PartyLedBy(TLocation& Location, const TBaseCharacter* Leader) {
-    for (const auto& party : Location.Parties)
-        if (!party->Characters().empty() && party->Characters().front() == Leader)
-            return party.get();
-    return nullptr;
-}
-
 QString TerrainName(TTerrainType Terrain) {
     switch (Terrain) {
     case ttGrass: return QStringLiteral("Grass");
@@ -82,7 +74,7 @@ TOutDoorEngine::TStepGoesOn TOutDoorEngine::Join(QPoint Target) {
     }
     TAdventure* adventure = FHost.ActiveAdventure();
     TLocation* wilderness = adventure ? adventure->GetWildernessMap() : nullptr;
-    JoinPlayersParty(FHost, *party, PartyLedBy(*FLocation, leader), leader, wilderness ? wilderness->ID : -1);
+    JoinPlayersParty(FHost, *party, FLocation->PartyLedBy(leader), leader, wilderness ? wilderness->ID : -1);
     return TStepGoesOn::End;
 }
 

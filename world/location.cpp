@@ -273,6 +273,13 @@ TBaseCharacter* TLocation::GetCharacterAtCoordinates(int X, int Y) const {
     return nullptr;
 }
 
+TParty* TLocation::PartyLedBy(const TBaseCharacter* Leader) const {
+    for (const auto& party : Parties)
+        if (!party->Characters().empty() && party->Characters().front() == Leader)
+            return party.get();
+    return nullptr;
+}
+
 // --- tile finders
 
 namespace {
@@ -402,13 +409,9 @@ bool TLocation::MoveCharacter(TBaseCharacter* ACharacter, int X, int Y) {
     // The old party is looked for even when the character claims this location,
     // so a character never stands in two parties of one place.
     if (TLocation* source = OpenAdventureLocation(ACharacter->LocationID)) {
-        auto& parties = source->Parties;
-        auto found = std::find_if(parties.begin(), parties.end(), [ACharacter](const auto& Party) {
-            return !Party->Characters().empty() && Party->Characters().front() == ACharacter;
-        });
-        if (found != parties.end()) {
-            owned = (*found)->Remove(ACharacter);
-            parties.erase(found);
+        if (TParty* led = source->PartyLedBy(ACharacter)) {
+            owned = led->Remove(ACharacter);
+            std::erase_if(source->Parties, [led](const auto& Party) { return Party.get() == led; });
         }
     }
     ACharacter->LocationID = ID;

@@ -102,6 +102,8 @@ public:
     // --- lookups
     TVisualMarker* GetMarkerAt(int X, int Y) const;
     TBaseCharacter* GetCharacterAtCoordinates(int X, int Y) const;
+    // The first party whose first member is Leader; null when Leader leads none here.
+    TParty* PartyLedBy(const TBaseCharacter* Leader) const;
 
     // --- tile finders (a map without cells gives the fallback)
     void GetTownLocation(int& X, int& Y) const;

@@ -10,16 +10,6 @@
 
 #include <memory>
 
-namespace {
-// The place's party whose first member is Leader.
-TParty* PartyLedBy(TLocation& Location, const TBaseCharacter* Leader) {
-    for (const auto& party : Location.Parties)
-        if (!party->Characters().empty() && party->Characters().front() == Leader)
-            return party.get();
-    return nullptr;
-}
-} // namespace
-
 TBaseCharacter* PlaceNewCharacter(TAdventure& Adventure, TLocation& Place, QPoint Cell, const QString& Template,
                                   bool Monster) {
     std::unique_ptr<TBaseCharacter> character;
@@ -51,7 +41,7 @@ QString RemoveCharacter(TAdventure& Adventure, TLocation* Shown, const TBaseChar
     TLocation* place = Shown ? Shown : Adventure.GetLocationByID(Character.LocationID);
     if (!place)
         return QStringLiteral("Could not find this characters location.");
-    TParty* party = PartyLedBy(*place, &Character);
+    TParty* party = place->PartyLedBy(&Character);
     if (!party)
         return QStringLiteral("Could not find this character.");
     Adventure.RemovedObjects.TakeOut(place->Parties, party);

@@ -288,6 +288,26 @@ TEST_F(LocationTest, MovingACharacterTakesItsPartyAlong) {
     EXPECT_EQ(keep.Parties.size(), 1u);
 }
 
+TEST_F(LocationTest, APartyIsLedByItsFirstMemberOnly) {
+    TLocation location;
+    location.Parties.push_back(std::make_unique<TParty>());  // an empty party leads nobody
+    TParty* both = location.Parties.emplace_back(std::make_unique<TParty>()).get();
+    TBaseCharacter* ann = both->Add(std::make_unique<TBaseCharacter>(true));
+    TBaseCharacter* bob = both->Add(std::make_unique<TBaseCharacter>(true));
+    TParty* bobs = location.Parties.emplace_back(std::make_unique<TParty>()).get();
+    bobs->AddReference(bob);
+    // A second party headed by Ann: the first one found stays hers.
+    location.Parties.emplace_back(std::make_unique<TParty>())->AddReference(ann);
+    TBaseCharacter stranger(true);
+    const struct {
+        const char* Who;
+        const TBaseCharacter* Leader;
+        TParty* Led;
+    } Cases[] = {{"ann", ann, both}, {"bob", bob, bobs}, {"stranger", &stranger, nullptr}, {"nobody", nullptr, nullptr}};
+    for (const auto& c : Cases)
+        EXPECT_EQ(location.PartyLedBy(c.Leader), c.Led) << c.Who;
+}
+
 TEST_F(LocationTest, MovingAChestBetweenLocations) {
     TLocation& town = AddLocation(1, ltTown);
     TLocation& keep = AddLocation(2, ltCastle);

@@ -3,6 +3,7 @@
 #include "platform/attributes.h"
 #include "platform/picturetext.h"
 #include "platform/random.h"
+#include "world/abilityroll.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
 #include "world/cataloguelookup.h"
@@ -52,9 +53,7 @@ void TBaseCharacter::BuildOutCharacter(const TBaseCharacter* ATemplateCharacter)
     IsFemale = PercentRoll() <= 35;
     HitPoints = Roll(ATemplateCharacter->HPMin, ATemplateCharacter->HPMax);
     MaxHitPoints = HitPoints;
-    Dexterity = Roll(ATemplateCharacter->DexMin, ATemplateCharacter->DexMax);
-    Strength = Roll(ATemplateCharacter->StrMin, ATemplateCharacter->StrMax);
-    Intelligence = Roll(ATemplateCharacter->IntMin, ATemplateCharacter->IntMax);
+    RollAbilities(*ATemplateCharacter, *this);
     StoreType = ATemplateCharacter->StoreType;
     PrimarySkill = ATemplateCharacter->PrimarySkill;
     SecondarySkill = ATemplateCharacter->SecondarySkill;

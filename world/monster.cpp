@@ -4,6 +4,7 @@
 #include "platform/base64text.h"
 #include "platform/jsonwriter.h"
 #include "platform/random.h"
+#include "world/abilityroll.h"
 #include "world/cataloguelookup.h"
 #include "world/hitpoints.h"
 #include "world/jsonfieldtable.h"
@@ -45,9 +46,7 @@ void TMonster::BuildOutByID(int AMonsterID) {
         return;
     Title = source->Title;
     Description = source->Description;
-    Dexterity = Roll(source->DexMin, source->DexMax);
-    Strength = Roll(source->StrMin, source->StrMax);
-    Intelligence = Roll(source->IntMin, source->IntMax);
+    RollAbilities(*source, *this);
     GoldCoins = Roll(source->GoldMin, source->GoldMax);
     MeleeAttack = source->MeleeAttack;
     RangeAttack = source->RangeAttack;

@@ -1,6 +1,7 @@
 #include "engines/battlestart.h"
 
 #include "world/basecharacter.h"
+#include "world/hitpoints.h"
 #include "world/party.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ bool BattleMayStart(TMapMode Mode, const TAdventure* Adventure, const TParty& Pa
     if (Mode == mmBattle || !Adventure)
         return false;
     const std::vector<TBaseCharacter*>& members = Party.Characters();
-    return std::any_of(members.begin(), members.end(), [](const TBaseCharacter* C) { return C->HitPoints > 0; });
+    return std::any_of(members.begin(), members.end(), [](const TBaseCharacter* C) { return IsAlive(C->HitPoints); });
 }
 
 QString BattleLoop(bool IsBoss) { return IsBoss ? QStringLiteral("BattleAdversary") : QStringLiteral("Battle"); }

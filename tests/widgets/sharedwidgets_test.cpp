@@ -192,11 +192,17 @@ TEST(HoverTabTest, PlacesCaptionAndUnderlineAndFollowsSelection) {
     EXPECT_FALSE(first.Underline()->isVisibleTo(&strip));
 }
 
-// Folders depend downwards only: the widget kit knows no window of the game,
-// play/ and creation/ are siblings built on it, and the main window in app/
-// creates them all, so nothing below reaches up into it.
+// Folders depend downwards only: the core stacks platform <- world <- storage <-
+// ai <- engines, the widget kit knows no window of the game, play/ and creation/
+// are siblings built on it, and the main window in app/ creates them all, so
+// nothing below reaches up into it.
 TEST(FolderDependencyTest, IncludesPointOnlyDown) {
     const QList<QPair<QString, QStringList>> forbidden{
+        {"platform", {"world/", "storage/", "ai/", "engines/", "widgets/", "play/", "creation/", "app/"}},
+        {"world", {"storage/", "ai/", "engines/", "widgets/", "play/", "creation/", "app/"}},
+        {"storage", {"ai/", "engines/", "widgets/", "play/", "creation/", "app/"}},
+        {"ai", {"engines/", "widgets/", "play/", "creation/", "app/"}},
+        {"engines", {"widgets/", "play/", "creation/", "app/"}},
         {"widgets", {"play/", "creation/", "app/"}},
         {"play", {"creation/", "app/"}},
         {"creation", {"play/", "app/"}},

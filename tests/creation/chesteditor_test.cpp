@@ -1,6 +1,6 @@
 #include "creation/chesteditor.h"
 #include "creation/guardedcommand.h"
-#include "creationfixtures.h"
+#include "creationfixture.h"
 #include "creation/itempicker.h"
 #include "creation/questitemdialog.h"
 #include "widgets/hovertab.h"

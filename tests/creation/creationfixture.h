@@ -1,23 +1,27 @@
 #pragma once
 // Campaign creation against the fake model server: a started data module with a
 // small catalogue of our own (an NPC template "Guard", an adversary "Dragon"), a
-// game context with a party, and canned campaign JSON texts.
+// game context with a party, and canned campaign JSON texts; beside it, small
+// builders the creation tests share.
 #include "creation/builderthread.h"
 #include "storage/datamodule.h"
 #include "storage/promptitem.h"
 #include "tests/support/fakegamecontext.h"
+#include "tests/support/inventoryfixture.h"
 #include "tests/support/modelfixture.h"
 #include "world/adventure.h"
 #include "world/monster.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 class CreationTest : public TModelTest {
 protected:
@@ -147,3 +151,19 @@ protected:
 
     TFakeGameContext Context;
 };
+
+inline int CountColour(const QImage& AImage, QRgb AColour) {
+    int count = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            count += AImage.pixel(x, y) == (AColour | 0xFF000000u) ? 1 : 0;
+    return count;
+}
+
+// A model reply grid of ARows rows, each of AColumns copies of AEntry.
+inline std::string Grid(int ARows, int AColumns, const std::string& AEntry) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int r = 0; r < ARows; ++r)
+        rows.push_back(std::vector<std::string>(size_t(AColumns), AEntry));
+    return nlohmann::json{{"image", rows}}.dump();
+}

@@ -2,7 +2,7 @@
 #include "creation/iconeditor.h"
 #include "ai/agentthread.h"
 #include "creation/iconimage.h"
-#include "creationfixtures.h"
+#include "creationfixture.h"
 #include "screenshot.h"
 #include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"

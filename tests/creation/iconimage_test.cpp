@@ -1,5 +1,5 @@
 #include "creation/iconimage.h"
-#include "creationfixtures.h"
+#include "creationfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "tests/creation/creationfixture.h"
 #include "tests/support/modelfailures.h"
 #include "tests/support/ui/answeringprompts.h"
+#include "tests/creation/screenshot.h"
 #include "world/location.h"
 
 #include <QRegularExpression>
@@ -90,13 +91,6 @@ protected:
             rows << "[" + row.join(',') + "]";
         }
         return "[" + rows.join(',') + "]";
-    }
-    static void Shoot(QWidget& Window, const QString& Name) {
-        Window.show();
-        QTest::qWait(50);
-        const QString folder = QDir::temp().filePath("torvel-shots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(Window.grab().save(QDir(folder).filePath(Name)));
     }
 
     TAnsweringPrompts Prompts;
@@ -458,14 +452,14 @@ TEST_F(PromptEditorTest, ScreenshotsOfTheEditorAndItsDialogs) {
     dungeon.Prompt = "Create a crypt with long halls, tombs and a great hall at its heart.";
     dungeon.IncludedLinks = QString(R"([{"Item":"Crypt Floor","ID":%1}])").arg(Data.PromptItems().back()->ID);
     Open(dungeon);
-    Shoot(Editor, "prompt-editor.png");
+    SaveScreenshot(Editor, "prompt-editor");
     EXPECT_LE(Editor.width(), 1366);
 
     OnWindow = [](QDialog& Dialog) {
         if (qobject_cast<TfrmTileTypes*>(&Dialog))
-            Shoot(Dialog, "tile-types.png");
+            SaveScreenshot(Dialog, "tile-types");
         if (qobject_cast<TfrmLinks*>(&Dialog))
-            Shoot(Dialog, "links.png");
+            SaveScreenshot(Dialog, "links");
         Dialog.hide();
     };
     Editor.btnTileTypesClick();

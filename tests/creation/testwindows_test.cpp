@@ -8,6 +8,7 @@
 #include "tests/creation/creationfixture.h"
 #include "platform/random.h"
 #include "tests/support/ui/answeringprompts.h"
+#include "tests/creation/screenshot.h"
 #include "world/basecharacter.h"
 #include "world/battlemap.h"
 #include "world/monster.h"
@@ -44,13 +45,6 @@ protected:
             rows << "[8,8,8,8,8,8,8,8,8,8]";
         return "{\"MAP\":[" + rows.join(',') + "],\"LOCATIONS\":[" + Entries + "]}";
     }
-    static void Shoot(QWidget& Window, const QString& Name) {
-        Window.show();
-        QTest::qWait(50);
-        const QString folder = QDir::temp().filePath("torvel-shots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(Window.grab().save(QDir(folder).filePath(Name)));
-    }
     static void CloseAndFlush(QWidget* Window) {
         Window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -74,7 +68,7 @@ TEST_F(TestWindowsTest, AShrineEntryBecomesAnAltarAndOtherEntriesNPCsOfTheTempla
     EXPECT_TRUE(engine->InTestMode());
     EXPECT_TRUE(engine->Timer().isActive());
     window->SetStatusText("12 Seconds");
-    Shoot(*window, "test-location.png");
+    SaveScreenshot(*window, "test-location");
 
     CloseAndFlush(window);
     EXPECT_TRUE(window.isNull());
@@ -120,7 +114,7 @@ TEST_F(TestWindowsTest, TheWildernessWindowPlaysTheMapInTestModeAndGoesWithItsEn
     EXPECT_EQ(window->Engine()->MainMap->MapSize, QPoint(20, 20));
     EXPECT_TRUE(window->Engine()->TimerActive());
     window->SetStatusText("7 Seconds");
-    Shoot(*window, "test-wilderness.png");
+    SaveScreenshot(*window, "test-wilderness");
     CloseAndFlush(window);
     EXPECT_TRUE(window.isNull());
 }
@@ -160,7 +154,7 @@ TEST_F(TestWindowsTest, ATestBattleIsFoughtByTheFirstPartyTemplateAndNeedsOne) {
     EXPECT_EQ(window->BattleParty()->Characters()[0]->TemplateTitle, "Knight"); // catalogue order is by title
     EXPECT_EQ(window->BattleEngine()->MonsterTitle(), "Dire Wolf");
     EXPECT_TRUE(window->BattleEngine()->GameTimer().isActive());
-    Shoot(*window, "test-battle.png");
+    SaveScreenshot(*window, "test-battle");
     CloseAndFlush(window);
     EXPECT_TRUE(window.isNull());
 }

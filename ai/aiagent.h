@@ -120,8 +120,6 @@ public:
     const QList<TPrompt>& Prompts() const { return FPrompts; }
 
 private:
-    QString ChatModel() const;
-    std::string BuildChatBody(const QString& SystemText) const;
     std::string BuildFunctionsJSON() const;
     // POSTs to the service; a request that gets no answer records why and raises.
     THttpResponse Post(const QString& Path, const std::string& Body, const QString& Key,

@@ -268,7 +268,6 @@ private:
     // The ending builder's completion: the congratulation page.
     // Trouble: what of the ending the model could not make, and why.
     void OnAdventureEnded(const QString& Trouble = QString());
-    const TSecretStore& SecretStore() const { return *FSecretStore; }
 
     void FormCreate();
 

@@ -141,10 +141,8 @@ void TfrmArtWork::TestArtWork() {
         UserPrompts().ShowMessage(this, QStringLiteral("No test for this image."));
         return;
     }
-    if (!FShowAward) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The award window is not available yet."));
+    if (!FShowAward)
         return;
-    }
     FShowAward(this, cmbTitle->currentText());
 }
 

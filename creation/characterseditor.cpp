@@ -225,9 +225,7 @@ void TfrmCharacters::StartTestConversation() {
         UserPrompts().ShowMessage(this, QStringLiteral("Please create a party first."));
         return;
     }
-    if (!FTestConversation) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The conversation window is not available yet."));
+    if (!FTestConversation)
         return;
-    }
     FTestConversation(this, FSelectedCharacter);
 }

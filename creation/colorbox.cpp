@@ -54,7 +54,6 @@ void TColorBox::SetColour(const QColor& AColour) {
         setItemIcon(FCustomIndex, Swatch(FColour));
         setCurrentIndex(FCustomIndex);
     }
-    emit ColourChanged(FColour);
 }
 
 void TColorBox::Chosen(int AIndex) {

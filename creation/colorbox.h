@@ -13,9 +13,6 @@ public:
     QColor Colour() const { return FColour; }
     void SetColour(const QColor& AColour);
 
-signals:
-    void ColourChanged(const QColor& AColour);
-
 private:
     void Chosen(int AIndex);
     int IndexOf(const QColor& AColour) const;

@@ -97,7 +97,6 @@ public:
     TBaseCharacter* SelectedCharacter() const { return FChar; }
     TContainerOfInventory* SelectedChest() const { return FChest; }
     TVisualMarker* SelectedMarker() const { return FVisualMarker; }
-    TQuestItem* SelectedQuest() const { return FQuest; }
     TOutDoorEngine& OutDoorEngine() { return *FOutDoorEngine; }
     TIndoorEngine& InDoorEngine() { return *FInDoorEngine; }
     // The map on show: the indoor engine's while the wilderness engine is paused.

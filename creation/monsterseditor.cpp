@@ -387,10 +387,8 @@ void TfrmMonsters::omiSecondaryCategoriesClick() {
 void TfrmMonsters::btnUploadClick() {
     if (!FSelectedMonster)
         return;
-    if (!FChooseMonsterPicture) {
-        UserPrompts().ShowMessage(this, QStringLiteral("The portrait window is not available yet."));
+    if (!FChooseMonsterPicture)
         return;
-    }
     QImage picture;
     if (!FChooseMonsterPicture(this, FSelectedMonster, picture))
         return;

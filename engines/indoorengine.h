@@ -88,7 +88,6 @@ public:
     void SetLightIncrements(int Value) { FLightIncrements = Value; }
     int TorchIncrements() const { return FTorchIncrements; }
     QPoint PointBeforeBattle() const { return FPointBeforeBattle; }
-    void SetPointBeforeBattle(QPoint Value) { FPointBeforeBattle = Value; }
     bool InDungeon() const { return FInDungeon; }
     bool InTestMode() const { return FInTestMode; }
     // The light radius of a draw, in cells.
@@ -124,7 +123,6 @@ private:
     void StartBattle(TBaseCharacter* Monster);
     // The party whose leader stands on the cell, or null.
     TParty* PartyAt(QPoint Cell) const;
-    void RemoveParty(TParty* Party);
     bool OnMap(int X, int Y) const;
     TTerrainType TileAt(int X, int Y) const;
     bool IsHiddenByTerrain(int X, int Y) const;

@@ -156,16 +156,6 @@ void TJsonTextWriter::WriteValue(bool Value) {
     FOut += Value ? "true" : "false";
 }
 
-void TJsonTextWriter::WriteNull() {
-    BeforeValue();
-    FOut += "null";
-}
-
-void TJsonTextWriter::WriteRawValue(const std::string& Json) {
-    BeforeValue();
-    FOut += Json;
-}
-
 std::string TJsonTextWriter::Escape(const std::string& Utf8, bool EscapeNonAscii) {
     std::string out;
     out.reserve(Utf8.size() + 8);

@@ -24,10 +24,6 @@ public:
     void WriteValue(std::int64_t Value);
     void WriteValue(double Value);
     void WriteValue(bool Value);
-    void WriteNull();
-    // Pastes text that is already JSON (for example an object written by another
-    // writer) as one value.
-    void WriteRawValue(const std::string& Json);
 
     // Property name and value in one call.
     template <typename T>

@@ -32,7 +32,6 @@ public:
     // Where the view is and where it was (back and forward); a jump moves the view.
     QPdfPageNavigator* PageNavigator() const { return FNavigator; }
 
-    TZoomMode ZoomMode() const { return FZoomMode; }
     void SetZoomMode(TZoomMode Mode);
     // 1 is the page at its printed size on this screen; a custom zoom.
     qreal ZoomFactor() const { return FZoomFactor; }

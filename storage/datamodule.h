@@ -88,7 +88,6 @@ public:
     std::recursive_mutex& Lock() const { return FLock; }
 
     QString ProgramFolder() const;
-    QString DataFolder() const { return FDataFolder; }
     QString DatabaseFileName() const;
     // The installation identifier of "DBID.txt", once LoadData has read it.
     QString InstallationID() const { return FInstallationID; }

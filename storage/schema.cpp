@@ -90,13 +90,6 @@ QString ColumnType(const TColumnDef& AColumn) {
 
 } // namespace
 
-QStringList TTableDef::ColumnNames() const {
-    QStringList names;
-    for (const TColumnDef& c : Columns)
-        names << QString::fromLatin1(c.Name);
-    return names;
-}
-
 const std::vector<TTableDef>& DataTables() {
     static const std::vector<TTableDef> tables = BuildDataTables();
     return tables;
@@ -105,13 +98,6 @@ const std::vector<TTableDef>& DataTables() {
 const TTableDef& VersionTable() {
     static const TTableDef table{"DBVersion", {Id(), I("Version")}};
     return table;
-}
-
-std::vector<const TTableDef*> AllTables() {
-    std::vector<const TTableDef*> all{&VersionTable()};
-    for (const TTableDef& t : DataTables())
-        all.push_back(&t);
-    return all;
 }
 
 QString CreateTableStatement(const TTableDef& ATable) {

@@ -23,15 +23,12 @@ struct TColumnDef {
 struct TTableDef {
     const char* Name;
     std::vector<TColumnDef> Columns;
-    QStringList ColumnNames() const;
 };
 
 // The sixteen data tables, in the order they are created.
 const std::vector<TTableDef>& DataTables();
 // The table holding the schema version row.
 const TTableDef& VersionTable();
-// Every table: the version table first, then the data tables.
-std::vector<const TTableDef*> AllTables();
 
 // CREATE TABLE IF NOT EXISTS ...: an existing table is left as it is, whatever its columns.
 QString CreateTableStatement(const TTableDef& ATable);

@@ -58,7 +58,6 @@ public:
     void EndCategory();
     // Restyles every category row, now and for the ones added later.
     void SetCategoryStyle(const TRowStyle& Style);
-    const TRowStyle& CategoryStyle() const { return FCategoryStyle; }
 
     // Reading back by caption.
     QTreeWidgetItem* Row(const QString& Caption) const;

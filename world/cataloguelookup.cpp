@@ -60,9 +60,6 @@ std::vector<TArmorItem*> TCatalogueLookup::ArmorTitled(const QString& ATitle) co
 std::vector<TArmorAuxItem*> TCatalogueLookup::AuxArmorTitled(const QString& ATitle) const {
     return AllTitled(CommonAuxArmor(), ATitle);
 }
-std::vector<TSpellItem*> TCatalogueLookup::SpellsTitled(const QString& ATitle) const {
-    return AllTitled(CommonSpells(), ATitle);
-}
 
 TMonster* TCatalogueLookup::GetMonsterByTitle(const QString& Title) const {
     QString wanted = Title.toLower();

@@ -55,7 +55,6 @@ public:
     std::vector<TWeaponItem*> WeaponsTitled(const QString& ATitle) const;
     std::vector<TArmorItem*> ArmorTitled(const QString& ATitle) const;
     std::vector<TArmorAuxItem*> AuxArmorTitled(const QString& ATitle) const;
-    std::vector<TSpellItem*> SpellsTitled(const QString& ATitle) const;
     // Monster templates: by title with letter case ignored, by exact title (the
     // link of a monster character to its template), and by ID.
     TMonster* GetMonsterByTitle(const QString& Title) const;

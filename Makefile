@@ -3,6 +3,7 @@
 # make bench builds and runs the benchmarks
 # make sanitize builds into build-sanitize with address and undefined-behaviour checks and runs the tests
 # make fuzz builds the fuzz targets with clang into build-fuzz and runs each for FUZZ_SECONDS
+# make format rewrites the C++ files as .clang-format says; make check-format fails where they differ
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -22,7 +23,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz format check-format clean
 
 all: build
 
@@ -70,6 +71,12 @@ fuzz: deps
 	fi
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+format: deps
+	scripts/check-format --fix
+
+check-format: deps
+	scripts/check-format
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

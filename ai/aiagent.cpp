@@ -65,7 +65,7 @@ bool IsAllowedPictureUrl(const QString& Url) {
     return Scheme == QLatin1String("https") || Scheme == QUrl(ModelBaseUrl()).scheme().toLower();
 }
 
-}  // namespace
+} // namespace
 
 TAiAgent::TAiAgent(bool GoCheap) : FGoCheap(GoCheap) {}
 
@@ -251,7 +251,7 @@ void TAiAgent::HandleFunctionCall(const QString& ReplyText) {
         TJSONPropHelper Helper;
         Helper.JSONInput = Arguments;
         if (Helper.GetPropValue(QStringLiteral("Reason")))
-            Input = Helper.StrValue;  // an integer reason leaves the input empty
+            Input = Helper.StrValue; // an integer reason leaves the input empty
         else
             Input = Arguments;
     }

@@ -28,15 +28,15 @@ using TACallback = std::function<QString(const QString& Input)>;
 
 // One answered turn of the conversation.
 struct TPrompt {
-    bool IsError = false;  // a turn marked so is left out of later requests
+    bool IsError = false; // a turn marked so is left out of later requests
     QString PromptText;
     QString ResponseText;
 };
 
 struct TCallBackItem {
-    QString Title;  // the function name the model uses, matched with letter case
+    QString Title; // the function name the model uses, matched with letter case
     QString Description;
-    QString AParam;  // description of the one parameter "reason"
+    QString AParam; // description of the one parameter "reason"
     TACallback ACallBack;
 };
 

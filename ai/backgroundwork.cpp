@@ -22,7 +22,7 @@ private:
     std::function<void()> FWork;
 };
 
-}  // namespace
+} // namespace
 
 struct TBackgroundWork::THandOver {
     std::function<void()> Work;
@@ -65,7 +65,8 @@ void TBackgroundWork::HandOver(std::function<void()> Work) {
             throw EWorkDropped();
         FWaiting.insert(Item);
     }
-    QMetaObject::invokeMethod(App, [this, Item] { RunHandOver(Item); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [this, Item] { RunHandOver(Item); }, Qt::QueuedConnection);
     std::unique_lock Guard(FLock);
     FHandedOver.wait(Guard, [&Item] { return Item->State != THandOver::TState::Waiting; });
     if (Item->State == THandOver::TState::Dropped)

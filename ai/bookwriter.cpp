@@ -50,8 +50,8 @@ bool WriteBookPdf(const QTextDocument& Document, const QString& Title, const QSt
         writer.setCreator(QStringLiteral("Torvel Adventures"));
         writer.setResolution(300);
         // The document adds its own margin of 2 cm and the page numbers when it prints.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
         Document.print(&writer);
     }
     file.close();

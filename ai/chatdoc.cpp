@@ -31,7 +31,8 @@ void TChatDoc::LoadPDF(const QString& AFileName) {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EChatDocError(QStringLiteral("Could not read the book %1: file not found")
-                                .arg(QFileInfo(AFileName).fileName()).toStdString());
+                                .arg(QFileInfo(AFileName).fileName())
+                                .toStdString());
     QByteArray bytes = file.readAll();
     file.close();
 
@@ -39,7 +40,8 @@ void TChatDoc::LoadPDF(const QString& AFileName) {
     QPdfDocument::Error error = document.load(AFileName);
     if (error != QPdfDocument::Error::None)
         throw EChatDocError(QStringLiteral("Could not read the book %1: %2")
-                                .arg(QFileInfo(AFileName).fileName(), LoadErrorText(error)).toStdString());
+                                .arg(QFileInfo(AFileName).fileName(), LoadErrorText(error))
+                                .toStdString());
 
     std::vector<std::unique_ptr<TTextChunk>> chunks;
     for (int page = 0; page < document.pageCount(); ++page) {
@@ -86,9 +88,7 @@ void TChatDoc::SaveToStream(QIODevice* AStream) const {
     AStream->seek(0);
 }
 
-QString BookPath(const QString& AppFolder, const QString& BookName) {
-    return QDir(AppFolder).filePath(BookName);
-}
+QString BookPath(const QString& AppFolder, const QString& BookName) { return QDir(AppFolder).filePath(BookName); }
 
 std::unique_ptr<TChatDoc> OpenBook(const QString& FileName) {
     if (!QFileInfo::exists(FileName))

@@ -21,7 +21,7 @@ public:
     // has ended the agent belongs to it: its owner sends no other question
     // meanwhile.
     std::shared_ptr<TAiAgent> ChatAgent;
-    QString PostData;  // the question
+    QString PostData; // the question
     // The window that gets the answer is the receiver (SetReceiver), a
     // TChatResponseReceiver; a window closed meanwhile gets nothing.
 

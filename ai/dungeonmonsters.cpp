@@ -46,8 +46,8 @@ int PopulateDungeon(TLocation& ALocation, const QString& Reply, const QString& A
         wanted = 1;
 
     const auto* adventure = dynamic_cast<const TAdventure*>(ACampaign);
-    const TMonster* boss = adventure && !adventure->AdvesaryPrompt.isEmpty()
-                               ? Catalogue()->GetMonsterByTitle(AMonster) : nullptr;
+    const TMonster* boss =
+        adventure && !adventure->AdvesaryPrompt.isEmpty() ? Catalogue()->GetMonsterByTitle(AMonster) : nullptr;
     const std::vector<TMonster*> templates = Catalogue()->Monsters();
     TMonsterPool pool;
     if (boss && !boss->PartyType.isEmpty())

@@ -90,8 +90,8 @@ struct TGameMasterVoice::TShared {
 
 namespace {
 
-QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice::TShared>& Shared,
-                      const QString& Text, const TNPC& NPC);
+QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice::TShared>& Shared, const QString& Text,
+                      const TNPC& NPC);
 
 } // namespace
 
@@ -133,8 +133,8 @@ QString TGameMasterVoice::SynthesizeSpeech(const QString& Text, const TNPC& NPC)
 
 namespace {
 
-QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice::TShared>& Shared,
-                      const QString& Text, const TNPC& NPC) {
+QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice::TShared>& Shared, const QString& Text,
+                      const TNPC& NPC) {
     TJsonTextWriter json(true);
     json.WriteStartObject();
     json.Write("model", "gpt-4o-mini-tts");
@@ -148,18 +148,17 @@ QString SpeechRequest(const QString& Key, const std::shared_ptr<TGameMasterVoice
 
     THttpResponse reply = PostModelJson("/audio/speech", json.Utf8(), Key, cConnectTimeout, cRequestTimeout);
     if (reply.Status != 200)
-        throw ESpeechError(WithReason(QStringLiteral("TTS failed: %1 %2")
-                                          .arg(reply.Status)
-                                          .arg(QString::fromStdString(reply.StatusText)),
-                                      TModelFailure::FromStatus(reply))
-                               .toStdString());
+        throw ESpeechError(
+            WithReason(
+                QStringLiteral("TTS failed: %1 %2").arg(reply.Status).arg(QString::fromStdString(reply.StatusText)),
+                TModelFailure::FromStatus(reply))
+                .toStdString());
     if (!Shared->Folder.isValid())
         throw ESpeechError("TTS failed: no private folder for the speech file");
 
     // Every speech gets a file of its own, so a speech still being made never
     // overwrites one that is playing.
-    QString name = QDir(Shared->Folder.path())
-                       .filePath(QStringLiteral("gm_narration-%1.mp3").arg(++Shared->FileCount));
+    QString name = QDir(Shared->Folder.path()).filePath(QStringLiteral("gm_narration-%1.mp3").arg(++Shared->FileCount));
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(reply.Body.data(), qint64(reply.Body.size())) != qint64(reply.Body.size())) {
@@ -214,8 +213,8 @@ void TGameMasterVoice::CancelSpeech() {
 
 // From any thread: hands the end of a speech being made to the UI thread, where
 // the voice, if it still lives, plays it or reports the failure.
-void TGameMasterVoice::PostResult(const std::shared_ptr<TShared>& Shared, unsigned Generation,
-                                  const QString& FileName, const QString& Failure) {
+void TGameMasterVoice::PostResult(const std::shared_ptr<TShared>& Shared, unsigned Generation, const QString& FileName,
+                                  const QString& Failure) {
     TBackgroundWork::Instance().Post([Shared, Generation, FileName, Failure] {
         if (Shared->Owner)
             Shared->Owner->QueueResult(Generation, FileName, Failure);
@@ -248,10 +247,12 @@ void TGameMasterVoice::SpeakAsDungeonMaster(const QString& ScenePrompt, const TN
         return;
     QString key = FApiKey, model = CreativeModel();
     std::shared_ptr<TShared> shared = FShared;
-    StartTask([key, model, shared, ScenePrompt, NPC] {
-        QString scene = SceneRequest(key, model, ScenePrompt);
-        return SpeechRequest(key, shared, scene, NPC);
-    }, true);
+    StartTask(
+        [key, model, shared, ScenePrompt, NPC] {
+            QString scene = SceneRequest(key, model, ScenePrompt);
+            return SpeechRequest(key, shared, scene, NPC);
+        },
+        true);
 }
 
 void TGameMasterVoice::Narrate(const QString& ScenePrompt) {

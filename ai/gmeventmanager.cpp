@@ -16,7 +16,7 @@ QString ActionPrefix(TAventutreActionType ActionType) {
     }
     return QString();
 }
-}  // namespace
+} // namespace
 
 // A summary still running keeps its agent through its end handler; the manager
 // is its receiver, so once the manager is gone the request is cancelled and the
@@ -78,6 +78,6 @@ void TGMEventManager::OnGetDeeds(const TAiAgent& Agent, const QString& SentActio
     // cancelled (closing) is no news.
     const TModelFailure& Failure = Agent.LastFailure();
     if (Failed && !Failure.IsCancelled())
-        GameContext()->LogMessage(WithReason(QStringLiteral("The deeds of the party could not be turned into rumours."),
-                                             Failure));
+        GameContext()->LogMessage(
+            WithReason(QStringLiteral("The deeds of the party could not be turned into rumours."), Failure));
 }

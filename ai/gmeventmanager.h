@@ -33,7 +33,7 @@ struct TGMAdventureAction {
     int Y = -1;
     int MonsterID = -1;
     int NPCID = -1;
-    int ObjectID = -1;  // item or quest
+    int ObjectID = -1; // item or quest
     int LocationID = -1;
 };
 

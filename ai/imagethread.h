@@ -13,14 +13,14 @@ class TImageThread : public TWorkerThread {
 public:
     TImageThread() = default;
 
-    QString PostData;  // the picture prompt
+    QString PostData; // the picture prompt
     // The window that gets the picture is the receiver (SetReceiver), a
     // TPictureReceiver; a window closed meanwhile gets nothing.
 
-    QString Data() const { return FData; }  // Base64 PNG text, empty when none was made
-    QString Hint() const { return FHint; }  // the prompt as sent
+    QString Data() const { return FData; } // Base64 PNG text, empty when none was made
+    QString Hint() const { return FHint; } // the prompt as sent
     QString Error() const { return FError; }
-    const TModelFailure& Failure() const { return FFailure; }  // why no picture came
+    const TModelFailure& Failure() const { return FFailure; } // why no picture came
 
 protected:
     void run() override;

@@ -46,8 +46,8 @@ bool TLocationStocking::Stock(TBaseLocation* Adventure, int Level) {
     {
         // The template is copied out: the model request below runs without the lock.
         const auto dataLock = LockDataModule();
-        if (const TPromptItem* chosen = dmData ? dmData->GetPromptByID(GetBestPrompt(FLocation, Adventure, tile))
-                                               : nullptr) {
+        if (const TPromptItem* chosen =
+                dmData ? dmData->GetPromptByID(GetBestPrompt(FLocation, Adventure, tile)) : nullptr) {
             prompt = chosen->Prompt;
             tiles = chosen->GetIncludedTiles();
             height = chosen->Height;
@@ -115,8 +115,7 @@ QString TLocationStocking::StockShrine(const QString& Prompt, const QString& Til
 }
 
 QString TLocationStocking::StockDungeon(const QString& Prompt, const QString& Tiles, int Width, int Height,
-                                        TBaseLocation* ACampaign, const QString& AMonster,
-                                        const QString& ModelTrait) {
+                                        TBaseLocation* ACampaign, const QString& AMonster, const QString& ModelTrait) {
     return Build(TMapPlaceKind::Dungeon, Prompt, Tiles, Width, Height, ACampaign, AMonster, ModelTrait);
 }
 

@@ -46,15 +46,15 @@ public:
     // double-checked. They serve dungeon floors too.
     QString StockTown(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
                       const QString& ModelTrait);
-    QString StockCastle(const QString& Prompt, const QString& Tiles, int Width, int Height,
-                        TBaseLocation* ACampaign, const QString& ModelTrait);
+    QString StockCastle(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
+                        const QString& ModelTrait);
     QString StockRuin(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
                       const QString& ModelTrait);
-    QString StockShrine(const QString& Prompt, const QString& Tiles, int Width, int Height,
-                        TBaseLocation* ACampaign, const QString& ModelTrait);
+    QString StockShrine(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
+                        const QString& ModelTrait);
     // AMonster: the adversary the dungeon's template was made for (empty: none).
-    QString StockDungeon(const QString& Prompt, const QString& Tiles, int Width, int Height,
-                         TBaseLocation* ACampaign, const QString& AMonster, const QString& ModelTrait);
+    QString StockDungeon(const QString& Prompt, const QString& Tiles, int Width, int Height, TBaseLocation* ACampaign,
+                         const QString& AMonster, const QString& ModelTrait);
 
 private:
     QString Build(TMapPlaceKind AKind, const QString& Prompt, const QString& Tiles, int Width, int Height,

@@ -68,10 +68,8 @@ QStringList RequirementLines(TMapPlaceKind AKind, bool HasTemplatePrompt) {
         return {QStringLiteral("Ensuring logical placement of locations and pathways. Make sure locations are not "
                                "blocked by water or mountains as the players can not cross water or mountains."),
                 QStringLiteral("Unless otherwise directed, the keep should be in the middle part of the map."),
-                QStringLiteral("The Upper Left Hand corner of the keep is (X,Y) =  (0,0)."), cSaveMap,
-                cSaveLocations};
-    case TMapPlaceKind::Ruin:
-        return {cPathwayLine, cNotOnWallsLine, cSaveMap, cSaveLocations};
+                QStringLiteral("The Upper Left Hand corner of the keep is (X,Y) =  (0,0)."), cSaveMap, cSaveLocations};
+    case TMapPlaceKind::Ruin: return {cPathwayLine, cNotOnWallsLine, cSaveMap, cSaveLocations};
     case TMapPlaceKind::Shrine:
         return {cPathwayLine, cNotOnWallsLine,
                 QStringLiteral("The Upper Left Hand corner of the shrine is (X,Y) =  (0,0)."), cSaveMap,
@@ -136,7 +134,7 @@ QStringList MapPromptLines(TMapPlaceKind AKind, const TMapPromptInput& AInput) {
                      QStringLiteral(". Use only those values.");
     else
         lines << (AKind == TMapPlaceKind::Shrine || AKind == TMapPlaceKind::Dungeon ? cLegendWithBlanks
-                                                                                     : cLegendWithoutBlanks);
+                                                                                    : cLegendWithoutBlanks);
     lines << RequirementLines(AKind, !AInput.Prompt.isEmpty());
     return lines;
 }
@@ -161,7 +159,7 @@ QString TownStoreLine(const TLocation& ATown, const TBaseLocation* ACampaign) {
         static const struct {
             const char* Store;
             int Threshold;
-        } chances[] = {{"Magic", 45}, {"Tinkerer", 30}, {"Tavern", 75},
+        } chances[] = {{"Magic", 45},  {"Tinkerer", 30},   {"Tavern", 75},
                        {"Healer", 50}, {"Provisions", 75}, {"Forge", 75}};
         for (const auto& chance : chances) {
             if (listed >= 4)
@@ -175,7 +173,7 @@ QString TownStoreLine(const TLocation& ATown, const TBaseLocation* ACampaign) {
             const char* Store;
             TStoreType Type;
         } stores[] = {{"Tavern", stTavern}, {"Provisions", stProvisions}, {"Forge", stArmory},
-                      {"Healer", stHealer}, {"Magic", stMagic},         {"Tinkerer", stTinkerer}};
+                      {"Healer", stHealer}, {"Magic", stMagic},           {"Tinkerer", stTinkerer}};
         for (const auto& store : stores)
             if (!adventure || adventure->GetStoreCount(store.Type) == 0)
                 append(store.Store);

@@ -34,8 +34,7 @@ QString ServiceMessage(const QString& Body) {
                 return Reader.StringValue();
             }
         }
-    } catch (const EJsonError&) {
-    }
+    } catch (const EJsonError&) {}
     return {};
 }
 
@@ -67,7 +66,7 @@ int ParseRetryAfter(const QString& Value, const QDateTime& Now) {
     return static_cast<int>(std::clamp<qint64>(Now.secsTo(When), 0, INT_MAX));
 }
 
-}  // namespace
+} // namespace
 
 TModelFailure::TModelFailure(TModelFailureKind Kind, const QString& Reason, int RetryAfterSeconds)
     : FKind(Kind), FReason(Clean(Reason)), FRetryAfter(RetryAfterSeconds) {}
@@ -116,16 +115,15 @@ TModelFailure TModelFailure::FromStatus(const THttpResponse& Reply, const QDateT
         RetryAfter = ParseRetryAfter(QString::fromStdString(Reply.Header("Retry-After")), Now);
         // The service's message is cut to fit, so the advice goes first.
         if (RetryAfter >= 0)
-            Reason = QStringLiteral("Try again in %1 second%2. ").arg(RetryAfter).arg(RetryAfter == 1 ? "" : "s") +
-                     Reason;
+            Reason =
+                QStringLiteral("Try again in %1 second%2. ").arg(RetryAfter).arg(RetryAfter == 1 ? "" : "s") + Reason;
     }
     return {TModelFailureKind::ServiceStatus, Reason, RetryAfter};
 }
 
 TModelFailure TModelFailure::FromHttpError(const EHttpError& Error) {
     switch (Error.Kind()) {
-    case THttpFailure::Cancelled:
-        return Cancelled();
+    case THttpFailure::Cancelled: return Cancelled();
     case THttpFailure::Refused:
         return {TModelFailureKind::Refused,
                 QStringLiteral("The model service could not be reached (%1).").arg(HttpDetail(Error))};
@@ -135,8 +133,7 @@ TModelFailure TModelFailure::FromHttpError(const EHttpError& Error) {
     case THttpFailure::TimedOut:
         return {TModelFailureKind::TimedOut,
                 QStringLiteral("The model service did not answer in time (%1).").arg(HttpDetail(Error))};
-    default:
-        return {TModelFailureKind::Other, QString::fromUtf8(Error.what())};
+    default: return {TModelFailureKind::Other, QString::fromUtf8(Error.what())};
     }
 }
 

@@ -15,14 +15,14 @@ struct THttpResponse;
 class EHttpError;
 
 enum class TModelFailureKind {
-    None,           // the last request did not fail
-    ServiceStatus,  // the service answered with a status outside 200..299
-    Refused,        // no connection to the service
-    Dropped,        // the connection broke before the reply was complete
-    TimedOut,       // no reply in time
-    Cancelled,      // the player, a closing window or the program ended it
-    NotJson,        // the reply is not the JSON asked for
-    Empty,          // the reply has no text
+    None,          // the last request did not fail
+    ServiceStatus, // the service answered with a status outside 200..299
+    Refused,       // no connection to the service
+    Dropped,       // the connection broke before the reply was complete
+    TimedOut,      // no reply in time
+    Cancelled,     // the player, a closing window or the program ended it
+    NotJson,       // the reply is not the JSON asked for
+    Empty,         // the reply has no text
     Other,
 };
 
@@ -36,8 +36,7 @@ public:
     // A reply with an error status: its status, the service's own message
     // ({"error": {"message": ...}}, else the body) and, for a 429, when to try
     // again from its Retry-After header (seconds or an HTTP date, against Now).
-    static TModelFailure FromStatus(const THttpResponse& Reply,
-                                    const QDateTime& Now = QDateTime::currentDateTimeUtc());
+    static TModelFailure FromStatus(const THttpResponse& Reply, const QDateTime& Now = QDateTime::currentDateTimeUtc());
     static TModelFailure FromHttpError(const EHttpError& Error);
     // The exception being handled; call it inside a catch block.
     static TModelFailure FromCurrentException();

@@ -42,7 +42,8 @@ void TWorkerThread::SetReceiver(QObject* Receiver) {
     FReceiver = Receiver;
     FHasReceiver = Receiver != nullptr;
     if (Receiver)
-        connect(Receiver, &QObject::destroyed, this, [this] { Cancel(); }, Qt::DirectConnection);
+        connect(
+            Receiver, &QObject::destroyed, this, [this] { Cancel(); }, Qt::DirectConnection);
 }
 
 void TWorkerThread::Cancel() {

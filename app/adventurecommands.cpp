@@ -38,9 +38,7 @@
 
 namespace {
 
-QString CurrentApiKey() {
-    return dmData ? dmData->ChatKey() : QString();
-}
+QString CurrentApiKey() { return dmData ? dmData->ChatKey() : QString(); }
 
 bool OnMap(const TTileGrid& Map, int X, int Y) {
     return X >= 0 && Y >= 0 && X < Map.MapSize.x() && Y < Map.MapSize.y();
@@ -95,10 +93,11 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
             // A stored position off the map (an edited or imported file) would
             // make the engine read outside the grid.
             FSession->OutDoorEngine()->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
-                                           ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
-                                           : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
+                                                       ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
+                                                       : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
         } else {
-            FSession->OutDoorEngine()->PlayerPos = NewAdventureStart(*Adventure, map, FSession->OutDoorEngine()->PlayerPos);
+            FSession->OutDoorEngine()->PlayerPos =
+                NewAdventureStart(*Adventure, map, FSession->OutDoorEngine()->PlayerPos);
         }
         FSession->PlayInWilderness();
         FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
@@ -107,7 +106,8 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && !Adventure->Described) {
             FMapForm->SetActivityIndicator(true);
             FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
-            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice}, Adventure->Description);
+            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice},
+                                    Adventure->Description);
             Adventure->Described = true;
         }
     } else {
@@ -255,11 +255,12 @@ void TfrmMain::ImportAdventure() {
         ShowAppMessage(QStringLiteral("Please build a party first."));
         return;
     }
-    const QString fileName = UserPrompts().OpenFileName(this, QString(), QString(),
-                                                        QStringLiteral("JSON (*.JSON *.json);;Adventure (*.Adv *.adv)"));
+    const QString fileName = UserPrompts().OpenFileName(
+        this, QString(), QString(), QStringLiteral("JSON (*.JSON *.json);;Adventure (*.Adv *.adv)"));
     if (fileName.isEmpty())
         return;
-    if (!UserPrompts().AskYesNo(this, QStringLiteral("Loading a new adventure will delete any current one your are playing.  Continue?")))
+    if (!UserPrompts().AskYesNo(
+            this, QStringLiteral("Loading a new adventure will delete any current one your are playing.  Continue?")))
         return;
     // The file is read and checked before anything stored goes, so a bad file
     // leaves the stored adventures as they were.

@@ -26,12 +26,10 @@ public:
         case PE_PanelLineEdit:
         case PE_FrameGroupBox:
         case PE_PanelButtonCommand:
-            DrawOutlined(Option, [&](const QStyleOption* Copy) {
-                QProxyStyle::drawPrimitive(Element, Copy, Painter, Widget);
-            });
+            DrawOutlined(Option,
+                         [&](const QStyleOption* Copy) { QProxyStyle::drawPrimitive(Element, Copy, Painter, Widget); });
             return;
-        default:
-            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+        default: QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
         }
     }
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 // The test request of the window: a fresh agent on the low-cost model, asked
@@ -60,7 +59,7 @@ TfrmChatTest::TfrmChatTest(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Chat Test"));
     lblResponse = new QLabel(QStringLiteral("Click the test button to validate your Open AI API license."));
     lblResponse->setWordWrap(true);
-    lblResponse->setTextFormat(Qt::PlainText);  // the reply is the model's text, never markup
+    lblResponse->setTextFormat(Qt::PlainText); // the reply is the model's text, never markup
     lblResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblResponse->setMinimumWidth(420);
     btnTest = new QPushButton(QStringLiteral("Test"));
@@ -74,13 +73,9 @@ QString TfrmChatTest::NeedKeyMessage() {
     return QStringLiteral("An Open AI API key is needed: enter it under Configure and press Apply.");
 }
 
-QString TfrmChatTest::TestingMessage() {
-    return QStringLiteral("Testing the connection to Open AI...");
-}
+QString TfrmChatTest::TestingMessage() { return QStringLiteral("Testing the connection to Open AI..."); }
 
-bool TfrmChatTest::IsTesting() const {
-    return !btnTest->isEnabled();
-}
+bool TfrmChatTest::IsTesting() const { return !btnTest->isEnabled(); }
 
 void TfrmChatTest::btnTestClick() {
     if (IsTesting())

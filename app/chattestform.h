@@ -32,4 +32,3 @@ public:
 private:
     void ShowText(const QString& Text);
 };
-

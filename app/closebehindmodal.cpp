@@ -13,7 +13,8 @@
 namespace {
 
 std::uint32_t InternAtom(xcb_connection_t* Connection, const char* Name) {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(Connection, 1, static_cast<std::uint16_t>(std::strlen(Name)), Name);
+    xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(Connection, 1, static_cast<std::uint16_t>(std::strlen(Name)), Name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(Connection, cookie, nullptr);
     if (!reply)
         return 0;
@@ -51,9 +52,12 @@ bool TCloseBehindModal::nativeEventFilter(const QByteArray& EventType, void* Mes
         return false;
     // After this event: the close runs the main window's own close, which ends
     // the modal loops as well.
-    QMetaObject::invokeMethod(FWindow.data(), [window = FWindow] {
-        if (window)
-            window->close();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FWindow.data(),
+        [window = FWindow] {
+            if (window)
+                window->close();
+        },
+        Qt::QueuedConnection);
     return true;
 }

@@ -54,7 +54,7 @@ TfrmConfiguration::TfrmConfiguration(TConfigurationLinks Links, QWidget* Parent)
     cbHighlightPlayer = new QCheckBox(QStringLiteral("Highlight Player In Battle"));
     cbRepairBuildings = new QCheckBox(QStringLiteral("Repair Buildings"));
     cmbGMVoice = new QComboBox;
-    cmbGMVoice->setEditable(true);  // an emptied box means "None"
+    cmbGMVoice->setEditable(true); // an emptied box means "None"
     cmbGMVoice->setInsertPolicy(QComboBox::NoInsert);
     cmbGMVoice->addItems(GMVoiceNames());
 
@@ -66,7 +66,7 @@ TfrmConfiguration::TfrmConfiguration(TConfigurationLinks Links, QWidget* Parent)
     lblVersion->setStyleSheet(QStringLiteral("color: #808080"));
 
     auto* box = new QWidget;
-    box->setFixedWidth(640);  // word-wrapped notes need a known width to get their height
+    box->setFixedWidth(640); // word-wrapped notes need a known width to get their height
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(new QLabel(QStringLiteral("Open AI API Key:")));
     layout->addWidget(edtKey);

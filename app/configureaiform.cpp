@@ -58,7 +58,8 @@ TfrmConfigureAI::TfrmConfigureAI(TdmData& Data, TIniFile& Settings, QWidget* Par
         "[COLOR=#808080]You need an active Open AI API Key to use models.  Models can vary by API tier level. Tier 1 "
         "API or greater required.  Please consult Open AI documentation for details.[/COLOR]")));
     layout->addLayout(form);
-    layout->addWidget(Note(QStringLiteral("[COLOR=#808080]Creative model is used for dialog with characters.[/COLOR]")));
+    layout->addWidget(
+        Note(QStringLiteral("[COLOR=#808080]Creative model is used for dialog with characters.[/COLOR]")));
     layout->addWidget(Note(QStringLiteral("[COLOR=#808080]Logical model is buildings and adventure design.[/COLOR]")));
     layout->addWidget(btnApply, 0, Qt::AlignRight);
     connect(btnApply, &QPushButton::clicked, this, &TfrmConfigureAI::btnApplyClick);

@@ -22,7 +22,7 @@ namespace {
 struct TBackgroundWorkCloser {
     ~TBackgroundWorkCloser() { TBackgroundWork::Instance().Shutdown(); }
 };
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     // Before anything reads the API key: a crash's core would hold it in the clear.

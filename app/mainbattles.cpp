@@ -87,8 +87,9 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {
     if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
-        FSession->GameMasterVoice()->SpeakAsDungeonMaster(DefeatSpeech(MonsterTitle, FSession->NextLocation(), *FSession->ActiveAdventure()),
-                                              TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
+        FSession->GameMasterVoice()->SpeakAsDungeonMaster(
+            DefeatSpeech(MonsterTitle, FSession->NextLocation(), *FSession->ActiveAdventure()),
+            TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
     const TEndPage page = DefeatPage(*FSession->ActiveAdventure());
     FWelcomeForm->SetTitle(page.Title);
     FWelcomeForm->SetMessage(page.Message);
@@ -124,8 +125,9 @@ void TfrmMain::EndAdventure() {
         SaveParty();
 
     TAdventure& adventure = *FSession->ActiveAdventure();
-    const QString ending =
-        CompleteAdventure(adventure, FSession->NextLocation(), *FSession->MyParty(), [this] { SaveParty(); }, [this] { EndBattle(true); });
+    const QString ending = CompleteAdventure(
+        adventure, FSession->NextLocation(), *FSession->MyParty(), [this] { SaveParty(); },
+        [this] { EndBattle(true); });
     if (!ending.isEmpty()) {
         if (dmData && dmData->IsOpen())
             StoreAdventure(&adventure);
@@ -159,7 +161,8 @@ void TfrmMain::OnAdventureEnded(const QString& Trouble) {
     FWelcomeForm->HideStartButtons();
     FMapForm->ShowPage(FWelcomeForm);
     if (FSession->GameMasterVoice())
-        FSession->GameMasterVoice()->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice}, FSession->ActiveAdventure()->EndMessage);
+        FSession->GameMasterVoice()->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice},
+                                              FSession->ActiveAdventure()->EndMessage);
 }
 
 TBattleMap TfrmMain::MakeBattleMap() const {
@@ -180,8 +183,8 @@ void TfrmMain::StartBattle(TMonsterCharacter* AMonster) {
                     // A damaged picture shows nothing new.
                 }
             } else {
-                FMapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf + cCrLf +
-                                         monster->Description);
+                FMapForm->ShowMonsterText(QStringLiteral("[B]") + monster->Title + QStringLiteral("[/B]") + cCrLf +
+                                          cCrLf + monster->Description);
             }
         }
     }
@@ -218,11 +221,13 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
     }
     if (!AdventureEnds) {
         if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
-            FSession->GameMasterVoice()->SpeakAsDungeonMaster(VictorySpeech(battle.MonsterTitle, FSession->NextLocation(), adventure, status, slay),
-                                                  TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
+            FSession->GameMasterVoice()->SpeakAsDungeonMaster(
+                VictorySpeech(battle.MonsterTitle, FSession->NextLocation(), adventure, status, slay),
+                TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
         // The deed feeds the rumours and the ending story, which do not depend
         // on whether the game is heard.
-        RecordDeed(atMonsterKilled, VictoryDeed(battle.MonsterTitle), BattlePlaceID(FSession->NextLocation(), adventure));
+        RecordDeed(atMonsterKilled, VictoryDeed(battle.MonsterTitle),
+                   BattlePlaceID(FSession->NextLocation(), adventure));
     }
     if (battle.Adversary) {
         // The adversary stays the battle engine's: the loot party only refers to it.
@@ -250,7 +255,8 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
         return;
     adventure.EndMessage = CrawlEndMessage();
     if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
-        FSession->GameMasterVoice()->SpeakAsDungeonMaster(adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
+        FSession->GameMasterVoice()->SpeakAsDungeonMaster(
+            adventure.EndMessage, TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
     EndAdventure();
 }
 
@@ -268,7 +274,7 @@ void TfrmMain::ClearBattleMonsters() {
 }
 
 TWorkerThread* TfrmMain::StartEndingBuilder(const QString& Ending, const QString& Deeds) {
-    auto* builder = new TEndCampaingBuilder;  // frees itself after its completion
+    auto* builder = new TEndCampaingBuilder; // frees itself after its completion
     builder->Description = Ending;
     builder->Deeds = Deeds;
     builder->Adventure = FSession->ActiveAdventure();

@@ -49,7 +49,7 @@ public:
         FMain.MapForm()->SetActivityIndicator(Busy);
         TBattleEngine* battle = Session().BattleEngine();
         FMain.MapForm()->OfferCancel(Busy ? std::function<void()>([battle] { battle->CancelModelRound(); })
-                                        : std::function<void()>());
+                                          : std::function<void()>());
     }
 
     void PostWindowMessage(QEvent::Type Message) override { ::PostWindowMessage(&FMain, Message); }

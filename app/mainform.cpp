@@ -135,8 +135,8 @@ private:
 
 TfrmMain::TfrmMain(const QString& AAppFolder, const QString& ASecretFolder) : QMainWindow(nullptr) {
     FAppFolder = WithTrailingSlash(AAppFolder.isEmpty() ? QCoreApplication::applicationDirPath() : AAppFolder);
-    FSecretStore = ASecretFolder.isEmpty() ? std::make_unique<TSecretStore>()
-                                           : std::make_unique<TSecretStore>(ASecretFolder);
+    FSecretStore =
+        ASecretFolder.isEmpty() ? std::make_unique<TSecretStore>() : std::make_unique<TSecretStore>(ASecretFolder);
     FormCreate();
 }
 
@@ -145,11 +145,11 @@ TfrmMain::~TfrmMain() {
     FKeyFilter.reset();
     // The engines call their host until they go.
     FSession->CloseEngines();
-    FMapForm->SetHost(nullptr);  // the host goes before the play screen
+    FMapForm->SetHost(nullptr); // the host goes before the play screen
     FSession->StopSound();
-    delete FChatForm;  // its voice and its host read the main window
+    delete FChatForm; // its voice and its host read the main window
     FChatForm = nullptr;
-    FSession->SetGameMasterVoice(nullptr);  // before the host it reads
+    FSession->SetGameMasterVoice(nullptr); // before the host it reads
     if (GameContext() == this)
         SetGameContext(nullptr);
     if (TAiAgent::MessageWindow() == this)
@@ -420,7 +420,7 @@ void TfrmMain::ShowGuide() {
     }
     TfrmGuide guide(this);
     guide.Init(FSession->ActiveAdventure(), {[this] { return FSession->NextLocation(); },
-                                  [this] { return StatusPanel(0) ? StatusPanel(0)->text() : QString(); }});
+                                             [this] { return StatusPanel(0) ? StatusPanel(0)->text() : QString(); }});
     guide.SetVoice(FSession->GameMasterVoice(), FSession->Options().GMVoice);
     UserPrompts().ExecModal(guide);
 }
@@ -487,8 +487,9 @@ void TfrmMain::BuildMenus() {
         return action;
     };
     command(file, QStringLiteral("Save"), "actSave", [this] { FileSave(); });
-    command(file, QStringLiteral("Save Party"), "actSaveParty", [this] { SaveParty(); })
-        ->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
+    command(file, QStringLiteral("Save Party"), "actSaveParty", [this] {
+        SaveParty();
+    })->setToolTip(QStringLiteral("Save Party.  Saving the campaign also saves the party."));
     command(file, QStringLiteral("Import Adventure"), "actImportAdventure", [this] { ImportAdventure(); });
     command(file, QStringLiteral("Edit Adventure"), "actEditAdventure", [this] { EditAdventure(false); });
     command(file, QStringLiteral("Edit Location"), "actEditLocation", [this] { EditAdventure(true); });
@@ -529,8 +530,10 @@ void TfrmMain::BuildMenus() {
     }
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    command(help, QStringLiteral("Book of Play"), "actBookOfPlay", [this] { OpenBook(QStringLiteral("Book of Play")); });
-    command(help, QStringLiteral("Book of Lore"), "actBookOfLore", [this] { OpenBook(QStringLiteral("Book of Lore")); });
+    command(help, QStringLiteral("Book of Play"), "actBookOfPlay",
+            [this] { OpenBook(QStringLiteral("Book of Play")); });
+    command(help, QStringLiteral("Book of Lore"), "actBookOfLore",
+            [this] { OpenBook(QStringLiteral("Book of Lore")); });
     QAction* gameMaster = help->addAction(QStringLiteral("Game Master"));
     gameMaster->setObjectName(QStringLiteral("actGameMaster"));
     connect(gameMaster, &QAction::triggered, this, &TfrmMain::ShowGuide);

@@ -58,7 +58,6 @@ class TfrmWelcome;
 class TGameMasterVoice;
 class TGMEventManager;
 
-
 inline const QString cMainCaption = QStringLiteral("    Torvel Adventures");
 inline const QString cSettingsFileName = QStringLiteral("Adventures.ini");
 
@@ -151,7 +150,9 @@ public:
     // The steady local clock, in milliseconds, that the key gate reads (tests
     // drive their own).
     std::function<qint64()> InputClock = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     };
     // Whether a key event delivered now may act (the key filter asks for every
     // key event it sees).

@@ -7,7 +7,6 @@
 #include "play/chatform.h"
 #include "play/chathost.h"
 
-
 #include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
@@ -119,13 +118,9 @@ bool TfrmMain::KeyActs(const QKeyEvent& Key) {
     return FKeyGate.KeyRelease(Key.key(), Key.timestamp(), Key.isAutoRepeat(), now);
 }
 
-bool TfrmMain::KeysGoToGame() const {
-    return (FMapForm && FMapForm->GameScreenHasFocus()) || FExportForm != nullptr;
-}
+bool TfrmMain::KeysGoToGame() const { return (FMapForm && FMapForm->GameScreenHasFocus()) || FExportForm != nullptr; }
 
-TPlayEngineSeam* TfrmMain::CurrentEngine() {
-    return FPlayScreenHost->Engine(FSession->MapMode());
-}
+TPlayEngineSeam* TfrmMain::CurrentEngine() { return FPlayScreenHost->Engine(FSession->MapMode()); }
 
 void TfrmMain::FormKeyUp(TKeyCode Key) {
     if (FMapForm->GameScreenHasFocus()) {
@@ -178,7 +173,8 @@ bool TfrmMain::event(QEvent* Event) {
 
 void TfrmMain::StartBattleMessage() {
     PlaySoundItem(QString(), false);
-    if (!FSession->BattleMonster() || !BattleMayStart(FSession->MapMode(), FSession->ActiveAdventure(), *FSession->MyParty()))
+    if (!FSession->BattleMonster() ||
+        !BattleMayStart(FSession->MapMode(), FSession->ActiveAdventure(), *FSession->MyParty()))
         return;
     PauseEngines();
     PlaySoundItem(BattleLoop(FSession->BattleMonster()->IsBoss), true);
@@ -212,12 +208,13 @@ void TfrmMain::EnterLocation() {
     }
     FSession->IndoorEngine()->MainMap.BuildMapFromLocation(location);
     FSession->IndoorEngine()->GameScreen = FMapForm->GameScreen;
-    FSession->IndoorEngine()->Init(location, EntersAsDungeon(FSession->OutDoorEngine()->CurrentTileType, *location), false);
+    FSession->IndoorEngine()->Init(location, EntersAsDungeon(FSession->OutDoorEngine()->CurrentTileType, *location),
+                                   false);
     // A place without a loop of its own is heard in silence: an empty name stops every sound.
     PlaySoundItem(PlaceLoop(location->LocationType), true);
     FMapForm->SetMapTitle(location->Title());
-    FMapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf + cCrLf +
-                                    location->Description());
+    FMapForm->SetLocationDescription(QStringLiteral("[B]") + location->Title() + QStringLiteral("[/B]") + cCrLf +
+                                     cCrLf + location->Description());
     FSession->PlayIndoors();
     FSession->IndoorEngine()->Resize();
     FSession->IndoorEngine()->UpdateStatusBar();
@@ -227,7 +224,8 @@ void TfrmMain::EnterLocation() {
 void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {
     if (Location->Described || TGameMasterVoice::IsSilent(FSession->Options().GMVoice) || !FSession->GameMasterVoice())
         return;
-    FSession->GameMasterVoice()->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
+    FSession->GameMasterVoice()->SpeakAsDungeonMaster(Text,
+                                                      TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
     Location->Described = true;
 }
 

@@ -22,10 +22,10 @@ void WriteGMVoice(TIniFile& Ini, const QString& Voice) {
 }
 
 const QStringList& GMVoiceNames() {
-    static const QStringList names{QStringLiteral("None"), QStringLiteral("Alloy"), QStringLiteral("Ash"),
-                                   QStringLiteral("Ballad"), QStringLiteral("Coral"), QStringLiteral("Echo"),
-                                   QStringLiteral("Fable"), QStringLiteral("Nova"), QStringLiteral("Onyx"),
-                                   QStringLiteral("Sage"), QStringLiteral("Shimmer")};
+    static const QStringList names{QStringLiteral("None"),   QStringLiteral("Alloy"),  QStringLiteral("Ash"),
+                                   QStringLiteral("Ballad"), QStringLiteral("Coral"),  QStringLiteral("Echo"),
+                                   QStringLiteral("Fable"),  QStringLiteral("Nova"),   QStringLiteral("Onyx"),
+                                   QStringLiteral("Sage"),   QStringLiteral("Shimmer")};
     return names;
 }
 

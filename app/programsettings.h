@@ -12,9 +12,7 @@ struct TBoolSetting {
     const char* Section;
     const char* Key;
     bool Default;
-    bool Read(const TIniFile& Ini) const {
-        return Ini.ReadBool(QLatin1String(Section), QLatin1String(Key), Default);
-    }
+    bool Read(const TIniFile& Ini) const { return Ini.ReadBool(QLatin1String(Section), QLatin1String(Key), Default); }
     void Write(TIniFile& Ini, bool Value) const { Ini.WriteBool(QLatin1String(Section), QLatin1String(Key), Value); }
 };
 
@@ -22,9 +20,7 @@ struct TIntSetting {
     const char* Section;
     const char* Key;
     int Default;
-    int Read(const TIniFile& Ini) const {
-        return Ini.ReadInteger(QLatin1String(Section), QLatin1String(Key), Default);
-    }
+    int Read(const TIniFile& Ini) const { return Ini.ReadInteger(QLatin1String(Section), QLatin1String(Key), Default); }
     void Write(TIniFile& Ini, int Value) const { Ini.WriteInteger(QLatin1String(Section), QLatin1String(Key), Value); }
 };
 

@@ -78,9 +78,8 @@ void FitWindowToScreen(QWidget& Window) {
     if (!Screen)
         return;
     const QMargins Frame = FrameOf(Window);
-    const QRect Fitted =
-        FitWindowToArea(Window.size(), Window.minimumSizeHint().expandedTo(Window.minimumSize()), Frame,
-                        Screen->availableGeometry());
+    const QRect Fitted = FitWindowToArea(Window.size(), Window.minimumSizeHint().expandedTo(Window.minimumSize()),
+                                         Frame, Screen->availableGeometry());
     Window.resize(Fitted.size());
     // move() places the frame's corner for a top-level window.
     Window.move(Fitted.topLeft() - QPoint(Frame.left(), Frame.top()));

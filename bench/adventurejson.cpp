@@ -50,6 +50,6 @@ void BM_AdventureJsonAgainstPlainParseAndDump(benchmark::State& State) {
 }
 BENCHMARK(BM_AdventureJsonAgainstPlainParseAndDump)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

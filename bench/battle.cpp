@@ -103,10 +103,11 @@ void BM_BattleFrameAsSeen(benchmark::State& State) {
     TBenchBattle Battle(&Screen);
     if (!Battle.Ready(State))
         return;
-    MeasureAsSeen(State, Screen, [&] { Battle.Engine.BattleTimerTick(); }, "frame_ms", cFrameTargetMs);
+    MeasureAsSeen(
+        State, Screen, [&] { Battle.Engine.BattleTimerTick(); }, "frame_ms", cFrameTargetMs);
 }
 BENCHMARK(BM_BattleFrameAsSeen)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

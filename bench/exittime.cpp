@@ -78,7 +78,7 @@ void BM_ExitWithHeldRequest(benchmark::State& State) {
     ReportMedianAtMost(State, "exit_ms", std::move(Times), cTargetMs);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ExitWithHeldRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -50,10 +50,10 @@ struct TTownBench {
             for (int x = 0; x < 100; ++x) {
                 const int roll = Random(100);
                 const TTerrainType t = x % 10 == 5 || y % 12 == 6 ? ttPath
-                                       : roll < 8                ? ttWall
-                                       : roll < 16               ? ttForest
-                                       : roll < 18               ? ttWater
-                                                                 : ttGrass;
+                                       : roll < 8                 ? ttWall
+                                       : roll < 16                ? ttForest
+                                       : roll < 18                ? ttWater
+                                                                  : ttGrass;
                 text += " " + QString::number(static_cast<int>(t));
             }
         Town.SetMapTiles(text);
@@ -87,14 +87,15 @@ struct TTownBench {
         QPainter painter(&Frame);
         for (int i = 0; i < ScreenSize.width() / 32; ++i)
             for (int j = 0; j < ScreenSize.height() / 32; ++j)
-                if (const QImage* tile = Engine.MainMap.TheMap[Engine.CameraPos.x() + i][Engine.CameraPos.y() + j].Image)
+                if (const QImage* tile =
+                        Engine.MainMap.TheMap[Engine.CameraPos.x() + i][Engine.CameraPos.y() + j].Image)
                     painter.drawImage(i * 32, j * 32, *tile);
     }
 
     double BaselineSeconds() const {
         QImage frame(ScreenSize, QImage::Format_ARGB32_Premultiplied);
         const int rounds = 200;
-        for (int r = 0; r < 20; ++r)   // warm-up, as the benchmark loops get
+        for (int r = 0; r < 20; ++r) // warm-up, as the benchmark loops get
             BaselineFrame(frame);
         const double start = CpuSeconds();
         for (int r = 0; r < rounds; ++r) {
@@ -104,7 +105,6 @@ struct TTownBench {
         return (CpuSeconds() - start) / rounds;
     }
 };
-
 
 // The baseline is drawn beside each engine frame and timed apart, so a swing in
 // the machine's load weighs on both sides of the ratio alike.
@@ -140,7 +140,8 @@ auto KeyStep(TTownBench& bench) {
 
 void IndoorFrame(benchmark::State& state) {
     TTownBench bench;
-    AgainstBaseline(state, bench, [&] { bench.Engine.GameTimerTick(); }, 3);
+    AgainstBaseline(
+        state, bench, [&] { bench.Engine.GameTimerTick(); }, 3);
 }
 
 void IndoorStep(benchmark::State& state) {
@@ -151,7 +152,8 @@ void IndoorStep(benchmark::State& state) {
 void IndoorFrameAsSeen(benchmark::State& state) {
     TShownPlayScreen screen;
     TTownBench bench(&screen);
-    MeasureAsSeen(state, screen, [&] { bench.Engine.GameTimerTick(); }, "frame_ms", cFrameTargetMs);
+    MeasureAsSeen(
+        state, screen, [&] { bench.Engine.GameTimerTick(); }, "frame_ms", cFrameTargetMs);
 }
 
 void IndoorStepAsSeen(benchmark::State& state) {

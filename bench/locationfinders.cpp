@@ -30,9 +30,7 @@ QString WildernessText() {
     return grid.MapToString();
 }
 
-double Seconds(std::chrono::steady_clock::duration Span) {
-    return std::chrono::duration<double>(Span).count();
-}
+double Seconds(std::chrono::steady_clock::duration Span) { return std::chrono::duration<double>(Span).count(); }
 
 void LocationFindersAgainstOneSplit(benchmark::State& state) {
     TRandomScope scope(std::make_shared<TRandomService>(7));
@@ -42,7 +40,7 @@ void LocationFindersAgainstOneSplit(benchmark::State& state) {
     location.SetMapTiles(WildernessText());
     double findersTotal = 0, splitTotal = 0;
     for (auto _ : state) {
-        location.SetMapTiles(location.MapTiles() + QLatin1Char(' '));  // a changed text: the first finder reads it anew
+        location.SetMapTiles(location.MapTiles() + QLatin1Char(' ')); // a changed text: the first finder reads it anew
         const auto findersStart = std::chrono::steady_clock::now();
         int x = 0, y = 0;
         for (int i = 0; i < cFinderCalls / 4; ++i) {

@@ -35,7 +35,8 @@ struct TBenchSetup {
         dmData = &Data;
         // The body the agent sends, so the bare POST carries exactly the same bytes.
         TAiAgent Agent;
-        Agent.StartingData() << "The party stands in the tavern of Riverford." << "It is late evening.";
+        Agent.StartingData() << "The party stands in the tavern of Riverford."
+                             << "It is late evening.";
         Agent.SetPrompt(Question());
         Agent.SubmitPrompt();
         Body = Agent.PostData().toStdString();
@@ -77,7 +78,8 @@ void BareCurlPost(const std::string& Url, const std::string& Body) {
 
 void AgentRequest() {
     TAiAgent Agent;
-    Agent.StartingData() << "The party stands in the tavern of Riverford." << "It is late evening.";
+    Agent.StartingData() << "The party stands in the tavern of Riverford."
+                         << "It is late evening.";
     Agent.SetPrompt(TBenchSetup::Question());
     Agent.SubmitPrompt();
     benchmark::DoNotOptimize(Agent.Response());
@@ -116,14 +118,14 @@ void BM_ClientOverBareCurl(benchmark::State& State) {
     }
     if (Bare.count() > 0) {
         ReportAtMost(State, "ratio", static_cast<double>(Client.count()) / static_cast<double>(Bare.count()), 1.5);
-        State.counters["client_us"] = benchmark::Counter(static_cast<double>(Client.count()) / 1000.0,
-                                                         benchmark::Counter::kAvgIterations);
-        State.counters["bare_us"] = benchmark::Counter(static_cast<double>(Bare.count()) / 1000.0,
-                                                       benchmark::Counter::kAvgIterations);
+        State.counters["client_us"] =
+            benchmark::Counter(static_cast<double>(Client.count()) / 1000.0, benchmark::Counter::kAvgIterations);
+        State.counters["bare_us"] =
+            benchmark::Counter(static_cast<double>(Bare.count()) / 1000.0, benchmark::Counter::kAvgIterations);
     }
 }
 BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

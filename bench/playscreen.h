@@ -93,8 +93,7 @@ private:
 // thread CPU time per iteration as Figure, at most Target; fails unless every
 // frame shown was painted.
 template <class Work>
-void MeasureAsSeen(benchmark::State& State, TShownPlayScreen& Screen, Work AWork, const char* Figure,
-                   double Target) {
+void MeasureAsSeen(benchmark::State& State, TShownPlayScreen& Screen, Work AWork, const char* Figure, double Target) {
     if (!Screen.Exposed()) {
         State.SkipWithError("the play screen was never exposed, so nothing on it would be painted");
         return;

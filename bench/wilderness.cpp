@@ -100,7 +100,7 @@ struct TBenchWilderness {
         engine->Init(Wilderness, false);
         engine->PlayerPos = QPoint(100, 100);
         engine->Resize();
-        engine->Pause();  // the benchmark calls the tick itself
+        engine->Pause(); // the benchmark calls the tick itself
         return engine;
     }
 };
@@ -179,7 +179,8 @@ void BM_WildernessFrameAsSeen(benchmark::State& State) {
     TBenchWilderness world;
     TShownPlayScreen screen;
     auto engine = world.MakeEngine(&screen);
-    MeasureAsSeen(State, screen, [&] { engine->GameTimerTimer(); }, "frame_ms", cFrameTargetMs);
+    MeasureAsSeen(
+        State, screen, [&] { engine->GameTimerTimer(); }, "frame_ms", cFrameTargetMs);
 }
 BENCHMARK(BM_WildernessFrameAsSeen)->Unit(benchmark::kMillisecond);
 
@@ -189,7 +190,8 @@ void BM_WildernessStepAsSeen(benchmark::State& State) {
     auto engine = world.MakeEngine(&screen);
     engine->Resume();
     int step = 0;
-    MeasureAsSeen(State, screen, [&] { TakeStep(*engine, ++step); }, "step_ms", cStepTargetMs);
+    MeasureAsSeen(
+        State, screen, [&] { TakeStep(*engine, ++step); }, "step_ms", cStepTargetMs);
 }
 BENCHMARK(BM_WildernessStepAsSeen)->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,7 @@ void BM_CloseMainWindowWithHeldAnswer(benchmark::State& State) {
     ReportMedianAtMost(State, "window_exit_ms", std::move(Times), cTargetMs);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_CloseMainWindowWithHeldAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@ struct TTileNaming {
 };
 
 // Names by code, as the cell sheet shows them.
+// clang-format off
 constexpr TTileNaming TileNames[] = {
     {ttGrass, "Grass"},     {ttForest, "Forest"},       {ttMountain, "Mountain"},  {ttWater, "Water"},
     {ttCastle, "Keep"},     {ttTown, "Village"},        {ttDungeon, "Dungeon"},    {ttWall, "Wall"},
@@ -22,12 +23,13 @@ constexpr TTileNaming TileNames[] = {
     {ttSwamp, "Swamp"},     {ttDesert, "Desert"},       {ttSnow, "Snow"},          {ttHill, "Hill"},
     {ttShrub, "Shrub"},
 };
+// clang-format on
 
 // Division that rounds toward minus infinity, so a point left of the view is
 // never taken for its first column.
 int FloorDiv(int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
 
-}  // namespace
+} // namespace
 
 QPoint CellAt(QPoint Mouse, QPoint Camera) {
     return QPoint(FloorDiv(Mouse.x(), CellPixels) + Camera.x(), FloorDiv(Mouse.y(), CellPixels) + Camera.y());
@@ -73,10 +75,11 @@ QStringList TileChoices(int Code, bool Indoors) {
     if (IsLocationTile(Code)) {
         choices = {"None", "Keep", "Village", "Dungeon", "Ruin", "Shrine"};
     } else {
-        choices = {"None", "Forest", "Mountain", "Water", "Grass", "Path", "Wall", "Swamp", "Desert",
-                   "Snow", "Shrub", "Hill", "Keep", "Village", "Dungeon", "Ruin", "Shrine"};
+        choices = {"None", "Forest", "Mountain", "Water", "Grass",   "Path",    "Wall", "Swamp", "Desert",
+                   "Snow", "Shrub",  "Hill",     "Keep",  "Village", "Dungeon", "Ruin", "Shrine"};
         if (Indoors)
-            choices << "Ladder Up" << "Ladder Down";
+            choices << "Ladder Up"
+                    << "Ladder Down";
     }
     choices.sort();
     return choices;
@@ -84,9 +87,9 @@ QStringList TileChoices(int Code, bool Indoors) {
 
 TTerrainType ExpansionTerrain(const QString& Name) {
     static const QList<QPair<QString, TTerrainType>> terrains = {
-        {"Water", ttWater}, {"Mountain", ttMountain}, {"Grass", ttGrass}, {"Wall", ttWall},
-        {"Forest", ttForest}, {"Swamp", ttSwamp}, {"Path", ttPath}, {"Snow", ttSnow},
-        {"Desert", ttDesert}, {"Hill", ttHill}, {"Shrub", ttShrub}};
+        {"Water", ttWater},   {"Mountain", ttMountain}, {"Grass", ttGrass}, {"Wall", ttWall},
+        {"Forest", ttForest}, {"Swamp", ttSwamp},       {"Path", ttPath},   {"Snow", ttSnow},
+        {"Desert", ttDesert}, {"Hill", ttHill},         {"Shrub", ttShrub}};
     for (const auto& terrain : terrains)
         if (terrain.first == Name)
             return terrain.second;
@@ -99,4 +102,4 @@ QString ExportFileName(const QString& Chosen, const QString& Extension) {
     return Chosen.endsWith(QLatin1Char('.')) ? Chosen + Extension : Chosen + QLatin1Char('.') + Extension;
 }
 
-}  // namespace AdventureEdit
+} // namespace AdventureEdit

@@ -48,4 +48,4 @@ TTerrainType ExpansionTerrain(const QString& Name);
 // extension alone.
 QString ExportFileName(const QString& Chosen, const QString& Extension);
 
-}  // namespace AdventureEdit
+} // namespace AdventureEdit

@@ -1,6 +1,5 @@
 #include "creation/artworkeditor.h"
 
-
 #include "creation/guardedcommand.h"
 #include "platform/picturetext.h"
 #include "widgets/noteform.h"
@@ -101,7 +100,7 @@ void TfrmArtWork::ShowPicture(const QImage& Picture) {
         return;
     }
     imgMain->setPixmap(QPixmap::fromImage(Picture).scaled(imgMain->size().expandedTo(QSize(200, 150)),
-                                                           Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // The picture follows the page's size.

@@ -13,8 +13,7 @@ TBuilderThread* TBuilderFactory::MakeWorker(TBuilderKind Kind, const TBuildSetti
         Builder->Lore = Settings.Lore;
         return Builder;
     }
-    case TBuilderKind::ErrorChecker:
-        return new TCampaignErrorChecker();
+    case TBuilderKind::ErrorChecker: return new TCampaignErrorChecker();
     case TBuilderKind::Wilderness: {
         auto* Builder = new TWildernessBuilderThread();
         Builder->Level = Settings.Level;

@@ -20,8 +20,7 @@ QString TBuildStatusBoard::Text() const {
     return FText;
 }
 
-EBuildStepFailed::EBuildStepFailed(const QString& Status)
-    : std::runtime_error(Status.toStdString()), FStatus(Status) {}
+EBuildStepFailed::EBuildStepFailed(const QString& Status) : std::runtime_error(Status.toStdString()), FStatus(Status) {}
 
 TBuilderThread::TBuilderThread() : FStatus(std::make_shared<TBuildStatusBoard>()) {}
 

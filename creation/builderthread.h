@@ -22,7 +22,7 @@ class TAiAgent;
 
 // Result values a worker hands over.
 constexpr int cBuildFailed = -1;
-constexpr int cBuildChanged = 0;  // the error checker changed the adventure: validate again
+constexpr int cBuildChanged = 0; // the error checker changed the adventure: validate again
 constexpr int cBuildDone = 1;
 
 // The status text a worker publishes while it runs. The creator keeps the board

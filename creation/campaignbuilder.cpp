@@ -25,8 +25,8 @@ const QString cDescriptionFailed = QStringLiteral("Error creating adventure desc
 struct TCatalogueSnapshot {
     QStringList Adversaries;
     QStringList Characters;
-    std::optional<TPromptItem> Template;      // the adventure template drawn
-    QStringList WildernessLines;               // empty when no wilderness template was found
+    std::optional<TPromptItem> Template; // the adventure template drawn
+    QStringList WildernessLines;         // empty when no wilderness template was found
     bool FoundWilderness = false;
 };
 
@@ -51,8 +51,8 @@ TCatalogueSnapshot TakeSnapshot(int Level, TAdventure& Adventure) {
     }
     if (Snapshot.Template || !Adventure.WildernessPrompt.isEmpty())
         for (const TPromptItem* Item : dmData->PromptItems())
-            if (Item->Active && Item->Category == QLatin1String("Wilderness")
-                && Item->Title == Adventure.WildernessPrompt) {
+            if (Item->Active && Item->Category == QLatin1String("Wilderness") &&
+                Item->Title == Adventure.WildernessPrompt) {
                 Item->InformOnCountsAndName(&Snapshot.WildernessLines);
                 Snapshot.FoundWilderness = true;
                 break;
@@ -100,7 +100,7 @@ QString DescriptionPrompt(const TCatalogueSnapshot& Snapshot, QString Lore) {
     return Lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace
+} // namespace
 
 void TCampaignBuilder::Execute() {
     SetStatus(QString());
@@ -141,8 +141,8 @@ void TCampaignBuilder::Execute() {
         SetFailureText(QStringLiteral("Error validating campaign."));
         Reply = Ask(*Agent, QStringLiteral("Fix the following locked dungeon error ideally by giving a character the "
                                            "seal. Review the other locked dungeons. Return the entire JSON even if "
-                                           "no corrections. Error: ")
-                                + SealProblem);
+                                           "no corrections. Error: ") +
+                                SealProblem);
         SetStatus(QStringLiteral("75% Complete"));
         LoadReply(Reply);
         FAdventure->AdventureJSON = Reply;
@@ -162,8 +162,8 @@ void TCampaignBuilder::Execute() {
             break;
         FID = cBuildChanged;
         Reply = Ask(*Agent, QStringLiteral("Fix the following adventure error(s).  Return the entire JSON even if no "
-                                           "corrections. Error(s): ")
-                                + Errors.join(QLatin1Char('\n')));
+                                           "corrections. Error(s): ") +
+                                Errors.join(QLatin1Char('\n')));
         WriteDebugDump(QStringLiteral("originaladventure_%1.JSON").arg(Pass), Reply);
         LoadReply(Reply);
         FAdventure->AdventureJSON = Reply;
@@ -172,8 +172,8 @@ void TCampaignBuilder::Execute() {
     // The player's description is a nicety: a failed request keeps the one the
     // campaign JSON gave rather than stopping a build that is otherwise done.
     Agent->SetStrictJSON(false);
-    Agent->SetPrompt(QStringLiteral(
-        "Provide a short non-JSON text description for this adventure that the player will read."));
+    Agent->SetPrompt(
+        QStringLiteral("Provide a short non-JSON text description for this adventure that the player will read."));
     try {
         Agent->SubmitPrompt();
         if (!TAiAgent::IsFailure(Agent->Response()))

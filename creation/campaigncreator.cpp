@@ -52,7 +52,7 @@ QLabel* WrappedLabel(const QString& Markup, QWidget* Parent) {
     return label;
 }
 
-}  // namespace
+} // namespace
 
 // --- TStepLabel
 
@@ -418,8 +418,7 @@ void TfrmCampaignCreator::SaveStep(int NextStep) {
     dmData->SaveAdventure(FAdventure);
 }
 
-bool TfrmCampaignCreator::EndWorkerStep(const TBuilderThread* Worker, TStepLabel* ALabel, int NextStep,
-                                        bool Built) {
+bool TfrmCampaignCreator::EndWorkerStep(const TBuilderThread* Worker, TStepLabel* ALabel, int NextStep, bool Built) {
     if (Worker->ID() < 0) {
         FailStep(ALabel, WithReason(Worker->Status(), Worker->Failure()));
         return false;
@@ -618,8 +617,8 @@ void TfrmCampaignCreator::CancelBuild() {
     if (FState != TCreatorState::Running)
         return;
     FState = TCreatorState::Cancelled;
-    for (TBuilderThread* worker : {FAdventureThread.data(), FErroCheckingThread.data(), FWildernessThread.data(),
-                                   FStockingThread.data()}) {
+    for (TBuilderThread* worker :
+         {FAdventureThread.data(), FErroCheckingThread.data(), FWildernessThread.data(), FStockingThread.data()}) {
         if (!worker)
             continue;
         worker->Cancel();

@@ -44,7 +44,7 @@ public:
     // The step's outcome shown as an image: cStepDone, cStepFailed or cNoStepImage.
     void SetImage(int AImageIndex);
 
-    QString Caption() const { return FCaption; }  // the markup shown
+    QString Caption() const { return FCaption; } // the markup shown
     int ImageIndex() const { return FImageIndex; }
 
 private:

@@ -44,10 +44,8 @@ QIcon NodeIcon(const QStyle* Style, int Image) {
     case niRuin: return tile(ttRuin);
     case niShrine: return tile(ttShrine);
     case niDungeonFloor: return tile(ttDownLadder);
-    case niNPC:
-        return dmData ? picture(dmData->CitizenImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
-    case niMonster:
-        return dmData ? picture(dmData->MonsterImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
+    case niNPC: return dmData ? picture(dmData->CitizenImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
+    case niMonster: return dmData ? picture(dmData->MonsterImage(0)) : Style->standardIcon(QStyle::SP_FileIcon);
     case niChest: return Style->standardIcon(QStyle::SP_DriveHDIcon);
     case niQuestItem: return Style->standardIcon(QStyle::SP_FileDialogInfoView);
     default: return Style->standardIcon(QStyle::SP_FileIcon);
@@ -59,7 +57,7 @@ T* NodeObject(const QTreeWidgetItem* Node) {
     return reinterpret_cast<T*>(Node->data(0, cObjectRole).value<quintptr>());
 }
 
-}  // namespace
+} // namespace
 
 TfrmCampaignDebugger::TfrmCampaignDebugger(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmCampaignDebugger"));
@@ -114,8 +112,7 @@ int TfrmCampaignDebugger::ImageIndex(const QTreeWidgetItem* Node) {
     return Node ? Node->data(0, cImageRole).toInt() : -1;
 }
 
-QTreeWidgetItem* TfrmCampaignDebugger::AddNode(QTreeWidgetItem* Parent, const QString& Text, int Image,
-                                               void* Object) {
+QTreeWidgetItem* TfrmCampaignDebugger::AddNode(QTreeWidgetItem* Parent, const QString& Text, int Image, void* Object) {
     auto* node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(tvItems);
     node->setText(0, Text);
     node->setIcon(0, NodeIcon(style(), Image));
@@ -146,8 +143,7 @@ void TfrmCampaignDebugger::ShowAdventureTree(TAdventure* AAdventure) {
         for (const auto& party : location->Parties)
             for (TBaseCharacter* character : party->Characters()) {
                 const bool monster = dynamic_cast<TMonsterCharacter*>(character) != nullptr;
-                QTreeWidgetItem* node = AddNode(place, character->Title,
-                                                monster ? niMonster : niNPC, character);
+                QTreeWidgetItem* node = AddNode(place, character->Title, monster ? niMonster : niNPC, character);
                 addQuestItems(node, character->Possesions.get());
             }
         for (const auto& chest : location->Chests)

@@ -20,7 +20,7 @@ QString FirstProblem(TAdventure& Adventure) {
     return Problem;
 }
 
-}  // namespace
+} // namespace
 
 void TCampaignErrorChecker::Execute() {
     FID = cBuildFailed;
@@ -37,13 +37,14 @@ void TCampaignErrorChecker::Execute() {
     SetFailureText(QStringLiteral("Error validating campaign."));
 
     std::unique_ptr<TAiAgent> Agent = NewAgent();
-    Agent->SetRole(QStringLiteral("You are creating a medieval role playing adventure game with castles, towns and dungeons"));
+    Agent->SetRole(
+        QStringLiteral("You are creating a medieval role playing adventure game with castles, towns and dungeons"));
     // The context turns carry the rules, the description and the JSON into the
     // history of the repair requests; their answers are not used.
     for (const QString& Context :
          {QStringLiteral("I am going to give you the rules, description, campaign JSON and then the campaign errors.  "
-                         "Lets start with the rules: ")
-              + CampaignRulesText(),
+                         "Lets start with the rules: ") +
+              CampaignRulesText(),
           QStringLiteral("Here is the campaign Description: ") + FAdventure->DescriptionFromAI,
           QStringLiteral("Here is campaign JSON we will be looking at: ") + FAdventure->AdventureJSON}) {
         Agent->SetPrompt(Context);
@@ -59,8 +60,8 @@ void TCampaignErrorChecker::Execute() {
         LastReply = Ask(*Agent, QStringLiteral("Fix the following locked dungeon error and review the other locked "
                                                "dungeons.  Try putting a dungeon seal in a chest in a location or as "
                                                "an inventory item for a character. Return the entire JSON even if no "
-                                               "corrections. Error: ")
-                                    + SealProblem);
+                                               "corrections. Error: ") +
+                                    SealProblem);
         LoadReply(LastReply);
     }
 
@@ -72,8 +73,8 @@ void TCampaignErrorChecker::Execute() {
     if (!Errors.isEmpty()) {
         FID = cBuildChanged;
         LastReply = Ask(*Agent, QStringLiteral("Fix the following adventure error(s).  Return the entire JSON even if "
-                                               "no corrections. Error(s): ")
-                                    + Errors.join(QLatin1Char('\n')));
+                                               "no corrections. Error(s): ") +
+                                    Errors.join(QLatin1Char('\n')));
         LoadReply(LastReply);
     }
 
@@ -82,8 +83,8 @@ void TCampaignErrorChecker::Execute() {
     if (!LastError.isEmpty()) {
         FID = cBuildChanged;
         LastReply = Ask(*Agent, QStringLiteral("Fix the following adventure error and review the other adventures.  "
-                                               "Return the entire JSON even if no corrections. Error: ")
-                                    + LastError);
+                                               "Return the entire JSON even if no corrections. Error: ") +
+                                    LastError);
     } else {
         FID = cBuildDone;
     }

@@ -67,4 +67,3 @@ void EditLines(QWidget* Parent, QStringList& Lines);
 // Appends Text unless it is empty or already in Lines (letter case ignored);
 // true when it was appended, so the caller stores the list.
 bool AppendMissing(QStringList& Lines, const QString& Text);
-

@@ -23,7 +23,7 @@ namespace {
 
 const TNamedValues<TStoreType>& StoreTypes() {
     static const TNamedValues<TStoreType> items{
-        {stNone, "None"},   {stArmory, "Smith"},         {stHealer, "Healer"},    {stTavern, "Tavern"},
+        {stNone, "None"},   {stArmory, "Smith"},          {stHealer, "Healer"},    {stTavern, "Tavern"},
         {stMagic, "Magic"}, {stProvisions, "Provisions"}, {stTinkerer, "Tinkerer"}};
     return items;
 }
@@ -32,7 +32,8 @@ const TNamedValues<TStoreType>& StoreTypes() {
 TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
     using C = TBaseCharacter;
     TPropertyRows<C> rows;
-    rows.List("Location", [&Locations] { return Locations; }, &C::LocationType);
+    rows.List(
+        "Location", [&Locations] { return Locations; }, &C::LocationType);
     AddNamedRow(rows, "Store Type", StoreTypes(), &C::StoreType, std::optional(stNone));
     AddNamedRow(rows, "Primary Skill", SkillNames(), &C::PrimarySkill, std::optional(sklNone));
     AddNamedRow(rows, "Secondary Skill", SkillNames(), &C::SecondarySkill, std::optional(sklNone));
@@ -94,9 +95,7 @@ TfrmCharacters::TfrmCharacters(QWidget* Parent) : TTemplateEditorPage(Parent) {
 
 TfrmCharacters::~TfrmCharacters() = default;
 
-QList<QImage>* TfrmCharacters::SelectedFrames() {
-    return FSelectedCharacter ? &FSelectedCharacter->Frames : nullptr;
-}
+QList<QImage>* TfrmCharacters::SelectedFrames() { return FSelectedCharacter ? &FSelectedCharacter->Frames : nullptr; }
 
 void TfrmCharacters::Init() {
     FLocations.clear();

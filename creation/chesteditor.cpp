@@ -38,16 +38,16 @@ TfrmConfigureInventory::TfrmConfigureInventory(QWidget* AParent) : QDialog(APare
     btnAdd->setText(QStringLiteral("Add"));
     btnAdd->setPopupMode(QToolButton::InstantPopup);
     auto* addMenu = new QMenu(btnAdd);
-    pmiProvisions = addMenu->addAction(QStringLiteral("Provisions"), this,
-        Command(&TfrmConfigureInventory::pmiProvisionsClick));
-    pmiGoldCoins = addMenu->addAction(QStringLiteral("Gold Coins"), this,
-        Command(&TfrmConfigureInventory::pmiGoldCoinsClick));
+    pmiProvisions =
+        addMenu->addAction(QStringLiteral("Provisions"), this, Command(&TfrmConfigureInventory::pmiProvisionsClick));
+    pmiGoldCoins =
+        addMenu->addAction(QStringLiteral("Gold Coins"), this, Command(&TfrmConfigureInventory::pmiGoldCoinsClick));
     pmiWeapons = addMenu->addAction(QStringLiteral("Weapon"), this, Command(&TfrmConfigureInventory::pmiWeaponsClick));
     pmiArmor = addMenu->addAction(QStringLiteral("Armor"), this, Command(&TfrmConfigureInventory::pmiArmorClick));
-    pmiAuxArmor = addMenu->addAction(QStringLiteral("Aux Armor"), this,
-        Command(&TfrmConfigureInventory::pmiAuxArmorClick));
-    pmiQuestItem = addMenu->addAction(QStringLiteral("Quest Item"), this,
-        Command(&TfrmConfigureInventory::pmiQuestItemClick));
+    pmiAuxArmor =
+        addMenu->addAction(QStringLiteral("Aux Armor"), this, Command(&TfrmConfigureInventory::pmiAuxArmorClick));
+    pmiQuestItem =
+        addMenu->addAction(QStringLiteral("Quest Item"), this, Command(&TfrmConfigureInventory::pmiQuestItemClick));
     btnAdd->setMenu(addMenu);
     tools->addWidget(btnAdd);
     auto* spacer = new QWidget(tools);
@@ -99,12 +99,12 @@ void TfrmConfigureInventory::Init(TContainerOfInventory* AChest, TRemovedObjects
         x += FTabs[i]->TabLabel()->width() + 8;
     }
     connect(FTabs[tabTreasure]->TabLabel(), &THoverLabel::clicked, this,
-        Command(&TfrmConfigureInventory::DoShowTreasure));
+            Command(&TfrmConfigureInventory::DoShowTreasure));
     connect(FTabs[tabWeapons]->TabLabel(), &THoverLabel::clicked, this,
-        Command(&TfrmConfigureInventory::DoShowWeapons));
+            Command(&TfrmConfigureInventory::DoShowWeapons));
     connect(FTabs[tabArmor]->TabLabel(), &THoverLabel::clicked, this, Command(&TfrmConfigureInventory::DoShowArmor));
     connect(FTabs[tabAuxArmor]->TabLabel(), &THoverLabel::clicked, this,
-        Command(&TfrmConfigureInventory::DoShowAuxArmor));
+            Command(&TfrmConfigureInventory::DoShowAuxArmor));
     FChest = AChest;
     FRemoved = ARemoved ? ARemoved : &FOwnRemoved;
     SelectTab(tabTreasure);
@@ -143,17 +143,11 @@ void TfrmConfigureInventory::ShowEquipment(const std::vector<T*>* AList) {
         AddListRow(entry->Title, QStringLiteral("1"), entry);
 }
 
-void TfrmConfigureInventory::ShowWeapons() {
-    ShowEquipment(FChest ? &FChest->Weapons : nullptr);
-}
+void TfrmConfigureInventory::ShowWeapons() { ShowEquipment(FChest ? &FChest->Weapons : nullptr); }
 
-void TfrmConfigureInventory::ShowArmor() {
-    ShowEquipment(FChest ? &FChest->Armor : nullptr);
-}
+void TfrmConfigureInventory::ShowArmor() { ShowEquipment(FChest ? &FChest->Armor : nullptr); }
 
-void TfrmConfigureInventory::ShowAuxArmor() {
-    ShowEquipment(FChest ? &FChest->AuxArmor : nullptr);
-}
+void TfrmConfigureInventory::ShowAuxArmor() { ShowEquipment(FChest ? &FChest->AuxArmor : nullptr); }
 
 void TfrmConfigureInventory::DoShowTreasure() {
     SelectTab(tabTreasure);
@@ -287,15 +281,9 @@ void TfrmConfigureInventory::btnDeleteClick() {
         FRemoved->TakeOut(FChest->InventoryItems, static_cast<const TInventoryItem*>(object));
         break;
     }
-    case tabWeapons:
-        RemoveReference(FChest->Weapons, object);
-        break;
-    case tabArmor:
-        RemoveReference(FChest->Armor, object);
-        break;
-    case tabAuxArmor:
-        RemoveReference(FChest->AuxArmor, object);
-        break;
+    case tabWeapons: RemoveReference(FChest->Weapons, object); break;
+    case tabArmor: RemoveReference(FChest->Armor, object); break;
+    case tabAuxArmor: RemoveReference(FChest->AuxArmor, object); break;
     }
     delete row;
 }

@@ -14,17 +14,17 @@ QIcon Swatch(const QColor& AColour) {
     painter.drawRect(0, 0, 13, 13);
     return QIcon(swatch);
 }
-}  // namespace
+} // namespace
 
 TColorBox::TColorBox(QWidget* AParent) : QComboBox(AParent), FColour(Qt::black) {
     static const struct {
         const char* Name;
         QRgb Colour;
     } cNamed[] = {
-        {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
-        {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
-        {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-        {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
+        {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+        {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+        {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+        {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
     };
     for (const auto& named : cNamed)
         addItem(Swatch(QColor(named.Colour)), QString::fromLatin1(named.Name), QColor(named.Colour));

@@ -20,7 +20,7 @@ QString ReadUtf8(const QString& FileName) {
     return QString::fromUtf8(Bytes);
 }
 
-}  // namespace
+} // namespace
 
 // The resource file lives in a static library, so it is registered by hand (at
 // global scope, as the macro's declaration needs).

@@ -26,7 +26,7 @@ QSpinBox* CountEdit(QWidget* Parent, const QString& Caption, int Value, int Mini
     return edit;
 }
 
-}  // namespace
+} // namespace
 
 TfrmDungeonCrawl::TfrmDungeonCrawl(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Dungeon Crawl"));

@@ -36,7 +36,7 @@ bool Sent(const TAiAgent& Agent, TRequest Request, TModelFailure& Failure) {
 QString NotMadeText(const TModelFailure& Picture, const TModelFailure& Story) {
     if (!Picture.IsFailed() && !Story.IsFailed())
         return QString();
-    const QString what = !Story.IsFailed()   ? QStringLiteral("The ending picture could not be made.")
+    const QString what = !Story.IsFailed()     ? QStringLiteral("The ending picture could not be made.")
                          : !Picture.IsFailed() ? QStringLiteral("The ending story could not be made.")
                                                : QStringLiteral("The ending story and picture could not be made.");
     return WithReason(what, Story.IsFailed() ? Story : Picture);
@@ -44,10 +44,12 @@ QString NotMadeText(const TModelFailure& Picture, const TModelFailure& Story) {
 
 } // namespace
 
-QString TEndCampaingBuilder::StoryPrompt(const QString& AdventureDescription, const QString& Ending, const QString& Deeds) {
-    QString prompt = QStringLiteral("Write a short and focused story (around 100 - 350 words) based on the ending of the "
-                                    "adventure described as :") +
-                     AdventureDescription + QStringLiteral(" where the ending was : ") + Ending;
+QString TEndCampaingBuilder::StoryPrompt(const QString& AdventureDescription, const QString& Ending,
+                                         const QString& Deeds) {
+    QString prompt =
+        QStringLiteral("Write a short and focused story (around 100 - 350 words) based on the ending of the "
+                       "adventure described as :") +
+        AdventureDescription + QStringLiteral(" where the ending was : ") + Ending;
     if (!Deeds.isEmpty())
         prompt += QStringLiteral(" Here are some events the players had to overcome to get to the ending: ") + Deeds;
     return prompt;
@@ -57,9 +59,11 @@ QString TEndCampaingBuilder::AskPicture(TModelFailure& Failure) {
     TAiAgent agent(true);
     agent.SetChatTimeout(FChatTimeout);
     agent.SetRole(QStringLiteral("Image generator for RPG Adventure Game"));
-    agent.SetPrompt(QStringLiteral("Create image description prompt to be used with DALE based on the following description: ") +
-                    Description);
-    if (!Sent(agent, [&agent] { agent.SubmitPrompt(); }, Failure))
+    agent.SetPrompt(
+        QStringLiteral("Create image description prompt to be used with DALE based on the following description: ") +
+        Description);
+    if (!Sent(
+            agent, [&agent] { agent.SubmitPrompt(); }, Failure))
         return QString();
     const QString imagePrompt = agent.Response();
     // A failure word is no description to draw.
@@ -69,7 +73,8 @@ QString TEndCampaingBuilder::AskPicture(TModelFailure& Failure) {
     }
     TAiAgent painter(true);
     painter.SetPrompt(imagePrompt);
-    if (!Sent(painter, [&painter] { painter.DrawPicture(); }, Failure))
+    if (!Sent(
+            painter, [&painter] { painter.DrawPicture(); }, Failure))
         return QString();
     if (painter.Response() == TAiAgent::cPictureError || painter.PictureImage().isEmpty()) {
         Failure = FailureOf(painter);
@@ -83,7 +88,8 @@ QString TEndCampaingBuilder::AskStory(const QString& AdventureDescription, TMode
     agent.SetChatTimeout(FChatTimeout);
     agent.SetRole(QStringLiteral("Summarizer for RPG Game Endings"));
     agent.SetPrompt(StoryPrompt(AdventureDescription, Description, Deeds));
-    if (!Sent(agent, [&agent] { agent.SubmitPrompt(); }, Failure))
+    if (!Sent(
+            agent, [&agent] { agent.SubmitPrompt(); }, Failure))
         return QString();
     if (IsFailureWord(agent.Response())) {
         Failure = FailureOf(agent);

@@ -20,9 +20,9 @@ public:
     TEndCampaingBuilder() = default;
 
     // Set before start(), on the UI thread.
-    QString Description;  // the ending text
-    QString Deeds;        // the party's deeds as one text; may be empty
-    TAdventure* Adventure = nullptr;  // not owned
+    QString Description;             // the ending text
+    QString Deeds;                   // the party's deeds as one text; may be empty
+    TAdventure* Adventure = nullptr; // not owned
     void SetCallBack(std::function<void()> ACallBack) { FCallBack = std::move(ACallBack); }
     void SetChatTimeout(std::chrono::milliseconds Value) { FChatTimeout = Value; }
 

@@ -69,8 +69,7 @@ namespace {
 enum TNodeRole { NodeObject = Qt::UserRole, NodeIconRole, NodeKind };
 enum TNodeKind { nkNone, nkLocation, nkCharacter, nkChest, nkItem, nkQuest };
 
-QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Text, const void* Object, int Icon,
-                         TNodeKind Kind) {
+QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Text, const void* Object, int Icon, TNodeKind Kind) {
     auto* node = new QTreeWidgetItem(Parent, QStringList{Text});
     node->setData(0, NodeObject, QVariant::fromValue(quintptr(Object)));
     node->setData(0, NodeIconRole, Icon);
@@ -181,25 +180,23 @@ struct TPlaceLookups {
 
 // The lookups over the tree's list of places and the adventure.
 TPlaceLookups PlaceLookupsOf(const QList<QPair<QString, TLocation*>>& List, const TAdventure* Adventure) {
-    return TPlaceLookups{
-        [&List] {
-            QStringList titles;
-            for (const auto& entry : List)
-                titles << entry.first;
-            return titles;
-        },
-        [Adventure](int ID) {
-            const TLocation* place = Adventure ? Adventure->GetLocationByID(ID) : nullptr;
-            return place ? place->Title() : QString();
-        },
-        [&List] { return IDsOf(List); }};
+    return TPlaceLookups{[&List] {
+                             QStringList titles;
+                             for (const auto& entry : List)
+                                 titles << entry.first;
+                             return titles;
+                         },
+                         [Adventure](int ID) {
+                             const TLocation* place = Adventure ? Adventure->GetLocationByID(ID) : nullptr;
+                             return place ? place->Title() : QString();
+                         },
+                         [&List] { return IDsOf(List); }};
 }
 
 // A place's sheet. Its cell is applied once the other rows are read (MoveTo),
 // as one move to the new cell. A dungeon may be sealed; a dungeon and its
 // floors have stairs down and lighting, a floor also stairs up.
-TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places,
-                                   std::function<void(TLocation&, QPoint)> MoveTo = {}) {
+TPropertyRows<TLocation> PlaceRows(const TPlaceLookups& Places, std::function<void(TLocation&, QPoint)> MoveTo = {}) {
     const auto dungeon = [](const TLocation& Place) { return Place.LocationType == ltDungeon; };
     const auto floor = [](const TLocation& Place) { return Place.LocationType == ltDungeonFloor; };
     auto cell = std::make_shared<QPoint>();
@@ -272,7 +269,7 @@ TPropertyRows<TContainerOfInventory> ChestRows(std::function<QStringList()> Plac
 
 const QStringList QuestTypeNames = {"Quest Object", "Return NPC", "Slay Monster", "New Information"};
 
-}  // namespace
+} // namespace
 
 TfrmExportMap::TfrmExportMap(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Export Map"));
@@ -330,8 +327,7 @@ void TfrmExportMap::BuildControls() {
     btnSaveAdventure = ToolButton(pnlTree, QStringLiteral("Save"), QStringLiteral("Save Adventure"));
     btnExport = ToolButton(pnlTree, QStringLiteral("Export"), QStringLiteral("Export Adventure"));
     pmiExport = new QMenu(btnExport);
-    connect(pmiExport->addAction(QStringLiteral("JSON File")), &QAction::triggered, this,
-            [this] { ExportJSON(); });
+    connect(pmiExport->addAction(QStringLiteral("JSON File")), &QAction::triggered, this, [this] { ExportJSON(); });
     connect(pmiExport->addAction(QStringLiteral("Adventure File")), &QAction::triggered, this,
             [this] { ExportAdventureFile(); });
     btnExport->setMenu(pmiExport);
@@ -363,16 +359,16 @@ void TfrmExportMap::BuildControls() {
     btnID = ToolButton(mapPanel, QStringLiteral("IDs"), QStringLiteral("Validate IDs"));
     btnPen = ToolButton(mapPanel, QStringLiteral("Pen"), QStringLiteral("Pen"));
     btnExpand = ToolButton(mapPanel, QStringLiteral("Expand Map"), QStringLiteral("Expand Map"));
-    for (QToolButton* button : {btnNewLocation, btnNewCharacter, btnMonster, btnMarker, btnAddChest, btnQuest,
-                                btnID, btnPen, btnExpand})
+    for (QToolButton* button :
+         {btnNewLocation, btnNewCharacter, btnMonster, btnMarker, btnAddChest, btnQuest, btnID, btnPen, btnExpand})
         toolbar->addWidget(button);
     toolbar->addStretch();
     mapLayout->addLayout(toolbar);
     pmiPen = new QMenu(btnPen);
-    const QList<QPair<QString, int>> pens = {{"None", -1},      {"Forest", ttForest}, {"Grass", ttGrass},
-                                             {"Mountain", ttMountain}, {"Hill", ttHill},  {"Shrub", ttShrub},
-                                             {"Swamp", ttSwamp}, {"Water", ttWater},  {"Desert", ttDesert},
-                                             {"Snow", ttSnow},   {"Wall", ttWall},     {"Floor", ttPath}};
+    const QList<QPair<QString, int>> pens = {
+        {"None", -1},         {"Forest", ttForest}, {"Grass", ttGrass}, {"Mountain", ttMountain},
+        {"Hill", ttHill},     {"Shrub", ttShrub},   {"Swamp", ttSwamp}, {"Water", ttWater},
+        {"Desert", ttDesert}, {"Snow", ttSnow},     {"Wall", ttWall},   {"Floor", ttPath}};
     for (const auto& pen : pens) {
         QAction* action = pmiPen->addAction(pen.first);
         action->setCheckable(true);
@@ -388,9 +384,10 @@ void TfrmExportMap::BuildControls() {
     connect(btnQuest, &QToolButton::clicked, this, [this] { AddQuest(); });
     connect(btnID, &QToolButton::clicked, this, [this] { ShowNextID(); });
     auto* ids = new QMenu(btnID);
-    const QList<QPair<QString, void (TfrmIDChecker::*)()>> checks = {{"NPCs", &TfrmIDChecker::ValidateNPC},
-                                                                     {"Locations", &TfrmIDChecker::ValidateLocations},
-                                                                     {"Quest Items", &TfrmIDChecker::ValidateInventory}};
+    const QList<QPair<QString, void (TfrmIDChecker::*)()>> checks = {
+        {"NPCs", &TfrmIDChecker::ValidateNPC},
+        {"Locations", &TfrmIDChecker::ValidateLocations},
+        {"Quest Items", &TfrmIDChecker::ValidateInventory}};
     for (const auto& check : checks)
         connect(ids->addAction(check.first), &QAction::triggered, this, [this, validate = check.second] {
             TfrmIDChecker checker(this);
@@ -401,8 +398,10 @@ void TfrmExportMap::BuildControls() {
     btnID->setPopupMode(QToolButton::MenuButtonPopup);
     connect(btnExpand, &QToolButton::clicked, this, [this] { ExpandMap(); });
     auto* locations = new QMenu(btnNewLocation);
-    const QList<QPair<QString, TLocationType>> kinds = {{"Dungeon", ltDungeon}, {"Dungeon Floor", ltDungeonFloor},
-                                                        {"Keep", ltCastle},     {"Village", ltTown},
+    const QList<QPair<QString, TLocationType>> kinds = {{"Dungeon", ltDungeon},
+                                                        {"Dungeon Floor", ltDungeonFloor},
+                                                        {"Keep", ltCastle},
+                                                        {"Village", ltTown},
                                                         {"Ruin", ltRuin}};
     for (const auto& kind : kinds)
         connect(locations->addAction(kind.first), &QAction::triggered, this,
@@ -650,8 +649,14 @@ void TfrmExportMap::OpenNode(QTreeWidgetItem* Node) {
         ShowChestProps();
         FrameCellOf(Node, QPoint(FChest->X, FChest->Y));
         return;
-    case nkQuest: FQuest = NodeObjectOf<TQuestItem>(Node); ShowQuestProps(); return;
-    case nkItem: FInventoryItem = NodeObjectOf<TInventoryItem>(Node); ShowItemProps(); return;
+    case nkQuest:
+        FQuest = NodeObjectOf<TQuestItem>(Node);
+        ShowQuestProps();
+        return;
+    case nkItem:
+        FInventoryItem = NodeObjectOf<TInventoryItem>(Node);
+        ShowItemProps();
+        return;
     default: ShowAdventureProps(); return;
     }
 }
@@ -717,9 +722,18 @@ void TfrmExportMap::SelectAt(QPoint Mouse) {
         lookAt(*FInDoorEngine);
     TTileGrid* map = ShownMap();
     switch (PickAtCell(character, marker, chest)) {
-    case TCellPick::Character: FChar = character; ShowCharacterProps(); break;
-    case TCellPick::Marker: FVisualMarker = marker; ShowMarkerProps(); break;
-    case TCellPick::Chest: FChest = chest; ShowChestProps(); break;
+    case TCellPick::Character:
+        FChar = character;
+        ShowCharacterProps();
+        break;
+    case TCellPick::Marker:
+        FVisualMarker = marker;
+        ShowMarkerProps();
+        break;
+    case TCellPick::Chest:
+        FChest = chest;
+        ShowChestProps();
+        break;
     case TCellPick::Cell:
         if (FPenOn)
             PaintCell(cell);
@@ -779,7 +793,7 @@ TPropertyRows<TTerrain> TileRows(bool Indoors, QPoint Cell, std::function<void(i
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TPropertyRows<TTerrain> TfrmExportMap::TileSheet() {
     const bool indoors = FActiveLocation && FActiveLocation->LocationType != ltWilderness;
@@ -803,9 +817,7 @@ void TfrmExportMap::ShowTileProps(const TTerrain& Cell, int X, int Y) {
     FSheetShown = true;
 }
 
-void TfrmExportMap::SaveTileProps() {
-    TileSheet().Read(*propItem, FActiveTerrain);
-}
+void TfrmExportMap::SaveTileProps() { TileSheet().Read(*propItem, FActiveTerrain); }
 
 void TfrmExportMap::BeginSheet(TEditorPropType Type) {
     ClearProps();
@@ -904,9 +916,7 @@ TLocation* TfrmExportMap::FirstLocation(Match Matches) const {
     return nullptr;
 }
 
-TLocation* TfrmExportMap::LocationByID(int ID) const {
-    return FAdventure ? FAdventure->GetLocationByID(ID) : nullptr;
-}
+TLocation* TfrmExportMap::LocationByID(int ID) const { return FAdventure ? FAdventure->GetLocationByID(ID) : nullptr; }
 
 TLocation* TfrmExportMap::LocationByTitle(const QString& Title) const {
     return FirstLocation([&Title](const TLocation& Location) { return Location.Title() == Title; });
@@ -932,9 +942,7 @@ void TfrmExportMap::ShowAdventureProps() {
     FSheetShown = true;
 }
 
-void TfrmExportMap::SaveAdventureProps() {
-    AdventureRows().Read(*propItem, *FAdventure);
-}
+void TfrmExportMap::SaveAdventureProps() { AdventureRows().Read(*propItem, *FAdventure); }
 
 void TfrmExportMap::ShowWildernessProps() {
     BeginSheet(ptWilderness);
@@ -988,11 +996,11 @@ namespace {
 // Where a character's sheet finds its lists and what it does beyond the
 // character's own fields.
 struct TCharacterSheetLinks {
-    std::function<QStringList(const TBaseCharacter&)> Templates;  // the catalogue's, of its kind
+    std::function<QStringList(const TBaseCharacter&)> Templates; // the catalogue's, of its kind
     std::function<QStringList()> PlaceTitles;
     std::function<QString(int)> PlaceTitleOf;
     std::function<TLocation*(const QString&)> PlaceByTitle;
-    std::function<void()> Reload;  // the tree built again
+    std::function<void()> Reload; // the tree built again
 };
 
 // A character's sheet. The place and the template act on more than the
@@ -1059,7 +1067,7 @@ TPropertyRows<TBaseCharacter> CharacterRows(const TCharacterSheetLinks& Links) {
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TPropertyRows<TBaseCharacter> TfrmExportMap::CharacterSheet() {
     return CharacterRows(TCharacterSheetLinks{
@@ -1165,7 +1173,6 @@ QString TitleOfID(const QList<QPair<QString, T*>>& List, int ID) {
     return title;
 }
 
-
 // The lists a quest's sheet chooses from.
 struct TQuestSheetLists {
     const QList<QPair<QString, TBaseCharacter*>>& NPCs;
@@ -1207,10 +1214,11 @@ TPropertyRows<TQuestItem> QuestRows(const TQuestSheetLists& Lists) {
                 for (const auto& entry : NPCs)
                     if (entry.second->ID == Quest.IDOfNPCGivingTheQuest)
                         *giver = entry.second;
-                Grid.AddList(Name, TitlesWithNone(NPCs, [](const TBaseCharacter* C) {
-                                 return C->ID > 0 && !C->CampaignKnowledge.isEmpty();
-                             }),
-                             TitleOfID(NPCs, Quest.IDOfNPCGivingTheQuest), true);
+                Grid.AddList(
+                    Name,
+                    TitlesWithNone(
+                        NPCs, [](const TBaseCharacter* C) { return C->ID > 0 && !C->CampaignKnowledge.isEmpty(); }),
+                    TitleOfID(NPCs, Quest.IDOfNPCGivingTheQuest), true);
             },
             [&NPCs = Lists.NPCs, giver](const TGrid& Grid, const QString& Name, TQuestItem& Quest) {
                 const QString title = Grid.Text(Name);
@@ -1250,14 +1258,13 @@ TPropertyRows<TQuestItem> QuestRows(const TQuestSheetLists& Lists) {
                 Grid.AddList(Name, rewards.Titles, rewards.Chosen, true);
             },
             [giver](const TGrid& Grid, const QString& Name, TQuestItem& Quest) {
-                Quest.ItemToGiveAfterReceive =
-                    RewardIDForTitle(*giver, Grid.Text(Name), Quest.ItemToGiveAfterReceive);
+                Quest.ItemToGiveAfterReceive = RewardIDForTitle(*giver, Grid.Text(Name), Quest.ItemToGiveAfterReceive);
             })
         .CheckBox("Ends Game", &TQuestItem::EndsGame);
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 void TfrmExportMap::ShowQuestProps() {
     TQuestItem* quest = BeginSheet(ptQuest, FQuest);

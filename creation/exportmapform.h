@@ -42,7 +42,15 @@ class TTestEngineHost;
 class TLabelGameScreen;
 
 enum TEditorPropType : int {
-    ptOutDoor = 0, ptCharacter, ptChest, ptQuest, ptLocation, ptMarker, ptWilderness, ptInventory, ptAdventure
+    ptOutDoor = 0,
+    ptCharacter,
+    ptChest,
+    ptQuest,
+    ptLocation,
+    ptMarker,
+    ptWilderness,
+    ptInventory,
+    ptAdventure
 };
 
 class TfrmExportMap : public QDialog {
@@ -109,7 +117,7 @@ public:
     QTreeWidgetItem* FindNode(const void* AObject) const;
     void RefreshTree();
     void ClearProps();
-    void SetPen(int TileType);  // -1: pen off
+    void SetPen(int TileType); // -1: pen off
     void AddCharacter(bool Monster);
     void AddChest();
     void AddMarker();
@@ -249,5 +257,4 @@ private:
     QList<QPair<QString, TBaseCharacter*>> FMonsterList;
     QList<QPair<QString, TLocation*>> FLocationList;
     QList<QPair<QString, TInventoryItem*>> FQuestItemList;
-
 };

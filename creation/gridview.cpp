@@ -36,7 +36,7 @@ private:
     int FShownColumns;
     QString FNeedle;
 };
-}  // namespace
+} // namespace
 
 TGridView::TGridView(const QStringList& AColumns, QWidget* AParent)
     : QWidget(AParent), FIDColumn(int(AColumns.size())) {
@@ -58,7 +58,7 @@ TGridView::TGridView(const QStringList& AColumns, QWidget* AParent)
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FView->setSelectionMode(QAbstractItemView::SingleSelection);
     FView->setSortingEnabled(true);
-    FView->sortByColumn(-1, Qt::AscendingOrder);  // rows stay in the order they came
+    FView->sortByColumn(-1, Qt::AscendingOrder); // rows stay in the order they came
     FView->setWordWrap(true);
     FView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     FView->verticalHeader()->hide();
@@ -70,9 +70,8 @@ TGridView::TGridView(const QStringList& AColumns, QWidget* AParent)
     layout->addWidget(FSearch);
     layout->addWidget(FView);
 
-    connect(FSearch, &QLineEdit::textChanged, this, [this](const QString& Text) {
-        static_cast<TVisibleColumnsFilter*>(FProxy)->SetNeedle(Text);
-    });
+    connect(FSearch, &QLineEdit::textChanged, this,
+            [this](const QString& Text) { static_cast<TVisibleColumnsFilter*>(FProxy)->SetNeedle(Text); });
     connect(FView, &QTableView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (Index.isValid())
             emit RowDoubleClicked(IDOfProxyRow(Index.row()));
@@ -80,9 +79,7 @@ TGridView::TGridView(const QStringList& AColumns, QWidget* AParent)
     connect(FView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TGridView::SelectionChanged);
 }
 
-void TGridView::Clear() {
-    FModel->removeRows(0, FModel->rowCount());
-}
+void TGridView::Clear() { FModel->removeRows(0, FModel->rowCount()); }
 
 void TGridView::AddRow(const QStringList& AValues, int AID) {
     QVariantList values;
@@ -105,17 +102,11 @@ void TGridView::AddRow(const QVariantList& AValues, int AID) {
     FModel->appendRow(items);
 }
 
-int TGridView::RowCount() const {
-    return FModel->rowCount();
-}
+int TGridView::RowCount() const { return FModel->rowCount(); }
 
-int TGridView::VisibleRowCount() const {
-    return FProxy->rowCount();
-}
+int TGridView::VisibleRowCount() const { return FProxy->rowCount(); }
 
-int TGridView::IDOfProxyRow(int ARow) const {
-    return FProxy->index(ARow, FIDColumn).data(Qt::UserRole).toInt();
-}
+int TGridView::IDOfProxyRow(int ARow) const { return FProxy->index(ARow, FIDColumn).data(Qt::UserRole).toInt(); }
 
 std::optional<int> TGridView::SelectedID() const {
     const QModelIndexList rows = FView->selectionModel()->selectedRows();
@@ -153,10 +144,6 @@ void TGridView::SetStretchColumn(int AColumn) {
         header->setSectionResizeMode(c, c == AColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
-void TGridView::SetSearchText(const QString& AText) {
-    FSearch->setText(AText);
-}
+void TGridView::SetSearchText(const QString& AText) { FSearch->setText(AText); }
 
-void TGridView::SortByColumn(int AColumn, Qt::SortOrder AOrder) {
-    FView->sortByColumn(AColumn, AOrder);
-}
+void TGridView::SortByColumn(int AColumn, Qt::SortOrder AOrder) { FView->sortByColumn(AColumn, AOrder); }

@@ -30,8 +30,8 @@ public:
     void AddRow(const QStringList& AValues, int AID);
     // Numbers given as numbers sort as numbers ("Level": 2 before 10).
     void AddRow(const QVariantList& AValues, int AID);
-    int RowCount() const;          // all rows
-    int VisibleRowCount() const;   // rows that pass the search
+    int RowCount() const;        // all rows
+    int VisibleRowCount() const; // rows that pass the search
 
     // The ID of the selected row, if a row is selected and shown.
     std::optional<int> SelectedID() const;

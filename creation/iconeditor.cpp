@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-
 namespace {
 const QString cRole = QStringLiteral("You create 32x32 Icon Images for a medieval role playing game. ");
 const QString cInstruction =
@@ -28,16 +27,12 @@ const QString cInstruction =
 const QString cGridIntro =
     QStringLiteral("Here is the current Image as a JSON value, make sure you return the same JSON format:");
 
-bool InGrid(int ACellX, int ACellY) {
-    return ACellX >= 0 && ACellY >= 0 && ACellX < cIconSize && ACellY < cIconSize;
-}
+bool InGrid(int ACellX, int ACellY) { return ACellX >= 0 && ACellY >= 0 && ACellX < cIconSize && ACellY < cIconSize; }
 
 // Division that truncates toward zero, so a pointer a few pixels left of the
 // grid counts as column 0 as it always has.
-int Cell(int APixels) {
-    return APixels / TfrmIconEditor::FCellSize;
-}
-}  // namespace
+int Cell(int APixels) { return APixels / TfrmIconEditor::FCellSize; }
+} // namespace
 
 TIconGrid::TIconGrid(TfrmIconEditor* AEditor) : QWidget(AEditor), FEditor(AEditor) {
     setObjectName(QStringLiteral("pbGrid"));
@@ -60,9 +55,7 @@ void TIconGrid::paintEvent(QPaintEvent*) {
         }
 }
 
-void TIconGrid::mousePressEvent(QMouseEvent* AEvent) {
-    FEditor->pbGridMouseDown(AEvent->position().toPoint());
-}
+void TIconGrid::mousePressEvent(QMouseEvent* AEvent) { FEditor->pbGridMouseDown(AEvent->position().toPoint()); }
 
 void TIconGrid::mouseMoveEvent(QMouseEvent* AEvent) {
     FEditor->pbGridMouseMove(AEvent->buttons(), AEvent->position().toPoint());
@@ -159,22 +152,16 @@ TfrmIconEditor::TfrmIconEditor(QWidget* AParent) : QDialog(AParent), FBitmap(New
 
 TfrmIconEditor::~TfrmIconEditor() = default;
 
-TAgentThread* TfrmIconEditor::RequestThread() const {
-    return FThread.data();
-}
+TAgentThread* TfrmIconEditor::RequestThread() const { return FThread.data(); }
 
 void TfrmIconEditor::SetBitmap(const QImage& ABitmap) {
     FBitmap = ABitmap.isNull() ? NewIconBitmap() : ABitmap.convertToFormat(QImage::Format_RGB888);
     Repaint();
 }
 
-QColor TfrmIconEditor::DrawingColour() const {
-    return cmbColorBox->Colour();
-}
+QColor TfrmIconEditor::DrawingColour() const { return cmbColorBox->Colour(); }
 
-void TfrmIconEditor::SetDrawingColour(const QColor& AColour) {
-    cmbColorBox->SetColour(AColour);
-}
+void TfrmIconEditor::SetDrawingColour(const QColor& AColour) { cmbColorBox->SetColour(AColour); }
 
 void TfrmIconEditor::UpdatePreview() {
     QImage preview(cIconSize, cIconSize, QImage::Format_RGB888);
@@ -187,9 +174,7 @@ void TfrmIconEditor::UpdatePreview() {
     imgPreview->setPixmap(QPixmap::fromImage(preview));
 }
 
-void TfrmIconEditor::Repaint() {
-    pbGrid->update();
-}
+void TfrmIconEditor::Repaint() { pbGrid->update(); }
 
 void TfrmIconEditor::PaintPixel(int X, int Y) {
     const int c = Cell(X), r = Cell(Y);

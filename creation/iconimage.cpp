@@ -28,7 +28,7 @@ QRgb EntryColour(QString AText, bool& ABadDigits) {
     const uint value = AText.toUInt(nullptr, 16);
     return qRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
-}  // namespace
+} // namespace
 
 QImage NewIconBitmap() {
     QImage bitmap(cIconSize, cIconSize, QImage::Format_RGB888);
@@ -134,9 +134,7 @@ TRefinementResult ApplyRefinement(QImage& ABitmap, const QString& AReply) {
     return result;
 }
 
-QString ExportFilters() {
-    return QStringLiteral("Bitmap Files (*.bmp);;PNG Files (*.png);;All Files (*.*)");
-}
+QString ExportFilters() { return QStringLiteral("Bitmap Files (*.bmp);;PNG Files (*.png);;All Files (*.*)"); }
 
 QString ExportFileName(const QString& AName, int AFilterIndex) {
     if (!QFileInfo(AName).suffix().isEmpty())

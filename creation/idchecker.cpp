@@ -52,17 +52,11 @@ void TfrmIDChecker::Validate(TIDCheckerTypeType AKind, int APicture) {
     FCheckerType = AKind;
 }
 
-void TfrmIDChecker::ValidateNPC() {
-    Validate(ctCharacter, niNPC);
-}
+void TfrmIDChecker::ValidateNPC() { Validate(ctCharacter, niNPC); }
 
-void TfrmIDChecker::ValidateLocations() {
-    Validate(ctLocation, niLocation);
-}
+void TfrmIDChecker::ValidateLocations() { Validate(ctLocation, niLocation); }
 
-void TfrmIDChecker::ValidateInventory() {
-    Validate(ctInventory, niChest);
-}
+void TfrmIDChecker::ValidateInventory() { Validate(ctInventory, niChest); }
 
 void TfrmIDChecker::btnFixClick() {
     TAdventure* adventure = GameContext()->ActiveAdventure();

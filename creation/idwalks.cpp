@@ -16,7 +16,7 @@ void AddQuestItems(std::vector<TIDEntry>& AEntries, const TContainerOfInventory*
         if (item->ItemType == itQuestItem)
             AEntries.push_back({&item->ID, item->Title + ASuffix, nullptr});
 }
-}  // namespace
+} // namespace
 
 std::vector<TIDEntry> WalkIDs(const TAdventure& AAdventure, TIDCheckerTypeType AKind) {
     std::vector<TIDEntry> entries;
@@ -25,12 +25,10 @@ std::vector<TIDEntry> WalkIDs(const TAdventure& AAdventure, TIDCheckerTypeType A
         case ctCharacter:
             for (const auto& party : location->Parties)
                 for (TBaseCharacter* member : party->Characters())
-                    entries.push_back({&member->ID, member->Title + QStringLiteral(" at ") + location->Title(),
-                                       nullptr});
+                    entries.push_back(
+                        {&member->ID, member->Title + QStringLiteral(" at ") + location->Title(), nullptr});
             break;
-        case ctLocation:
-            entries.push_back({&location->ID, location->Title(), location.get()});
-            break;
+        case ctLocation: entries.push_back({&location->ID, location->Title(), location.get()}); break;
         case ctInventory:
             for (const auto& chest : location->Chests)
                 AddQuestItems(entries, chest.get(), QStringLiteral(" in a chest at ") + location->Title());
@@ -38,8 +36,7 @@ std::vector<TIDEntry> WalkIDs(const TAdventure& AAdventure, TIDCheckerTypeType A
                 for (TBaseCharacter* member : party->Characters())
                     AddQuestItems(entries, member->Possesions.get(), QStringLiteral(" owned by ") + member->Title);
             break;
-        case ctNone:
-            break;
+        case ctNone: break;
         }
     }
     return entries;

@@ -21,7 +21,7 @@ enum TIDCheckerTypeType { ctNone, ctCharacter, ctLocation, ctInventory };
 struct TIDEntry {
     int* ID = nullptr;
     QString Title;
-    TLocation* Location = nullptr;  // the location itself, for ctLocation
+    TLocation* Location = nullptr; // the location itself, for ctLocation
 };
 
 std::vector<TIDEntry> WalkIDs(const TAdventure& AAdventure, TIDCheckerTypeType AKind);

@@ -23,10 +23,8 @@
 namespace {
 constexpr int cObjectRole = Qt::UserRole;
 
-TCatalogueLookup& Catalogues() {
-    return *Catalogue();
-}
-}  // namespace
+TCatalogueLookup& Catalogues() { return *Catalogue(); }
+} // namespace
 
 TfrmSelectInventoryItems::TfrmSelectInventoryItems(QWidget* AParent) : QDialog(AParent) {
     setWindowTitle(QStringLiteral("Select Items"));
@@ -124,8 +122,7 @@ void TfrmSelectInventoryItems::InitMonsters() {
     AddRows(Catalogues().Monsters());
 }
 
-void TfrmSelectInventoryItems::InitPromptTemplates(const std::vector<TPromptItem*>& AItems,
-                                                   const QString& ACategory) {
+void TfrmSelectInventoryItems::InitPromptTemplates(const std::vector<TPromptItem*>& AItems, const QString& ACategory) {
     Start(pkPrompts);
     for (TPromptItem* prompt : AItems)
         if (prompt->Category == ACategory)
@@ -133,30 +130,20 @@ void TfrmSelectInventoryItems::InitPromptTemplates(const std::vector<TPromptItem
 }
 
 namespace {
-std::vector<TPromptItem*> StoredPrompts() {
-    return dmData ? dmData->PromptItems() : std::vector<TPromptItem*>();
-}
-}  // namespace
+std::vector<TPromptItem*> StoredPrompts() { return dmData ? dmData->PromptItems() : std::vector<TPromptItem*>(); }
+} // namespace
 
-void TfrmSelectInventoryItems::InitDungeons() {
-    InitPromptTemplates(StoredPrompts(), QStringLiteral("Dungeon"));
-}
+void TfrmSelectInventoryItems::InitDungeons() { InitPromptTemplates(StoredPrompts(), QStringLiteral("Dungeon")); }
 
 void TfrmSelectInventoryItems::InitDungeonFloors() {
     InitPromptTemplates(StoredPrompts(), QStringLiteral("Dungeon Floor"));
 }
 
-void TfrmSelectInventoryItems::InitKeeps() {
-    InitPromptTemplates(StoredPrompts(), QStringLiteral("Keep"));
-}
+void TfrmSelectInventoryItems::InitKeeps() { InitPromptTemplates(StoredPrompts(), QStringLiteral("Keep")); }
 
-void TfrmSelectInventoryItems::InitVillages() {
-    InitPromptTemplates(StoredPrompts(), QStringLiteral("Village"));
-}
+void TfrmSelectInventoryItems::InitVillages() { InitPromptTemplates(StoredPrompts(), QStringLiteral("Village")); }
 
-void TfrmSelectInventoryItems::InitRunes() {
-    InitPromptTemplates(StoredPrompts(), QStringLiteral("Ruin"));
-}
+void TfrmSelectInventoryItems::InitRunes() { InitPromptTemplates(StoredPrompts(), QStringLiteral("Ruin")); }
 
 template <class T>
 std::vector<T*> TfrmSelectInventoryItems::Checked(TKind AKind) const {
@@ -171,13 +158,9 @@ std::vector<T*> TfrmSelectInventoryItems::Checked(TKind AKind) const {
     return objects;
 }
 
-std::vector<TWeaponItem*> TfrmSelectInventoryItems::CheckedWeapons() const {
-    return Checked<TWeaponItem>(pkWeapons);
-}
+std::vector<TWeaponItem*> TfrmSelectInventoryItems::CheckedWeapons() const { return Checked<TWeaponItem>(pkWeapons); }
 
-std::vector<TArmorItem*> TfrmSelectInventoryItems::CheckedArmor() const {
-    return Checked<TArmorItem>(pkArmor);
-}
+std::vector<TArmorItem*> TfrmSelectInventoryItems::CheckedArmor() const { return Checked<TArmorItem>(pkArmor); }
 
 std::vector<TArmorAuxItem*> TfrmSelectInventoryItems::CheckedAuxArmor() const {
     return Checked<TArmorAuxItem>(pkAuxArmor);
@@ -186,8 +169,8 @@ std::vector<TArmorAuxItem*> TfrmSelectInventoryItems::CheckedAuxArmor() const {
 std::vector<std::unique_ptr<TInventoryItem>> TfrmSelectInventoryItems::TakeCheckedProvisions() {
     std::vector<std::unique_ptr<TInventoryItem>> taken;
     for (TInventoryItem* item : Checked<TInventoryItem>(pkProvisions)) {
-        auto owned = std::find_if(FProvisions.begin(), FProvisions.end(),
-                                  [item](const auto& P) { return P.get() == item; });
+        auto owned =
+            std::find_if(FProvisions.begin(), FProvisions.end(), [item](const auto& P) { return P.get() == item; });
         if (owned != FProvisions.end() && *owned) {
             taken.push_back(std::move(*owned));
             // The row stays, but no longer stands for an object of the picker.
@@ -200,9 +183,7 @@ std::vector<std::unique_ptr<TInventoryItem>> TfrmSelectInventoryItems::TakeCheck
     return taken;
 }
 
-int TfrmSelectInventoryItems::Quantity() const {
-    return edtQuantity->value();
-}
+int TfrmSelectInventoryItems::Quantity() const { return edtQuantity->value(); }
 
 QTreeWidgetItem* TfrmSelectInventoryItems::ChosenRow() const {
     QTreeWidgetItem* chosen = nullptr;
@@ -226,9 +207,7 @@ TBaseCharacter* TfrmSelectInventoryItems::ChosenNPC() const {
     return static_cast<TBaseCharacter*>(ChosenObject(pkNPCs));
 }
 
-TMonster* TfrmSelectInventoryItems::ChosenMonster() const {
-    return static_cast<TMonster*>(ChosenObject(pkMonsters));
-}
+TMonster* TfrmSelectInventoryItems::ChosenMonster() const { return static_cast<TMonster*>(ChosenObject(pkMonsters)); }
 
 TPromptItem* TfrmSelectInventoryItems::ChosenPrompt() const {
     return static_cast<TPromptItem*>(ChosenObject(pkPrompts));

@@ -32,8 +32,7 @@ TfrmMapWidth::TfrmMapWidth(QWidget* Parent) : QDialog(Parent) {
     grid->addWidget(new QLabel(QStringLiteral("Terrain:"), this), 2, 0);
     cmbTerrain = new QComboBox(this);
     cmbTerrain->setEditable(true);
-    cmbTerrain->addItems({"Water", "Mountain", "Grass", "Wall", "Forest", "Swamp", "Path", "Snow", "Desert",
-                          "Hill"});
+    cmbTerrain->addItems({"Water", "Mountain", "Grass", "Wall", "Forest", "Swamp", "Path", "Snow", "Desert", "Hill"});
     cmbTerrain->setCurrentText(QStringLiteral("Water"));
     grid->addWidget(cmbTerrain, 3, 0, 1, 2);
     layout->addLayout(grid);

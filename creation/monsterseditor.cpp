@@ -42,7 +42,8 @@ const TNamedValues<TMosterWildernessPreference>& Preferences() {
     return items;
 }
 const TNamedValues<TMosterPursuitType>& PursuitModes() {
-    static const TNamedValues<TMosterPursuitType> items{{ptPursues, "Pursues"}, {ptStaysInPlace, "In Place"}, {ptLair, "Lair"}};
+    static const TNamedValues<TMosterPursuitType> items{
+        {ptPursues, "Pursues"}, {ptStaysInPlace, "In Place"}, {ptLair, "Lair"}};
     return items;
 }
 const TNamedValues<TMosterRarity>& Rarities() {
@@ -88,7 +89,8 @@ TPropertyRows<TMonster> MonsterRows(QStringList& Primary, QStringList& Secondary
     AddNamedRow(rows, "Pursuit Mode", PursuitModes(), &M::PurSuitMode, std::optional<TMosterPursuitType>(), -1, true);
     rows.SortedList("Party", Primary, &M::PartyType)
         .SortedList("Secondary Party", Secondary, &M::PartySubType)
-        .Integer("Party Max Count", &M::PartyMax).Integer("Party Min Count", &M::PartyMin);
+        .Integer("Party Max Count", &M::PartyMax)
+        .Integer("Party Min Count", &M::PartyMin);
     AddNamedRow(rows, "Rarity", Rarities(), &M::Rarity, std::optional(mrCommon), -1, true);
     return rows;
 }
@@ -128,8 +130,8 @@ TfrmMonsters::TfrmMonsters(QWidget* Parent) : TTemplateEditorPage(Parent) {
     btnTest->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btnTest->setToolTip(QStringLiteral("Test"));
     // Wide enough for "Engages in Convesation" in full.
-    propMonster = BuildTemplatePanel({btnDelete, btnSave, btnExport, btnUpload}, QStringLiteral("Image"), imgMain,
-                                     160, btnTest);
+    propMonster =
+        BuildTemplatePanel({btnDelete, btnSave, btnExport, btnUpload}, QStringLiteral("Image"), imgMain, 160, btnTest);
 
     const auto guarded = [this](void (TfrmMonsters::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(tvMonsters, &TGridView::RowDoubleClicked, this,
@@ -144,7 +146,8 @@ TfrmMonsters::TfrmMonsters(QWidget* Parent) : TTemplateEditorPage(Parent) {
     connect(btnExport, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnExportClick));
     connect(btnUpload, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnUploadClick));
     connect(btnTest, &QPushButton::clicked, this, guarded(&TfrmMonsters::btnTestClick));
-    connect(clear, &QAction::triggered, this, [this] { RunGuarded(this, [this] { imgMainPropertiesEditValueChanged(QImage()); }); });
+    connect(clear, &QAction::triggered, this,
+            [this] { RunGuarded(this, [this] { imgMainPropertiesEditValueChanged(QImage()); }); });
     connect(load, &QAction::triggered, this, [this] {
         RunGuarded(this, [this] {
             const QString file = UserPrompts().OpenFileName(this, QStringLiteral("Open"), QString(),

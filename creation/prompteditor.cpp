@@ -63,9 +63,9 @@ const QStringList& PreferredTiles() {
 // The preferred tiles by name; codes without a name show "None". Desert, snow,
 // hill and shrub are shown and kept although the list offers no item for them.
 const QList<QPair<int, QString>>& TileNames() {
-    static const QList<QPair<int, QString>> names{{0, "Grass"},   {1, "Forest"}, {2, "Mountain"},
-                                                  {3, "Water"},   {15, "Swamp"}, {16, "Desert"},
-                                                  {17, "Snow"},   {18, "Hill"},  {19, "Shrub"}};
+    static const QList<QPair<int, QString>> names{{0, "Grass"}, {1, "Forest"}, {2, "Mountain"},
+                                                  {3, "Water"}, {15, "Swamp"}, {16, "Desert"},
+                                                  {17, "Snow"}, {18, "Hill"},  {19, "Shrub"}};
     return names;
 }
 QString TileName(int Code) {
@@ -212,7 +212,8 @@ TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
     // The rows are rebuilt after the list that changed has finished its signal.
     connect(propPrompt, &TPropertyGrid::PropertyChanged, this, [this](const QString& Caption) {
         if (Caption == QLatin1String("Category"))
-            QMetaObject::invokeMethod(this, [this] { CategoryChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { CategoryChanged(); }, Qt::QueuedConnection);
     });
 
     // FormCreate
@@ -241,7 +242,7 @@ void TfrmPromptEditor::RefreshPromptGrid() {
     tvPrompt->Clear();
     for (const TPromptItem* p : dmData->PromptItems())
         tvPrompt->AddRow(QStringList{p->Title, p->Category, p->Active ? QStringLiteral("\u2713") : QString(),
-                          p->GetPreferredTileByTitle()},
+                                     p->GetPreferredTileByTitle()},
                          p->ID);
 }
 
@@ -277,7 +278,8 @@ TPropertyRows<TPromptItem> PromptRows() {
     const auto wilderness = [](const P& p) { return p.Category == QLatin1String("Wilderness"); };
     const auto dungeon = [](const P& p) { return IsDungeonCategory(p.Category); };
     TPropertyRows<P> rows;
-    rows.List("Category", [] { return Categories(); }, &P::Category)
+    rows.List(
+            "Category", [] { return Categories(); }, &P::Category)
         .CheckBox("Active", &P::Active)
         .List(
             "Wilderness",
@@ -312,11 +314,12 @@ TPropertyRows<TPromptItem> PromptRows() {
         .ShownWhen([adventure](const P& p) { return !adventure(p); })
         .Integer("Height", &P::Height)
         .ShownWhen([adventure](const P& p) { return !adventure(p); })
-        .List("Trait", [] { return Traits(); }, &P::Trait);
+        .List(
+            "Trait", [] { return Traits(); }, &P::Trait);
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 void TfrmPromptEditor::ShowPromptProperties() {
     propPrompt->Clear();
@@ -578,13 +581,13 @@ void TfrmPromptEditor::TestAdventurePrompt() {
     // test up; the story comes out as a note.
     auto writer = std::make_shared<TAiAgent>(false);
     writer->SetUseThinkingModel(FSelectedPrompt->Trait != QLatin1String("Creative"));
-    writer->SetRole(
-        QStringLiteral("You are creating a medieval role playing adventure game with castles, ruins, villages and dungeons."));
+    writer->SetRole(QStringLiteral(
+        "You are creating a medieval role playing adventure game with castles, ruins, villages and dungeons."));
     writer->SetPrompt(lines.join(QLatin1Char('\n')));
     FTime1 = QDateTime::currentDateTime();
     auto* thread = new TAgentThread;
     thread->AIAGent = writer;
-    const int test = FTestNumber + 1;  // the number WaitForTest gives this test
+    const int test = FTestNumber + 1; // the number WaitForTest gives this test
     thread->SetOnEndExecute(this, [this, writer, test] {
         // A failed description is no story to format: the test ends there.
         if (test == FTestNumber && !EndedByFailure(*writer))

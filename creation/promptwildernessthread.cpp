@@ -14,10 +14,10 @@ QStringList TPromptWildernessThread::PromptLines(const TPromptItem& Template) {
         QStringLiteral("Generate a single ") + QString::number(Template.Width) + QStringLiteral("X") +
             QString::number(Template.Height) +
             QStringLiteral(" tile-based map. Each number represents a tile type based on the following key:"),
-        legend.isEmpty() ? QStringLiteral("Use the following integers for tile types for terrain: grass=0,forest=1,"
-                                          "mountain=2,water=3, wall=7, cobblestone=8.")
-                         : QStringLiteral("Use the following integers for tile types terrain: ") + legend +
-                               QStringLiteral("."),
+        legend.isEmpty()
+            ? QStringLiteral("Use the following integers for tile types for terrain: grass=0,forest=1,"
+                             "mountain=2,water=3, wall=7, cobblestone=8.")
+            : QStringLiteral("Use the following integers for tile types terrain: ") + legend + QStringLiteral("."),
         QStringLiteral("Here is a description of the wilderness:"),
         Template.Prompt,
         QStringLiteral("The map output should be a JSON object with a single field MAP."),

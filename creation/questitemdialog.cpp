@@ -41,7 +41,7 @@ const QStringList& ModifierNames() {
                                    QStringLiteral("Intelligence")};
     return names;
 }
-}  // namespace
+} // namespace
 
 TfrmNewQuestItem::TfrmNewQuestItem(QWidget* AParent) : QDialog(AParent) {
     setWindowTitle(QStringLiteral("New Quest Item"));

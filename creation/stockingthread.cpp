@@ -40,7 +40,7 @@ QString TemplateTitleOf(const TBaseCharacter& Character) {
     return found ? found->Title : QString();
 }
 
-}  // namespace
+} // namespace
 
 TStockingThread::TStockingThread()
     : StockPlace([this](TLocation& Place, TAdventure& Adventure, int Level, TModelFailure& Failure) {
@@ -84,7 +84,7 @@ void TStockingThread::StockAdversaryFirst(const QString& Adversary, TOutDoorMap*
                     SaveAdventure();
                 }
                 adventure.AdvesaryPrompt.clear();
-                break;  // on with the place's next party
+                break; // on with the place's next party
             }
     }
 }

@@ -18,9 +18,8 @@ TTemplateEditorPage::TTemplateEditorPage(QWidget* Parent) : TCatalogueEditorPage
 
 TTemplateEditorPage::~TTemplateEditorPage() = default;
 
-TPropertyGrid* TTemplateEditorPage::BuildTemplatePanel(const QList<QPushButton*>& Buttons,
-                                                       const QString& ExtraCaption, QWidget* Extra,
-                                                       int CaptionWidth, QPushButton* TestButton) {
+TPropertyGrid* TTemplateEditorPage::BuildTemplatePanel(const QList<QPushButton*>& Buttons, const QString& ExtraCaption,
+                                                       QWidget* Extra, int CaptionWidth, QPushButton* TestButton) {
     QWidget* panel = EntryPanel();
     QVBoxLayout* layout = PanelLayout();
     AddPanelButtons(Buttons);

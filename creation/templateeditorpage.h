@@ -41,8 +41,8 @@ protected:
     // given) each over its box, 110 pixels high, the first shown; the property
     // grid, its caption column CaptionWidth wide; and the bottom row with
     // TestButton and the three frame images. Returns the grid.
-    TPropertyGrid* BuildTemplatePanel(const QList<QPushButton*>& Buttons, const QString& ExtraCaption,
-                                      QWidget* Extra, int CaptionWidth, QPushButton* TestButton);
+    TPropertyGrid* BuildTemplatePanel(const QList<QPushButton*>& Buttons, const QString& ExtraCaption, QWidget* Extra,
+                                      int CaptionWidth, QPushButton* TestButton);
     // Selects tab Index and shows its box alone.
     void ShowTab(int Index);
     // Image n shows frame n of Frames, or nothing.

@@ -14,7 +14,8 @@ const QString cFilter = QStringLiteral("JSON (*.JSON)");
 }
 
 bool ExportTemplateFile(QWidget* AParent, const std::function<void(TJsonTextWriter&)>& AWriteMembers) {
-    const QString name = UserPrompts().SaveFileName(AParent, QStringLiteral("Export"), dmData->ProgramFolder(), cFilter);
+    const QString name =
+        UserPrompts().SaveFileName(AParent, QStringLiteral("Export"), dmData->ProgramFolder(), cFilter);
     if (name.isEmpty())
         return false;
     TJsonTextWriter writer;
@@ -30,7 +31,8 @@ bool ExportTemplateFile(QWidget* AParent, const std::function<void(TJsonTextWrit
 }
 
 QString ImportTemplateText(QWidget* AParent) {
-    const QString name = UserPrompts().OpenFileName(AParent, QStringLiteral("Import"), dmData->ProgramFolder(), cFilter);
+    const QString name =
+        UserPrompts().OpenFileName(AParent, QStringLiteral("Import"), dmData->ProgramFolder(), cFilter);
     if (name.isEmpty())
         return QString();
     QFile file(name);

@@ -38,14 +38,10 @@ const QStringList& Sources() {
 
 QString SkillText(TWeaponModifier Modifier) {
     switch (Modifier) {
-    case weapModifierStrength:
-        return QStringLiteral("Strength");
-    case weapModifierDexterity:
-        return QStringLiteral("Dexterity");
-    case weapModifierIntelligence:
-        return QStringLiteral("Intelligence");
-    default:
-        return QString();
+    case weapModifierStrength: return QStringLiteral("Strength");
+    case weapModifierDexterity: return QStringLiteral("Dexterity");
+    case weapModifierIntelligence: return QStringLiteral("Intelligence");
+    default: return QString();
     }
 }
 TWeaponModifier SkillOf(const QString& Text) {
@@ -70,12 +66,20 @@ TPropertyRows<TWeaponItem> WeaponRows() {
         .Integer("Rounds", &W::Charges, -1)
         .Integer("Min Strength", &W::MinStrength)
         .List(
-            "Skill", [] { return QStringList{"Dexterity", "Intelligence", "Strength", " "}; },
+            "Skill",
+            [] {
+                return QStringList{"Dexterity", "Intelligence", "Strength", " "};
+            },
             [](const W& w) { return SkillText(w.ModifierType); },
             [](W& w, const QString& Text) { w.ModifierType = SkillOf(Text); })
         .List(
-            "Hit Effect", [] { return QStringList{"None", "Stun"}; },
-            [](const W& w) { return w.HitEffect == weapHitEffectStun ? QStringLiteral("Stun") : QStringLiteral("None"); },
+            "Hit Effect",
+            [] {
+                return QStringList{"None", "Stun"};
+            },
+            [](const W& w) {
+                return w.HitEffect == weapHitEffectStun ? QStringLiteral("Stun") : QStringLiteral("None");
+            },
             [](W& w, const QString& Text) {
                 w.HitEffect = Text == QLatin1String("Stun") ? weapHitEffectStun : weapHitEffectNone;
             })
@@ -189,17 +193,10 @@ void TfrmWeapons::Init() {
 
 void TfrmWeapons::RefreshItems() {
     switch (CurrentView()) {
-    case TView::Armor:
-        RefreshArmor();
-        break;
-    case TView::AuxArmor:
-        RefreshAuxArmor();
-        break;
-    case TView::Weapons:
-        RefreshWeapons();
-        break;
-    case TView::None:
-        break;
+    case TView::Armor: RefreshArmor(); break;
+    case TView::AuxArmor: RefreshAuxArmor(); break;
+    case TView::Weapons: RefreshWeapons(); break;
+    case TView::None: break;
     }
 }
 
@@ -242,8 +239,7 @@ void TfrmWeapons::tvItemsCellDblClick(int ID) {
         if (TArmorAuxItem* armor = FindByID(dmData->CommonAuxArmor(), ID))
             EditAuxArmor(armor);
         break;
-    case TView::None:
-        break;
+    case TView::None: break;
     }
 }
 
@@ -308,8 +304,7 @@ void TfrmWeapons::SaveItem() {
             ReadArmor(*FSelectedAuxArmor);
         stored = ApplyAndReload(FSelectedAuxArmor, &TdmData::SaveAuxArmor, &TdmData::LoadCommonAuxArmor);
         break;
-    case TView::None:
-        break;
+    case TView::None: break;
     }
     if (stored)
         RefreshItems();
@@ -332,8 +327,7 @@ void TfrmWeapons::DeleteItem() {
     case TView::AuxArmor:
         deleted = ApplyAndReload(FSelectedAuxArmor, &TdmData::DeleteAuxArmor, &TdmData::LoadCommonAuxArmor);
         break;
-    case TView::None:
-        break;
+    case TView::None: break;
     }
     if (deleted)
         RefreshItems();
@@ -346,24 +340,18 @@ void TfrmWeapons::NewItem() {
     if (!AskNewEntry(this, QStringLiteral("New ") + cmbView->currentText(), title, description))
         return;
     const auto made = [&](auto& List) {
-        auto* item = List.emplace_back(std::make_unique<typename std::decay_t<decltype(List)>::value_type::element_type>())
-                         .get();
+        auto* item =
+            List.emplace_back(std::make_unique<typename std::decay_t<decltype(List)>::value_type::element_type>())
+                .get();
         item->Title = title;
         item->Description = description;
         return item;
     };
     switch (CurrentView()) {
-    case TView::Weapons:
-        EditWeapon(made(FNewWeapons));
-        break;
-    case TView::Armor:
-        EditArmor(made(FNewArmor));
-        break;
-    case TView::AuxArmor:
-        EditAuxArmor(made(FNewAuxArmor));
-        break;
-    case TView::None:
-        break;
+    case TView::Weapons: EditWeapon(made(FNewWeapons)); break;
+    case TView::Armor: EditArmor(made(FNewArmor)); break;
+    case TView::AuxArmor: EditAuxArmor(made(FNewAuxArmor)); break;
+    case TView::None: break;
     }
 }
 
@@ -378,17 +366,10 @@ void TfrmWeapons::GiveToParty() {
     TContainerOfInventory& chest = *party->Chest;
     bool given = false;
     switch (CurrentView()) {
-    case TView::Weapons:
-        given = PutInto(chest.Weapons, FSelectedWeapon);
-        break;
-    case TView::Armor:
-        given = PutInto(chest.Armor, FSelectedArmor);
-        break;
-    case TView::AuxArmor:
-        given = PutInto(chest.AuxArmor, FSelectedAuxArmor);
-        break;
-    case TView::None:
-        break;
+    case TView::Weapons: given = PutInto(chest.Weapons, FSelectedWeapon); break;
+    case TView::Armor: given = PutInto(chest.Armor, FSelectedArmor); break;
+    case TView::AuxArmor: given = PutInto(chest.AuxArmor, FSelectedAuxArmor); break;
+    case TView::None: break;
     }
     if (given)
         UserPrompts().ShowMessage(this, QStringLiteral("The party has received the item."));

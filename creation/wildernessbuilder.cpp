@@ -45,7 +45,7 @@ std::optional<TPromptItem> ChooseWildernessTemplate(const QString& WildernessPro
     return chosen;
 }
 
-}  // namespace
+} // namespace
 
 int TWildernessBuilderThread::ShrineID(const TAdventure& AAdventure) {
     const int wanted = 222;
@@ -132,8 +132,8 @@ void TWildernessBuilderThread::Execute() {
     placement.PlaceLocationsFromJSON(mapJSON);
     placement.PlaceRemainingLocations();
     for (const auto& location : adventure.Locations)
-        if (location->XPos == -1 && IsLocationTile(LocationTile(location->LocationType))
-            && !placement.PlaceOnFreeCell(*location))
+        if (location->XPos == -1 && IsLocationTile(LocationTile(location->LocationType)) &&
+            !placement.PlaceOnFreeCell(*location))
             Fail();
 
     SaveAdventure();

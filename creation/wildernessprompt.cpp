@@ -18,13 +18,13 @@ QString PlaceLine(const TLocation& Location) {
     }
 }
 
-}  // namespace
+} // namespace
 
 QStringList WildernessPromptLines(const TAdventure& AAdventure, const TPromptItem* Template,
                                   const TWildernessCounts& Counts) {
     QStringList lines;
-    lines << QStringLiteral("You are building a tile based map for a adventure with the following description:")
-                 + AAdventure.Description;
+    lines << QStringLiteral("You are building a tile based map for a adventure with the following description:") +
+                 AAdventure.Description;
     lines << QStringLiteral("The map will have the following locations and descriptions:");
     for (const auto& location : AAdventure.Locations) {
         const QString line = PlaceLine(*location);

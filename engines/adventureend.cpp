@@ -61,7 +61,9 @@ QString VictorySpeech(const QString& MonsterTitle, const TLocation* NextLocation
     return VictoryDeed(MonsterTitle) + BattlePlaceText(NextLocation, Adventure) + Status + QStringLiteral(" ") + Slay;
 }
 
-QString VictoryDeed(const QString& MonsterTitle) { return QStringLiteral("The party has defeated the ") + MonsterTitle; }
+QString VictoryDeed(const QString& MonsterTitle) {
+    return QStringLiteral("The party has defeated the ") + MonsterTitle;
+}
 
 int BattlePlaceID(const TLocation* NextLocation, const TAdventure& Adventure) {
     if (NextLocation)
@@ -94,10 +96,12 @@ bool CrawlCompleted(const TAdventure& Adventure) {
 }
 
 QString CrawlEndMessage() {
-    return QStringLiteral(
-        "With the last echo of steel fading into silence, the dungeon lies still. The final foe vanquished, its dark heart "
-        "silenced, you stand amidst the ruins of what once was a den of shadows. The air, once thick with menace, now stirs "
-        "with the scent of freedom and dust. The dungeons are cleared. The world breathes easier. And you\u2026 are legends.");
+    return QStringLiteral("With the last echo of steel fading into silence, the dungeon lies still. The final foe "
+                          "vanquished, its dark heart "
+                          "silenced, you stand amidst the ruins of what once was a den of shadows. The air, once thick "
+                          "with menace, now stirs "
+                          "with the scent of freedom and dust. The dungeons are cleared. The world breathes easier. "
+                          "And you\u2026 are legends.");
 }
 
 QString DefeatSpeech(const QString& MonsterTitle, const TLocation* NextLocation, const TAdventure& Adventure) {
@@ -167,8 +171,9 @@ QString AdversaryEndingText(TAdventure& Adventure, TParty& Party, const std::fun
                 defeated = true;
                 if (OnAdversaryDefeated)
                     OnAdversaryDefeated();
-                ending = QStringLiteral("The ") + character->GetRole(false) + QStringLiteral(" ") + character->Description +
-                         QStringLiteral(" ") + character->VisualDescription + QStringLiteral(" has been defeated by ");
+                ending = QStringLiteral("The ") + character->GetRole(false) + QStringLiteral(" ") +
+                         character->Description + QStringLiteral(" ") + character->VisualDescription +
+                         QStringLiteral(" has been defeated by ");
                 ending += PartyRolesText(Party);
                 ending += QStringLiteral(" Here is location where the battle took place ") + location->Title() +
                           QStringLiteral(" described as: ") + location->Description();
@@ -209,7 +214,8 @@ QString QuestEndingText(const TAdventure& Adventure, const TLocation* NextLocati
 }
 
 QString CompleteAdventure(TAdventure& Adventure, const TLocation* NextLocation, TParty& Party,
-                          const std::function<void()>& OnAdversaryDefeated, const std::function<void()>& OnPartyDefeated) {
+                          const std::function<void()>& OnAdversaryDefeated,
+                          const std::function<void()>& OnPartyDefeated) {
     QString ending;
     if (Adventure.DungeonCrawl) {
         ending = DungeonCrawlEndingText(Adventure);

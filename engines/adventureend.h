@@ -92,4 +92,5 @@ QString QuestEndingText(const TAdventure& Adventure, const TLocation* NextLocati
 // completed quest's. An adventure with an ending is completed; without one
 // (empty text) it stays open.
 QString CompleteAdventure(TAdventure& Adventure, const TLocation* NextLocation, TParty& Party,
-                          const std::function<void()>& OnAdversaryDefeated, const std::function<void()>& OnPartyDefeated);
+                          const std::function<void()>& OnAdversaryDefeated,
+                          const std::function<void()>& OnPartyDefeated);

@@ -54,7 +54,7 @@ QImage Comparable(const QImage& Picture) {
     return Converted;
 }
 
-}  // namespace
+} // namespace
 
 bool SharesAPicture(const QList<QImage>& MemberFrames, const QList<QImage>& MonsterFrames) {
     for (const QImage& Theirs : MonsterFrames) {
@@ -79,7 +79,7 @@ void DrawMemberRing(QPainter& Painter, int X, int Y) {
     Painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 TBattleEngine::TBattleEngine(TEngineHost* Host, TGameScreen* Screen)
     : GameScreen(Screen), ModelTimeout(TAiAgent::cChatTimeout), FHost(Host),
@@ -227,37 +227,18 @@ void TBattleEngine::Resize() {
 void TBattleEngine::ProcessKey(TKeyCode Key) {
     switch (Key) {
     case 65:
-    case 97:
-        FSpecialMode = smAttack;
-        break;
+    case 97: FSpecialMode = smAttack; break;
     case 67:
-    case 99:
-        FSpecialMode = smCast;
-        break;
+    case 99: FSpecialMode = smCast; break;
     case 82:
-    case 114:
-        FSpecialMode = smRangeAttack;
-        break;
-    case VK_SPACE:
-        MovePlayer(0, 0);
-        break;
-    case VK_LEFT:
-        MovePlayer(-1, 0);
-        break;
-    case VK_UP:
-        MovePlayer(0, -1);
-        break;
-    case VK_RIGHT:
-        MovePlayer(1, 0);
-        break;
-    case VK_DOWN:
-        MovePlayer(0, 1);
-        break;
-    case VK_ESCAPE:
-        CancelModelRound();
-        break;
-    default:
-        break;
+    case 114: FSpecialMode = smRangeAttack; break;
+    case VK_SPACE: MovePlayer(0, 0); break;
+    case VK_LEFT: MovePlayer(-1, 0); break;
+    case VK_UP: MovePlayer(0, -1); break;
+    case VK_RIGHT: MovePlayer(1, 0); break;
+    case VK_DOWN: MovePlayer(0, 1); break;
+    case VK_ESCAPE: CancelModelRound(); break;
+    default: break;
     }
 }
 
@@ -454,9 +435,7 @@ void TBattleEngine::FinishBattle(TBattleEnd Kind) {
     Pause();
     HandOverRoundLog();
     switch (Kind) {
-    case TBattleEnd::Escaped:
-        FHost->EscapeBattle();
-        break;
+    case TBattleEnd::Escaped: FHost->EscapeBattle(); break;
     case TBattleEnd::Won: {
         TAdventure* Adventure = FHost->ActiveAdventure();
         if (FEndTheGame && !(Adventure && Adventure->DungeonCrawl))
@@ -465,9 +444,7 @@ void TBattleEngine::FinishBattle(TBattleEnd Kind) {
             FHost->EndBattle(false);
         break;
     }
-    case TBattleEnd::Lost:
-        FHost->EndBattle(false);
-        break;
+    case TBattleEnd::Lost: FHost->EndBattle(false); break;
     }
 }
 
@@ -528,7 +505,7 @@ void TBattleEngine::DrawBattle(bool RespectCharacterIndex) {
         if (FParty) {
             const TBaseCharacter* Highlighted =
                 FTurnCount >= 1 && FParty->Characters().size() >= static_cast<size_t>(FTurnCount) ? ActingMember()
-                                                                                                    : nullptr;
+                                                                                                  : nullptr;
             for (TBaseCharacter* Member : FParty->Characters()) {
                 if (!IsAlive(Member->HitPoints))
                     continue;

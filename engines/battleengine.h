@@ -106,7 +106,7 @@ private:
     // A member set aside by Hide: out of the party list while the monsters act.
     struct THiddenMember {
         TBaseCharacter* Character = nullptr;
-        std::unique_ptr<TBaseCharacter> Owned;  // when the party owned it
+        std::unique_ptr<TBaseCharacter> Owned; // when the party owned it
     };
 
     void MovePlayer(int DX, int DY);

@@ -10,11 +10,16 @@ namespace {
 
 bool IsOpenGround(TTerrainType Type) {
     switch (Type) {
-    case ttGrass: case ttForest: case ttMountain: case ttWater: case ttSwamp:
-    case ttDesert: case ttSnow: case ttHill: case ttShrub:
-        return true;
-    default:
-        return false;
+    case ttGrass:
+    case ttForest:
+    case ttMountain:
+    case ttWater:
+    case ttSwamp:
+    case ttDesert:
+    case ttSnow:
+    case ttHill:
+    case ttShrub: return true;
+    default: return false;
     }
 }
 

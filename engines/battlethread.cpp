@@ -20,11 +20,11 @@ namespace {
 
 QString TrueFalse(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-const QString cSystemText = QStringLiteral(
-    "You control a party of monsters as a game master to defeat the players in a turn based RPG.  "
-    "Respond *only* with a JSON array of objects\u2014no extra text.");
+const QString cSystemText =
+    QStringLiteral("You control a party of monsters as a game master to defeat the players in a turn based RPG.  "
+                   "Respond *only* with a JSON array of objects\u2014no extra text.");
 
-}  // namespace
+} // namespace
 
 TPlayerBattlePos TPlayerBattlePos::FromMonster(const TMonster& Monster) {
     TPlayerBattlePos Pos;
@@ -183,9 +183,7 @@ std::vector<TBattleMove> TBattleThread::ReadMoves(const QString& ReplyText) {
                 if (Reader.Depth() > 0)
                     Open = TBattleMove();
                 break;
-            case TJsonToken::PropertyName:
-                Name = Reader.LowerName();
-                break;
+            case TJsonToken::PropertyName: Name = Reader.LowerName(); break;
             case TJsonToken::Integer:
                 if (!Open)
                     break;
@@ -206,8 +204,7 @@ std::vector<TBattleMove> TBattleThread::ReadMoves(const QString& ReplyText) {
                     Open.reset();
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     } catch (const EJsonError&) {

@@ -21,16 +21,16 @@ struct THttpResponse;
 
 // One move the model ordered.
 struct TBattleMove {
-    int ID = 0;  // battle ID of the monster
+    int ID = 0; // battle ID of the monster
     int X = 0;
     int Y = 0;
-    QString Action;  // lower-cased, trimmed: "move", "melee", "range" or anything else
+    QString Action; // lower-cased, trimmed: "move", "melee", "range" or anything else
 };
 
 // A living monster as the model is told about it (the prompt calls the monsters
 // players).
 struct TPlayerBattlePos {
-    int ID = 0;  // battle ID
+    int ID = 0; // battle ID
     QString Title;
     int X = 0;
     int Y = 0;
@@ -69,12 +69,12 @@ public:
     explicit TBattleThread(TCallBack CallBack);
 
     // The snapshot, filled by the creator before start; owned by the thread.
-    QStringList BattleLog;  // newest line first
+    QStringList BattleLog; // newest line first
     TMap BattleMap;
     std::vector<TPlayerBattlePos> PlayerPos;
     std::vector<TAdvesaryBattlePos> Adversaries;
     QString Model;
-    QString Key;  // the API key: sent in the Authorization header only
+    QString Key; // the API key: sent in the Authorization header only
     std::chrono::milliseconds Timeout = std::chrono::milliseconds(0);
 
     // The user message of the request: its lines, each ended by CR LF.

@@ -44,10 +44,10 @@ struct TRoomSide {
 std::vector<TRoomSide> RoomSides(int Left, int Top, int Width, int Height) {
     const int midX = Left + Width / 2, midY = Top + Height / 2;
     return {
-        {{midX, Top}, {midX, Top - 1}, {0, -1}},                                // top
-        {{midX, Top + Height - 1}, {midX, Top + Height}, {0, 1}},              // bottom
-        {{Left, midY}, {Left - 1, midY}, {-1, 0}},                              // left
-        {{Left + Width - 1, midY}, {Left + Width, midY}, {1, 0}},               // right
+        {{midX, Top}, {midX, Top - 1}, {0, -1}},                  // top
+        {{midX, Top + Height - 1}, {midX, Top + Height}, {0, 1}}, // bottom
+        {{Left, midY}, {Left - 1, midY}, {-1, 0}},                // left
+        {{Left + Width - 1, midY}, {Left + Width, midY}, {1, 0}}, // right
     };
 }
 } // namespace
@@ -100,8 +100,7 @@ void TIndoorBuilder::BuildOutBuildings() {
         StoreMap();
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -177,8 +176,10 @@ void TIndoorBuilder::CarveRooms(bool InTown, bool HasTavern, QPoint TavernCell, 
             }
             QPoint centre;
             if (!hallCarved) {
-                if (a + 11 >= Width()) a = Width() - 12;
-                if (b + 11 >= Height()) b = Height() - 12;
+                if (a + 11 >= Width())
+                    a = Width() - 12;
+                if (b + 11 >= Height())
+                    b = Height() - 12;
                 centre = CarveRoom(map, a, b, 11, 11, false);
                 hallCarved = true;
             } else {

@@ -34,11 +34,15 @@ constexpr int TileSize = 32;
 
 bool IsWalkable(TTerrainType T) {
     switch (T) {
-    case ttGrass: case ttForest: case ttPath: case ttUpLadder: case ttDownLadder: case ttDesert: case ttSnow:
-    case ttShrub:
-        return true;
-    default:
-        return false;
+    case ttGrass:
+    case ttForest:
+    case ttPath:
+    case ttUpLadder:
+    case ttDownLadder:
+    case ttDesert:
+    case ttSnow:
+    case ttShrub: return true;
+    default: return false;
     }
 }
 
@@ -89,10 +93,14 @@ QString TileText(TTerrainType T) {
 // The direction words of a reveal line: south/north, then east/west.
 QString Directions(int X, int Y, QPoint Player) {
     QString text;
-    if (Y > Player.y()) text += QStringLiteral(" south");
-    else if (Y < Player.y()) text += QStringLiteral(" north");
-    if (X > Player.x()) text += QStringLiteral(" east");
-    else if (X < Player.x()) text += QStringLiteral(" west");
+    if (Y > Player.y())
+        text += QStringLiteral(" south");
+    else if (Y < Player.y())
+        text += QStringLiteral(" north");
+    if (X > Player.x())
+        text += QStringLiteral(" east");
+    else if (X < Player.x())
+        text += QStringLiteral(" west");
     return text;
 }
 } // namespace
@@ -234,8 +242,10 @@ void TIndoorEngine::NudgeLeaders() {
             continue;
         auto wet = [this](int x, int y) { return TileAt(x, y) == ttWater || TileAt(x, y) == ttWall; };
         if (wet(leader->X, leader->Y)) {
-            const QPoint options[] = {{leader->X - 1, leader->Y}, {leader->X + 1, leader->Y},
-                                      {leader->X, leader->Y - 1}, {leader->X, leader->Y + 1}};
+            const QPoint options[] = {{leader->X - 1, leader->Y},
+                                      {leader->X + 1, leader->Y},
+                                      {leader->X, leader->Y - 1},
+                                      {leader->X, leader->Y + 1}};
             for (const QPoint& cell : options)
                 if (OnMap(cell.x(), cell.y()) && !wet(cell.x(), cell.y())) {
                     leader->X = cell.x();
@@ -641,9 +651,7 @@ void TIndoorEngine::MovePlayer(int DX, int DY) {
     case smGet: Get(target); return;
     case smLook: Look(target); return;
     case smReplace: Replace(target); return;
-    case smCast:
-        FHost.CastSpell(nullptr);
-        return;
+    case smCast: FHost.CastSpell(nullptr); return;
     case smMove: StepMove(target, from); return;
     }
     Finish();
@@ -816,8 +824,9 @@ void TIndoorEngine::BlowUp(QPoint Target) {
         return;
     }
     TParty* party = FHost.MyParty();
-    const bool hasPowder = party && std::any_of(party->Chest->InventoryItems.begin(), party->Chest->InventoryItems.end(),
-                                                [](const auto& item) { return item->ItemType == itPowder && item->HitPoints > 0; });
+    const bool hasPowder =
+        party && std::any_of(party->Chest->InventoryItems.begin(), party->Chest->InventoryItems.end(),
+                             [](const auto& item) { return item->ItemType == itPowder && item->HitPoints > 0; });
     if (!hasPowder) {
         FHost.LogMessage(QStringLiteral("No powder in inventory to use."));
         return;
@@ -1031,7 +1040,8 @@ bool TIndoorEngine::MonsterCanSeePlayer(QPoint MonsterPos) const {
     if (dx != 0 && dy != 0)
         return false;
     const int sx = Sign(dx), sy = Sign(dy);
-    for (int x = MonsterPos.x() + sx, y = MonsterPos.y() + sy; x != PlayerPos.x() || y != PlayerPos.y(); x += sx, y += sy)
+    for (int x = MonsterPos.x() + sx, y = MonsterPos.y() + sy; x != PlayerPos.x() || y != PlayerPos.y();
+         x += sx, y += sy)
         if (OnMap(x, y) && TileAt(x, y) == ttMountain)
             return false;
     return true;

@@ -31,8 +31,18 @@ class TVisualMarker;
 namespace IndoorEngine {
 // The pending action chosen by a letter key. Ordinals as stored.
 enum TSpecialMode : int {
-    smMove = 0, smStartConversation, smCast, smLook, smGet, smReplace, smUse, smSearch, smAttack, smJoin,
-    smUnlock, smBlowUp
+    smMove = 0,
+    smStartConversation,
+    smCast,
+    smLook,
+    smGet,
+    smReplace,
+    smUse,
+    smSearch,
+    smAttack,
+    smJoin,
+    smUnlock,
+    smBlowUp
 };
 } // namespace IndoorEngine
 

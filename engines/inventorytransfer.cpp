@@ -83,7 +83,7 @@ void MoveAllGeneral(TContainerOfInventory& Source, TContainerOfInventory& Target
     }
 }
 
-}  // namespace
+} // namespace
 
 bool HoldsThing(const TContainerOfInventory& Container, const TInventoryThing& Thing) {
     auto holds = [](const auto& List, const auto* Object) {
@@ -116,8 +116,9 @@ TTransferOutcome TransferThing(const TInventoryThing& Thing, TContainerOfInvento
             if ((*weapon)->TwoHandedWeapon &&
                 std::any_of(Target->AuxArmor.begin(), Target->AuxArmor.end(),
                             [](const TArmorAuxItem* aux) { return aux && aux->MinStrength >= 10; }))
-                return {false, QStringLiteral(
-                                   "Please remove larger Auxiliary Armor (Shield,etc) first to use a two handed weapon.")};
+                return {false,
+                        QStringLiteral(
+                            "Please remove larger Auxiliary Armor (Shield,etc) first to use a two handed weapon.")};
             TakeOut(Source->Weapons, *weapon);
             PutDownFirst(Target->Weapons, PartyChest->Weapons);
             // The weapon handed over is the one the member wields.

@@ -35,7 +35,7 @@ TLevelAwardOutcome ApplyLevelAwards(TBaseCharacter& Member, const TLevelAwards& 
 struct TPointPurchase {
     enum TState { Refused, NeedsConfirmation, Bought } State = Refused;
     int Cost = 0;
-    QString Message;  // why it was refused
+    QString Message; // why it was refused
 };
 
 // Points above 0 that the party can pay for need the player's yes (Confirmed);

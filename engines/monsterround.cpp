@@ -21,10 +21,9 @@ int Distance(const TMonster* Monster, const TBaseCharacter* Member) {
 
 int StepToward(int From, int To) { return From < To ? 1 : (From > To ? -1 : 0); }
 
-}  // namespace
+} // namespace
 
-void TBattleEngine::GetStepToward(const TMonster* AMonster, const TBaseCharacter* ACharacter, int& DX,
-                                  int& DY) const {
+void TBattleEngine::GetStepToward(const TMonster* AMonster, const TBaseCharacter* ACharacter, int& DX, int& DY) const {
     DX = StepToward(AMonster->X, ACharacter->X);
     DY = StepToward(AMonster->Y, ACharacter->Y);
 }
@@ -271,9 +270,7 @@ void TBattleEngine::CastSpell(TSpellItem* ASpell, TBaseCharacter* ACharacter, TM
             Text = StrikeTarget();
         }
         break;
-    default:
-        Text = StrikeTarget();
-        break;
+    default: Text = StrikeTarget(); break;
     }
     FHost->LogBattleMessage(Text);
 }

@@ -38,8 +38,18 @@ class TVisualMarker;
 namespace OutDoorEngine {
 // The pending action of the next step, chosen by a letter key.
 enum TSpecialMode : int {
-    smMove = 0, smStartConversation, smCast, smLook, smGet, smSearch, smReplace, smAttack, smJoin,
-    smRest, smDropPartyOff, smUnlock
+    smMove = 0,
+    smStartConversation,
+    smCast,
+    smLook,
+    smGet,
+    smSearch,
+    smReplace,
+    smAttack,
+    smJoin,
+    smRest,
+    smDropPartyOff,
+    smUnlock
 };
 } // namespace OutDoorEngine
 

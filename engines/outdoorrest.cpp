@@ -103,8 +103,8 @@ bool TOutDoorEngine::Forage(QString& ALog, int X, int Y) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
             const int code = sight.Code(X + dx, Y + dy);
-            if ((dx != 0 || dy != 0) && (code == ttGrass || code == ttForest || code == ttMountain ||
-                                         code == ttWater || code == ttHill || code == ttShrub))
+            if ((dx != 0 || dy != 0) && (code == ttGrass || code == ttForest || code == ttMountain || code == ttWater ||
+                                         code == ttHill || code == ttShrub))
                 kinds.insert(code);
         }
     chance += 2 * static_cast<int>(kinds.size());
@@ -298,9 +298,7 @@ void TOutDoorEngine::RevealLocations() {
             text += QStringLiteral(" west");
         return text;
     };
-    auto near = [this](int X, int Y) {
-        return std::abs(X - PlayerPos.x()) <= 20 && std::abs(Y - PlayerPos.y()) <= 20;
-    };
+    auto near = [this](int X, int Y) { return std::abs(X - PlayerPos.x()) <= 20 && std::abs(Y - PlayerPos.y()) <= 20; };
     QStringList lines;
     if (TAdventure* adventure = FHost.ActiveAdventure())
         for (const auto& place : adventure->Locations) {

@@ -71,8 +71,7 @@ bool TOutDoorSight::HasClearNeighbour(int X, int Y) const {
 }
 
 bool TOutDoorSight::HasOpenNeighbour(int X, int Y) const {
-    return AnyNeighbour(*this, X, Y,
-                        [](int Code) { return Code != ttForest && Code != ttTown && Code != ttCastle; });
+    return AnyNeighbour(*this, X, Y, [](int Code) { return Code != ttForest && Code != ttTown && Code != ttCastle; });
 }
 
 bool TOutDoorSight::HasNonMountainNeighbour(int X, int Y) const {

@@ -10,9 +10,7 @@ class TOutDoorSight {
 public:
     explicit TOutDoorSight(const TTileGrid& Grid) : FGrid(Grid) {}
 
-    bool OnMap(int X, int Y) const {
-        return X >= 0 && Y >= 0 && X < FGrid.MapSize.x() && Y < FGrid.MapSize.y();
-    }
+    bool OnMap(int X, int Y) const { return X >= 0 && Y >= 0 && X < FGrid.MapSize.x() && Y < FGrid.MapSize.y(); }
     // The code of a cell, -1 off the grid, so no terrain test ever matches there.
     int Code(int X, int Y) const { return OnMap(X, Y) ? FGrid.TheMap[X][Y].TerrainType : -1; }
 

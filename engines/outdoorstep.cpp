@@ -159,8 +159,8 @@ bool TOutDoorEngine::MoveCharacters() {
             if (OnMap(next.x(), next.y()) && MonsterCanEnter(MainMap->TheMap[next.x()][next.y()].TerrainType))
                 pos = next;
         }
-        const bool contact = fixed ? std::abs(pos.x() - PlayerPos.x()) <= 1 && std::abs(pos.y() - PlayerPos.y()) <= 1
-                                   : pos == PlayerPos;
+        const bool contact =
+            fixed ? std::abs(pos.x() - PlayerPos.x()) <= 1 && std::abs(pos.y() - PlayerPos.y()) <= 1 : pos == PlayerPos;
         if (contact) {
             StartBattle(leader);
             return true;

@@ -34,9 +34,7 @@ bool TOutDoorEngine::OnMap(int X, int Y) const {
     return MainMap && X >= 0 && Y >= 0 && X < MainMap->MapSize.x() && Y < MainMap->MapSize.y();
 }
 
-int TOutDoorEngine::Distance(int X, int Y) const {
-    return std::abs(X - PlayerPos.x()) + std::abs(Y - PlayerPos.y());
-}
+int TOutDoorEngine::Distance(int X, int Y) const { return std::abs(X - PlayerPos.x()) + std::abs(Y - PlayerPos.y()); }
 
 int TOutDoorEngine::SightRadius() const {
     // Off the map the party stands on nothing, so it sees as far as on open land.
@@ -148,8 +146,7 @@ void TOutDoorEngine::DrawMap() {
     for (const auto& chest : FLocation->Chests) {
         const int distance = Distance(chest->X, chest->Y);
         bool visible = distance <= radius;
-        if (sight.Code(chest->X, chest->Y) == ttForest && sight.IsHiddenByTerrain(chest->X, chest->Y) &&
-            distance > 2)
+        if (sight.Code(chest->X, chest->Y) == ttForest && sight.IsHiddenByTerrain(chest->X, chest->Y) && distance > 2)
             visible = false;
         if (FInTestMode)
             visible = true;

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsPrayerSpell(TSpellType Type) { return Type == stMove || Type == stGuidance || Type == stHeal || Type == stDispel; }
+bool IsPrayerSpell(TSpellType Type) {
+    return Type == stMove || Type == stGuidance || Type == stHeal || Type == stDispel;
+}
 
 bool IsSealCandidate(const TInventoryItem& Item) {
     const QString title = Item.Title.toLower();
@@ -95,18 +97,12 @@ bool EntersAsDungeon(TTerrainType PartyTile, const TLocation& Place) {
 
 QString PlaceLoop(TLocationType Type) {
     switch (Type) {
-    case ltTown:
-        return QStringLiteral("Town");
-    case ltCastle:
-        return QStringLiteral("Castle");
-    case ltDungeon:
-        return QStringLiteral("Dungeon");
-    case ltRuin:
-        return QStringLiteral("Ruin");
-    case ltShrine:
-        return QStringLiteral("Shrine");
-    default:
-        return QString();
+    case ltTown: return QStringLiteral("Town");
+    case ltCastle: return QStringLiteral("Castle");
+    case ltDungeon: return QStringLiteral("Dungeon");
+    case ltRuin: return QStringLiteral("Ruin");
+    case ltShrine: return QStringLiteral("Shrine");
+    default: return QString();
     }
 }
 

@@ -52,10 +52,8 @@ QString SoundFileFor(const QString& SoundsFolder, const QString& Name) {
 } // namespace
 
 TPlaySession::TPlaySession(TEngineHost& Host, const QString& SoundsFolder, std::unique_ptr<TSoundPlayer> Player)
-    : FSoundsFolder(SoundsFolder),
-      FSoundPlayer(Player ? std::move(Player) : std::make_unique<TSilentSoundPlayer>()),
-      FMyParty(std::make_unique<TParty>()),
-      FMyDroppedOffParty(std::make_unique<TParty>()) {
+    : FSoundsFolder(SoundsFolder), FSoundPlayer(Player ? std::move(Player) : std::make_unique<TSilentSoundPlayer>()),
+      FMyParty(std::make_unique<TParty>()), FMyDroppedOffParty(std::make_unique<TParty>()) {
     FGameEvents = std::make_unique<TGMEventManager>();
     FOutDoorEngine = std::make_unique<TOutDoorEngine>(Host);
     FIndoorEngine = std::make_unique<TIndoorEngine>(Host);
@@ -140,12 +138,9 @@ void TPlaySession::PlayInWilderness() {
 
 TPlayEngineSeam* TPlaySession::Engine(TMapMode Mode) const {
     switch (Mode) {
-    case mmInDoor:
-        return FIndoorEngine.get();
-    case mmBattle:
-        return FBattleEngine.get();
-    default:
-        return FOutDoorEngine.get();
+    case mmInDoor: return FIndoorEngine.get();
+    case mmBattle: return FBattleEngine.get();
+    default: return FOutDoorEngine.get();
     }
 }
 

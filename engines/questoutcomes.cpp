@@ -139,8 +139,8 @@ QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
         if (quest->QuestType == qtInformation) {
             kept->Notes = cSelfNote;
             if (TBaseCharacter* informed = Adventure->GetCharacterByID(quest->GiveNewInfoToID))
-                informed->CampaignKnowledge = quest->NewCampaingKnowledge + QLatin1Char(' ') +
-                                              informed->CampaignKnowledge;
+                informed->CampaignKnowledge =
+                    quest->NewCampaingKnowledge + QLatin1Char(' ') + informed->CampaignKnowledge;
         }
         titles << quest->Narrative;
     }
@@ -260,7 +260,8 @@ THandOverOutcome GiveItemToNpc(const TQuestScene& Scene, TInventoryItem& Chosen)
                 break;
             }
     if (!quest) {
-        outcome.Answer = QStringLiteral("No thanks, I think you will need the ") + title + QStringLiteral(" more than me.");
+        outcome.Answer =
+            QStringLiteral("No thanks, I think you will need the ") + title + QStringLiteral(" more than me.");
         return outcome;
     }
     // The character takes over the item itself; it leaves the chest below.

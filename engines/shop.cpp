@@ -67,7 +67,8 @@ void AddStoreStock(std::vector<TShopOffer>& Stock, TStoreType Store) {
                 " Hearty vegetable or meat-based stews, often made with simple ingredients like root vegetables and "
                 "beans.");
         AddMade(Stock, "Roasted Meats", Roll(10, 16), itProvisions, 15, "Delicouse roast chicken, pork, or beef");
-        AddMade(Stock, "Pies", Roll(6, 10), itProvisions, 10, "Savory pies with fillings like meat, vegetables, or fish");
+        AddMade(Stock, "Pies", Roll(6, 10), itProvisions, 10,
+                "Savory pies with fillings like meat, vegetables, or fish");
         AddMade(Stock, "Inn Stay", Roll(20, 49), itProvisions, 0,
                 " Overnight stay at the inn with Ale and Meats for the party.");
         break;
@@ -96,8 +97,7 @@ void AddStoreStock(std::vector<TShopOffer>& Stock, TStoreType Store) {
         AddCatalogueStock(Stock, Catalogue()->CommonArmor(), &TShopOffer::Armor);
         AddCatalogueStock(Stock, Catalogue()->CommonAuxArmor(), &TShopOffer::AuxArmor);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -122,7 +122,7 @@ bool HandOver(TShopOffer& Offer, TBaseCharacter& Member, TContainerOfInventory* 
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TShopOffer> ShopStock(const TBaseCharacter& Keeper) {
     std::vector<TShopOffer> stock;

@@ -19,8 +19,8 @@ QByteArray DecodeBase64Lines(const QString& Text) {
         char16_t c = ch.unicode();
         if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
             continue;
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '+' || c == '/' || c == '=';
+        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                        c == '/' || c == '=';
         if (!alphabet)
             throw EBase64Error("invalid character in Base64 text");
         compact += static_cast<char>(c);

@@ -2,6 +2,4 @@
 
 #include <sys/prctl.h>
 
-bool KeepOutOfCoreDumps() {
-    return prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
-}
+bool KeepOutOfCoreDumps() { return prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0; }

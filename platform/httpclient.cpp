@@ -56,19 +56,15 @@ THttpFailure FailureOf(CURLcode Code) {
     switch (Code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return THttpFailure::Refused;
-    case CURLE_OPERATION_TIMEDOUT:
-        return THttpFailure::TimedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY: return THttpFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT: return THttpFailure::TimedOut;
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return THttpFailure::Dropped;
-    default:
-        return THttpFailure::Other;
+    case CURLE_HTTP2_STREAM: return THttpFailure::Dropped;
+    default: return THttpFailure::Other;
     }
 }
 
@@ -96,7 +92,7 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* UserData) {
     const size_t Bytes = Size * Count;
     if (Transfer->MaxBytes != 0 && Transfer->Response->Body.size() + Bytes > Transfer->MaxBytes) {
         Transfer->OverCap = true;
-        return 0;  // makes libcurl stop with a write error
+        return 0; // makes libcurl stop with a write error
     }
     Transfer->Response->Body.append(Data, Bytes);
     return Bytes;
@@ -181,7 +177,7 @@ CURLcode RunTransfer(CURL* Easy, const std::atomic<bool>* CancelFlag) {
     return CURLE_RECV_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 void SetHttpCancelFlag(const std::atomic<bool>* Flag) { ThreadCancelFlag = Flag; }
 
@@ -213,7 +209,7 @@ THttpResponse HttpPerform(const THttpRequest& Request) {
         curl_slist* Extended = curl_slist_append(Headers.get(), Line.c_str());
         if (!Extended)
             throw EHttpError("HTTP client: out of memory for headers");
-        (void)Headers.release();  // the extended list starts with the old nodes
+        (void)Headers.release(); // the extended list starts with the old nodes
         Headers.reset(Extended);
     };
     for (const auto& [Name, Value] : Request.Headers)
@@ -233,7 +229,7 @@ THttpResponse HttpPerform(const THttpRequest& Request) {
     curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, Secure ? "https" : "http,https");
     curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, Request.FollowRedirects ? 1L : 0L);
     curl_easy_setopt(H, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM in threads
+    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L); // time-outs without SIGALRM in threads
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Request.ConnectTimeout.count()));
     curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(Request.Timeout.count()));
     curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorText);
@@ -321,8 +317,7 @@ THttpResponse PostModelJson(const QString& Path, const std::string& Body, const 
     THttpRequest Request;
     Request.Method = THttpRequest::TMethod::Post;
     Request.Url = (ModelBaseUrl() + Path).toStdString();
-    Request.Headers = {{"Authorization", "Bearer " + Key.toStdString()},
-                       {"Content-Type", "application/json"}};
+    Request.Headers = {{"Authorization", "Bearer " + Key.toStdString()}, {"Content-Type", "application/json"}};
     Request.Body = Body;
     Request.ConnectTimeout = ConnectTimeout;
     Request.Timeout = Timeout;

@@ -57,7 +57,7 @@ struct THttpRequest {
     TMethod Method = TMethod::Get;
     std::string Url;
     THttpHeaders Headers;
-    std::string Body;  // sent as is with a POST
+    std::string Body; // sent as is with a POST
     std::chrono::milliseconds ConnectTimeout{30000};
     // Whole transfer, connection included; 0 waits without end.
     std::chrono::milliseconds Timeout{30000};
@@ -69,8 +69,8 @@ struct THttpRequest {
 
 struct THttpResponse {
     long Status = 0;
-    std::string StatusText;  // reason phrase of the status line ("Unauthorized")
-    THttpHeaders Headers;    // of the final reply, in the order received
+    std::string StatusText; // reason phrase of the status line ("Unauthorized")
+    THttpHeaders Headers;   // of the final reply, in the order received
     std::string Body;
 
     // The first header of that name, letter case ignored; empty when absent.
@@ -85,8 +85,7 @@ THttpResponse HttpPerform(const THttpRequest& Request);
 
 THttpResponse HttpPostJson(const std::string& Url, const std::string& Body, THttpHeaders Headers,
                            std::chrono::milliseconds Timeout);
-THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout,
-                      std::size_t MaxReplyBytes);
+THttpResponse HttpGet(const std::string& Url, std::chrono::milliseconds Timeout, std::size_t MaxReplyBytes);
 
 // The model service's base URL without a trailing slash: the URL given to
 // SetModelBaseUrl when there is one, else the environment variable

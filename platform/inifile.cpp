@@ -5,9 +5,7 @@
 
 namespace {
 
-bool SameName(const QString& A, const QString& B) {
-    return A.trimmed().compare(B.trimmed(), Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& A, const QString& B) { return A.trimmed().compare(B.trimmed(), Qt::CaseInsensitive) == 0; }
 
 bool ParseSection(const QString& Line, QString& Name) {
     const QString t = Line.trimmed();
@@ -59,7 +57,8 @@ TSectionRange FindSection(const QStringList& Lines, const QString& Section) {
     return range;
 }
 
-qsizetype FindKey(const QStringList& Lines, const TSectionRange& Range, const QString& Ident, QString* Value = nullptr) {
+qsizetype FindKey(const QStringList& Lines, const TSectionRange& Range, const QString& Ident,
+                  QString* Value = nullptr) {
     if (!Range.Found())
         return -1;
     QString key, value;
@@ -129,7 +128,7 @@ QString TIniFile::ReadString(const QString& Section, const QString& Ident, const
     try {
         lines = LoadLines();
     } catch (const EIniFileError&) {
-        return Default;  // an unreadable file reads like a missing one
+        return Default; // an unreadable file reads like a missing one
     }
     QString value;
     if (FindKey(lines, FindSection(lines, Section), Ident, &value) < 0)
@@ -257,8 +256,7 @@ QStringList TIniFile::ReadSection(const QString& Section) const {
             for (qsizetype i = range.First + 1; i < range.End; ++i)
                 if (ParseKey(lines[i], key, value))
                     keys.append(key);
-    } catch (const EIniFileError&) {
-    }
+    } catch (const EIniFileError&) {}
     return keys;
 }
 
@@ -270,8 +268,7 @@ QStringList TIniFile::ReadSections() const {
         for (const QString& line : LoadLines())
             if (ParseSection(line, name))
                 sections.append(name);
-    } catch (const EIniFileError&) {
-    }
+    } catch (const EIniFileError&) {}
     return sections;
 }
 

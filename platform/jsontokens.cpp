@@ -167,18 +167,10 @@ void TJsonTokenReader::ReadValue() {
         FAfterValue = false;
         FAfterName = false;
         return;
-    case u'"':
-        ReadString(TJsonToken::String);
-        break;
-    case u't':
-        ReadLiteral("true", TJsonToken::Boolean, true);
-        break;
-    case u'f':
-        ReadLiteral("false", TJsonToken::Boolean, false);
-        break;
-    case u'n':
-        ReadLiteral("null", TJsonToken::Null, false);
-        break;
+    case u'"': ReadString(TJsonToken::String); break;
+    case u't': ReadLiteral("true", TJsonToken::Boolean, true); break;
+    case u'f': ReadLiteral("false", TJsonToken::Boolean, false); break;
+    case u'n': ReadLiteral("null", TJsonToken::Null, false); break;
     default:
         if (*FAt != u'-' && !IsDigit(*FAt))
             Fail("unexpected character");
@@ -226,9 +218,7 @@ void TJsonTokenReader::ReadString(TJsonToken Kind) {
         case u'f':
         case u'n':
         case u'r':
-        case u't':
-            ++FAt;
-            break;
+        case u't': ++FAt; break;
         case u'u': {
             const int unit = HexQuad(FAt + 1, FEnd);
             if (unit < 0)
@@ -243,8 +233,7 @@ void TJsonTokenReader::ReadString(TJsonToken Kind) {
             }
             break;
         }
-        default:
-            Fail("invalid escape");
+        default: Fail("invalid escape");
         }
     }
     FSlice = start;
@@ -265,13 +254,15 @@ void TJsonTokenReader::ReadNumber() {
     if (*FAt == u'0')
         ++FAt;
     else
-        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+        while (FAt != FEnd && IsDigit(*FAt))
+            ++FAt;
     if (FAt != FEnd && *FAt == u'.') {
         integral = false;
         ++FAt;
         if (FAt == FEnd || !IsDigit(*FAt))
             Fail("invalid number");
-        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+        while (FAt != FEnd && IsDigit(*FAt))
+            ++FAt;
     }
     if (FAt != FEnd && (*FAt == u'e' || *FAt == u'E')) {
         integral = false;
@@ -280,7 +271,8 @@ void TJsonTokenReader::ReadNumber() {
             ++FAt;
         if (FAt == FEnd || !IsDigit(*FAt))
             Fail("invalid number");
-        while (FAt != FEnd && IsDigit(*FAt)) ++FAt;
+        while (FAt != FEnd && IsDigit(*FAt))
+            ++FAt;
     }
     // Every character of a number is ASCII. Nearly every number fits the buffer
     // on the stack: an adventure holds hundreds of thousands of them.
@@ -331,7 +323,8 @@ QString TJsonTokenReader::StringValue() const {
     for (const char16_t* at = FSlice; at != end;) {
         if (*at != u'\\') {
             const char16_t* run = at;
-            while (at != end && *at != u'\\') ++at;
+            while (at != end && *at != u'\\')
+                ++at;
             out.append(reinterpret_cast<const QChar*>(run), at - run);
             continue;
         }
@@ -342,7 +335,10 @@ QString TJsonTokenReader::StringValue() const {
         case u'n': out.append(QChar(u'\n')); break;
         case u'r': out.append(QChar(u'\r')); break;
         case u't': out.append(QChar(u'\t')); break;
-        case u'u': out.append(QChar(static_cast<char16_t>(HexQuad(at + 1, end)))); at += 4; break;
+        case u'u':
+            out.append(QChar(static_cast<char16_t>(HexQuad(at + 1, end))));
+            at += 4;
+            break;
         default: out.append(QChar(*at)); break; // " \ /
         }
         ++at;

@@ -12,7 +12,7 @@
 #include <vector>
 
 enum class TJsonToken {
-    None,         // before the first Read
+    None, // before the first Read
     StartObject,
     EndObject,
     StartArray,

@@ -33,10 +33,10 @@ bool AppendPlainAscii(std::string& Out, const QString& Text) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         // Above 0x7F (unsigned), below a blank (signed: also catches 0x8000 and up),
         // a quote or a backslash.
-        const __m128i bad = _mm_or_si128(
-            _mm_or_si128(_mm_cmpgt_epi16(_mm_subs_epu16(units, highest), _mm_setzero_si128()),
-                         _mm_cmplt_epi16(units, blank)),
-            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)));
+        const __m128i bad =
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(_mm_subs_epu16(units, highest), _mm_setzero_si128()),
+                                      _mm_cmplt_epi16(units, blank)),
+                         _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash)));
         if (_mm_movemask_epi8(bad) != 0) {
             Out.resize(start);
             return false;
@@ -187,11 +187,23 @@ std::string TJsonTextWriter::Escape(const std::string& Utf8, bool EscapeNonAscii
         // Decode one UTF-8 sequence and write it as UTF-16 escapes.
         unsigned cp = 0;
         int extra = 0;
-        if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { hex4(0xFFFD); continue; }
-        if (i + extra >= Utf8.size()) { hex4(0xFFFD); break; }
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            hex4(0xFFFD);
+            continue;
+        }
+        if (i + extra >= Utf8.size()) {
+            hex4(0xFFFD);
+            break;
+        }
         for (int k = 1; k <= extra; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(Utf8[i + k]) & 0x3F);
         i += extra;

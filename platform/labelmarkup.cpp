@@ -36,7 +36,8 @@ QString LabelMarkupToHtml(const QString& Text) {
             html += ok && points > 0 && points < 200 ? QStringLiteral("<span style=\"font-size:%1pt\">").arg(points)
                                                      : QStringLiteral("<span>");
         } else {
-            html += SafeColour(value) ? QStringLiteral("<span style=\"color:%1\">").arg(value) : QStringLiteral("<span>");
+            html +=
+                SafeColour(value) ? QStringLiteral("<span style=\"color:%1\">").arg(value) : QStringLiteral("<span>");
         }
     }
     html += Text.mid(pos).toHtmlEscaped();

@@ -14,23 +14,17 @@ const std::shared_ptr<TRandomService>& ProcessSource() {
     return Source;
 }
 
-}  // namespace
+} // namespace
 
 TRandomService::TRandomService() : FEngine(std::random_device{}()) {}
 
 TRandomService::TRandomService(std::uint32_t SeedValue) : FEngine(SeedValue) {}
 
-std::shared_ptr<TRandomService> TRandomService::Current() {
-    return ThreadSource ? ThreadSource : ProcessSource();
-}
+std::shared_ptr<TRandomService> TRandomService::Current() { return ThreadSource ? ThreadSource : ProcessSource(); }
 
-TRandomService& TRandomService::Instance() {
-    return ThreadSource ? *ThreadSource : *ProcessSource();
-}
+TRandomService& TRandomService::Instance() { return ThreadSource ? *ThreadSource : *ProcessSource(); }
 
-void TRandomService::AdoptOnThisThread(std::shared_ptr<TRandomService> Source) {
-    ThreadSource = std::move(Source);
-}
+void TRandomService::AdoptOnThisThread(std::shared_ptr<TRandomService> Source) { ThreadSource = std::move(Source); }
 
 int TRandomService::Next(int Low, int HighExclusive) {
     std::lock_guard<std::mutex> guard(FLock);

@@ -66,7 +66,7 @@ TKeyState ReadKey(const QByteArray& Path, TKey& Key) {
 // file otherwise. False when the file system refuses.
 bool WriteKey(const QByteArray& Path, const TKey& Key, bool Replace) {
     QByteArray temp = Path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());  // created with mode 0600
+    const int fd = ::mkstemp(temp.data()); // created with mode 0600
     if (fd < 0)
         return false;
     bool ok = ::write(fd, Key.data(), Key.size()) == static_cast<ssize_t>(Key.size()) && ::fsync(fd) == 0;
@@ -160,10 +160,9 @@ QString TSecretStore::UnsealSecret(const QString& Stored, bool& WasSealed, bool*
 
     TWipedBytes plain{QByteArray(sealed.size() - overhead, '\0')};
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.Bytes.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   key.Bytes.data()) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.Bytes.data()), nonce + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES), nonce, key.Bytes.data()) != 0)
         return fail();
     return QString::fromUtf8(plain.Bytes);
 }

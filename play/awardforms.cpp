@@ -48,7 +48,8 @@ void TfrmAward::Init() {
 }
 
 TfrmQuestCompleted::TfrmQuestCompleted(QWidget* Parent)
-    : TfrmAward(Parent, QStringLiteral(" Mini Adventure Completed!"), QStringLiteral("Adventure Completed"), QSize(510, 321)) {}
+    : TfrmAward(Parent, QStringLiteral(" Mini Adventure Completed!"), QStringLiteral("Adventure Completed"),
+                QSize(510, 321)) {}
 
 TfrmDungeonCleared::TfrmDungeonCleared(QWidget* Parent)
     : TfrmAward(Parent, QStringLiteral("Dungeon Cleared"), QStringLiteral("Dungeon Cleared"), QSize(475, 301)) {}

@@ -48,7 +48,7 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
     layout->addWidget(imgMain, 1);
     lblFailure = new QLabel(this);
     lblFailure->setObjectName(QStringLiteral("lblFailure"));
-    lblFailure->setTextFormat(Qt::PlainText);  // the service's words, never markup
+    lblFailure->setTextFormat(Qt::PlainText); // the service's words, never markup
     lblFailure->setWordWrap(true);
     lblFailure->hide();
     layout->addWidget(lblFailure);
@@ -63,8 +63,8 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
         return b;
     };
     btnOpen = button(QStringLiteral("Open"), QStringLiteral("Load from a File"), &TfrmCharacterImage::btnOpenClick);
-    btnGenerate = button(QStringLiteral("Generate"), QStringLiteral("Use AI to Generate"),
-                         &TfrmCharacterImage::btnGenerateClick);
+    btnGenerate =
+        button(QStringLiteral("Generate"), QStringLiteral("Use AI to Generate"), &TfrmCharacterImage::btnGenerateClick);
     btnCancel = button(QStringLiteral("Cancel"), QStringLiteral("Stop waiting for the picture"),
                        &TfrmCharacterImage::btnCancelClick);
     btnCancel->hide();
@@ -74,9 +74,7 @@ TfrmCharacterImage::TfrmCharacterImage(QWidget* Parent) : QDialog(Parent) {
     layout->addLayout(buttons);
 }
 
-TfrmCharacterImage::~TfrmCharacterImage() {
-    EndRequest();
-}
+TfrmCharacterImage::~TfrmCharacterImage() { EndRequest(); }
 
 void TfrmCharacterImage::LoadCharacter(TBaseCharacter* ACharacter) {
     FCharacter = ACharacter;
@@ -115,8 +113,8 @@ void TfrmCharacterImage::ShowPicture(const QImage& APicture) {
         imgMain->clear();
         return;
     }
-    imgMain->setPixmap(QPixmap::fromImage(
-        FPicture.scaled(cPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    imgMain->setPixmap(
+        QPixmap::fromImage(FPicture.scaled(cPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TfrmCharacterImage::btnOpenClick() {

@@ -204,8 +204,8 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
     // The last conversation's answer is no longer waited for, nor spoken.
     if (FGMVoice)
         FGMVoice->CancelSpeech();
-    FCurrent = nullptr;  // a question still under way belongs to the last conversation
-    FCancelledThread = nullptr;  // the new conversation has an agent of its own
+    FCurrent = nullptr;         // a question still under way belongs to the last conversation
+    FCancelledThread = nullptr; // the new conversation has an agent of its own
     FWaiting.clear();
     FLeaving = false;
     grpProgress->hide();
@@ -228,8 +228,8 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
 
     // The model's calls reach this conversation only: a thread of an earlier one,
     // or of a window closed meanwhile, finds nobody to run them for.
-    auto Bound = [self = QPointer<TfrmChat>(this), conversation = FConversation](
-                     QString (TfrmChat::*Handler)(const QString&)) {
+    auto Bound = [self = QPointer<TfrmChat>(this),
+                  conversation = FConversation](QString (TfrmChat::*Handler)(const QString&)) {
         return [self, conversation, Handler](const QString& Reason) {
             return self && self->FConversation == conversation ? (self->*Handler)(Reason) : QString();
         };
@@ -251,8 +251,7 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
 
     if (holdsQuestItems)
         agent.AddCallBack(QStringLiteral("GiveItem"), QStringLiteral("ItemName"),
-                          QStringLiteral("Give an item to the player."),
-                          Bound(&TfrmChat::fxGiveInventoryItem));
+                          QStringLiteral("Give an item to the player."), Bound(&TfrmChat::fxGiveInventoryItem));
     if (FCharacter->HastQuestsToGrant())
         agent.AddCallBack(QStringLiteral("GrantQuest"), QStringLiteral("QuestName"),
                           QStringLiteral("Grant the Player a Quest based on: ") + GetQuestTitles(),
@@ -283,7 +282,7 @@ void TfrmChat::Init(TBaseCharacter* ACharacter, bool /*InTestMode*/) {
                         if (!kind->Image.trimmed().isEmpty())
                             picture = Base64ToPNG(kind->Image);
     } catch (const std::exception&) {
-        picture = QImage();  // a damaged stored portrait counts as none
+        picture = QImage(); // a damaged stored portrait counts as none
     }
     if (!picture.isNull()) {
         ShowPortrait(picture, FCharacter->Title);
@@ -382,7 +381,7 @@ void TfrmChat::btnCancelClick() {
 
 void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON) {
     if (Question.Conversation != FConversation)
-        return;  // a conversation that has ended; its agent goes with this question
+        return; // a conversation that has ended; its agent goes with this question
     const bool current = FCurrent && Question.Number == FCurrent->Number;
     if (current)
         FCurrent = nullptr;
@@ -423,8 +422,8 @@ void TfrmChat::ProcessChatResponse(const QString& AMessage, bool IsJSON) {
         }
     }
     if (text.isEmpty()) {
-        SetAnswer(QStringLiteral(
-            "Something went wrong.  Try again later or click the clear button below and start over."));
+        SetAnswer(
+            QStringLiteral("Something went wrong.  Try again later or click the clear button below and start over."));
         FLeaving = false;
         return;
     }
@@ -478,7 +477,7 @@ void TfrmChat::ProcessFunctionCall(const QString& Text, TQuestion& Question) {
         while (helper.GetNextPropValue(QStringLiteral("name")))
             name = helper.StrValue;
     } catch (const std::exception&) {
-        return;  // not JSON
+        return; // not JSON
     }
     name = name.toLower();
     if (name.contains(QStringLiteral("exit_conversation")) || name.contains(QStringLiteral("attack"))) {
@@ -579,7 +578,9 @@ QString TfrmChat::UnthreadedGiveInventoryItem() {
     return text;
 }
 
-void TfrmChat::btnGiveClick() { Guarded(FHost, [this] { GiveItemToNpc(); }); }
+void TfrmChat::btnGiveClick() {
+    Guarded(FHost, [this] { GiveItemToNpc(); });
+}
 
 void TfrmChat::GiveItemToNpc() {
     TParty* party = FHost.MyParty();
@@ -591,7 +592,9 @@ void TfrmChat::GiveItemToNpc() {
     ShowHandOver(::GiveItemToNpc(Scene(), *chosen));
 }
 
-void TfrmChat::btnDropOffClick() { Guarded(FHost, [this] { DeliverFromCustody(); }); }
+void TfrmChat::btnDropOffClick() {
+    Guarded(FHost, [this] { DeliverFromCustody(); });
+}
 
 void TfrmChat::DeliverFromCustody() {
     if (FInTestMode)
@@ -611,7 +614,7 @@ TQuestScene TfrmChat::Scene() const {
 
 void TfrmChat::ShowHandOver(const THandOverOutcome& Outcome) {
     if (Outcome.Answer.isEmpty())
-        return;  // nothing was handed over
+        return; // nothing was handed over
     for (const TQuestNoteItem* note : Outcome.CompletedNotes)
         FHost.ShowQuestCompleted(*note);
     SetAnswer(Outcome.Answer);

@@ -41,7 +41,7 @@ struct TGroups {
     }
 };
 
-}  // namespace
+} // namespace
 
 TInventorySource TInventorySource::OfParty(TParty& Party) {
     TInventorySource source;
@@ -118,7 +118,8 @@ TfrmClaimInventory::TfrmClaimInventory(TPlayScreenHost& Host, QWidget* Parent) :
     main->addWidget(FPlayerSplitter, 1);
     main->addWidget(new QStatusBar);
 
-    connect(cmbFrom, &QComboBox::currentTextChanged, this, [this](const QString& Text) { cmbFromPropertiesChange(Text); });
+    connect(cmbFrom, &QComboBox::currentTextChanged, this,
+            [this](const QString& Text) { cmbFromPropertiesChange(Text); });
     connect(cmbTo, &QComboBox::currentTextChanged, this, [this](const QString& Text) { cmbToPropertiesChange(Text); });
 }
 

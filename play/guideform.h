@@ -35,8 +35,8 @@ class TfrmGuide : public QDialog {
 public:
     // Where the party is, read at each question.
     struct TWhereabouts {
-        std::function<TLocation*()> Location;    // nil in the wilderness
-        std::function<QString()> StatusText;     // the main window's first status panel
+        std::function<TLocation*()> Location; // nil in the wilderness
+        std::function<QString()> StatusText;  // the main window's first status panel
     };
 
     explicit TfrmGuide(QWidget* Parent = nullptr);

@@ -34,7 +34,7 @@ QSpinBox* NumberBox() {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Apply Level Awards"));
@@ -199,9 +199,9 @@ void TfrmLevels::btnGiveClick() {
         Message(QStringLiteral("Pleae select a character."));
         return;
     }
-    const std::optional<int> points = UserPrompts().InputInteger(
-        parentWidget(), QStringLiteral("Purchase Level Points"), QStringLiteral("Points:"), 0, -cMostPoints,
-        cMostPoints);
+    const std::optional<int> points =
+        UserPrompts().InputInteger(parentWidget(), QStringLiteral("Purchase Level Points"), QStringLiteral("Points:"),
+                                   0, -cMostPoints, cMostPoints);
     if (!points)
         return;
     const TPointPurchase purchase = BuyLevelPoints(*member, FParty, *points, false);

@@ -225,9 +225,8 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
     descriptionLayout->addWidget(lblLocationDescription, 1);
     lblLocationDescription->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* copyDescription = new QAction(QStringLiteral("Copy"), lblLocationDescription);
-    connect(copyDescription, &QAction::triggered, this, [this] {
-        QApplication::clipboard()->setText(WithoutSizeAndBold(LabelMarkup(lblLocationDescription)));
-    });
+    connect(copyDescription, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(WithoutSizeAndBold(LabelMarkup(lblLocationDescription))); });
     lblLocationDescription->addAction(copyDescription);
     descriptionLayout->addWidget(imgMain, 1);
     docLocationDescription =
@@ -277,7 +276,7 @@ TfrmMapForm::TfrmMapForm(QWidget* Parent) : QMainWindow(Parent) {
 
 QDockWidget* TfrmMapForm::MakeDock(const QString& Caption, const QString& Name, QWidget* Content) {
     auto* dock = new QDockWidget(Caption, this);
-    dock->setObjectName(Name);  // saveState finds the panels by name
+    dock->setObjectName(Name); // saveState finds the panels by name
     dock->setWidget(Content);
     return dock;
 }
@@ -331,24 +330,17 @@ bool TfrmMapForm::ChatPageHidden(const QWidget* Page) const { return docChat->wi
 void TfrmMapForm::RaisePanel(TPanel Panel) {
     QDockWidget* dock = docPanelLog;
     switch (Panel) {
-    case TPanel::Party:
-        dock = docPanelParty;
-        break;
-    case TPanel::Description:
-        dock = docLocationDescription;
-        break;
-    case TPanel::Quests:
-        dock = docPanelAdventures;
-        break;
-    case TPanel::Log:
-        break;
+    case TPanel::Party: dock = docPanelParty; break;
+    case TPanel::Description: dock = docLocationDescription; break;
+    case TPanel::Quests: dock = docPanelAdventures; break;
+    case TPanel::Log: break;
     }
     dock->show();
     dock->raise();
 }
 
 void TfrmMapForm::SetActivityIndicator(bool On) {
-    actIWait->setRange(0, On ? 0 : 1);  // an empty range runs the busy animation
+    actIWait->setRange(0, On ? 0 : 1); // an empty range runs the busy animation
     actIWait->setVisible(On);
 }
 

@@ -178,7 +178,7 @@ private:
 
     TPlayScreenHost* FHost = nullptr;
     std::function<void()> FOnCancelWait;
-    TBaseCharacter* FSelectedCharacter = nullptr;  // a member of the party, not owned
+    TBaseCharacter* FSelectedCharacter = nullptr; // a member of the party, not owned
     bool FInUpdate = false;
     // The key last pressed on the member list, until its release, and whether
     // that release gives the keys back to the map (the key chose a member).

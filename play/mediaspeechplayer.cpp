@@ -43,10 +43,13 @@ void TMediaSpeechPlayer::Finished() {
         return;
     FActive = false;
     // The handler closes the player, which must not happen inside its own signal.
-    QMetaObject::invokeMethod(this, [this] {
-        if (FFinished)
-            FFinished();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FFinished)
+                FFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<TGameMasterVoice> MakeGameMasterVoice(const QString& ApiKey, TVoiceHost* Host) {

@@ -28,7 +28,7 @@ void AppendTitles(QStringList& Titles, const std::vector<T*>& List) {
             Titles << entry->Title;
 }
 
-}  // namespace
+} // namespace
 
 TMemberCard::TMemberCard(const QString& ArmourCaption, bool WithDescription, QWidget* Parent)
     : QScrollArea(Parent), FArmourCaption(ArmourCaption), FWithDescription(WithDescription) {
@@ -39,9 +39,10 @@ TMemberCard::TMemberCard(const QString& ArmourCaption, bool WithDescription, QWi
 
 QString TMemberCard::ScoreLine(const TBaseCharacter& ACharacter) {
     QString line = "HP:" + QString::number(ACharacter.HitPoints) + " | " + QString::number(ACharacter.MaxHitPoints) +
-                   "," + " AC: " + QString::number(ACharacter.ArmourClass) + ", " + "STR:" +
-                   QString::number(ACharacter.Strength) + ", " + "INT:" + QString::number(ACharacter.Intelligence) +
-                   ", " + "DEX:" + QString::number(ACharacter.Dexterity);
+                   "," + " AC: " + QString::number(ACharacter.ArmourClass) + ", " +
+                   "STR:" + QString::number(ACharacter.Strength) + ", " +
+                   "INT:" + QString::number(ACharacter.Intelligence) + ", " +
+                   "DEX:" + QString::number(ACharacter.Dexterity);
     if (ACharacter.CanCastSpells())
         line += ", MP:" + QString::number(ACharacter.MagicPoints) + " | " + QString::number(ACharacter.MaxMagicPoints);
     return line;
@@ -69,8 +70,8 @@ void TMemberCard::ShowMember(TBaseCharacter* ACharacter) {
         auto* picture = new QLabel;
         picture->setObjectName(QStringLiteral("imgMember"));
         picture->setFixedSize(32, 32);
-        picture->setPixmap(QPixmap::fromImage(ACharacter->Frames.front().scaled(
-            32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        picture->setPixmap(QPixmap::fromImage(
+            ACharacter->Frames.front().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         FLayout->addWidget(picture, 0, Qt::AlignLeft);
     }
     FLayout->addWidget(WrappedLabel("[SIZE=12][B]" + ACharacter->Title + "[/B][/SIZE]"));

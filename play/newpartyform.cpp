@@ -41,9 +41,8 @@ TPropertyRows<TBaseCharacter> MemberRows() {
     using TGrid = TPropertyGrid;
     using C = TBaseCharacter;
     const auto text = [](auto Value) {
-        return [Value](TGrid& Grid, const QString& Name, const C& Member) {
-            Grid.AddReadOnlyText(Name, Value(Member));
-        };
+        return
+            [Value](TGrid& Grid, const QString& Name, const C& Member) { Grid.AddReadOnlyText(Name, Value(Member)); };
     };
     const auto number = [](int C::*Field) {
         return [Field](const C& Member) { return QString::number(Member.*Field); };
@@ -69,41 +68,41 @@ TPropertyRows<TBaseCharacter> MemberRows() {
     const auto secondary = skillRow(&C::SecondarySkill);
     TPropertyRows<C> rows;
     rows.Add("Title", text([](const C& Member) { return Member.Title; }), {})
-        .Add(
-            "HP", [](TGrid& Grid, const QString& Name, const C& Member) {
-                Grid.AddRange(Name, Member.HitPoints, Member.MaxHitPoints);
-            },
-            {})
-        .Add(
-            "MP", [](TGrid& Grid, const QString& Name, const C& Member) {
-                Grid.AddRange(Name, Member.MagicPoints, Member.MaxMagicPoints);
-            },
-            {})
+        .Add("HP",
+             [](TGrid& Grid, const QString& Name, const C& Member) {
+                 Grid.AddRange(Name, Member.HitPoints, Member.MaxHitPoints);
+             },
+             {})
+        .Add("MP",
+             [](TGrid& Grid, const QString& Name, const C& Member) {
+                 Grid.AddRange(Name, Member.MagicPoints, Member.MaxMagicPoints);
+             },
+             {})
         .When([](const C& Member) { return Member.CanCastSpells(); })
         .Add("AC", text(number(&C::ArmourClass)), {})
         .Add("Strength", text(number(&C::Strength)), {})
         .Add("Dexterity", text(number(&C::Dexterity)), {})
         .Add("Intelligence", text(number(&C::Intelligence)), {})
         // A weapon or armour too heavy for the member's strength is a warning.
-        .Add(
-            "Weapon", [weapon](TGrid& Grid, const QString& Name, const C& Member) {
-                const TWeaponItem* item = weapon(Member);
-                if (Member.Strength < item->MinStrength)
-                    Grid.AddWarning(Name, item->Title);
-                else
-                    Grid.AddReadOnlyText(Name, item->Title);
-            },
-            {})
+        .Add("Weapon",
+             [weapon](TGrid& Grid, const QString& Name, const C& Member) {
+                 const TWeaponItem* item = weapon(Member);
+                 if (Member.Strength < item->MinStrength)
+                     Grid.AddWarning(Name, item->Title);
+                 else
+                     Grid.AddReadOnlyText(Name, item->Title);
+             },
+             {})
         .When([weapon](const C& Member) { return weapon(Member) != nullptr; })
-        .Add(
-            "Armor", [](TGrid& Grid, const QString& Name, const C& Member) {
-                const TArmorItem* armour = Member.Possesions->Armor.front();
-                if (Member.Strength < armour->MinStrength)
-                    Grid.AddWarning(Name, armour->Title);
-                else
-                    Grid.AddReadOnlyText(Name, armour->Title);
-            },
-            {})
+        .Add("Armor",
+             [](TGrid& Grid, const QString& Name, const C& Member) {
+                 const TArmorItem* armour = Member.Possesions->Armor.front();
+                 if (Member.Strength < armour->MinStrength)
+                     Grid.AddWarning(Name, armour->Title);
+                 else
+                     Grid.AddReadOnlyText(Name, armour->Title);
+             },
+             {})
         .When([](const C& Member) { return !Member.Possesions->Armor.empty(); })
         .Add("Aux Armor", text([](const C& Member) {
                  QStringList aux;
@@ -124,9 +123,7 @@ TBaseCharacter* MemberOf(const QListWidgetItem* Item) {
     return Item ? reinterpret_cast<TBaseCharacter*>(Item->data(Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-QIcon IconOf(const QImage& Picture) {
-    return Picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(Picture));
-}
+QIcon IconOf(const QImage& Picture) { return Picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(Picture)); }
 
 const QString cStartText = QStringLiteral(
     "Use this form to create a Party of Characters for your adventure. Click the New button to get started.");
@@ -248,7 +245,9 @@ void TfrmNewParty::ClearEditor() {
     grpActions->hide();
 }
 
-void TfrmNewParty::ShowPartyLevel(int ALevel) { FPartyLevel->setText(QStringLiteral("Party Level:") + QString::number(ALevel)); }
+void TfrmNewParty::ShowPartyLevel(int ALevel) {
+    FPartyLevel->setText(QStringLiteral("Party Level:") + QString::number(ALevel));
+}
 
 QString TfrmNewParty::PartyLevelText() const { return FPartyLevel->text(); }
 
@@ -354,8 +353,8 @@ void TfrmNewParty::ShowCharacterEditor() {
             const QImage portrait = Base64ToPNG(member->PersonalImageBytes);
             auto* picture = new QLabel(page);
             picture->setFixedSize(200, 200);
-            picture->setPixmap(QPixmap::fromImage(
-                portrait.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            picture->setPixmap(
+                QPixmap::fromImage(portrait.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             layout->addWidget(picture);
         } catch (const std::exception&) {
             // A damaged portrait is left out; the portrait window can replace it.

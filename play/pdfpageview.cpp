@@ -239,10 +239,11 @@ void TPdfPageView::RelayoutKeepingPlace() {
     // The page being read stays in view, as far down it as before.
     const int page = FNavigator->currentPage();
     const bool known = page >= 0 && page < FPageRects.size() && FPageRects[page].height() > 0;
-    const qreal within = known ? std::clamp(qreal(verticalScrollBar()->value() + DocumentMargin - FPageRects[page].top()) /
-                                                FPageRects[page].height(),
-                                            -1.0, 1.0)
-                               : 0.0;
+    const qreal within =
+        known ? std::clamp(qreal(verticalScrollBar()->value() + DocumentMargin - FPageRects[page].top()) /
+                               FPageRects[page].height(),
+                           -1.0, 1.0)
+              : 0.0;
     Relayout();
     if (page < 0 || page >= FPageRects.size())
         return;
@@ -317,7 +318,7 @@ void TPdfPageView::ScrollToPage(int Page, const QPointF& Location) {
 
 void TPdfPageView::JumpedTo(int Page, const QPointF& Location) {
     if (FZoomMode == TZoomMode::WholePage)
-        Relayout();  // the page jumped to may be of another size
+        Relayout(); // the page jumped to may be of another size
     ScrollToPage(Page, Location);
 }
 
@@ -423,8 +424,7 @@ QPointF TPdfPageView::NearestCharacter(int Page, const QPointF& Point) {
     if (!nearest)
         return QPointF(-1, -1);
     QRectF inside = nearest->adjusted(0.1, 0.1, -0.1, -0.1);
-    return QPointF(std::clamp(Point.x(), inside.left(), std::max(inside.left(), inside.right())),
-                   inside.center().y());
+    return QPointF(std::clamp(Point.x(), inside.left(), std::max(inside.left(), inside.right())), inside.center().y());
 }
 
 void TPdfPageView::SelectBetween(int Page, const QPointF& From, const QPointF& To) {

@@ -117,8 +117,8 @@ private:
 
     bool FDragging = false;
     int FDragPage = -1;
-    QPointF FDragStart;          // page points (select tool)
-    QPoint FHandStart;           // viewport pixels (hand tool)
+    QPointF FDragStart; // page points (select tool)
+    QPoint FHandStart;  // viewport pixels (hand tool)
     QPoint FHandScrollStart;
     // Set while the view scrolls itself to a jump, so that the scroll is not
     // reported back to the navigator as a new place.

@@ -135,8 +135,7 @@ void TfrmPDFViewer::BuildRibbon() {
             statusBar()->showMessage(QStringLiteral("Not found: ") + text, 5000);
     };
     connect(FFindEdit, &QLineEdit::returnPressed, this, [findNext] { findNext(false); });
-    connect(find.Add(QStringLiteral("Find Previous"), 1, 0), &QAction::triggered, this,
-            [findNext] { findNext(true); });
+    connect(find.Add(QStringLiteral("Find Previous"), 1, 0), &QAction::triggered, this, [findNext] { findNext(true); });
     connect(find.Add(QStringLiteral("Find Next"), 1, 1), &QAction::triggered, this, [findNext] { findNext(false); });
     auto* focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
@@ -208,8 +207,7 @@ void TfrmPDFViewer::BuildRibbon() {
     connect(FZoomBox, &QComboBox::activated, this,
             [this](int index) { SetZoomPercent(FZoomBox->itemData(index).toInt()); });
     zoom.AddWidget(FZoomBox, 0, 1);
-    connect(zoom.Add(QStringLiteral("Actual Size"), 1, 1), &QAction::triggered, this,
-            [this] { SetZoomPercent(100); });
+    connect(zoom.Add(QStringLiteral("Actual Size"), 1, 1), &QAction::triggered, this, [this] { SetZoomPercent(100); });
     connect(zoom.Add(QStringLiteral("Whole Page"), 0, 2), &QAction::triggered, this,
             [this] { dxPDFViewer1->SetZoomMode(TPdfPageView::TZoomMode::WholePage); });
     connect(zoom.Add(QStringLiteral("Page Width"), 1, 2), &QAction::triggered, this,

@@ -43,12 +43,12 @@ QString OfferDescription(const TShopOffer& Offer) {
     if (Offer.AuxArmor)
         return Offer.AuxArmor->Description;
     if (Offer.Spell)
-        return Offer.Spell->Description + " Minimum Intelligence Needed:" +
-               QString::number(Offer.Spell->MinIntelligence);
+        return Offer.Spell->Description +
+               " Minimum Intelligence Needed:" + QString::number(Offer.Spell->MinIntelligence);
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 TfrmPurchaseItem::TfrmPurchaseItem(TPlayScreenHost& Host, QWidget* Parent) : QDialog(Parent), FHost(Host) {
     setWindowTitle(QStringLiteral("Purchase Items"));

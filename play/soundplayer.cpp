@@ -15,7 +15,7 @@ public:
         FEffect->setLoopCount(Loop ? QSoundEffect::Infinite : 1);
         if (FEffect->status() == QSoundEffect::Error)
             return false;
-        FEffect->play();  // starts once the file has loaded
+        FEffect->play(); // starts once the file has loaded
         return true;
     }
     void Stop() override {

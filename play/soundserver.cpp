@@ -53,7 +53,7 @@ bool SoundServerListening(const QString& PulseServer) {
     if (!RuntimeDir.isEmpty())
         Candidates << QDir(RuntimeDir).filePath(QStringLiteral("pulse/native"));
     Candidates << QStringLiteral("/run/user/%1/pulse/native").arg(::getuid());
-    Candidates << QStringLiteral("/var/run/pulse/native");  // a system-wide server
+    Candidates << QStringLiteral("/var/run/pulse/native"); // a system-wide server
     for (const QString& Path : Candidates)
         if (AcceptsConnection(Path))
             return true;

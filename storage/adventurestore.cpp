@@ -38,10 +38,8 @@ const TTableBindings<TAdventure>& AdventureColumns() {
 const TTableBindings<TQuestNoteItem>& QuestNoteColumns() {
     using Q = TQuestNoteItem;
     static const TTableBindings<Q> columns{
-        TextColumn<Q>("Title", &Q::Title),
-        TextColumn<Q>("Notes", &Q::Notes),
-        BoolColumn<Q>("Completed", &Q::Completed),
-        BoolColumn<Q>("MainQuest", &Q::IsMainQuest),
+        TextColumn<Q>("Title", &Q::Title),         TextColumn<Q>("Notes", &Q::Notes),
+        BoolColumn<Q>("Completed", &Q::Completed), BoolColumn<Q>("MainQuest", &Q::IsMainQuest),
         IntColumn<Q>("QuestID", &Q::QuestID),
     };
     return columns;
@@ -91,8 +89,8 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
     AItem->AdventureJSON = AItem->SaveToJSON(true, false);
     // A password given in this run is hashed once; the check keeps a hash that
     // no longer fits the password (set without SetPassword) from being stored.
-    if (!AItem->Password.isEmpty()
-        && (AItem->PasswordHash.isEmpty() || !VerifyPassword(AItem->PasswordHash, AItem->Password)))
+    if (!AItem->Password.isEmpty() &&
+        (AItem->PasswordHash.isEmpty() || !VerifyPassword(AItem->PasswordHash, AItem->Password)))
         AItem->PasswordHash = HashPassword(AItem->Password);
     std::vector<TFieldValue> fields = BoundFields(*AItem, AdventureColumns());
     fields.push_back({"Password", AItem->PasswordHash});
@@ -109,8 +107,8 @@ void TdmData::HoldAdventure(const TAdventure* AItem) {
 // window plays it.
 void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
-    LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures,
-                                   AdventureColumns(), {"Password"}, nullptr, &ReadPassword, {"AdventureJSON"});
+    LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures, AdventureColumns(),
+                                   {"Password"}, nullptr, &ReadPassword, {"AdventureJSON"});
 }
 
 void TdmData::DeleteAdventures() {
@@ -156,7 +154,6 @@ bool TdmData::QuestItemAlreadyReceived(int ID) {
     if (ID < 0)
         return false;
     std::lock_guard lock(Lock());
-    return FQuestNotes.FindFirst([ID](const TQuestNoteItem& n) {
-        return n.QuestID == ID && n.Notes != cSelfNote;
-    }) != nullptr;
+    return FQuestNotes.FindFirst([ID](const TQuestNoteItem& n) { return n.QuestID == ID && n.Notes != cSelfNote; }) !=
+           nullptr;
 }

@@ -43,16 +43,15 @@ void TdmData::LoadArtPrompts() {
     while (select.executeStep()) {
         const QString title = row.Text("Title");
         TArtPromptItem* target = title == QLatin1String("NPC")       ? &NPCArtPrompt
-                               : title == QLatin1String("Monster") ? &MonsterArtPrompt
-                               : title == QLatin1String("Party")   ? &PartyArtPrompt
-                                                                   : nullptr;
+                                 : title == QLatin1String("Monster") ? &MonsterArtPrompt
+                                 : title == QLatin1String("Party")   ? &PartyArtPrompt
+                                                                     : nullptr;
         if (target)
             *target = {row.Int("ID"), title, row.Text("Prompt")};
     }
-    const std::pair<TArtPromptItem*, const char*> builtIn[] = {
-        {&NPCArtPrompt, cBuiltInNPCArtPrompt},
-        {&MonsterArtPrompt, cBuiltInMonsterArtPrompt},
-        {&PartyArtPrompt, cBuiltInPartyArtPrompt}};
+    const std::pair<TArtPromptItem*, const char*> builtIn[] = {{&NPCArtPrompt, cBuiltInNPCArtPrompt},
+                                                               {&MonsterArtPrompt, cBuiltInMonsterArtPrompt},
+                                                               {&PartyArtPrompt, cBuiltInPartyArtPrompt}};
     for (const auto& [prompt, text] : builtIn)
         if (prompt->Prompt.isEmpty())
             prompt->Prompt = QString::fromUtf8(text);

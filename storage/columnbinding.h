@@ -83,8 +83,7 @@ std::unique_ptr<T> ReadBoundRow(const TRowReader& ARow, const TTableBindings<B>&
 // ASelect (see ReadBoundRow).
 template <class T, class B>
 void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueList<T>& AList,
-                   const TTableBindings<B>& ABindings,
-                   const std::function<std::unique_ptr<T>()>& AMake = nullptr,
+                   const TTableBindings<B>& ABindings, const std::function<std::unique_ptr<T>()>& AMake = nullptr,
                    const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr) {
     AList.Clear();
     SQLite::Statement select(ADatabase, ASelect);
@@ -102,9 +101,8 @@ void LoadBoundRows(SQLite::Database& ADatabase, const char* ASelect, TCatalogueL
 // (ReadLargeText), so that the engine does not copy the whole value first; one
 // that cannot be read so (NULL) reads as empty text.
 template <class T, class B, class L>
-void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy,
-                        L& AList, const TTableBindings<B>& ABindings,
-                        const std::vector<const char*>& AAfterRowColumns = {},
+void LoadLargeBoundRows(SQLite::Database& ADatabase, const char* ATable, const char* AOrderBy, L& AList,
+                        const TTableBindings<B>& ABindings, const std::vector<const char*>& AAfterRowColumns = {},
                         const std::function<std::unique_ptr<T>()>& AMake = nullptr,
                         const std::function<void(T&, const TRowReader&)>& AAfterRow = nullptr,
                         const std::vector<const char*>& ALargeTexts = {}) {

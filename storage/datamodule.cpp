@@ -38,6 +38,7 @@ struct TModelSetting {
     QString TdmData::TModelNames::*Field;
 };
 
+// clang-format off
 const TModelSetting cModelSettings[] = {
     {"Creative GTP Model", "gpt-4.1", &TdmData::TModelNames::Creative},
     {"Low Cost GTP Model", "gpt-5-nano", &TdmData::TModelNames::Cheaper},
@@ -45,10 +46,9 @@ const TModelSetting cModelSettings[] = {
     {"Thinking GTP Model", "gpt-5-mini", &TdmData::TModelNames::Thinking},
     {"Image Model", "dall-e-3", &TdmData::TModelNames::Image},
 };
+// clang-format on
 
-std::runtime_error FileError(const QString& AMessage) {
-    return std::runtime_error(AMessage.toStdString());
-}
+std::runtime_error FileError(const QString& AMessage) { return std::runtime_error(AMessage.toStdString()); }
 
 } // namespace
 
@@ -100,9 +100,7 @@ QString TdmData::ProgramFolder() const {
     return FProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FProgramFolder;
 }
 
-QString TdmData::DatabaseFileName() const {
-    return QDir(FDataFolder).filePath(FDBName + QStringLiteral(".db"));
-}
+QString TdmData::DatabaseFileName() const { return QDir(FDataFolder).filePath(FDBName + QStringLiteral(".db")); }
 
 SQLite::Database& TdmData::Connection() {
     if (!FDatabase)
@@ -167,12 +165,14 @@ bool TdmData::LoadAtStartUp(void (TdmData::*ALoad)()) {
         void (TdmData::*Load)();
         const char* What;
     };
+    // clang-format off
     static const TNamedLoad cLoads[] = {
         {&TdmData::LoadCommonWeapons, "the weapons"},    {&TdmData::LoadCommonArmor, "the armour"},
         {&TdmData::LoadCommonAuxArmor, "the auxiliary armour"}, {&TdmData::LoadSpells, "the spells"},
         {&TdmData::LoadCharacters, "the characters"},   {&TdmData::LoadMonsters, "the monsters"},
         {&TdmData::LoadPrompts, "the location prompts"}, {&TdmData::LoadArtPrompts, "the art prompts"},
     };
+    // clang-format on
     QString what = QStringLiteral("the game data");
     for (const TNamedLoad& named : cLoads)
         if (named.Load == ALoad)
@@ -192,16 +192,15 @@ void TdmData::EnsureInstallationID() {
             return;
     }
     FInstallationID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
-        || file.write(FInstallationID.toLatin1() + '\n') < 0 || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        file.write(FInstallationID.toLatin1() + '\n') < 0 || !file.flush())
         throw FileError(QStringLiteral("Cannot write %1").arg(path));
 }
 
 void TdmData::OpenDatabase() {
     FDatabase.reset();
-    FDatabase = std::make_unique<SQLite::Database>(
-        QFile::encodeName(DatabaseFileName()).toStdString(),
-        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    FDatabase = std::make_unique<SQLite::Database>(QFile::encodeName(DatabaseFileName()).toStdString(),
+                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Every commit reaches the disk before the call returns.
     FDatabase->exec("PRAGMA journal_mode = WAL");
     FDatabase->exec("PRAGMA synchronous = FULL");
@@ -292,9 +291,8 @@ void TdmData::ReadModelNames(const TIniFile* ASettings) {
     TModelNames names;
     for (const TModelSetting& s : cModelSettings) {
         const QString fallback = QString::fromLatin1(s.Default);
-        names.*s.Field = ASettings
-            ? ASettings->ReadString(QStringLiteral("AI"), QString::fromLatin1(s.Key), fallback)
-            : fallback;
+        names.*s.Field =
+            ASettings ? ASettings->ReadString(QStringLiteral("AI"), QString::fromLatin1(s.Key), fallback) : fallback;
     }
     SetModelNames(names);
 }

@@ -54,10 +54,10 @@ public:
     // The model names, read from section "AI" of the settings file by LoadData;
     // reached from any thread through these, which take Lock().
     struct TModelNames {
-        QString Creative;  // dialog with characters
-        QString Cheaper;   // cheap summaries
+        QString Creative; // dialog with characters
+        QString Cheaper;  // cheap summaries
         QString Chat;
-        QString Thinking;  // buildings and adventure design
+        QString Thinking; // buildings and adventure design
         QString Image;
     };
     TModelNames ModelNames() const;

@@ -54,9 +54,7 @@ bool TJSONPropHelper::Search(TJsonTokenReader& Reader, const QString& APropName)
     QString lastName;
     while (Reader.Read()) {
         switch (Reader.TokenType()) {
-        case TJsonToken::PropertyName:
-            lastName = Reader.LowerName();
-            break;
+        case TJsonToken::PropertyName: lastName = Reader.LowerName(); break;
         case TJsonToken::Integer:
             if (lastName == wanted) {
                 IntValue = ClampedJsonInt(Reader.IntegerValue());
@@ -69,8 +67,7 @@ bool TJSONPropHelper::Search(TJsonTokenReader& Reader, const QString& APropName)
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return false;

@@ -14,10 +14,9 @@ struct TTileLegendPiece {
 };
 // The numbers are the terrain tile codes; the path tile is called cobblestone.
 const TTileLegendPiece cTileLegend[] = {
-    {"grass", ",grass=0"},   {"forest", ",forest=1"}, {"mountain", ",mountain=2"},
-    {"water", ",water=3"},   {"wall", ",wall=7"},     {"swamp", ",swamp=15"},
-    {"desert", ",desert=16"}, {"snow", ",snow=17"},   {"hill", ",hill=18"},
-    {"shrub", ",shrub=19"},  {"path", ",cobblestone=8"}};
+    {"grass", ",grass=0"}, {"forest", ",forest=1"}, {"mountain", ",mountain=2"}, {"water", ",water=3"},
+    {"wall", ",wall=7"},   {"swamp", ",swamp=15"},  {"desert", ",desert=16"},    {"snow", ",snow=17"},
+    {"hill", ",hill=18"},  {"shrub", ",shrub=19"},  {"path", ",cobblestone=8"}};
 
 // The links as written by the prompt editor's links dialog; nothing when the
 // text is empty or not a JSON array.
@@ -92,8 +91,8 @@ void TPromptItem::InformOnCountsAndName(QStringList* AStringList) const {
         const TPromptItem* place = LinkedPrompt(link);
         if (!place)
             continue;
-        AStringList->append(QStringLiteral(" A ") + place->Category + QStringLiteral(" described as ") + place->Title
-                            + QStringLiteral(" ") + place->Description);
+        AStringList->append(QStringLiteral(" A ") + place->Category + QStringLiteral(" described as ") + place->Title +
+                            QStringLiteral(" ") + place->Description);
         if (!LinkArray(place->IncludedLinks).empty())
             place->InformOnDungeonFloorCountsAndLevels(AStringList);
     }

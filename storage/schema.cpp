@@ -10,6 +10,7 @@ TColumnDef C(const char* Name) { return {Name, TColumnKind::ckClob}; }
 // Reserved on every catalogue table for properties later versions may add.
 TColumnDef Extra() { return C("JSONAdditionalProperties"); }
 
+// clang-format off
 std::vector<TTableDef> BuildDataTables() {
     return {
         {"Adventures",
@@ -76,6 +77,7 @@ std::vector<TTableDef> BuildDataTables() {
           C("Prompt"), Extra()}},
     };
 }
+// clang-format on
 
 QString ColumnType(const TColumnDef& AColumn) {
     switch (AColumn.Kind) {

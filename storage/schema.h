@@ -7,11 +7,11 @@
 #include <vector>
 
 enum class TColumnKind {
-    ckIdentity,   // row identity, numbered by the engine and never reused
+    ckIdentity, // row identity, numbered by the engine and never reused
     ckInteger,
     ckBoolean,
-    ckText,       // VARCHAR(Size), compared without regard to letter case
-    ckClob        // text of any length, compared without regard to letter case
+    ckText, // VARCHAR(Size), compared without regard to letter case
+    ckClob  // text of any length, compared without regard to letter case
 };
 
 struct TColumnDef {

@@ -13,19 +13,17 @@
 
 namespace {
 
-const char* const cArtWorkTitles[] = {"Welcome", "Dungeon Cleared", "Adventure Completed",
-                                      "Party Defeated", "Create Adventure"};
+const char* const cArtWorkTitles[] = {"Welcome", "Dungeon Cleared", "Adventure Completed", "Party Defeated",
+                                      "Create Adventure"};
 const char* const cArtPromptTitles[] = {"NPC", "Monster", "Party"};
 struct TLocationKind {
     const char* Title;
     bool ForMonster;
 };
-const TLocationKind cLocationKinds[] = {
-    {"Tavern", false}, {"Guard Post", false}, {"Hall", false}, {"Forge", false},
-    {"Healer", false}, {"Magic", false},      {"Lair", true},  {"Path", true},
-    {"Provisions", false}, {"Tinkerer", false}};
-const char* const cMonsterCategories[] = {"Humanoid", "Goblinoid", "Undead", "Monster",
-                                          "Animal", "Elemental", "Giant"};
+const TLocationKind cLocationKinds[] = {{"Tavern", false},     {"Guard Post", false}, {"Hall", false}, {"Forge", false},
+                                        {"Healer", false},     {"Magic", false},      {"Lair", true},  {"Path", true},
+                                        {"Provisions", false}, {"Tinkerer", false}};
+const char* const cMonsterCategories[] = {"Humanoid", "Goblinoid", "Undead", "Monster", "Animal", "Elemental", "Giant"};
 const char* const cMonsterSubCategories[] = {"Leader", "Minion"};
 
 // Seeding runs whenever the version row reads below the program's version: on
@@ -53,8 +51,8 @@ void SeedCatalogue(SQLite::Database& ADatabase, const char* ATable, Build ABuild
 template <size_t N>
 void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* const (&ATitles)[N]) {
     const std::string table = std::string("\"") + ATable + "\"";
-    SQLite::Statement insert(ADatabase, "INSERT INTO " + table + " (Title) SELECT ?1 WHERE NOT EXISTS (SELECT 1 FROM "
-                                            + table + " WHERE Title = ?1)");
+    SQLite::Statement insert(ADatabase, "INSERT INTO " + table + " (Title) SELECT ?1 WHERE NOT EXISTS (SELECT 1 FROM " +
+                                            table + " WHERE Title = ?1)");
     for (const char* title : ATitles) {
         insert.reset();
         insert.bind(1, title);
@@ -73,21 +71,24 @@ void TdmData::SeedDatabase() {
                                    [this](TWeaponItem* w) { SaveWeapon(w); });
     });
     SeedStep(QStringLiteral("Armor"), [&] {
-        SeedCatalogue<TArmorItem>(db, "Armor", &TArmorItem::BuildStandardArmor, [this](TArmorItem* a) { SaveArmor(a); });
+        SeedCatalogue<TArmorItem>(db, "Armor", &TArmorItem::BuildStandardArmor,
+                                  [this](TArmorItem* a) { SaveArmor(a); });
     });
     SeedStep(QStringLiteral("AuxArmor"), [&] {
         SeedCatalogue<TArmorAuxItem>(db, "AuxArmor", &TArmorAuxItem::BuildStandardAuxArmor,
                                      [this](TArmorAuxItem* a) { SaveAuxArmor(a); });
     });
     SeedStep(QStringLiteral("Monsters"), [&] {
-        SeedCatalogue<TMonster>(db, "Monsters", &TMonster::BuildStandardMonsters, [this](TMonster* m) { SaveMonster(m); });
+        SeedCatalogue<TMonster>(db, "Monsters", &TMonster::BuildStandardMonsters,
+                                [this](TMonster* m) { SaveMonster(m); });
     });
     SeedStep(QStringLiteral("NPCS"), [&] {
         SeedCatalogue<TBaseCharacter>(db, "NPCS", &TBaseCharacter::BuildStandardCharacters,
                                       [this](TBaseCharacter* c) { SaveCharacter(c); });
     });
     SeedStep(QStringLiteral("Spells"), [&] {
-        SeedCatalogue<TSpellItem>(db, "Spells", &TSpellItem::BuildStandardSpells, [this](TSpellItem* s) { SaveSpell(s); });
+        SeedCatalogue<TSpellItem>(db, "Spells", &TSpellItem::BuildStandardSpells,
+                                  [this](TSpellItem* s) { SaveSpell(s); });
     });
     SeedStep(QStringLiteral("InsertArtWorkandPrompts"), [this] { InsertArtWorkandPrompts(); });
 }

@@ -28,8 +28,7 @@ int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable) {
     return insert.getColumn(0).getInt();
 }
 
-bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
-               const std::vector<TFieldValue>& AFields) {
+bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID, const std::vector<TFieldValue>& AFields) {
     if (AFields.empty())
         return false;
     std::string sql = std::string("UPDATE \"") + ATable + "\" SET ";
@@ -47,8 +46,7 @@ bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
     return update.exec() > 0;
 }
 
-bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
-             const std::vector<TFieldValue>& AFields) {
+bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID, const std::vector<TFieldValue>& AFields) {
     if (AID == -1)
         AID = InsertEmptyRow(ADatabase, ATable);
     return UpdateRow(ADatabase, ATable, AID, AFields);
@@ -93,13 +91,9 @@ int TRowReader::IndexOf(const char* AColumn) const {
     return i;
 }
 
-int TRowReader::Int(const char* AColumn) const {
-    return FStatement.getColumn(IndexOf(AColumn)).getInt();
-}
+int TRowReader::Int(const char* AColumn) const { return FStatement.getColumn(IndexOf(AColumn)).getInt(); }
 
-bool TRowReader::Bool(const char* AColumn) const {
-    return Int(AColumn) != 0;
-}
+bool TRowReader::Bool(const char* AColumn) const { return Int(AColumn) != 0; }
 
 // Read with its length: a text may hold a NUL, which is a character like any other.
 // The stored adventure's JSON runs to megabytes and is nearly always ASCII, which
@@ -122,8 +116,7 @@ void TRowReader::SetText(const char* AColumn, const QString& AText) {
 // piece into the text's own storage: the engine makes no copy of the whole value
 // first, which for a text of megabytes is as much fresh memory again. A text
 // beyond ASCII is read whole and decoded as UTF-8.
-std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn,
-                                     int ARowID) {
+std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn, int ARowID) {
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(ADatabase.getHandle(), "main", ATable, AColumn, ARowID, 0, &blob) != SQLITE_OK) {
         sqlite3_blob_close(blob);

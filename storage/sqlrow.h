@@ -10,7 +10,7 @@
 namespace SQLite {
 class Database;
 class Statement;
-}
+} // namespace SQLite
 
 // One column of a row write: the column's name and the value it takes.
 struct TFieldValue {
@@ -27,14 +27,12 @@ int InsertEmptyRow(SQLite::Database& ADatabase, const char* ATable);
 
 // Sets the given columns of the row whose ID is AID; no row with that ID writes
 // nothing. True when a row was written.
-bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID,
-               const std::vector<TFieldValue>& AFields);
+bool UpdateRow(SQLite::Database& ADatabase, const char* ATable, int AID, const std::vector<TFieldValue>& AFields);
 
 // The save scheme of every catalogue: an object with ID -1 first gets a new, empty
 // row whose identity becomes its ID; then the row is filled. True when a row was
 // written (false when the object's row has gone).
-bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID,
-             const std::vector<TFieldValue>& AFields);
+bool SaveRow(SQLite::Database& ADatabase, const char* ATable, int& AID, const std::vector<TFieldValue>& AFields);
 
 // Deletes the row whose ID is AID (none when no row has it).
 void DeleteRowByID(SQLite::Database& ADatabase, const char* ATable, int AID);
@@ -76,5 +74,4 @@ private:
 // The text column AColumn of the row of ATable whose ID (its rowid) is ARowID,
 // read from the stored pages without the engine's own copy of the value; none
 // when the value is NULL, not text, or the row has gone.
-std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn,
-                                     int ARowID);
+std::optional<QString> ReadLargeText(SQLite::Database& ADatabase, const char* ATable, const char* AColumn, int ARowID);

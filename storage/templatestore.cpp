@@ -93,10 +93,9 @@ const TTableBindings<TMonster>& MonsterColumns() {
 
 void TdmData::LoadCharacters() {
     std::lock_guard lock(Lock());
-    LoadBoundRows<TBaseCharacter>(Connection(), "SELECT * FROM NPCS ORDER BY Title, ID", FCharacters,
-                                  CharacterColumns(),
-                                  [] { return std::make_unique<TBaseCharacter>(true); },
-                                  &ReadIconColumns<TBaseCharacter>);
+    LoadBoundRows<TBaseCharacter>(
+        Connection(), "SELECT * FROM NPCS ORDER BY Title, ID", FCharacters, CharacterColumns(),
+        [] { return std::make_unique<TBaseCharacter>(true); }, &ReadIconColumns<TBaseCharacter>);
 }
 
 void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {

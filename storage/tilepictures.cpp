@@ -82,8 +82,7 @@ const QImage& TTilePictures::GetImageTerrain(TTerrainType ATerrain) const {
     case ttHill: return HillImage;
     case ttShrub: return ShrubImage;
     case ttAlter:
-    case ttDeepWater:
-        break;
+    case ttDeepWater: break;
     }
     return GrassImage;
 }

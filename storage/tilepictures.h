@@ -44,10 +44,10 @@ public:
 
     // The shared pictures. Map cells, characters and monsters refer to these objects and
     // never change them; they are made once, before any other thread runs, and only read.
-    QImage GrassImage, ForestImage, MountainImage, WaterImage, DeepWaterImage, CastleImage,
-        TownImage, DungeonImage, WallImage, PathImage, ShrineImage, RuinImage, AlterImage,
-        UpLadderImage, DownLadderImage, SwampImage, ChestImage, VisualMarkerImage, HillImage,
-        DesertImage, SnowImage, ShrubImage, PartyImage, AttackImage, AttackMagicImage;
+    QImage GrassImage, ForestImage, MountainImage, WaterImage, DeepWaterImage, CastleImage, TownImage, DungeonImage,
+        WallImage, PathImage, ShrineImage, RuinImage, AlterImage, UpLadderImage, DownLadderImage, SwampImage,
+        ChestImage, VisualMarkerImage, HillImage, DesertImage, SnowImage, ShrubImage, PartyImage, AttackImage,
+        AttackMagicImage;
 
     // Copies the shared pictures out of the lists (again, when called again: the objects
     // stay the same, so references to them stay good).

@@ -32,8 +32,8 @@ public:
     QFrame* Underline() const { return FUnderlineShape; }
 
 private:
-    THoverLabel* FLabel;        // owned by the parent widget
-    QFrame* FUnderlineShape;    // owned by the parent widget
+    THoverLabel* FLabel;     // owned by the parent widget
+    QFrame* FUnderlineShape; // owned by the parent widget
     QColor FRootColor;
     bool FSelected = false;
     bool FDarkMode = false;

@@ -9,7 +9,7 @@
 
 namespace {
 const char* const cRefusalPending = "refusalPending";
-}  // namespace
+} // namespace
 
 QString RangeMessage(const QString& Caption, int Min, int Max) {
     return QStringLiteral("%1 takes whole numbers from %2 to %3.").arg(Caption).arg(Min).arg(Max);

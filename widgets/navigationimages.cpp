@@ -5,9 +5,7 @@
 #include <QPainterPath>
 
 // The tiles are compiled into the static core library; this keeps them linked in.
-static void InitTilePictures() {
-    Q_INIT_RESOURCE(pictures);
-}
+static void InitTilePictures() { Q_INIT_RESOURCE(pictures); }
 
 namespace {
 constexpr int cSize = 16;
@@ -158,11 +156,9 @@ const QList<QImage>& List() {
     static const QList<QImage> list = BuildList();
     return list;
 }
-}  // namespace
+} // namespace
 
-QImage NavigationImage(int AIndex) {
-    return AIndex >= 0 && AIndex < List().size() ? List()[AIndex] : QImage();
-}
+QImage NavigationImage(int AIndex) { return AIndex >= 0 && AIndex < List().size() ? List()[AIndex] : QImage(); }
 
 QIcon NavigationIcon(int AIndex) {
     const QImage image = NavigationImage(AIndex);

@@ -136,9 +136,8 @@ QTreeWidgetItem* TPropertyGrid::AddList(const QString& Caption, const QStringLis
     ShowValue(row);
     // Only a pick by the user replaces the value; a value from outside the items
     // stays as it was set.
-    connect(list, &QComboBox::activated, this, [this, row, list](int Index) {
-        StoreFromUser(row, list->itemText(Index));
-    });
+    connect(list, &QComboBox::activated, this,
+            [this, row, list](int Index) { StoreFromUser(row, list->itemText(Index)); });
     return row;
 }
 
@@ -220,12 +219,9 @@ QString TPropertyGrid::Text(const QString& Caption) const {
         return QString();
     QVariant value = row->data(1, ValueRole);
     switch (row->data(0, KindRole).toInt()) {
-    case rkCheckBox:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case rkInteger:
-        return value.isValid() ? QString::number(value.toInt()) : QString();
-    default:
-        return value.toString();
+    case rkCheckBox: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case rkInteger: return value.isValid() ? QString::number(value.toInt()) : QString();
+    default: return value.toString();
     }
 }
 
@@ -301,8 +297,7 @@ void TPropertyGrid::ShowValue(QTreeWidgetItem* Row) {
             preview->setToolTip(value.toString());
         }
         break;
-    default:
-        Row->setText(1, value.toString());
+    default: Row->setText(1, value.toString());
     }
     FSetting = false;
 }
@@ -324,11 +319,8 @@ void TPropertyGrid::SetText(const QString& Caption, const QString& Value) {
         row->setData(1, ValueRole, ok ? QVariant(number) : QVariant());
         break;
     }
-    case rkCheckBox:
-        row->setData(1, ValueRole, Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-        break;
-    default:
-        row->setData(1, ValueRole, Value);
+    case rkCheckBox: row->setData(1, ValueRole, Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0); break;
+    default: row->setData(1, ValueRole, Value);
     }
     ShowValue(row);
 }

@@ -22,8 +22,8 @@ public:
         QColor Text;
         bool Bold = false;
     };
-    static const TRowStyle WarningStyle;     // red, white bold
-    static const TRowStyle LowMagicStyle;    // blue, white bold
+    static const TRowStyle WarningStyle;  // red, white bold
+    static const TRowStyle LowMagicStyle; // blue, white bold
 
     explicit TPropertyGrid(QWidget* Parent = nullptr);
 

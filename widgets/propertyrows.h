@@ -46,9 +46,9 @@ public:
     struct TRow {
         QString Caption;
         TShow Show;
-        TRead Read;  // empty: the row only shows
-        TCondition ShownFor;  // empty: always
-        TCondition ReadFor;   // empty: always
+        TRead Read;          // empty: the row only shows
+        TCondition ShownFor; // empty: always
+        TCondition ReadFor;  // empty: always
     };
 
     TPropertyRows& Add(const QString& Caption, TShow Show, TRead Read) {
@@ -119,12 +119,11 @@ public:
     }
     // A value shown and never read back.
     TPropertyRows& ReadOnly(const QString& Caption, std::function<QString(const T&)> Value) {
-        return Add(
-            Caption,
-            [Value](TPropertyGrid& Grid, const QString& Name, const T& Object) {
-                Grid.AddReadOnlyText(Name, Value(Object));
-            },
-            {});
+        return Add(Caption,
+                   [Value](TPropertyGrid& Grid, const QString& Name, const T& Object) {
+                       Grid.AddReadOnlyText(Name, Value(Object));
+                   },
+                   {});
     }
     // A drop-down list of Items showing Value; Store takes the text back.
     TPropertyRows& List(const QString& Caption, std::function<QStringList()> Items,

@@ -22,8 +22,8 @@ bool TUserPrompts::AskYesNo(QWidget* Parent, const QString& Text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<int> TUserPrompts::InputInteger(QWidget* Parent, const QString& Caption, const QString& Prompt,
-                                              int Value, int Min, int Max) {
+std::optional<int> TUserPrompts::InputInteger(QWidget* Parent, const QString& Caption, const QString& Prompt, int Value,
+                                              int Min, int Max) {
     bool ok = false;
     int result = QInputDialog::getInt(Parent, Caption, Prompt, Value, Min, Max, 1, &ok);
     return ok ? std::optional<int>(result) : std::nullopt;
@@ -32,8 +32,8 @@ std::optional<int> TUserPrompts::InputInteger(QWidget* Parent, const QString& Ca
 std::optional<QString> TUserPrompts::InputText(QWidget* Parent, const QString& Caption, const QString& Prompt,
                                                const QString& Value, bool Masked) {
     bool ok = false;
-    QString result = QInputDialog::getText(Parent, Caption, Prompt, Masked ? QLineEdit::Password : QLineEdit::Normal,
-                                           Value, &ok);
+    QString result =
+        QInputDialog::getText(Parent, Caption, Prompt, Masked ? QLineEdit::Password : QLineEdit::Normal, Value, &ok);
     return ok ? std::optional<QString>(result) : std::nullopt;
 }
 
@@ -60,8 +60,8 @@ std::optional<QString> TUserPrompts::ChooseItem(QWidget* Parent, const QString& 
     if (Items.isEmpty())
         return std::nullopt;
     bool ok = false;
-    QString result = QInputDialog::getItem(Parent, Caption, Prompt, Items, qBound(0, Current, int(Items.size()) - 1),
-                                           false, &ok);
+    QString result =
+        QInputDialog::getItem(Parent, Caption, Prompt, Items, qBound(0, Current, int(Items.size()) - 1), false, &ok);
     return ok ? std::optional<QString>(result) : std::nullopt;
 }
 
@@ -82,9 +82,9 @@ TUserPrompts& UserPrompts() {
 void SetUserPrompts(TUserPrompts* Prompts) { CurrentPrompts = Prompts; }
 
 QImage OpenPictureFile(QWidget* Parent, const QString& Unreadable) {
-    const QString file = UserPrompts().OpenFileName(
-        Parent, QStringLiteral("Open"), QString(),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+    const QString file =
+        UserPrompts().OpenFileName(Parent, QStringLiteral("Open"), QString(),
+                                   QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
     if (file.isEmpty())
         return QImage();
     QImageReader reader(file);

@@ -24,16 +24,15 @@ public:
     // A warning box with Yes and No; true only for Yes.
     virtual bool AskYesNo(QWidget* Parent, const QString& Text);
     // An input box for a whole number between Min and Max; nothing when cancelled.
-    virtual std::optional<int> InputInteger(QWidget* Parent, const QString& Caption, const QString& Prompt,
-                                            int Value, int Min, int Max);
+    virtual std::optional<int> InputInteger(QWidget* Parent, const QString& Caption, const QString& Prompt, int Value,
+                                            int Min, int Max);
     // An input box for a line of text, its characters hidden when Masked (for
     // passwords); nothing when cancelled.
     virtual std::optional<QString> InputText(QWidget* Parent, const QString& Caption, const QString& Prompt,
                                              const QString& Value = QString(), bool Masked = false);
     // File dialogs; Filter in Qt's form ("Adventures (*.Adv);;All files (*)").
     // The empty text when cancelled.
-    virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder,
-                                 const QString& Filter);
+    virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter);
     virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& FileName,
                                  const QString& Filter);
     // A save dialog that also tells which of the filters (";;"-separated, counted

@@ -34,7 +34,7 @@ TfrmWait::TfrmWait(QWidget* Parent) : QDialog(Parent) {
     lblLoading = new QLabel(QStringLiteral("Loading..."));
     lblLoading->setAlignment(Qt::AlignCenter);
     actIWait = new QProgressBar;
-    actIWait->setRange(0, 0);  // busy: runs until the window closes
+    actIWait->setRange(0, 0); // busy: runs until the window closes
     actIWait->setTextVisible(false);
     actIWait->setFixedHeight(8);
     btnCancel = new QPushButton(QStringLiteral("Cancel"));

@@ -37,7 +37,8 @@ std::set<int> CharacterIDs(const TAdventure& Adventure) {
 
 int LowestFreeID(const std::set<int>& Taken, int From) {
     qint64 id = From;
-    while (id < LargestID && Taken.count(static_cast<int>(id)) > 0) ++id;
+    while (id < LargestID && Taken.count(static_cast<int>(id)) > 0)
+        ++id;
     return static_cast<int>(id);
 }
 

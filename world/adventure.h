@@ -131,8 +131,8 @@ public:
     // keeping at most the given number of tiles of each place kind; an excess
     // place takes the terrain written just before it. Nothing happens for an empty
     // text or without a wilderness. Malformed JSON raises EJsonError.
-    void FixAndPatchMapTiles(const QString& JSONString, int MaxCastleCount, int MaxTownCount,
-                             int MaxDungeonCount, int MaxShrineCount, int MaxRuneCount);
+    void FixAndPatchMapTiles(const QString& JSONString, int MaxCastleCount, int MaxTownCount, int MaxDungeonCount,
+                             int MaxShrineCount, int MaxRuneCount);
     // The most frequent non-grass code among the eight neighbours of (X, Y) in the
     // wilderness map codes MapList; -1 when none counts or there is no wilderness.
     // On a tie the lowest code wins.

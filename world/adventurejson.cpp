@@ -65,16 +65,26 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         return;
     TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
     ReadJsonMembers(reader, [&](const QString& Name) {
-        if (Name == QLatin1String("title")) return TakeJsonString(reader, Title);
-        if (Name == QLatin1String("description")) return TakeJsonString(reader, Description);
-        if (Name == QLatin1String("ending")) return TakeJsonString(reader, EndMessage);
-        if (Name == QLatin1String("ending for defeat")) return TakeJsonString(reader, DefeatedMessage);
-        if (Name == QLatin1String("ending image")) return TakeJsonString(reader, EndImage);
-        if (Name == QLatin1String("defeated image")) return TakeJsonString(reader, DefeatedImage);
-        if (Name == QLatin1String("startx")) return TakeJsonInt(reader, StartX);
-        if (Name == QLatin1String("starty")) return TakeJsonInt(reader, StartY);
-        if (Name == QLatin1String("dungeon crawl")) return TakeJsonBool(reader, DungeonCrawl);
-        if (Name == QLatin1String("described")) return TakeJsonBool(reader, Described);
+        if (Name == QLatin1String("title"))
+            return TakeJsonString(reader, Title);
+        if (Name == QLatin1String("description"))
+            return TakeJsonString(reader, Description);
+        if (Name == QLatin1String("ending"))
+            return TakeJsonString(reader, EndMessage);
+        if (Name == QLatin1String("ending for defeat"))
+            return TakeJsonString(reader, DefeatedMessage);
+        if (Name == QLatin1String("ending image"))
+            return TakeJsonString(reader, EndImage);
+        if (Name == QLatin1String("defeated image"))
+            return TakeJsonString(reader, DefeatedImage);
+        if (Name == QLatin1String("startx"))
+            return TakeJsonInt(reader, StartX);
+        if (Name == QLatin1String("starty"))
+            return TakeJsonInt(reader, StartY);
+        if (Name == QLatin1String("dungeon crawl"))
+            return TakeJsonBool(reader, DungeonCrawl);
+        if (Name == QLatin1String("described"))
+            return TakeJsonBool(reader, Described);
         if (Name == QLatin1String("deeds")) {
             QString deeds;
             if (!TakeJsonString(reader, deeds))

@@ -15,7 +15,7 @@ public:
     int GoldMax = 20;
     TItemSource ArmorSource = itemSourceCommon;
     int MinStrength = 10;
-    bool AllowRangeAttack = false;  // the wearer may still use a range weapon
+    bool AllowRangeAttack = false; // the wearer may still use a range weapon
 
     // The price, rolled on first reading and kept (see saleprice.h).
     int GetSaleValue();

@@ -73,17 +73,23 @@ void TBaseCharacter::BuildOutCharacter(const TBaseCharacter* ATemplateCharacter)
 
 namespace {
 int StatisticLevel(int Value) {
-    if (Value >= 0 && Value <= 11) return 0;
-    if (Value == 12 || Value == 13) return 1;
-    if (Value == 14 || Value == 15) return 2;
-    if (Value == 16 || Value == 17) return 3;
-    return 4;  // 18 and more, and negative values
+    if (Value >= 0 && Value <= 11)
+        return 0;
+    if (Value == 12 || Value == 13)
+        return 1;
+    if (Value == 14 || Value == 15)
+        return 2;
+    if (Value == 16 || Value == 17)
+        return 3;
+    return 4; // 18 and more, and negative values
 }
 
 int SkillCap(TSkillSet Primary, TSkillSet Secondary, std::initializer_list<TSkillSet> Skills) {
     auto has = [&](TSkillSet Skill) { return std::find(Skills.begin(), Skills.end(), Skill) != Skills.end(); };
-    if (has(Primary)) return 18;
-    if (has(Secondary)) return 16;
+    if (has(Primary))
+        return 18;
+    if (has(Secondary))
+        return 16;
     return 14;
 }
 } // namespace
@@ -280,9 +286,7 @@ bool TBaseCharacter::OnReceiveInventory(std::unique_ptr<TInventoryItem>& AInvent
         Possesions->InventoryItems.push_back(std::move(AInventoryItem));
         ArmourClass = CalculateArmourClass();
         return true;
-    default:
-        ArmourClass = CalculateArmourClass();
-        return false;
+    default: ArmourClass = CalculateArmourClass(); return false;
     }
 }
 
@@ -356,8 +360,7 @@ bool TBaseCharacter::OnReceiveSpell(TSpellItem* ASpell, TContainerOfInventory*) 
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -376,9 +379,7 @@ void TBaseCharacter::DumpInventory() {
 
 // --- quests and talking
 
-bool TBaseCharacter::HasQuestItems() const {
-    return FirstOfType(*Possesions, itQuestItem) != nullptr;
-}
+bool TBaseCharacter::HasQuestItems() const { return FirstOfType(*Possesions, itQuestItem) != nullptr; }
 
 bool TBaseCharacter::HastQuestsToGrant() const {
     for (const TQuestFacts& quest : GameContext()->ActiveQuests())

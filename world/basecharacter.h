@@ -22,7 +22,14 @@ struct TQuestFacts;
 
 // Ordinals are stored in the database and in JSON: never reorder.
 enum TSkillSet : int {
-    sklNone = 0, sklSorcery, sklPrayer, sklHandToHand, skRangeWeapons, sklDefense, sklTinkering, sklRanging
+    sklNone = 0,
+    sklSorcery,
+    sklPrayer,
+    sklHandToHand,
+    skRangeWeapons,
+    sklDefense,
+    sklTinkering,
+    sklRanging
 };
 enum TStoreType : int { stNone = 0, stArmory, stHealer, stTavern, stMagic, stProvisions, stTinkerer };
 enum TCharacterAlignment : int { altNeutral = 0, altGood, altEvil };
@@ -49,7 +56,7 @@ public:
     // Of a template: candidate temperaments, one per line.
     QString TempermentTraits;
     int MaxHitPoints = -1;
-    int HitPoints = 1;  // 0 or less: dead
+    int HitPoints = 1; // 0 or less: dead
     int MagicPoints = -1;
     int MaxMagicPoints = -1;
     int ArmourClass = -1;
@@ -59,7 +66,7 @@ public:
     // The character's own effects; its weapon and armour lists are what it carries
     // and wears (references to catalogue entries), its general items it owns.
     std::unique_ptr<TContainerOfInventory> Possesions;
-    std::vector<std::unique_ptr<TInventoryItem>> FQuestItems;  // no rule reads it
+    std::vector<std::unique_ptr<TInventoryItem>> FQuestItems; // no rule reads it
     // References to catalogue spells, shared with every other holder.
     std::vector<TSpellItem*> Spells;
     // Portrait: a PNG picture as Base64 text.
@@ -85,7 +92,7 @@ public:
     TCharacterMovementType MovementType = charMTNormal;
     bool Visible = true;
     bool InCustody = false;
-    int MaxicShieldPoints = 0;  // no rule reads it
+    int MaxicShieldPoints = 0; // no rule reads it
     TSkillSet PrimarySkill = sklNone;
     TSkillSet SecondarySkill = sklNone;
     int HPMin = 1, HPMax = 4;

@@ -44,19 +44,23 @@ int WeaponModifier(const TBaseCharacter& Character, const TWeaponItem& Weapon) {
 // never below 0.
 int WeaponDamage(const TBaseCharacter& Character, const TWeaponItem& Weapon) {
     int bonus = Weapon.ModifierType == weapModifierDexterity ? AttributeModifier(Character.Dexterity)
-                                                              : AttributeModifier(Character.Strength);
+                                                             : AttributeModifier(Character.Strength);
     return std::max(0, Roll(Weapon.MinDamage, Weapon.MaxDamage) + bonus);
 }
 
 int SkillBonus(const TBaseCharacter& Character, TSkillSet Skill) {
-    if (Character.PrimarySkill == Skill) return 2;
-    if (Character.SecondarySkill == Skill) return 1;
+    if (Character.PrimarySkill == Skill)
+        return 2;
+    if (Character.SecondarySkill == Skill)
+        return 1;
     return 0;
 }
 
 int TinkeringBonus(const TBaseCharacter& Character) {
-    if (Character.PrimarySkill == sklTinkering) return 30;
-    if (Character.SecondarySkill == sklTinkering) return 15;
+    if (Character.PrimarySkill == sklTinkering)
+        return 30;
+    if (Character.SecondarySkill == sklTinkering)
+        return 15;
     return 0;
 }
 

@@ -12,7 +12,9 @@
 
 namespace {
 template <class C>
-bool NotForExport(const C&, const TJsonFormOptions& AOptions) { return !AOptions.SaveForExport; }
+bool NotForExport(const C&, const TJsonFormOptions& AOptions) {
+    return !AOptions.SaveForExport;
+}
 
 template <class C>
 TJsonField<C> TextWhenSet(const char* AKey, QString C::*AField) {
@@ -155,10 +157,10 @@ const TJsonFields<B>& CharacterFields() {
         {WrittenWhen(JsonTextField<B>("Store Title", &B::StoreTitle), store),
          WrittenWhen(JsonTextField<B>("Store Description", &B::StoreDescription), store),
          WrittenWhen(JsonOrdinalField<B>("Store Type", &B::StoreType), store),
-         JsonTextField<B>("Room Title", &B::RoomTitle),
-         JsonTextField<B>("Room Description", &B::RoomDescription),
+         JsonTextField<B>("Room Title", &B::RoomTitle), JsonTextField<B>("Room Description", &B::RoomDescription),
          MakeJsonField<B>(
-             "Room Type", [](TJsonTextWriter& w, const QString& k, const B& o) { w.Write(k, static_cast<int>(o.FRoomType)); },
+             "Room Type",
+             [](TJsonTextWriter& w, const QString& k, const B& o) { w.Write(k, static_cast<int>(o.FRoomType)); },
              [](TJsonTokenReader& r, B& o) {
                  int code = 0;
                  if (!TakeJsonInt(r, code))
@@ -193,8 +195,9 @@ const TJsonFields<M>& MonsterCharacterFields() {
 const TJsonFields<B>& CharacterTemplateFields() {
     static const TJsonFields<B> fields = JoinJsonFields<B>({
         TemplateHeadFields<B>(),
-        {JsonOrdinalField<B>("Primary Skill", &B::PrimarySkill), JsonOrdinalField<B>("Secondary Skill", &B::SecondarySkill),
-         JsonOrdinalField<B>("Store Type", &B::StoreType), JsonFlagTextField<B>("Allow In Party", &B::CanBePartyMember)},
+        {JsonOrdinalField<B>("Primary Skill", &B::PrimarySkill),
+         JsonOrdinalField<B>("Secondary Skill", &B::SecondarySkill), JsonOrdinalField<B>("Store Type", &B::StoreType),
+         JsonFlagTextField<B>("Allow In Party", &B::CanBePartyMember)},
         TemplateTailFields<B>(),
     });
     return fields;
@@ -231,7 +234,8 @@ void TBaseCharacter::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
 
 void TBaseCharacter::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
     EnterTemplateObject(Reader);
-    ReadJsonMembers(Reader, [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, CharacterTemplateFields()); });
+    ReadJsonMembers(Reader,
+                    [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, CharacterTemplateFields()); });
 }
 
 // --- TMonsterCharacter
@@ -243,7 +247,8 @@ void TMonsterCharacter::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, boo
 
 void TMonsterCharacter::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (ReadJsonField(Reader, Name, *this, MonsterCharacterFields()) || Possesions->LoadContentFromJSON(Reader, Name))
+        if (ReadJsonField(Reader, Name, *this, MonsterCharacterFields()) ||
+            Possesions->LoadContentFromJSON(Reader, Name))
             return true;
         // The model's adventure may mark its chief adversary; no writer emits it.
         return Name == QLatin1String("boss") && TakeJsonBool(Reader, IsBoss);
@@ -256,5 +261,6 @@ void TMonsterCharacter::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
 
 void TMonsterCharacter::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
     EnterTemplateObject(Reader);
-    ReadJsonMembers(Reader, [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, MonsterTemplateFields()); });
+    ReadJsonMembers(Reader,
+                    [&](const QString& Name) { return ReadJsonField(Reader, Name, *this, MonsterTemplateFields()); });
 }

@@ -18,9 +18,7 @@
 
 namespace {
 
-bool IsMonster(const TBaseCharacter* Character) {
-    return dynamic_cast<const TMonsterCharacter*>(Character) != nullptr;
-}
+bool IsMonster(const TBaseCharacter* Character) { return dynamic_cast<const TMonsterCharacter*>(Character) != nullptr; }
 
 // The character who speaks for a party; none when the party is empty or the
 // asking character speaks for it itself.
@@ -69,13 +67,22 @@ QString OtherPlaceHeader(const TLocation& Place, const QString& Direction) {
     QString Opening;
     QString Closing;
     switch (Place.LocationType) {
-    case ltTown: Opening = QStringLiteral("In the small village "); Closing = QStringLiteral(" You know of:"); break;
-    case ltCastle: Opening = QStringLiteral("In the small keep "); Closing = QStringLiteral(" You know of:"); break;
+    case ltTown:
+        Opening = QStringLiteral("In the small village ");
+        Closing = QStringLiteral(" You know of:");
+        break;
+    case ltCastle:
+        Opening = QStringLiteral("In the small keep ");
+        Closing = QStringLiteral(" You know of:");
+        break;
     case ltDungeon:
         Opening = QStringLiteral("In the dungeon ");
         Closing = QStringLiteral(" You have heard rumors of:");
         break;
-    case ltRuin: Opening = QStringLiteral("In the ruin "); Closing = QStringLiteral(" You have heard of:"); break;
+    case ltRuin:
+        Opening = QStringLiteral("In the ruin ");
+        Closing = QStringLiteral(" You have heard of:");
+        break;
     default: return QString();
     }
     return Opening + Place.Title() + QStringLiteral(" to the ") + Direction + QStringLiteral(". ") +
@@ -93,11 +100,11 @@ QString Direction(int FromX, int FromY, int ToX, int ToY) {
 // A roll from 1 to 99.
 int RumourRoll() { return Roll(1, 99); }
 
-}  // namespace
+} // namespace
 
 QString TBaseCharacter::GetImageDescription() {
-    return (IsFemale ? QStringLiteral("A female ") : QStringLiteral("A male ")) + GetRole(false) +
-           QStringLiteral(" ") + Description + QStringLiteral(" ") + VisualDescription;
+    return (IsFemale ? QStringLiteral("A female ") : QStringLiteral("A male ")) + GetRole(false) + QStringLiteral(" ") +
+           Description + QStringLiteral(" ") + VisualDescription;
 }
 
 void TBaseCharacter::GetBackDrop(QStringList* StartingData) {
@@ -186,10 +193,10 @@ void TBaseCharacter::GetBackDrop(QStringList* StartingData) {
         Lines << QStringLiteral("The party looks like they have seen some combat and have wounds.");
 
     const QString Deeds = Context->Deeds();
-    const bool TellsRumours = StoreType == stTavern || LocationType == QLatin1String("Hall") ||
-                              LocationType == QLatin1String("Tavern");
-    const bool HeardRumours = TellsRumours ? !Deeds.isEmpty()
-                                           : GetWillJoinParty() && !Deeds.isEmpty() && RumourRoll() <= 45;
+    const bool TellsRumours =
+        StoreType == stTavern || LocationType == QLatin1String("Hall") || LocationType == QLatin1String("Tavern");
+    const bool HeardRumours =
+        TellsRumours ? !Deeds.isEmpty() : GetWillJoinParty() && !Deeds.isEmpty() && RumourRoll() <= 45;
     if (HeardRumours) {
         Lines << QStringLiteral("Here are some items you have heard about the party:");
         Lines << Deeds;
@@ -228,8 +235,8 @@ void TBaseCharacter::GetLocationDetails(QStringList* StartingData, int RevealRad
     TAdventure* Adventure = GameContext()->ActiveAdventure();
     if (!Adventure)
         return;
-    const bool WellInformed = GetWillJoinParty() || StoreType == stArmory || StoreType == stProvisions ||
-                              StoreType == stTinkerer;
+    const bool WellInformed =
+        GetWillJoinParty() || StoreType == stArmory || StoreType == stProvisions || StoreType == stTinkerer;
     for (const auto& Place : Adventure->Locations) {
         if (Place.get() == Here || !HasMembers(*Place))
             continue;

@@ -11,8 +11,8 @@ std::vector<TTreasureRow> GroupTreasure(const TContainerOfInventory* AChest) {
     if (!AChest)
         return rows;
     for (const auto& item : AChest->InventoryItems) {
-        auto row = std::find_if(rows.begin(), rows.end(),
-                                [&](const TTreasureRow& R) { return R.Title == item->Title; });
+        auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const TTreasureRow& R) { return R.Title == item->Title; });
         if (row == rows.end()) {
             rows.push_back({item->Title, 0, item.get()});
             row = rows.end() - 1;

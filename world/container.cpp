@@ -76,12 +76,18 @@ void TContainerOfInventory::SaveContentsToJSON(TJsonTextWriter& Writer, bool Wit
 
 void TContainerOfInventory::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& name) {
-        if (name == "x") return TakeJsonInt(Reader, X);
-        if (name == "y") return TakeJsonInt(Reader, Y);
-        if (name == "unlockattemptsby") return TakeJsonString(Reader, UnlockattempstBy);
-        if (name == "visible") return TakeJsonBool(Reader, IsVisible);
-        if (name == "treasure chest") return TakeJsonBool(Reader, TreasureChest);
-        if (name == "locked") return TakeJsonBool(Reader, Locked);
+        if (name == "x")
+            return TakeJsonInt(Reader, X);
+        if (name == "y")
+            return TakeJsonInt(Reader, Y);
+        if (name == "unlockattemptsby")
+            return TakeJsonString(Reader, UnlockattempstBy);
+        if (name == "visible")
+            return TakeJsonBool(Reader, IsVisible);
+        if (name == "treasure chest")
+            return TakeJsonBool(Reader, TreasureChest);
+        if (name == "locked")
+            return TakeJsonBool(Reader, Locked);
         if (LoadContentFromJSON(Reader, name))
             return true;
         // "inventorycount" of older forms and every unknown key are skipped.

@@ -25,7 +25,7 @@ public:
     int ID = -1;
     int CampaignID = -1;
     int LocationID = 0;
-    int FMapID = -1;  // kept for the stored form's sake; nothing reads it
+    int FMapID = -1; // kept for the stored form's sake; nothing reads it
     int PartyID = -1;
     std::vector<std::unique_ptr<TInventoryItem>> InventoryItems;
     std::vector<TWeaponItem*> Weapons;
@@ -56,9 +56,7 @@ public:
     bool LoadContentFromJSON(TJsonTokenReader& Reader, const QString& Name);
 
     // Holds no general item, weapon, armour or auxiliary armour.
-    bool IsEmpty() const {
-        return InventoryItems.empty() && Weapons.empty() && Armor.empty() && AuxArmor.empty();
-    }
+    bool IsEmpty() const { return InventoryItems.empty() && Weapons.empty() && Armor.empty() && AuxArmor.empty(); }
 
     // Moves the general items, and between two treasure chests also the weapons and
     // armour, to the end of AChest's lists. Nothing happens for a null AChest.

@@ -8,6 +8,4 @@ inline bool IsAlive(int HitPoints) { return HitPoints > 0; }
 
 // At half its hit points or below. Divided as doubles: whole numbers would call
 // everyone below full health bloodied, and a maximum of 0 would trap.
-inline bool IsBloodied(int HitPoints, int MaxHitPoints) {
-    return static_cast<double>(HitPoints) / MaxHitPoints <= 0.5;
-}
+inline bool IsBloodied(int HitPoints, int MaxHitPoints) { return static_cast<double>(HitPoints) / MaxHitPoints <= 0.5; }

@@ -24,10 +24,13 @@ const TJsonFields<TInventoryItem>& InventoryItemFields() {
 }
 } // namespace
 
-void TInventoryItem::SaveToJSON(TJsonTextWriter& Writer) const { WriteJsonFields(Writer, *this, InventoryItemFields()); }
+void TInventoryItem::SaveToJSON(TJsonTextWriter& Writer) const {
+    WriteJsonFields(Writer, *this, InventoryItemFields());
+}
 
 void TInventoryItem::LoadFromJSON(TJsonTokenReader& Reader) {
-    ReadJsonMembers(Reader, [&](const QString& name) { return ReadJsonField(Reader, name, *this, InventoryItemFields()); });
+    ReadJsonMembers(Reader,
+                    [&](const QString& name) { return ReadJsonField(Reader, name, *this, InventoryItemFields()); });
 }
 
 bool IsCountedStack(TInventoryType Type) {
@@ -54,9 +57,7 @@ QString StackDescription(TInventoryType Type) {
             "Powder is a special tool for breaking through otherwise impassable walls, most often found in dungeons "
             "or other indoor locations. It can reveal hidden rooms, create shortcuts, or open escape routes when "
             "you\u2019re trapped.");
-    case itGold:
-        return QStringLiteral("Gold coins are used to purchases products and services.");
-    default:
-        return QString();
+    case itGold: return QStringLiteral("Gold coins are used to purchases products and services.");
+    default: return QString();
     }
 }

@@ -9,15 +9,13 @@
 class TJsonTokenReader;
 class TJsonTextWriter;
 
-enum TInventoryType : int {
-    itGold = 0, itProvisions, itQuestItem, itRation, itTorch, itLockPick, itPowder
-};
+enum TInventoryType : int { itGold = 0, itProvisions, itQuestItem, itRation, itTorch, itLockPick, itPowder };
 
 enum TModifierType : int { mtNone = 0, mtDexterity, mtStrength, mtIntelligence };
 
 class TInventoryItem : public TEquipmentItem {
 public:
-    QString FImage;  // kept for the stored form's sake; nothing draws it
+    QString FImage; // kept for the stored form's sake; nothing draws it
     TInventoryType ItemType = itGold;
     QString Description;
     int HitPoints = 0;

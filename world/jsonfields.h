@@ -64,7 +64,9 @@ bool ReadJsonObjects(TJsonTokenReader& Reader, TReadOne&& ReadOne) {
 
 // A JSON integer as an int: values beyond the type's range stand at its nearest
 // end rather than wrapping round to a value of the other sign.
-inline int ClampedJsonInt(std::int64_t Value) { return static_cast<int>(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX)); }
+inline int ClampedJsonInt(std::int64_t Value) {
+    return static_cast<int>(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX));
+}
 
 // Each takes the current value into Target only when its token is of the expected
 // kind; the result says whether it did.

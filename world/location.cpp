@@ -132,19 +132,28 @@ void TLocation::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveFo
 void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState) {
     Parties.clear();
     ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (Name == QLatin1String("id")) return TakeJsonInt(Reader, ID);
+        if (Name == QLatin1String("id"))
+            return TakeJsonInt(Reader, ID);
         if (Name == QLatin1String("monster preference"))
             return TakeJsonOrdinalInRange(Reader, MonsterPreference, static_cast<int>(wpSnow) + 1);
         if (Name == QLatin1String("location type"))
             return TakeJsonOrdinalInRange(Reader, LocationType, LocationTypeCount);
-        if (Name == QLatin1String("x")) return TakeJsonInt(Reader, XPos);
-        if (Name == QLatin1String("y")) return TakeJsonInt(Reader, YPos);
-        if (Name == QLatin1String("downstairs id")) return TakeJsonInt(Reader, DownStairsID);
-        if (Name == QLatin1String("upstairs id")) return TakeJsonInt(Reader, UpStairsID);
-        if (Name == QLatin1String("map width")) return TakeJsonInt(Reader, MapWidth);
-        if (Name == QLatin1String("map height")) return TakeJsonInt(Reader, MapHeight);
-        if (Name == QLatin1String("level used")) return TakeJsonInt(Reader, LevelUsed);
-        if (Name == QLatin1String("lighting")) return TakeJsonInt(Reader, Lighting);
+        if (Name == QLatin1String("x"))
+            return TakeJsonInt(Reader, XPos);
+        if (Name == QLatin1String("y"))
+            return TakeJsonInt(Reader, YPos);
+        if (Name == QLatin1String("downstairs id"))
+            return TakeJsonInt(Reader, DownStairsID);
+        if (Name == QLatin1String("upstairs id"))
+            return TakeJsonInt(Reader, UpStairsID);
+        if (Name == QLatin1String("map width"))
+            return TakeJsonInt(Reader, MapWidth);
+        if (Name == QLatin1String("map height"))
+            return TakeJsonInt(Reader, MapHeight);
+        if (Name == QLatin1String("level used"))
+            return TakeJsonInt(Reader, LevelUsed);
+        if (Name == QLatin1String("lighting"))
+            return TakeJsonInt(Reader, Lighting);
         if (Name == QLatin1String("description") || Name == QLatin1String("title")) {
             QString text;
             if (!TakeJsonString(Reader, text))
@@ -162,10 +171,14 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
             SetMapTiles(text);
             return true;
         }
-        if (Name == QLatin1String("locked")) return TakeJsonBool(Reader, IsSealed);
-        if (Name == QLatin1String("stocked")) return TakeJsonBool(Reader, Stocked);
-        if (Name == QLatin1String("described")) return TakeJsonBool(Reader, Described);
-        if (Name == QLatin1String("built")) return TakeJsonBool(Reader, Built);
+        if (Name == QLatin1String("locked"))
+            return TakeJsonBool(Reader, IsSealed);
+        if (Name == QLatin1String("stocked"))
+            return TakeJsonBool(Reader, Stocked);
+        if (Name == QLatin1String("described"))
+            return TakeJsonBool(Reader, Described);
+        if (Name == QLatin1String("built"))
+            return TakeJsonBool(Reader, Built);
         if (Name == QLatin1String("chests")) {
             if (Reader.TokenType() == TJsonToken::StartArray)
                 Chests.clear();

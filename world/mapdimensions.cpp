@@ -11,9 +11,7 @@ void TBaseLocation::GetMapDimensions(const QString& JSONString, int& Width, int&
     int mapDepth = 0;
     while (reader.Read()) {
         switch (reader.TokenType()) {
-        case TJsonToken::PropertyName:
-            key = reader.LowerName();
-            break;
+        case TJsonToken::PropertyName: key = reader.LowerName(); break;
         case TJsonToken::StartArray:
             if (!inMap && key == QLatin1String("map")) {
                 // The map itself; the arrays inside it are its rows.
@@ -31,8 +29,7 @@ void TBaseLocation::GetMapDimensions(const QString& JSONString, int& Width, int&
             if (inMap && Height == 1)
                 ++Width;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

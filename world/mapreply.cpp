@@ -31,9 +31,7 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
     QString key;
     while (reader.Read()) {
         switch (reader.TokenType()) {
-        case TJsonToken::PropertyName:
-            key = reader.LowerName();
-            break;
+        case TJsonToken::PropertyName: key = reader.LowerName(); break;
         case TJsonToken::Integer:
             if (key == QLatin1String("map")) {
                 mapText.append(QLatin1Char(' '));
@@ -53,8 +51,7 @@ bool TLocation::BuildMapFromJSON(const QString& JSONString) {
             else if (key == QLatin1String("description") && FDescription.trimmed().isEmpty())
                 FDescription = reader.StringValue().trimmed();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     mapText.squeeze();

@@ -214,13 +214,14 @@ void TMonster::SaveTemplateToJSON(TJsonTextWriter& Writer) const {
 }
 
 void TMonster::LoadTemplateFromJSON(TJsonTokenReader& Reader) {
-    if (Reader.TokenType() == TJsonToken::None &&
-        (!Reader.Read() || Reader.TokenType() != TJsonToken::StartObject))
+    if (Reader.TokenType() == TJsonToken::None && (!Reader.Read() || Reader.TokenType() != TJsonToken::StartObject))
         return;
     ReadJsonMembers(Reader, [&](const QString& name) {
-        if (ReadJsonField(Reader, name, *this, MonsterTemplateFields())) return true;
+        if (ReadJsonField(Reader, name, *this, MonsterTemplateFields()))
+            return true;
         // An older spelling of "Sub Category".
-        if (name == "subcategory") return TakeJsonString(Reader, MonsterSubType);
+        if (name == "subcategory")
+            return TakeJsonString(Reader, MonsterSubType);
         for (int slot = 0; slot < 3; ++slot)
             if (name == QStringLiteral("icon%1").arg(slot + 1)) {
                 if (Reader.TokenType() != TJsonToken::String)

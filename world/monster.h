@@ -15,7 +15,14 @@ class TJsonTextWriter;
 // Ordinals are stored in the database and in template files: never reorder.
 enum TMosterPursuitType : int { ptPursues = 0, ptStaysInPlace, ptLair };
 enum TMosterWildernessPreference : int {
-    wpNone = 0, wpForest, wpMountain, wpWater, wpGrass, wpSwamp, wpDesert, wpSnow
+    wpNone = 0,
+    wpForest,
+    wpMountain,
+    wpWater,
+    wpGrass,
+    wpSwamp,
+    wpDesert,
+    wpSnow
 };
 enum TMosterRarity : int { mrCommon = 0, mrRare, mrLegendary };
 
@@ -24,9 +31,9 @@ public:
     int ID = -1;
     QString Title;
     QString Description;
-    QString VisualDescription;  // appearance, for picture prompts
-    QString MonsterType = QStringLiteral("Humanoid");  // category
-    QString MonsterSubType;  // "Leader", "Minion" or empty
+    QString VisualDescription;                        // appearance, for picture prompts
+    QString MonsterType = QStringLiteral("Humanoid"); // category
+    QString MonsterSubType;                           // "Leader", "Minion" or empty
     TMosterPursuitType PurSuitMode = ptPursues;
     // Category and sub-category of the companions; an empty category means the
     // companions are copies of the monster itself.
@@ -55,9 +62,9 @@ public:
     QString MeleeAttack = QStringLiteral("Hands");
     int RangeMinDamage = 0;
     int RangeMaxDamage = 0;
-    QString RangeAttack;  // empty: none
+    QString RangeAttack; // empty: none
     bool Ambushes = false;
-    int RangeCount = 0;   // range attacks or casts left
+    int RangeCount = 0; // range attacks or casts left
     // Lowest party level the monster is used at; also the highest level of the
     // companions it may lead.
     int MinLevel = 1;
@@ -70,11 +77,11 @@ public:
     bool IsBoss = false;
     bool Poisonous = false;
     int GoldCoins = 0;
-    QString Image;  // portrait, Base64 PNG
+    QString Image; // portrait, Base64 PNG
     int X = 0;
     int Y = 0;
-    int Tag = 0;            // position within the battle group
-    int StunModifier = 0;   // penalty on attack rolls while stunned
+    int Tag = 0;          // position within the battle group
+    int StunModifier = 0; // penalty on attack rolls while stunned
     // 32 by 32 animation pictures. A battle monster's list shares the template's
     // pictures (QImage data is shared, never copied, unless someone paints on it).
     QList<QImage> Frames;

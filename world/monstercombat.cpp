@@ -30,14 +30,18 @@ TFoodSecurity PartyFoodStatus() {
 
 // Bonus a malnourished or starving party hands its attackers.
 int HungerBonus(TFoodSecurity Food, int Malnourished, int Starving) {
-    if (Food == fsMalnourished) return Malnourished;
-    if (Food == fsStarving) return Starving;
+    if (Food == fsMalnourished)
+        return Malnourished;
+    if (Food == fsStarving)
+        return Starving;
     return 0;
 }
 
 int DefenseSkillBonus(const TBaseCharacter& Target) {
-    if (Target.PrimarySkill == sklDefense) return 2;
-    if (Target.SecondarySkill == sklDefense) return 1;
+    if (Target.PrimarySkill == sklDefense)
+        return 2;
+    if (Target.SecondarySkill == sklDefense)
+        return 1;
     return 0;
 }
 
@@ -55,7 +59,8 @@ int WeaponACModifier(const TBaseCharacter& Target) {
 }
 
 QString PerishedText(const TBaseCharacter& Target) {
-    return !IsAlive(Target.HitPoints) ? QStringLiteral(" ") + Target.Title + QStringLiteral(" has perished.") : QString();
+    return !IsAlive(Target.HitPoints) ? QStringLiteral(" ") + Target.Title + QStringLiteral(" has perished.")
+                                      : QString();
 }
 } // namespace
 

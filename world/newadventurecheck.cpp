@@ -11,9 +11,8 @@ QString MissingForNewAdventure(const TCatalogueLookup& Catalogue, int Level) {
         return QStringLiteral("You do not have any Monsters defined.");
     if (Catalogue.Characters().empty())
         return QStringLiteral("You do not have any NPC Characters defined.");
-    if (std::none_of(monsters.begin(), monsters.end(), [Level](const TMonster* Monster) {
-            return Monster->IsAdvesary && Monster->MinLevel <= Level;
-        }))
+    if (std::none_of(monsters.begin(), monsters.end(),
+                     [Level](const TMonster* Monster) { return Monster->IsAdvesary && Monster->MinLevel <= Level; }))
         return QStringLiteral("You do not have any advesary monsters defined for this level: %1.").arg(Level);
     return QString();
 }

@@ -28,8 +28,8 @@ void TParty::AddReference(TBaseCharacter* Character) {
 
 std::unique_ptr<TBaseCharacter> TParty::Remove(TBaseCharacter* Character) {
     FCharacters.erase(std::remove(FCharacters.begin(), FCharacters.end(), Character), FCharacters.end());
-    auto owned = std::find_if(FOwned.begin(), FOwned.end(),
-                              [Character](const auto& Entry) { return Entry.get() == Character; });
+    auto owned =
+        std::find_if(FOwned.begin(), FOwned.end(), [Character](const auto& Entry) { return Entry.get() == Character; });
     if (owned == FOwned.end())
         return nullptr;
     std::unique_ptr<TBaseCharacter> result = std::move(*owned);
@@ -54,7 +54,8 @@ bool TParty::MoveMember(TBaseCharacter* Character, int Step) {
 }
 
 bool TParty::Owns(const TBaseCharacter* Character) const {
-    return std::any_of(FOwned.begin(), FOwned.end(), [Character](const auto& Entry) { return Entry.get() == Character; });
+    return std::any_of(FOwned.begin(), FOwned.end(),
+                       [Character](const auto& Entry) { return Entry.get() == Character; });
 }
 
 bool TParty::Poisoned() const {

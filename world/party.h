@@ -19,7 +19,7 @@ public:
     TParty(const TParty&) = delete;
     TParty& operator=(const TParty&) = delete;
 
-    QString FImage;  // no rule reads it
+    QString FImage; // no rule reads it
     int ID = 0;
     int CampaignID = 0;
     // Gold (its first general item), rations, torches, lock picks, powder and

@@ -21,11 +21,16 @@ struct TShare {
 };
 using TShareRow = std::array<TShare, 8>;
 
-const TShareRow WornArmor{{{20, true}, {15, true}, {15, true}, {15, true}, {10, true}, {10, true}, {10, true}, {1, false}}};
-const TShareRow ChestArmor{{{20, true}, {15, true}, {15, true}, {15, true}, {10, true}, {10, true}, {10, true}, {5, false}}};
-const TShareRow AnyAuxArmor{{{10, true}, {10, true}, {5, true}, {1, false}, {1, false}, {1, false}, {1, false}, {0.2, false}}};
-const TShareRow WornWeapon{{{10, true}, {10, true}, {5, true}, {5, true}, {5, true}, {2, true}, {1, false}, {1, false}}};
-const TShareRow ChestWeapon{{{10, true}, {10, true}, {5, true}, {5, true}, {5, true}, {2, true}, {2, false}, {2, false}}};
+const TShareRow WornArmor{
+    {{20, true}, {15, true}, {15, true}, {15, true}, {10, true}, {10, true}, {10, true}, {1, false}}};
+const TShareRow ChestArmor{
+    {{20, true}, {15, true}, {15, true}, {15, true}, {10, true}, {10, true}, {10, true}, {5, false}}};
+const TShareRow AnyAuxArmor{
+    {{10, true}, {10, true}, {5, true}, {1, false}, {1, false}, {1, false}, {1, false}, {0.2, false}}};
+const TShareRow WornWeapon{
+    {{10, true}, {10, true}, {5, true}, {5, true}, {5, true}, {2, true}, {1, false}, {1, false}}};
+const TShareRow ChestWeapon{
+    {{10, true}, {10, true}, {5, true}, {5, true}, {5, true}, {2, true}, {2, false}, {2, false}}};
 
 const TShare& ShareFor(const TShareRow& Row, int MinStrength) {
     if (MinStrength >= 14)
@@ -44,18 +49,13 @@ void AddShare(TPartyLoad& Load, const TShareRow& Row, int MinStrength) {
 
 double GeneralItemWeight(const TInventoryItem& Item) {
     switch (Item.ItemType) {
-    case itGold:
-        return Item.GoldCoins / 2.0;
+    case itGold: return Item.GoldCoins / 2.0;
     case itRation:
-    case itTorch:
-        return Item.HitPoints;
-    case itLockPick:
-        return Item.HitPoints / 2.0;
-    case itPowder:
-        return Item.HitPoints * 5.0;
+    case itTorch: return Item.HitPoints;
+    case itLockPick: return Item.HitPoints / 2.0;
+    case itPowder: return Item.HitPoints * 5.0;
     case itProvisions:
-    case itQuestItem:
-        return 1;
+    case itQuestItem: return 1;
     }
     return 0;
 }
@@ -70,16 +70,17 @@ TRationStatus GetRationUsageStatus(int Strength, double CarriedWeight, double Sl
         return TRationStatus{3, labels[3], 100};
     TRationStatus status;
     status.LoadPercent = CarriedWeight / capacity * 100.0;
-    const int weightLevel = status.LoadPercent <= 50 ? 1 : status.LoadPercent <= 75 ? 2 : status.LoadPercent <= 100 ? 3 : 4;
+    const int weightLevel = status.LoadPercent <= 50    ? 1
+                            : status.LoadPercent <= 75  ? 2
+                            : status.LoadPercent <= 100 ? 3
+                                                        : 4;
     const int slotLevel = SlotPercentage >= 1 ? 4 : SlotPercentage > 0.75 ? 3 : SlotPercentage > 0.5 ? 2 : 1;
     status.RationCount = std::max(weightLevel, slotLevel);
     status.EncumbranceLabel = labels[status.RationCount - 1];
     return status;
 }
 
-double TPartyLoad::SlotPercentage() const {
-    return UsedSlots < Slots ? double(UsedSlots) / Slots : 1.0;
-}
+double TPartyLoad::SlotPercentage() const { return UsedSlots < Slots ? double(UsedSlots) / Slots : 1.0; }
 
 TPartyLoad WorkOutPartyLoad(const TParty& Party) {
     TPartyLoad load;
@@ -186,16 +187,11 @@ TMealResult EatMeal(TParty& Party, int LivingMembers, int RationCount, int Dropp
 
 QString FoodStatusTitle(TFoodSecurity Status) {
     switch (Status) {
-    case fsWellFeed:
-        return QStringLiteral("Well Feed");
-    case fsSustained:
-        return QStringLiteral("Sustained");
-    case fsHungry:
-        return QStringLiteral("Hungry");
-    case fsMalnourished:
-        return QStringLiteral("Malnourished");
-    case fsStarving:
-        return QStringLiteral("Starving");
+    case fsWellFeed: return QStringLiteral("Well Feed");
+    case fsSustained: return QStringLiteral("Sustained");
+    case fsHungry: return QStringLiteral("Hungry");
+    case fsMalnourished: return QStringLiteral("Malnourished");
+    case fsStarving: return QStringLiteral("Starving");
     }
     return QString();
 }

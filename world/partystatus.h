@@ -11,7 +11,7 @@ class TInventoryItem;
 
 // The encumbrance of a party and what one member eats at a meal.
 struct TRationStatus {
-    int RationCount = 1;  // 1 to 4
+    int RationCount = 1; // 1 to 4
     QString EncumbranceLabel;
     double LoadPercent = 0;
 };
@@ -26,7 +26,7 @@ struct TPartyLoad {
     int Living = 0;
     int Strength = 0;
     double Weight = 0;
-    int Slots = 0;      // 6 per living member
+    int Slots = 0; // 6 per living member
     int UsedSlots = 0;
     // Used slots over available ones; 1 when all (or more) are used or none exist.
     double SlotPercentage() const;
@@ -59,7 +59,7 @@ void AddPartyGold(TContainerOfInventory& PartyChest, int Amount);
 // result is the starvation damage each living member takes: 1 when the party is
 // now malnourished, 2 when starving, else 0.
 struct TMealResult {
-    bool HasRations = false;  // a ration item was found
+    bool HasRations = false; // a ration item was found
     int RationsLeft = 0;
     int Damage = 0;
 };

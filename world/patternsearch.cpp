@@ -3,7 +3,8 @@
 #include <QChar>
 #include <QList>
 
-TPatternSearch::TPatternSearch(const std::vector<std::u32string>& APatterns) : FNodes(1), FPatternCount(APatterns.size()) {
+TPatternSearch::TPatternSearch(const std::vector<std::u32string>& APatterns)
+    : FNodes(1), FPatternCount(APatterns.size()) {
     for (std::size_t p = 0; p < APatterns.size(); ++p) {
         if (APatterns[p].empty())
             continue;

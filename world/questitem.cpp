@@ -26,7 +26,10 @@ void TQuestItem::SaveToJSON(TJsonTextWriter& Writer) const {
 }
 
 void TQuestItem::LoadFromJSON(TJsonTokenReader& Reader) {
-    struct IntKey { const char* Key; int TQuestItem::*Field; };
+    struct IntKey {
+        const char* Key;
+        int TQuestItem::*Field;
+    };
     static const IntKey ints[] = {
         {"id of the quest item to get", &TQuestItem::QuestItemID},
         {"id", &TQuestItem::ID},
@@ -43,11 +46,16 @@ void TQuestItem::LoadFromJSON(TJsonTokenReader& Reader) {
         for (const IntKey& key : ints)
             if (name == QLatin1String(key.Key))
                 return TakeJsonInt(Reader, this->*key.Field);
-        if (name == QLatin1String("narrative")) return TakeJsonString(Reader, Narrative);
-        if (name == QLatin1String("new knowledge")) return TakeJsonString(Reader, NewCampaingKnowledge);
-        if (name == QLatin1String("completed")) return TakeJsonBool(Reader, Commpleted);
-        if (name == QLatin1String("ends game when completed")) return TakeJsonBool(Reader, EndsGame);
-        if (name == QLatin1String("quest type")) return TakeJsonOrdinalInRange(Reader, QuestType, static_cast<int>(qtInformation) + 1);
+        if (name == QLatin1String("narrative"))
+            return TakeJsonString(Reader, Narrative);
+        if (name == QLatin1String("new knowledge"))
+            return TakeJsonString(Reader, NewCampaingKnowledge);
+        if (name == QLatin1String("completed"))
+            return TakeJsonBool(Reader, Commpleted);
+        if (name == QLatin1String("ends game when completed"))
+            return TakeJsonBool(Reader, EndsGame);
+        if (name == QLatin1String("quest type"))
+            return TakeJsonOrdinalInRange(Reader, QuestType, static_cast<int>(qtInformation) + 1);
         return false;
     });
 }

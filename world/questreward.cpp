@@ -28,7 +28,7 @@ void ForEachPossession(const TBaseCharacter& Giver, Visit VisitList) {
         VisitList(list);
 }
 
-}  // namespace
+} // namespace
 
 TRewardChoices RewardChoices(const TBaseCharacter* Giver, int RewardID) {
     TRewardChoices choices{{QStringLiteral("None")}, QStringLiteral("None")};

@@ -7,9 +7,7 @@
 #include <memory>
 #include <vector>
 
-enum TSpellType : int {
-    stOther = 0, stMove, stGuidance, stAttack, stHeal, stDispel, stCharm
-};
+enum TSpellType : int { stOther = 0, stMove, stGuidance, stAttack, stHeal, stDispel, stCharm };
 
 class TSpellItem {
 public:
@@ -22,7 +20,7 @@ public:
     int MinIntelligence = 11;
     int Level = 1;
     TSpellType SpellType = stOther;
-    int Rounds = -1;  // 0 or -1: no lasting effect
+    int Rounds = -1; // 0 or -1: no lasting effect
     int GoldMax = 20;
     int GoldMin = 10;
 

@@ -18,6 +18,7 @@ TBaseCharacter& Add(std::vector<std::unique_ptr<TBaseCharacter>>& AList, const c
 
 } // namespace
 
+// clang-format off
 void TBaseCharacter::BuildStandardCharacters(std::vector<std::unique_ptr<TBaseCharacter>>& AList) {
     AList.clear();
     { // 1
@@ -337,3 +338,4 @@ void TBaseCharacter::BuildStandardCharacters(std::vector<std::unique_ptr<TBaseCh
         c.Description = QString::fromUtf8("Down on their luck individuals.");
     }
 }
+// clang-format on

@@ -14,7 +14,7 @@ struct MonsterRow {
     TMosterWildernessPreference Terrain;
     TMosterPursuitType Pursuit;
     bool Ambushes, Poisonous;
-    int FirstPicture, LastPicture;  // indexes into the monster picture list
+    int FirstPicture, LastPicture; // indexes into the monster picture list
     int AC, HPMin, HPMax, StrMin, StrMax, DexMin, DexMax, IntMin, IntMax, GoldMin, GoldMax;
     QString MeleeAttack;
     int MeleeMin, MeleeMax;
@@ -25,6 +25,7 @@ struct MonsterRow {
 } // namespace
 
 void TMonster::BuildStandardMonsters(std::vector<std::unique_ptr<TMonster>>& AList) {
+    // clang-format off
     const MonsterRow rows[] = {
         {u"Insects"_s, u"Animal"_s, u""_s, u""_s, u""_s, 3, 7, 0, mrCommon,
          false, false, true, false, wpSwamp, ptPursues, false, false, 104, 106,
@@ -157,6 +158,7 @@ void TMonster::BuildStandardMonsters(std::vector<std::unique_ptr<TMonster>>& ALi
          u"Broad Sword"_s, 2, 12, u"Fire Ball"_s, 10, 16, 4,
          u"Chaotic devil from the underworld."_s},
     };
+    // clang-format on
     AList.clear();
     const TCatalogueLookup* pictures = Catalogue();
     for (const MonsterRow& row : rows) {
@@ -200,7 +202,7 @@ void TMonster::BuildStandardMonsters(std::vector<std::unique_ptr<TMonster>>& ALi
         for (int index = row.FirstPicture; index <= row.LastPicture; ++index) {
             QImage picture = pictures->MonsterImage(index);
             if (!picture.isNull())
-                monster->Frames.append(picture.copy());  // the template's own picture
+                monster->Frames.append(picture.copy()); // the template's own picture
         }
         AList.push_back(std::move(monster));
     }

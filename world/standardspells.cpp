@@ -9,6 +9,7 @@ void TSpellItem::BuildStandardSpells(std::vector<std::unique_ptr<TSpellItem>>& A
         int Level, MinIntelligence, MagicPoints, MinDamage, MaxDamage, Rounds, GoldMin, GoldMax;
         QString Description;
     };
+    // clang-format off
     const Row rows[] = {
         {u"Teleport"_s, stMove, 0, 10, 1, 0, 0, -1, 1, 5,
          u"A powerful transportation spell that allows the caster and selected companions or objects to instantly travel to a location they are familiar with."_s},
@@ -41,6 +42,7 @@ void TSpellItem::BuildStandardSpells(std::vector<std::unique_ptr<TSpellItem>>& A
         {u"Charm"_s, stMove, 2, 14, 15, 0, 0, 0, 25, 50,
          u"Charms monsters into attacking their own party first before going after you."_s},
     };
+    // clang-format on
     AList.clear();
     for (const Row& row : rows) {
         auto spell = std::make_unique<TSpellItem>();

@@ -24,7 +24,7 @@ public:
                     FStarted = true;
                     AStart = AStop = FPos;
                     if (sawComma)
-                        return true;  // the second comma opens the next separator
+                        return true; // the second comma opens the next separator
                     ++FPos;
                     return true;
                 }
@@ -76,7 +76,7 @@ int ItemToInteger(const QChar* AStart, const QChar* AStop, int AIndex) {
     bool ok = false;
     const int value = item.toInt(&ok);
     if (!ok && IsWholeNumber(item))
-        return -1;  // too large for a tile code either way: it reads as grass
+        return -1; // too large for a tile code either way: it reads as grass
     if (!ok)
         throw EMapTextError(QStringLiteral("Map text item %1 ('%2') is not a whole number")
                                 .arg(AIndex)
@@ -105,13 +105,10 @@ bool ShortCode(const QChar* AStart, const QChar* AStop, int& ACode) {
 const QImage* TerrainImage(TTerrainType ATerrain) { return Catalogue()->TileImage(ATerrain); }
 
 bool WildernessKeepsTile(int Code) {
-    return IsValidTerrainCode(Code) && Code != ttWall && Code != ttAlter && Code != ttUpLadder &&
-           Code != ttDownLadder;
+    return IsValidTerrainCode(Code) && Code != ttWall && Code != ttAlter && Code != ttUpLadder && Code != ttDownLadder;
 }
 
-bool IndoorKeepsTile(int Code) {
-    return IsValidTerrainCode(Code) && !IsLocationTile(Code) && Code != ttAlter;
-}
+bool IndoorKeepsTile(int Code) { return IsValidTerrainCode(Code) && !IsLocationTile(Code) && Code != ttAlter; }
 
 TLocationType TileToLocationType(std::int64_t Tile) {
     switch (Tile) {

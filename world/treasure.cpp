@@ -28,11 +28,8 @@ bool TTreasureBuilder::GenerateTreasure(TContainerOfInventory* AChest, int BaseC
         return false;
     const TCatalogueLookup* catalogue = Catalogue();
     switch (Roll(1, 3)) {
-    case 1:
-        return AddOneTreasure(catalogue->CommonWeapons(), AChest->Weapons);
-    case 2:
-        return AddOneTreasure(catalogue->CommonArmor(), AChest->Armor);
-    default:
-        return AddOneTreasure(catalogue->CommonAuxArmor(), AChest->AuxArmor);
+    case 1: return AddOneTreasure(catalogue->CommonWeapons(), AChest->Weapons);
+    case 2: return AddOneTreasure(catalogue->CommonArmor(), AChest->Armor);
+    default: return AddOneTreasure(catalogue->CommonAuxArmor(), AChest->AuxArmor);
     }
 }

@@ -12,9 +12,12 @@ void TVisualMarker::SaveToJSON(TJsonTextWriter& Writer) const {
 
 void TVisualMarker::LoadFromJSON(TJsonTokenReader& Reader) {
     ReadJsonMembers(Reader, [&](const QString& Name) {
-        if (Name == QLatin1String("x")) return TakeJsonInt(Reader, X);
-        if (Name == QLatin1String("y")) return TakeJsonInt(Reader, Y);
-        if (Name == QLatin1String("description")) return TakeJsonString(Reader, Description);
+        if (Name == QLatin1String("x"))
+            return TakeJsonInt(Reader, X);
+        if (Name == QLatin1String("y"))
+            return TakeJsonInt(Reader, Y);
+        if (Name == QLatin1String("description"))
+            return TakeJsonString(Reader, Description);
         return false;
     });
 }

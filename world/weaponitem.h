@@ -8,7 +8,10 @@
 #include <vector>
 
 enum TWeaponModifier : int {
-    weapModifierNone = 0, weapModifierStrength, weapModifierDexterity, weapModifierIntelligence
+    weapModifierNone = 0,
+    weapModifierStrength,
+    weapModifierDexterity,
+    weapModifierIntelligence
 };
 
 enum TWeaponHitEffect : int { weapHitEffectNone = 0, weapHitEffectStun };
@@ -27,7 +30,7 @@ public:
     int GoldMax = 20;
     TWeaponHitEffect HitEffect = weapHitEffectNone;
     bool MeleeWeapon = true;
-    int Charges = -1;  // shots of a range weapon; -1 = not counted
+    int Charges = -1; // shots of a range weapon; -1 = not counted
     bool CanCast = false;
     TItemSource WeaponSource = itemSourceCommon;
 

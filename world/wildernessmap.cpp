@@ -11,8 +11,11 @@ namespace {
 class TPlaceTileCaps {
 public:
     TPlaceTileCaps(int MaxCastleCount, int MaxTownCount, int MaxDungeonCount, int MaxShrineCount, int MaxRuneCount)
-        : FCaps{{ttCastle, MaxCastleCount}, {ttTown, MaxTownCount}, {ttDungeon, MaxDungeonCount},
-                {ttShrine, MaxShrineCount}, {ttRuin, MaxRuneCount}} {}
+        : FCaps{{ttCastle, MaxCastleCount},
+                {ttTown, MaxTownCount},
+                {ttDungeon, MaxDungeonCount},
+                {ttShrine, MaxShrineCount},
+                {ttRuin, MaxRuneCount}} {}
 
     // The code to write for the next tile: an excess place tile takes the terrain
     // written just before it, or grass when that was a place too.

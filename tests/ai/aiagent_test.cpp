@@ -34,7 +34,7 @@ private:
     QEvent::Type FType;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SanitizeForJSON, CleansTextInTheStatedOrder) {
     struct TCase {
@@ -123,7 +123,8 @@ TEST_F(AiAgentTest, StrictJsonKeepsQuotesAndAnswerOnlyTrimmed) {
 
     // With starting data the prompt is cleaned again without quotes, lines run together.
     Server.ReplyNext(Fake::ChatText("{}"));
-    Agent.StartingData() << "Line one" << "Line \"two\"";
+    Agent.StartingData() << "Line one"
+                         << "Line \"two\"";
     Agent.SetPrompt(R"(List "places")");
     Agent.SubmitPrompt();
     const auto Messages = Server.LastRequest().Json()["messages"];
@@ -162,7 +163,7 @@ TEST_F(AiAgentTest, FunctionCallRunsCallbackThenAsksAgainWithoutFunctions) {
         Inputs << Input;
         return QStringLiteral("The sword is \"yours\"");
     });
-    Agent.AddCallBack("Ignored", "p", "d", nullptr);  // without code: not offered
+    Agent.AddCallBack("Ignored", "p", "d", nullptr); // without code: not offered
     Server.ReplyNext(Fake::ChatFunctionCall("GiveItem", R"({"Reason": "a sword"})"));
     Server.ReplyNext(Fake::ChatText("Here, take it."));
     Agent.SetPrompt("Give me \"the\" sword");
@@ -181,7 +182,7 @@ TEST_F(AiAgentTest, FunctionCallRunsCallbackThenAsksAgainWithoutFunctions) {
     const auto Second = Requests[1].Json();
     EXPECT_FALSE(Second.contains("functions"));
     EXPECT_FALSE(Second.contains("function_call"));
-    ASSERT_EQ(Second["messages"].size(), 2u);  // the call itself is not a turn
+    ASSERT_EQ(Second["messages"].size(), 2u); // the call itself is not a turn
     EXPECT_EQ(Second["messages"][1]["content"],
               "The played has requested:Give me the sword and as the game master you represent the NPC where "
               "response is:The sword is yours. Go ahead and reformat the response in the role of the character.");
@@ -196,8 +197,9 @@ TEST_F(AiAgentTest, FunctionInputAndUnknownNames) {
         const char* Name;
         const char* Arguments;
         QStringList ExpectedInputs;
-        const char* ExpectedResult;  // inside the second prompt
+        const char* ExpectedResult; // inside the second prompt
     };
+    // clang-format off
     const TCase Cases[] = {
         {"GiveItem", R"({"reason": 7})", {""}, "given"},
         {"GiveItem", R"({"item": "axe"})", {R"({"item": "axe"})"}, "given"},
@@ -205,6 +207,7 @@ TEST_F(AiAgentTest, FunctionInputAndUnknownNames) {
         {"giveitem", R"({"reason": "x"})", {}, "No additional details."},  // names match with letter case
         {"Silent", R"({"reason": "x"})", {"x"}, "No additional details."},  // a callback that sets nothing
     };
+    // clang-format on
     for (const TCase& Case : Cases) {
         Server.ClearRequests();
         TAiAgent Agent;
@@ -223,8 +226,7 @@ TEST_F(AiAgentTest, FunctionInputAndUnknownNames) {
         Agent.SubmitPrompt();
         EXPECT_EQ(Inputs, Case.ExpectedInputs) << Case.Arguments;
         const std::string Prompt = Server.LastRequest().LastUserMessage();
-        EXPECT_NE(Prompt.find(std::string("where response is:") + Case.ExpectedResult +
-                              ". Go ahead and reformat"),
+        EXPECT_NE(Prompt.find(std::string("where response is:") + Case.ExpectedResult + ". Go ahead and reformat"),
                   std::string::npos)
             << Prompt;
     }

@@ -41,7 +41,7 @@ protected:
     TBackgroundWork& Owner = TBackgroundWork::Instance();
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BackgroundWorkTest, ClosingCancelsRequestsDropsHandOversAndJoinsEveryWorker) {
     Server.SetFallbackReply(Fake::ChatText("far too late").WithDelay(20s));
@@ -66,7 +66,7 @@ TEST_F(BackgroundWorkTest, ClosingCancelsRequestsDropsHandOversAndJoinsEveryWork
     for (int i = 0; i < 500 && !Waiting; ++i)
         QThread::msleep(10);
     ASSERT_TRUE(Waiting);
-    QThread::msleep(50);  // the hand-over is queued by now
+    QThread::msleep(50); // the hand-over is queued by now
     EXPECT_EQ(Owner.RunningWorkers(), 2u);
 
     const auto Start = std::chrono::steady_clock::now();

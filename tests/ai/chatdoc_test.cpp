@@ -20,7 +20,10 @@ struct TViewerLog {
 
 class TFakeViewer : public TBookViewer {
 public:
-    explicit TFakeViewer(TViewerLog& Log) : FLog(Log) { ++FLog.Made; ++FLog.Alive; }
+    explicit TFakeViewer(TViewerLog& Log) : FLog(Log) {
+        ++FLog.Made;
+        ++FLog.Alive;
+    }
     ~TFakeViewer() override { --FLog.Alive; }
     void LoadDocument(const QByteArray& Pdf, const QString&) override { FLog.Loaded = Pdf; }
     void ShowViewer() override { ++FLog.Shown; }

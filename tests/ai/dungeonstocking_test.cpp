@@ -15,9 +15,7 @@ struct TPlaced {
     bool operator==(const TPlaced&) const = default;
 };
 
-void PrintTo(const TPlaced& P, std::ostream* Out) {
-    *Out << P.Template.toStdString() << "@" << P.X << "," << P.Y;
-}
+void PrintTo(const TPlaced& P, std::ostream* Out) { *Out << P.Template.toStdString() << "@" << P.X << "," << P.Y; }
 
 std::vector<TPlaced> Monsters(const TLocation& Location) {
     std::vector<TPlaced> placed;

@@ -64,7 +64,6 @@ public:
     }
 };
 
-
 void Settle(int Ms = 150) {
     WaitUntil([] { return false; }, Ms);
 }
@@ -143,7 +142,8 @@ TEST_F(GameMasterVoiceTest, SpokenLineIsSentAsGoldenRequestAndPlayedFromAPrivate
 TEST_F(GameMasterVoiceTest, NarrationRewritesTheSceneThenSpeaksIt) {
     Server.ReplyWhenAsked("Create a brief descrition for:", TFakeOpenAiServer::ChatText("  Cold air bites.  "));
     Server.ReplyNext(TFakeOpenAiServer::Speech("SCENE"));
-    Voice->Narrate(QString::fromUtf8("A cold stone hall.\nA torch gutters on the wall \xe2\x80\x93 and something waits."));
+    Voice->Narrate(
+        QString::fromUtf8("A cold stone hall.\nA torch gutters on the wall \xe2\x80\x93 and something waits."));
     ASSERT_TRUE(WaitUntil([&] { return Player->Files.size() == 1; }));
 
     std::vector<TRecordedRequest> requests = Server.Requests();
@@ -280,7 +280,7 @@ TEST_F(GameMasterVoiceTest, ClosingWithASpeechHeldEndsAtOnce) {
 // request as well.
 TEST_F(GameMasterVoiceTest, GivingUpAHeldSpeechEndsItsRequestAndCallsBack) {
     Server.SetFallbackReply(TFakeOpenAiServer::Speech("LATE").WithDelay(30s));
-    Voice->CancelSpeech();  // nothing being made: nothing to give up
+    Voice->CancelSpeech(); // nothing being made: nothing to give up
     EXPECT_EQ(CallBacks, 0);
 
     Voice->SpeakNPC({"smith", "Onyx"}, "Wait for it.");
@@ -336,7 +336,10 @@ TEST_F(GameMasterVoiceTest, EachVoiceHasItsOwnPrivateFolder) {
         EXPECT_EQ(info.permissions() & 0x0077, 0) << folder.toStdString();
     }
     QString folder = other.SpeechFolder();
-    { TGameMasterVoice gone("k", &Host, nullptr); folder = gone.SpeechFolder(); }
+    {
+        TGameMasterVoice gone("k", &Host, nullptr);
+        folder = gone.SpeechFolder();
+    }
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 

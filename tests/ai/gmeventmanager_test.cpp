@@ -39,7 +39,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(GMEventManager, GetActionsRunsThePrefixedDeedsTogetherInOrderAndEmptiesTheList) {
     struct TCase {

@@ -26,8 +26,8 @@ TEST_F(LocationBuilderTest, DefaultTownRequestAsksForEveryStoreOfTheOnlyTown) {
 TEST_F(LocationBuilderTest, KeepWithTemplateTextAndLegendOnTheCreativeModel) {
     TLocation& keep = AddPlace(ltCastle, "Stonewatch", "A grim keep.");
     Server.ReplyNext(Fake::ChatText(MapReply(4, 4, 7, {{"Hall", 1, 1}})));
-    TLocationStocking(keep).StockCastle("Build a keep on a cliff.\r\nAdd a moat.", "grass=0,wall=7,cobblestone=8",
-                                        30, 20, &Adventure, "Creative");
+    TLocationStocking(keep).StockCastle("Build a keep on a cliff.\r\nAdd a moat.", "grass=0,wall=7,cobblestone=8", 30,
+                                        20, &Adventure, "Creative");
     EXPECT_EQ(Server.LastRequest().Body, Golden("keep_request.json"));
     EXPECT_TRUE(keep.Stocked);
 }
@@ -52,7 +52,7 @@ TEST_F(LocationBuilderTest, ShrineAndDungeonDefaultRequests) {
     Server.ReplyNext(Fake::ChatText(MapReply(4, 4, 0, {})));
     Server.ReplyNext(Fake::ChatText(MapReply(4, 4, 8, {})));
     TLocationStocking(shrine).StockShrine("", "", 25, 25, &Adventure, "Creative");
-    Script({51});  // the dungeon's model roll: above 50 takes the thinking model
+    Script({51}); // the dungeon's model roll: above 50 takes the thinking model
     TLocationStocking(dungeon).StockDungeon("", "", 25, 25, &Adventure, "", "Creative");
     const auto requests = Server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(LocationBuilderTest, ABuildWithoutAMapSaysWhy) {
             << stocking.LastFailure().Reason().toStdString();
 
         if (c.Kind == TModelFailureKind::TimedOut)
-            continue;  // the map request of a wilderness waits the client's full time
+            continue; // the map request of a wilderness waits the client's full time
         TLocation wilderness;
         wilderness.LocationType = ltWilderness;
         TModelFailure why;

@@ -36,7 +36,8 @@ TEST_F(ModelFailureTest, EveryFailureOfAChatRequestHasItsReason) {
             EXPECT_TRUE(TAiAgent::IsFailure(Agent.Response())) << Agent.Response().toStdString();
         }
         EXPECT_EQ(Agent.LastFailure().Kind(), Case.Kind);
-        EXPECT_TRUE(Agent.LastFailure().Reason().contains(Case.ReasonPart)) << Agent.LastFailure().Reason().toStdString();
+        EXPECT_TRUE(Agent.LastFailure().Reason().contains(Case.ReasonPart))
+            << Agent.LastFailure().Reason().toStdString();
         EXPECT_TRUE(Agent.Prompts().isEmpty());
 
         Server.ReplyNext(Fake::ChatText("Good day."));
@@ -53,7 +54,7 @@ TEST_F(ModelFailureTest, TheServiceStatusAndMessageAreShownAndTheWordsStay) {
     Agent.SetPrompt("Hi");
     Agent.SubmitPrompt();
     EXPECT_EQ(Agent.Response(), "CHAT ERROR");
-    EXPECT_TRUE(Agent.Error().contains("invalid_api_key"));  // the body as the service sent it
+    EXPECT_TRUE(Agent.Error().contains("invalid_api_key")); // the body as the service sent it
     EXPECT_EQ(Agent.LastFailure().Reason(),
               "The model service answered HTTP 401 Unauthorized: Incorrect API key provided");
     EXPECT_EQ(Agent.LastFailure().RetryAfterSeconds(), -1);
@@ -99,6 +100,7 @@ TEST(ModelFailure, RetryAfterInSecondsOrAsADate) {
         const char* Header;
         int Seconds;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"20", 20},
         {"1", 1},
@@ -108,6 +110,7 @@ TEST(ModelFailure, RetryAfterInSecondsOrAsADate) {
         {"-5", -1},
         {"", -1},
     };
+    // clang-format on
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Header);
         THttpResponse Reply;
@@ -123,7 +126,7 @@ TEST(ModelFailure, RetryAfterInSecondsOrAsADate) {
     }
     THttpResponse Plain;
     Plain.Status = 500;
-    Plain.Headers.emplace_back("Retry-After", "20");  // only a 429 is told when to come back
+    Plain.Headers.emplace_back("Retry-After", "20"); // only a 429 is told when to come back
     EXPECT_EQ(TModelFailure::FromStatus(Plain, Now).Reason(), "The model service answered HTTP 500.");
 }
 
@@ -131,9 +134,9 @@ TEST(ModelFailure, RetryAfterInSecondsOrAsADate) {
 TEST(ModelFailure, TheReasonIsOneShortCleanLine) {
     THttpResponse Reply;
     Reply.Status = 500;
-    Reply.Body = nlohmann::json({{"error", {{"message", "bad\x1b[31m red\r\nline\t\u202Eevil" +
-                                                              std::string(5000, 'z')}}}})
-                     .dump();
+    Reply.Body =
+        nlohmann::json({{"error", {{"message", "bad\x1b[31m red\r\nline\t\u202Eevil" + std::string(5000, 'z')}}}})
+            .dump();
     const QString Reason = TModelFailure::FromStatus(Reply).Reason();
     EXPECT_LE(Reason.size(), TModelFailure::cMaxReasonLength);
     EXPECT_TRUE(Reason.endsWith("..."));
@@ -145,8 +148,10 @@ TEST(ModelFailure, TheReasonIsOneShortCleanLine) {
     Reply.Body = "<html><body><h1>502 Bad Gateway</h1></body></html>";
     Reply.Status = 502;
     Reply.StatusText = "Bad Gateway";
-    EXPECT_EQ(TModelFailure::FromStatus(Reply).Reason(), "The model service answered HTTP 502 Bad Gateway: 502 Bad Gateway");
+    EXPECT_EQ(TModelFailure::FromStatus(Reply).Reason(),
+              "The model service answered HTTP 502 Bad Gateway: 502 Bad Gateway");
 
     EXPECT_EQ(WithReason("CHAT ERROR", TModelFailure()), "CHAT ERROR");
-    EXPECT_EQ(WithReason("CHAT ERROR", TModelFailure::Empty()), "CHAT ERROR\nThe reply of the model service has no text.");
+    EXPECT_EQ(WithReason("CHAT ERROR", TModelFailure::Empty()),
+              "CHAT ERROR\nThe reply of the model service has no text.");
 }

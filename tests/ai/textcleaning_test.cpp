@@ -9,9 +9,9 @@
 TEST(StripQuotesAndBreaks, CarriageReturnsAndQuotesByForm) {
     struct TCase {
         QString Text;
-        QString Kept;        // lore and ending texts: carriage returns stay
-        QString Picture;     // picture prompts: only those before a line feed go
-        QString Request;     // request texts: all go
+        QString Kept;    // lore and ending texts: carriage returns stay
+        QString Picture; // picture prompts: only those before a line feed go
+        QString Request; // request texts: all go
     };
     const TCase Cases[] = {
         {"It's \"the\" C:\\lore", "Its the C:lore", "Its the C:lore", "Its the C:lore"},

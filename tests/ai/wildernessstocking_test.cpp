@@ -101,8 +101,7 @@ TEST_F(WildernessStockingTest, ItsPeopleHideInTheForestAndTheAdversaryKeepsToIts
     const TBaseCharacter* guideHidden = Wilderness->Parties[0]->Characters()[0];
     const TBaseCharacter* tyrantHidden = Wilderness->Parties[1]->Characters()[0];
     EXPECT_EQ(tyrantHidden->Title, "Tyrant");
-    EXPECT_EQ(QList<int>({guideHidden->X, guideHidden->Y, tyrantHidden->X, tyrantHidden->Y}),
-              QList<int>({1, 3, 3, 1}));
+    EXPECT_EQ(QList<int>({guideHidden->X, guideHidden->Y, tyrantHidden->X, tyrantHidden->Y}), QList<int>({1, 3, 3, 1}));
     EXPECT_EQ(guideHidden->MovementType, charMTNormal);
     EXPECT_EQ(tyrantHidden->MovementType, charMTLair);
 }

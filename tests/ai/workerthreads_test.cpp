@@ -70,17 +70,17 @@ bool RunToEnd(QThread* Thread) {
     return QTest::qWaitFor([&] { return Finished; }, 10000);
 }
 
-}  // namespace
+} // namespace
 
 TEST(IsValidJSON, AcceptsOnlyWholeObjectsAndArrays) {
     struct TCase {
         const char* Text;
         bool Expected;
     };
-    for (const TCase Case : {TCase{"", false}, TCase{"   ", false}, TCase{"plain words", false},
-                             TCase{"{", false}, TCase{"[1, 2", false}, TCase{"\"text\"", false},
-                             TCase{"42", false}, TCase{"{} extra", false}, TCase{" \r\n{\"a\": [1]} \n", true},
-                             TCase{"[1, {\"b\": null}]", true}})
+    for (const TCase Case :
+         {TCase{"", false}, TCase{"   ", false}, TCase{"plain words", false}, TCase{"{", false}, TCase{"[1, 2", false},
+          TCase{"\"text\"", false}, TCase{"42", false}, TCase{"{} extra", false}, TCase{" \r\n{\"a\": [1]} \n", true},
+          TCase{"[1, {\"b\": null}]", true}})
         EXPECT_EQ(IsValidJSON(Case.Text), Case.Expected) << Case.Text;
 }
 
@@ -100,7 +100,7 @@ TEST_F(WorkerThreadTest, ChatThreadWithoutAgentAsksFreshAgentAndAnswersOnUiThrea
 
     EXPECT_EQ(Window.Events, QStringList{"response"});
     EXPECT_TRUE(Window.OnUiThread);
-    EXPECT_EQ(Window.Response, "{say: hello}");  // plain mode: quotes cleaned away
+    EXPECT_EQ(Window.Response, "{say: hello}"); // plain mode: quotes cleaned away
     EXPECT_FALSE(Window.IsJSON);
     const auto Body = Server.LastRequest().Json();
     EXPECT_EQ(Body["model"], "creative-model");

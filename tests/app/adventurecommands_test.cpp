@@ -88,7 +88,7 @@ TEST_F(AdventureCommandsTest, AnAdvFileWithAPasswordImportsOpensAndIsStoredAtThe
     EXPECT_FALSE(open->PasswordMatches("secret"));
     EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
     EXPECT_EQ(Main->MapForm()->grpMap->title(), "Ember Coast");
-    EXPECT_EQ(Pos(), QPoint(5, 6));  // one cell south of the town
+    EXPECT_EQ(Pos(), QPoint(5, 6)); // one cell south of the town
     // The stored adventures went; the import itself stores nothing.
     EXPECT_TRUE(StoredTitles().isEmpty());
 
@@ -134,8 +134,8 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
     struct Case {
         const char* Name;
         QString File;
-        QByteArray Bytes;  // nothing written when null
-        QString FirstMessage;  // its start; empty: no message at all
+        QByteArray Bytes;     // nothing written when null
+        QString FirstMessage; // its start; empty: no message at all
     };
     auto unknown = MakeAdventure(QStringLiteral("Ember Coast"));
     AddUnknownMonster(*unknown, QStringLiteral("Nonesuch"));
@@ -185,8 +185,9 @@ TEST_F(AdventureCommandsTest, ValidateAdventureNamesTheFirstThingTheCataloguesLa
     ASSERT_FALSE(Data->CommonArmor().empty());
     ASSERT_FALSE(Data->CommonAuxArmor().empty());
     const QString knownMonster = Data->Monsters().front()->Title;
-    const QString knownNPC = Data->Characters().front()->TemplateTitle.isEmpty() ? Data->Characters().front()->Title
-                                                                                 : Data->Characters().front()->TemplateTitle;
+    const QString knownNPC = Data->Characters().front()->TemplateTitle.isEmpty()
+                                 ? Data->Characters().front()->Title
+                                 : Data->Characters().front()->TemplateTitle;
     TWeaponItem glassSword;
     glassSword.Title = QStringLiteral("Glass Sword");
     TArmorItem paperMail;
@@ -202,7 +203,7 @@ TEST_F(AdventureCommandsTest, ValidateAdventureNamesTheFirstThingTheCataloguesLa
         std::vector<TWeaponItem*> Weapons;
         std::vector<TArmorItem*> Armor;
         std::vector<TArmorAuxItem*> AuxArmor;
-        QString Message;  // empty: valid
+        QString Message; // empty: valid
     };
     TWeaponItem* knownWeapon = Data->CommonWeapons().front();
     TArmorItem* knownArmor = Data->CommonArmor().front();
@@ -211,22 +212,70 @@ TEST_F(AdventureCommandsTest, ValidateAdventureNamesTheFirstThingTheCataloguesLa
         {"everything there", knownMonster, knownNPC, wMonster, {knownWeapon}, {knownArmor}, {knownAux}, ""},
         {"a monster template", "Nonesuch", knownNPC, wNone, {}, {}, {}, "You are missing a monster type of: Nonesuch"},
         {"an NPC template", knownMonster, "Nobody", wNone, {}, {}, {}, "You are missing a character type of: Nobody"},
-        {"a monster's weapon", knownMonster, knownNPC, wMonster, {&glassSword}, {}, {},
+        {"a monster's weapon",
+         knownMonster,
+         knownNPC,
+         wMonster,
+         {&glassSword},
+         {},
+         {},
          "You are missing a weapon of type: Glass Sword"},
-        {"an NPC's armour", knownMonster, knownNPC, wNPC, {knownWeapon}, {&paperMail}, {},
+        {"an NPC's armour",
+         knownMonster,
+         knownNPC,
+         wNPC,
+         {knownWeapon},
+         {&paperMail},
+         {},
          "You are missing armor of type: Paper Mail"},
-        {"an NPC's auxiliary armour", knownMonster, knownNPC, wNPC, {}, {knownArmor}, {&reedShield},
+        {"an NPC's auxiliary armour",
+         knownMonster,
+         knownNPC,
+         wNPC,
+         {},
+         {knownArmor},
+         {&reedShield},
          "You are missing auxiliary armor of type: Reed Shield"},
-        {"a chest's weapon", knownMonster, knownNPC, wChest, {&glassSword}, {}, {},
+        {"a chest's weapon",
+         knownMonster,
+         knownNPC,
+         wChest,
+         {&glassSword},
+         {},
+         {},
          "You are missing a weapon of type: Glass Sword"},
-        {"a chest's armour", knownMonster, knownNPC, wChest, {}, {&paperMail}, {},
+        {"a chest's armour",
+         knownMonster,
+         knownNPC,
+         wChest,
+         {},
+         {&paperMail},
+         {},
          "You are missing armor of type: Paper Mail"},
-        {"a chest's auxiliary armour", knownMonster, knownNPC, wChest, {}, {}, {&reedShield},
+        {"a chest's auxiliary armour",
+         knownMonster,
+         knownNPC,
+         wChest,
+         {},
+         {},
+         {&reedShield},
          "You are missing auxiliary armor of type: Reed Shield"},
         // Weapons are looked at before armour, and the character before its gear.
-        {"the first fault only", "Nonesuch", knownNPC, wMonster, {&glassSword}, {&paperMail}, {},
+        {"the first fault only",
+         "Nonesuch",
+         knownNPC,
+         wMonster,
+         {&glassSword},
+         {&paperMail},
+         {},
          "You are missing a monster type of: Nonesuch"},
-        {"weapons before armour", knownMonster, knownNPC, wChest, {&glassSword}, {&paperMail}, {},
+        {"weapons before armour",
+         knownMonster,
+         knownNPC,
+         wChest,
+         {&glassSword},
+         {&paperMail},
+         {},
          "You are missing a weapon of type: Glass Sword"},
     };
     for (const Case& c : cases) {
@@ -327,7 +376,8 @@ protected:
         Main->Session().SetOptions(options);
         auto speech = std::make_unique<TSilentSpeech>();
         Speech = speech.get();
-        Main->Session().SetGameMasterVoice(std::make_unique<TGameMasterVoice>("sk-test", &Main->VoiceHost(), std::move(speech)));
+        Main->Session().SetGameMasterVoice(
+            std::make_unique<TGameMasterVoice>("sk-test", &Main->VoiceHost(), std::move(speech)));
     }
     std::vector<TRecordedRequest> RequestsTo(const std::string& Path) const {
         std::vector<TRecordedRequest> found;
@@ -340,7 +390,7 @@ protected:
 
 TEST_F(NarrationTest, AnOpeningLineShowsAtOnceAndIsNeitherSpokenNorAnAnswer) {
     auto adventure = MakeAdventure();
-    adventure->Described = true;  // no narration of the opening to wait for
+    adventure->Described = true; // no narration of the opening to wait for
     Main->LoadAdventure(adventure.get());
     TBaseCharacter smith(true);
     smith.Title = QStringLiteral("Hilda");

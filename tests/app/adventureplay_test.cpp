@@ -103,7 +103,7 @@ TEST_F(PlayTest, KeysMoveThePartyOnlyWhileTheMapHasTheFocus) {
     FocusMap();
     Release(VK_RIGHT);
     EXPECT_EQ(Pos(), QPoint(4, 3));
-    Release(VK_RIGHT, true);  // auto-repeat
+    Release(VK_RIGHT, true); // auto-repeat
     EXPECT_EQ(Pos(), QPoint(4, 3));
 
     // Typing in a text box moves nothing.
@@ -136,7 +136,7 @@ TEST_F(PlayTest, AfterAMemberIsChosenInThePartyPanelTheArrowKeysWalk) {
         Messages();
     };
 
-    members->setFocus();  // as a click on the list gives it
+    members->setFocus(); // as a click on the list gives it
     members->showPopup();
     QTest::keyClick(members->view(), Qt::Key_Down);
     // Enter chooses in the pop-up, which closes; its release reaches the list.
@@ -172,7 +172,7 @@ TEST_F(PlayTest, EnterOnATownEntersItAndSteppingOffTheEdgeReturns) {
     EXPECT_EQ(Main->StatusPanel(0)->text(), QString::number(inside.x()) + "," + QString::number(inside.y()));
     EXPECT_EQ(Main->MapForm()->grpMap->title(), "Oakvale");
     EXPECT_EQ(Loops().last(), "Town");
-    EXPECT_FALSE(town->Described);  // the voice is "None": no narration yet
+    EXPECT_FALSE(town->Described); // the voice is "None": no narration yet
     EXPECT_FALSE(Main->Session().IndoorEngine()->Paused());
 
     // Walk south off the map's edge.
@@ -390,11 +390,12 @@ TEST_F(PlayTest, SavingWritesTheAdventureTextOnce) {
 TEST_F(PlayTest, LaddersLeadToTheMatchingFloor) {
     auto adventure = MakeAdventure();
     TLocation* crypt = adventure->GetLocationByID(3);
-    TLocation& lower = Place(*adventure, 5, ltDungeonFloor, "Lower Crypt", 8, 8, 9, 9, MapText(9, 9, ttPath, {{2, 2, ttUpLadder}}));
+    TLocation& lower =
+        Place(*adventure, 5, ltDungeonFloor, "Lower Crypt", 8, 8, 9, 9, MapText(9, 9, ttPath, {{2, 2, ttUpLadder}}));
     crypt->DownStairsID = 5;
     lower.UpStairsID = 3;
     Main->LoadAdventure(adventure.get());
-    Main->UseLadder(crypt, true);  // no floor above
+    Main->UseLadder(crypt, true); // no floor above
     Messages();
     EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
 
@@ -420,7 +421,7 @@ TEST_F(PlayTest, LaddersLeadToTheMatchingFloor) {
         for (auto& cell : column)
             cell.TerrainType = ttPath;
     FocusMap();
-    Release(before.x() >= 4 ? VK_LEFT : VK_RIGHT);  // away from the edge, which leads out
+    Release(before.x() >= 4 ? VK_LEFT : VK_RIGHT); // away from the edge, which leads out
     EXPECT_EQ(Main->Session().MapMode(), mmInDoor);
     EXPECT_NE(Main->Session().IndoorEngine()->PlayerPos, before);
 }
@@ -435,9 +436,11 @@ TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
     Main->UseAlter(shrine);
     EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
     const QString log = Main->MapForm()->LogText();
-    EXPECT_TRUE(log.contains("Praying at the shrine gives everyone knowledge on the principles of wisdom and healing for all."));
+    EXPECT_TRUE(log.contains(
+        "Praying at the shrine gives everyone knowledge on the principles of wisdom and healing for all."));
     const bool learnt = std::any_of(Data->CommonSpells().begin(), Data->CommonSpells().end(), [](TSpellItem* S) {
-        return S->SpellType == stMove || S->SpellType == stGuidance || S->SpellType == stHeal || S->SpellType == stDispel;
+        return S->SpellType == stMove || S->SpellType == stGuidance || S->SpellType == stHeal ||
+               S->SpellType == stDispel;
     });
     if (learnt) {
         ASSERT_EQ(mira->Spells.size(), 1u);
@@ -446,9 +449,10 @@ TEST_F(PlayTest, PrayingHealsOncePerLevelAndTeachesAPrayer) {
     mira->HitPoints = 3;
     Main->UseAlter(shrine);
     EXPECT_EQ(mira->HitPoints, 3);
-    EXPECT_TRUE(Main->MapForm()->LogText().contains("You have already gained knowledge at this shrine.  Try to gain more levels."));
+    EXPECT_TRUE(Main->MapForm()->LogText().contains(
+        "You have already gained knowledge at this shrine.  Try to gain more levels."));
     for (TBaseCharacter* member : Main->MyParty()->Characters())
-        member->Strength = 18;  // the party rises in level
+        member->Strength = 18; // the party rises in level
     Main->UseAlter(shrine);
     EXPECT_EQ(mira->HitPoints, mira->MaxHitPoints);
 }
@@ -470,7 +474,7 @@ TEST_F(PlayTest, ADefeatShowsTheDefeatPageDeletesThePartyAndItsChestOnce) {
     // The next party starts with nothing of the fallen one's: not in memory, not
     // from the store (which gives only fresh starting gold).
     EXPECT_TRUE(Main->MyParty()->Chest->InventoryItems.empty());
-    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored: no empty box either
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture()); // none stored: no empty box either
     TParty stored;
     Data->LoadParty(&stored);
     EXPECT_TRUE(stored.Characters().empty());

@@ -60,7 +60,8 @@ protected:
         Monster->HitPoints = 0;
     }
     int Deeds(TAventutreActionType Type) const {
-        return static_cast<int>(std::count_if(Main->Session().GameEvents()->ActionItems.begin(), Main->Session().GameEvents()->ActionItems.end(),
+        return static_cast<int>(std::count_if(Main->Session().GameEvents()->ActionItems.begin(),
+                                              Main->Session().GameEvents()->ActionItems.end(),
                                               [Type](const auto& Deed) { return Deed->ActionType == Type; }));
     }
 };
@@ -124,7 +125,8 @@ TEST_F(BattleEndTest, TheLastMonsterOfACrawlClearsTheDungeonAndEndsTheAdventure)
     EXPECT_EQ(Deeds(atDungeonCleared), 1);
     EXPECT_TRUE(Adventure->Completed);
     // The ending builder's completion shows the story (the picture failed).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
     EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
     EXPECT_TRUE(Main->WelcomeForm()->lblMessage->text().contains("Legends they became."));
     EXPECT_EQ(Adventure->EndMessage, "Legends they became.");
@@ -164,7 +166,8 @@ TEST_F(BattleEndTest, ACompletedQuestEndsWithItsNarrativeAndAFailedStoryKeepsThe
     Main->MyParty()->Characters()[1]->HitPoints = 0;
     Main->EndAdventure();
     EXPECT_TRUE(Adventure->Completed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Main->WelcomeForm()->lblTitle->text().contains("Congratulations!"); }, 20000));
     const QString expected =
         "The medieval adventure has been completed.  Here is the narrative for the adventure: Bring the crown home."
         "The quest was completed in lands of: Vale of Ash described as A grey vale." +

@@ -39,7 +39,11 @@ protected:
     std::string BattleState() const {
         QStringList state;
         for (TBaseCharacter* member : Main->MyParty()->Characters())
-            state << QStringLiteral("%1 at %2,%3 with %4").arg(member->Title).arg(member->X).arg(member->Y).arg(member->HitPoints);
+            state << QStringLiteral("%1 at %2,%3 with %4")
+                         .arg(member->Title)
+                         .arg(member->X)
+                         .arg(member->Y)
+                         .arg(member->HitPoints);
         state << Main->Session().BattleEngine()->BattleLog();
         state << QStringLiteral("turn %1").arg(Main->Session().BattleEngine()->TurnCount());
         return state.join(QStringLiteral("; ")).toStdString();

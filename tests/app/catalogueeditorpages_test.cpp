@@ -88,7 +88,7 @@ TEST_F(AppTest, TheTestConversationRunsInAWindowOfItsOwn) {
     TScopedBaseUrl baseUrl{server.BaseUrl()};
     server.SetFallbackReply(TFakeOpenAiServer::ChatText(
         "Well met, travellers. I forge blades and mend mail for the guard of the old keep."));
-    ApplyDarkTheme(*qApp);  // as the program entry does, for the screenshot
+    ApplyDarkTheme(*qApp); // as the program entry does, for the screenshot
     Start();
     Data->SetChatKey(QStringLiteral("sk-test"));
     TBaseCharacter smith(true);

@@ -36,7 +36,7 @@ TEST_F(CheckForErrorsTest, WithoutAnAdventureAsksForOne) {
 }
 
 TEST_F(CheckForErrorsTest, AFaultyAdventureOpensTheErrorListWithoutTheProceedQuestion) {
-    TAdventure adventure;  // no wilderness, no quests: faults to report
+    TAdventure adventure; // no wilderness, no quests: faults to report
     Main->SetActiveAdventure(&adventure);
     int rows = 0;
     bool proceedShown = true;
@@ -79,10 +79,9 @@ TEST_F(CheckForErrorsTest, EditAdventureAndEditLocationRefuseThenOpenTheEditor) 
     Main->Session().LeavePlace();
     Prompts.TextAnswers = {QString("wrong")};
     Run("File", "Edit Adventure");
-    EXPECT_EQ(Prompts.Messages,
-              QStringList({"Please load an adventure first.", "Please load an adventure first.",
-                           "Please enter the location first.", "This is available for villages and keeps only",
-                           "Invalid password"}));
+    EXPECT_EQ(Prompts.Messages, QStringList({"Please load an adventure first.", "Please load an adventure first.",
+                                             "Please enter the location first.",
+                                             "This is available for villages and keeps only", "Invalid password"}));
     EXPECT_EQ(Prompts.DialogCount, 0);
 
     bool editorWasExportForm = false;
@@ -112,4 +111,4 @@ TEST_F(CheckForErrorsTest, CampaignDetailsNeedAnAdventureThenShowTheReview) {
     EXPECT_TRUE(review);
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ void SendDeleteWindow(QWidget& Window) {
     xcb_flush(connection);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AppTest, TheWindowManagersCloseBehindAModalDialogEndsTheProgram) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

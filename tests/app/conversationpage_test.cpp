@@ -49,10 +49,10 @@ TEST_F(PlayTest, TheConversationPageFitsTheSmallestWindow) {
     const QRect page(chat.mapTo(Main.get(), QPoint(0, 0)), chat.size());
     EXPECT_TRUE(Main->rect().contains(page));
     chat.btnQuests->show();
-    chat.btnDropOff->show();  // every button at once: the widest the page gets
+    chat.btnDropOff->show(); // every button at once: the widest the page gets
     QCoreApplication::processEvents();
-    for (QPushButton* button : {chat.btnAsk, chat.btnGive, chat.btnDropOff, chat.btnQuests, chat.btnBuy, chat.btnCopy,
-                                chat.btnReturn}) {
+    for (QPushButton* button :
+         {chat.btnAsk, chat.btnGive, chat.btnDropOff, chat.btnQuests, chat.btnBuy, chat.btnCopy, chat.btnReturn}) {
         SCOPED_TRACE(button->toolTip().toStdString());
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(chat.rect().contains(QRect(button->mapTo(&chat, QPoint(0, 0)), button->size())));

@@ -109,7 +109,7 @@ TEST_F(InventoryCommandsTest, ApplyAdventurePointsStoresTheAwardAndWorksOutThePa
     ann->Strength = 15;
     ann->PrimarySkill = sklHandToHand;
     ann->AdventurePoints = 2;
-    ASSERT_EQ(Main->Session().PartyLevel(), 0);  // as Init worked it out, with no member yet
+    ASSERT_EQ(Main->Session().PartyLevel(), 0); // as Init worked it out, with no member yet
     Prompts.OnDialog = [&](QDialog& Dialog) {
         auto* levels = dynamic_cast<TfrmLevels*>(&Dialog);
         EXPECT_TRUE(levels);
@@ -233,4 +233,4 @@ TEST_F(InventoryCommandsTest, OnBuyItemOpensTheShopOfAKeeperOnly) {
     EXPECT_FALSE(Main->OnBuyItem(&keeper));
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,7 @@ TEST_F(AppTest, NewAdventureOpensTheCreatorForThePartyLevel) {
     // Without a party the party editor comes first, then the creator.
     EXPECT_EQ(Prompts.DialogCount, 2);
     EXPECT_EQ(level, 0);
-    EXPECT_EQ(options, 2);  // no stored adventure to recover
+    EXPECT_EQ(options, 2); // no stored adventure to recover
     EXPECT_TRUE(Prompts.Messages.isEmpty());
 }
 

@@ -52,7 +52,7 @@ TEST_F(AppTest, EditPartyIsRefusedWhileAnAdventureIsOpenAndStoresThePartyOtherwi
     EXPECT_EQ(Prompts.DialogCount, 3);
     EXPECT_TRUE(iconEditor);
     ASSERT_EQ(Main->MyParty()->Characters().size(), before + 1);
-    EXPECT_GT(Main->MyParty()->Characters().back()->ID, 0);  // stored when the editor closed
+    EXPECT_GT(Main->MyParty()->Characters().back()->ID, 0); // stored when the editor closed
     EXPECT_EQ(Main->Session().PartyLevel(), Main->CalculatePartyLevel());
     TParty stored;
     Data->LoadParty(&stored);

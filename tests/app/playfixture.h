@@ -51,7 +51,8 @@ protected:
     }
 
     // Map text of one terrain, with some cells set.
-    static QString MapText(int W, int H, TTerrainType Fill, std::initializer_list<std::tuple<int, int, TTerrainType>> Cells = {}) {
+    static QString MapText(int W, int H, TTerrainType Fill,
+                           std::initializer_list<std::tuple<int, int, TTerrainType>> Cells = {}) {
         std::vector<int> cells(W * H, static_cast<int>(Fill));
         for (const auto& [x, y, t] : Cells)
             cells[y * W + x] = static_cast<int>(t);
@@ -92,12 +93,12 @@ protected:
 
     // One real key release on the focused widget, then the posted messages.
     void Release(TKeyCode Key, bool AutoRepeat = false) {
-        const int qtKey = Key == VK_RETURN ? Qt::Key_Return
-                          : Key == VK_LEFT ? Qt::Key_Left
+        const int qtKey = Key == VK_RETURN  ? Qt::Key_Return
+                          : Key == VK_LEFT  ? Qt::Key_Left
                           : Key == VK_RIGHT ? Qt::Key_Right
-                          : Key == VK_UP ? Qt::Key_Up
-                          : Key == VK_DOWN ? Qt::Key_Down
-                                           : static_cast<int>(Key);
+                          : Key == VK_UP    ? Qt::Key_Up
+                          : Key == VK_DOWN  ? Qt::Key_Down
+                                            : static_cast<int>(Key);
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Main.get();
         QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(), AutoRepeat);
         QApplication::sendEvent(target, &release);

@@ -86,8 +86,8 @@ TEST_F(ConfigurationTest, AKeyFoundInTheClearIsUsedAndSealedAtTheNextApply) {
     EXPECT_EQ(Data->ChatKey(), cClearKey);
     EXPECT_TRUE(Main->KeyStoredInClear());
     OpenPage();
-    EXPECT_TRUE(Page().edtKey->text().isEmpty());  // never shown
-    Page().btnApply->click();                      // box left empty: the key is kept
+    EXPECT_TRUE(Page().edtKey->text().isEmpty()); // never shown
+    Page().btnApply->click();                     // box left empty: the key is kept
     EXPECT_EQ(Data->ChatKey(), cClearKey);
     EXPECT_FALSE(ReadIni().contains(cClearKey.toUtf8()));
     bool wasSealed = false;
@@ -134,14 +134,14 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
     EXPECT_EQ(ini.ReadString("Sound", "Loops", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Sound", "Effects", ""), QStringLiteral("0"));
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("Nova"));
-    EXPECT_FALSE(ini.ValueExists("API", "Key"));  // no key yet: nothing to store
+    EXPECT_FALSE(ini.ValueExists("API", "Key")); // no key yet: nothing to store
     EXPECT_FALSE(ini.ValueExists("Options", "AICommandsBattles"));
 
-    OpenPage();  // the page shows what is in force
+    OpenPage(); // the page shows what is in force
     EXPECT_FALSE(Page().cbLoop->isChecked());
     EXPECT_TRUE(Page().cbRepairBuildings->isChecked());
     EXPECT_EQ(Page().cmbGMVoice->currentText(), QStringLiteral("Nova"));
-    Page().cmbGMVoice->setCurrentText(QString());  // an emptied voice box means silence
+    Page().cmbGMVoice->setCurrentText(QString()); // an emptied voice box means silence
     Page().btnApply->click();
     EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None"));
     EXPECT_EQ(ini.ReadString("Sound", "GMVoice", ""), QStringLiteral("None"));
@@ -153,7 +153,8 @@ TEST_F(ConfigurationTest, ApplyTakesTheOptionsAtOnceAndWritesThem) {
 TEST_F(ConfigurationTest, AKeyFoundInTheClearIsSealedOnDiskDuringStartUp) {
     const std::pair<const char*, std::function<void()>> runs[] = {
         {"nothing else happens", [] {}},
-        {"the model dialog writes next", [&] {
+        {"the model dialog writes next",
+         [&] {
              Prompts.OnDialog = [](QDialog& Dialog) {
                  auto& form = dynamic_cast<TfrmConfigureAI&>(Dialog);
                  form.btnApply->click();
@@ -239,7 +240,7 @@ TEST_F(ConfigurationTest, AnEmptyModelNameIsRefusedAndNothingIsStored) {
 // instead of ending the program.
 TEST_F(ConfigurationTest, ASettingsFileThatCannotBeWrittenKeepsTheChoicesForThisRun) {
     Start();
-    ASSERT_TRUE(QDir().mkdir(IniPath()));  // no file can be written in its place
+    ASSERT_TRUE(QDir().mkdir(IniPath())); // no file can be written in its place
     OpenPage();
     Page().edtKey->setText(cTypedKey);
     Page().cmbGMVoice->setCurrentText(QStringLiteral("Nova"));
@@ -303,7 +304,7 @@ TEST_F(ValidateChatTest, AGoodKeyShowsTheReply) {
     ASSERT_EQ(Server.RequestCount(), 1u);
     const TRecordedRequest request = Server.LastRequest();
     EXPECT_EQ(request.Header("Authorization"), "Bearer " + cClearKey.toStdString());
-    EXPECT_EQ(request.Json()["model"], "gpt-5-nano");  // the low-cost model
+    EXPECT_EQ(request.Json()["model"], "gpt-5-nano"); // the low-cost model
     EXPECT_EQ(request.LastUserMessage(), "Hi");
 }
 
@@ -321,7 +322,7 @@ TEST_F(ValidateChatTest, TheWindowStaysLiveAndTheButtonDisabledWhileTheServiceHo
         bool timerRan = false;
         QTimer::singleShot(0, [&] { timerRan = true; });
         EXPECT_TRUE(WaitUntil([&] { return timerRan; }));
-        EXPECT_TRUE(Form.IsTesting());  // the reply is still held
+        EXPECT_TRUE(Form.IsTesting()); // the reply is still held
         Form.btnTest->click();
         Form.btnTestClick();
     });
@@ -345,10 +346,9 @@ TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
     std::vector<TModelFailureCase> cases = ModelFailureCases(false);
     cases.push_back({"rejected key", TModelFailureKind::ServiceStatus, QStringLiteral("Incorrect API key provided"),
                      TFakeOpenAiServer::Error(401, "Incorrect API key provided"), false, true});
-    cases.push_back({"gateway page", TModelFailureKind::ServiceStatus,
-                     QStringLiteral("HTTP 502 Bad Gateway: 502 Bad Gateway"),
-                     TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"),
-                     false, true});
+    cases.push_back(
+        {"gateway page", TModelFailureKind::ServiceStatus, QStringLiteral("HTTP 502 Bad Gateway: 502 Bad Gateway"),
+         TFakeOpenAiServer::Raw("<html><body><h1>502 Bad Gateway</h1></body></html>", 502, "text/html"), false, true});
     WriteIni("[API]\nKey=sk-wrong\n");
     Start();
     for (const TModelFailureCase& c : cases) {
@@ -357,7 +357,8 @@ TEST_F(ValidateChatTest, AFailureShowsChatErrorWithTheReason) {
         const QStringList lines = RunTest().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
         // A reply without text leaves the agent's error text empty.
-        EXPECT_EQ(lines[0], c.Kind == TModelFailureKind::Empty ? QStringLiteral("ERROR:") : QStringLiteral("CHAT ERROR"));
+        EXPECT_EQ(lines[0],
+                  c.Kind == TModelFailureKind::Empty ? QStringLiteral("ERROR:") : QStringLiteral("CHAT ERROR"));
         EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
     }
 }

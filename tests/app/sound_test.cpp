@@ -55,7 +55,7 @@ TEST_F(SoundTest, PlaySoundItemFollowsTheSwitchesAndKeepsTheLoop) {
         bool Loop, Loops, Effects;
         bool Result;
         QStringList Calls;
-        QString LastLoopAfter;  // "" = unchanged from before
+        QString LastLoopAfter; // "" = unchanged from before
         bool TimerAfter;
     };
     const QString outdoor = File("Outdoor.wav");
@@ -64,7 +64,15 @@ TEST_F(SoundTest, PlaySoundItemFollowsTheSwitchesAndKeepsTheLoop) {
     const std::vector<Case> cases{
         {"a loop", "Outdoor", true, true, true, true, {"loop " + outdoor}, outdoor, false},
         {"loops off", "Town", true, false, true, false, {}, "", false},
-        {"an effect brings the loop back later", "meleehit", false, true, true, true, {"play " + File("meleehit.wav")}, "", true},
+        {"an effect brings the loop back later",
+         "meleehit",
+         false,
+         true,
+         true,
+         true,
+         {"play " + File("meleehit.wav")},
+         "",
+         true},
         {"effects off", "meleehit", false, true, false, false, {}, "", false},
         {"missing loop file", "Castle", true, true, true, false, {}, "", false},
         {"letter case of the name", "Firemagic", false, true, true, true, {"play " + fire}, "", true},
@@ -137,12 +145,12 @@ TEST(SoundFilesTest, EveryNamedSoundIsAShortPlayableWavBesideTheProgram) {
         const char* Name;
         bool Loop;
     };
-    for (const Sound& s : {Sound{"Outdoor", true}, Sound{"Town", true}, Sound{"Castle", true}, Sound{"Dungeon", true},
-                           Sound{"Ruin", true}, Sound{"Shrine", true}, Sound{"Battle", true},
-                           Sound{"BattleAdversary", true}, Sound{"Unseal", false}, Sound{"meleehit", false},
-                           Sound{"meleemiss", false}, Sound{"rangehit", false}, Sound{"rangemiss", false},
-                           Sound{"stun", false}, Sound{"firemagic", false}, Sound{"magicattack", false},
-                           Sound{"Teleport", false}, Sound{"Heal", false}}) {
+    for (const Sound& s :
+         {Sound{"Outdoor", true}, Sound{"Town", true}, Sound{"Castle", true}, Sound{"Dungeon", true},
+          Sound{"Ruin", true}, Sound{"Shrine", true}, Sound{"Battle", true}, Sound{"BattleAdversary", true},
+          Sound{"Unseal", false}, Sound{"meleehit", false}, Sound{"meleemiss", false}, Sound{"rangehit", false},
+          Sound{"rangemiss", false}, Sound{"stun", false}, Sound{"firemagic", false}, Sound{"magicattack", false},
+          Sound{"Teleport", false}, Sound{"Heal", false}}) {
         SCOPED_TRACE(s.Name);
         QFile file(sounds.filePath(QString::fromLatin1(s.Name) + ".wav"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -156,7 +164,7 @@ TEST(SoundFilesTest, EveryNamedSoundIsAShortPlayableWavBesideTheProgram) {
         quint16 format, channels, blockAlign, bits;
         quint32 rate, byteRate;
         in >> format >> channels >> rate >> byteRate >> blockAlign >> bits;
-        EXPECT_EQ(format, 1);  // PCM, which QSoundEffect plays
+        EXPECT_EQ(format, 1); // PCM, which QSoundEffect plays
         EXPECT_EQ(channels, 1);
         EXPECT_EQ(bits, 16);
         const double seconds = double(bytes.size() - 44) / byteRate;

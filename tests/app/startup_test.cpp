@@ -33,7 +33,7 @@
 #include <functional>
 
 TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
-    ApplyDarkTheme(*qApp);  // as the program entry does, before the window
+    ApplyDarkTheme(*qApp); // as the program entry does, before the window
     Start();
     EXPECT_TRUE(QFile::exists(ProgramFile(QStringLiteral("Data/TorvelAdventure.db"))));
     EXPECT_TRUE(Data->IsOpen());
@@ -41,7 +41,7 @@ TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("    Torvel Adventures"));
     EXPECT_EQ(Main->size(), QSize(1400, 900));
     EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
-    EXPECT_FALSE(Main->WelcomeForm()->HasPicture());  // none stored on a first run
+    EXPECT_FALSE(Main->WelcomeForm()->HasPicture()); // none stored on a first run
     EXPECT_FALSE(Main->MapForm()->docChat->isVisibleTo(Main.get()));
     EXPECT_EQ(Main->StatusPanel(0)->text(), QStringLiteral("Open an adventure to start..."));
     EXPECT_EQ(Main->ActiveAdventure(), nullptr);
@@ -87,13 +87,13 @@ TEST_F(AppTest, StoredSettingsAreReadAndMalformedOnesFallBack) {
              "[AI]\r\nLow Cost GTP Model=tiny-model\r\n");
     Start();
     EXPECT_FALSE(Main->Session().Options().AuGenerateImages);
-    EXPECT_TRUE(Main->Session().Options().HighLightBattlePlayer);  // not a number: the default
+    EXPECT_TRUE(Main->Session().Options().HighLightBattlePlayer); // not a number: the default
     EXPECT_EQ(Main->size(), QSize(1000, 700));
     EXPECT_TRUE(Main->Session().Options().RepairBuildings);
-    EXPECT_TRUE(Main->Session().Options().AICommandsBattle);  // any integer but 0 is true
-    EXPECT_TRUE(Main->Session().Options().SoundLoops);        // not a number: the default
+    EXPECT_TRUE(Main->Session().Options().AICommandsBattle); // any integer but 0 is true
+    EXPECT_TRUE(Main->Session().Options().SoundLoops);       // not a number: the default
     EXPECT_FALSE(Main->Session().Options().SoundEffects);
-    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None"));  // present but empty
+    EXPECT_EQ(Main->Session().Options().GMVoice, QStringLiteral("None")); // present but empty
     EXPECT_EQ(Main->MapForm()->imgCharacter->height(), 120);
     EXPECT_EQ(Data->ModelNames().Cheaper, QStringLiteral("tiny-model"));
 }
@@ -106,7 +106,7 @@ TEST_F(AppTest, ClosingWritesOnlyTheWindowSize) {
     Main->show();
     Main->resize(1234, 811);
     ASSERT_EQ(Main->size(), QSize(1234, 811));
-    EXPECT_EQ(ReadIni(), before);  // nothing written while running
+    EXPECT_EQ(ReadIni(), before); // nothing written while running
     Stop();
     QByteArray expected = before;
     expected.replace("Width=1000", "Width=1234").replace("Height=700", "Height=811");
@@ -151,7 +151,7 @@ TEST_F(AppTest, ClosingWhileMaximisedKeepsTheStoredSizeAndOpensMaximised) {
 
     Start();
     EXPECT_TRUE(Main->OpensMaximized());
-    EXPECT_EQ(Main->size(), QSize(1000, 700));  // the size it returns to
+    EXPECT_EQ(Main->size(), QSize(1000, 700)); // the size it returns to
     Main->showNormal();
     Stop();
     EXPECT_FALSE(TIniFile(IniPath()).ReadBool("Options", "Maximized", true));
@@ -177,7 +177,7 @@ TEST_F(AppTest, TheStoredWelcomePictureIsShown) {
     Data->SaveArtWork(QStringLiteral("Welcome"), QString::fromLatin1(png.toBase64()));
     Stop();
 
-    Start();  // the same program folder: the stored picture is found at start-up
+    Start(); // the same program folder: the stored picture is found at start-up
     EXPECT_TRUE(Main->WelcomeForm()->HasPicture());
     Main->WelcomeForm()->Init(QStringLiteral("not a picture"));
     EXPECT_FALSE(Main->WelcomeForm()->HasPicture());
@@ -187,8 +187,9 @@ TEST_F(AppTest, WelcomeButtonsReachTheirCommands) {
     Start();
     Main->WelcomeForm()->btnNew->click();
     Main->WelcomeForm()->btnOpen->click();
-    EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("Please enter your OpenAI API Key first using the options."),
-                                             QStringLiteral("You need to create an adventure first.")}));
+    EXPECT_EQ(Prompts.Messages,
+              (QStringList{QStringLiteral("Please enter your OpenAI API Key first using the options."),
+                           QStringLiteral("You need to create an adventure first.")}));
     Main->WelcomeForm()->btnOptions->click();
     EXPECT_EQ(Main->MapForm()->CurrentPage(), static_cast<QWidget*>(Main->ConfigurationForm()));
 }
@@ -212,7 +213,7 @@ TEST_F(AppTest, TheMainWindowWorksOutItsPartysLevel) {
 
 TEST_F(AppTest, TheOpenAdventureItsQuestsAndDeedsReachTheWorldModel) {
     Start();
-    EXPECT_TRUE(GameContext()->ActiveQuests().empty());  // no adventure open
+    EXPECT_TRUE(GameContext()->ActiveQuests().empty()); // no adventure open
     TAdventure adventure;
     auto quest = std::make_unique<TQuestItem>(&adventure);
     quest->ID = 7;
@@ -243,7 +244,7 @@ TEST_F(AppTest, QuestNotesAndThePartyLevelReachTheWorldModel) {
     Data->AddQuestNote(std::move(note));
     EXPECT_TRUE(GameContext()->QuestItemAlreadyReceived(5));
     EXPECT_FALSE(GameContext()->QuestItemAlreadyReceived(6));
-    Main->MyParty()->Add(PartyMember("Aldo", 16, 5));  // level 3
+    Main->MyParty()->Add(PartyMember("Aldo", 16, 5)); // level 3
     Main->Session().UpdatePartyLevel();
     EXPECT_EQ(GameContext()->CurrentPartyLevel(), 3);
 }
@@ -273,7 +274,7 @@ TEST_F(AppTest, PartyRefreshListsTheLivingAndShowsTheMemberAsked) {
     party.Add(PartyMember("Fallen", 14, 0));
     TBaseCharacter* bera = party.Add(PartyMember("Bera", 16, 5));
     Main->UpdateParty();
-    EXPECT_EQ(Main->MapForm()->cmbCharacter->count(), 0);  // no adventure open: nothing changes
+    EXPECT_EQ(Main->MapForm()->cmbCharacter->count(), 0); // no adventure open: nothing changes
     TAdventure adventure;
     Main->SetActiveAdventure(&adventure);
     Main->UpdateParty();
@@ -296,7 +297,7 @@ TEST_F(AppTest, TheStoredPartyIsLoadedAtStartUpWithItsEquipment) {
     Data->SaveParty(stored.get());
     Stop();
 
-    Start();  // the same program folder
+    Start(); // the same program folder
     ASSERT_EQ(Main->MyParty()->Characters().size(), 1u);
     const TBaseCharacter* loaded = Main->MyParty()->Characters()[0];
     EXPECT_EQ(loaded->Title, QStringLiteral("Aldo"));
@@ -327,8 +328,9 @@ TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
     struct TCase {
         const char* Name;
         std::function<void(const QString& Db)> Damage;
-        const char* Expected;  // a line the message holds
+        const char* Expected; // a line the message holds
     };
+    // clang-format off
     const TCase cases[] = {
         {"catalogue table dropped",
          [](const QString& Db) { SQLite::Database(Db.toStdString(), SQLite::OPEN_READWRITE).exec("DROP TABLE Spells"); },
@@ -338,6 +340,7 @@ TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
         {"not a database at all", [](const QString& Db) { WriteAt(Db, 0, QByteArray(100, 'x')); },
          "the database: file is not a database"},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(QDir(ProgramFile(QStringLiteral("Data"))).removeRecursively());
@@ -351,7 +354,8 @@ TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
         Start();
         ASSERT_EQ(Prompts.Messages.size(), 1) << Prompts.Messages.join("\n---\n").toStdString();
         const QString message = Prompts.Messages[0];
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The game data file %1 is damaged").arg(db))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The game data file %1 is damaged").arg(db)))
+            << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.Expected))) << message.toStdString();
         EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
         Stop();

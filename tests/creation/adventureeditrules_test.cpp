@@ -68,7 +68,7 @@ TEST(AdventureEditRules, ANameTypedWithoutAnExtensionGetsTheExports) {
         {"/tmp/vale.adv", "/tmp/vale.adv"},
         {"/tmp/vale.txt", "/tmp/vale.txt"},
         {"/tmp/the.vale/map", "/tmp/the.vale/map.Adv"},
-        {"", ""},  // cancelled
+        {"", ""}, // cancelled
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportFileName(c.Chosen, "Adv"), c.Expected) << c.Chosen.toStdString();

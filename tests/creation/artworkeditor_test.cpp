@@ -72,8 +72,10 @@ TEST_F(ArtWorkTest, AFileThatIsNoPictureIsReportedAndKeepsTheBox) {
 }
 
 TEST_F(ArtWorkTest, TestIsOfferedOnlyForTheTwoAwardPictures) {
-    const QList<QPair<QString, bool>> cases{{"Welcome", false},        {"Dungeon Cleared", true},
-                                            {"Adventure Completed", true}, {"Party Defeated", false},
+    const QList<QPair<QString, bool>> cases{{"Welcome", false},
+                                            {"Dungeon Cleared", true},
+                                            {"Adventure Completed", true},
+                                            {"Party Defeated", false},
                                             {"Create Adventure", false}};
     for (const auto& [title, visible] : cases) {
         Page.cmbTitle->setCurrentText(title);

@@ -35,12 +35,11 @@ protected:
         AddGuardAndDragon();
         // Every row the store writes is logged with its step and built flag.
         std::lock_guard guard(Data.Lock());
-        Data.Connection().exec(
-            "CREATE TABLE StepLog(Step INTEGER, Built INTEGER);"
-            "CREATE TRIGGER LogInsert AFTER INSERT ON Adventures BEGIN "
-            "INSERT INTO StepLog VALUES (NEW.LastBuildStep, NEW.BuildSuccess); END;"
-            "CREATE TRIGGER LogUpdate AFTER UPDATE ON Adventures BEGIN "
-            "INSERT INTO StepLog VALUES (NEW.LastBuildStep, NEW.BuildSuccess); END;");
+        Data.Connection().exec("CREATE TABLE StepLog(Step INTEGER, Built INTEGER);"
+                               "CREATE TRIGGER LogInsert AFTER INSERT ON Adventures BEGIN "
+                               "INSERT INTO StepLog VALUES (NEW.LastBuildStep, NEW.BuildSuccess); END;"
+                               "CREATE TRIGGER LogUpdate AFTER UPDATE ON Adventures BEGIN "
+                               "INSERT INTO StepLog VALUES (NEW.LastBuildStep, NEW.BuildSuccess); END;");
     }
     void ScriptWholeBuild() {
         ScriptCleanBuild(Sound());
@@ -97,7 +96,7 @@ protected:
 
 const std::vector<std::pair<int, int>> cWholeBuild{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}};
 
-}  // namespace
+} // namespace
 
 TEST_F(BuildPipelineTest, ANewAdventureIsBuiltThroughEveryStep) {
     ScriptWholeBuild();

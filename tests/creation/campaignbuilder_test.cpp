@@ -32,7 +32,7 @@ protected:
     QString Status;
 };
 
-}  // namespace
+} // namespace
 
 TEST(StripQuotesAndBreaks, RemovesQuotesBackslashesAndLineFeedsButKeepsCarriageReturns) {
     EXPECT_EQ(StripQuotesAndBreaks("It's \"the\" C:\\lore\r\n\nof\n\nold\n"), "Its the C:lore\rofold");
@@ -191,7 +191,7 @@ TEST_F(CampaignBuilderTest, EveryFailedRequestEndsTheStepWithItsMessageAndSavesN
     };
     struct TRequest {
         std::string Asked;
-        std::string Setup;  // the reply that leads to the request
+        std::string Setup; // the reply that leads to the request
         const char* Message;
     };
     const TRequest requests[] = {
@@ -246,8 +246,8 @@ TEST_F(CampaignBuilderTest, DumpsOnlyIntoAnExistingDebugFolder) {
 
     MakeDebugFolder();
     EXPECT_EQ(Build(), cBuildDone);
-    for (const char* name : {"OriginalAdventureDescription.txt", "OriginalAdventure.JSON", "originaladventure_1.JSON",
-                             "campaign.JSON"})
+    for (const char* name :
+         {"OriginalAdventureDescription.txt", "OriginalAdventure.JSON", "originaladventure_1.JSON", "campaign.JSON"})
         EXPECT_TRUE(QFile::exists(DebugFile(name))) << name;
     EXPECT_FALSE(QFile::exists(DebugFile("originaladventure_2.JSON")));
     QFile description(DebugFile("OriginalAdventureDescription.txt"));

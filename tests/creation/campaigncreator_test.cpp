@@ -143,7 +143,7 @@ protected:
     std::unique_ptr<TfrmCampaignCreator> Creator;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CampaignCreatorTest, NewAdventureRunsStepsZeroAndOneStoringTheNextStepEachTime) {
     ScriptCleanBuild(WithoutEndGame());
@@ -406,8 +406,7 @@ TEST_F(CampaignCreatorTest, ErrorsBeforeTheLocationsAskWhetherToGoOn) {
     Prompts.OnDialog = [](QDialog&) { return int(QDialog::Accepted); };
     Open();
     EXPECT_EQ(Run("Recover"), TCreatorState::Done);
-    EXPECT_EQ(Prompts.Messages,
-              QStringList{"There were errors creating this adventure. Please see your quest notes."});
+    EXPECT_EQ(Prompts.Messages, QStringList{"There were errors creating this adventure. Please see your quest notes."});
     Data.LoadQuestNotes();
     ASSERT_EQ(Data.QuestNotes().size(), 1u);
     EXPECT_TRUE(Data.QuestNotes()[0]->Title.startsWith("There is no endgame"));
@@ -416,7 +415,7 @@ TEST_F(CampaignCreatorTest, ErrorsBeforeTheLocationsAskWhetherToGoOn) {
 
 TEST_F(CampaignCreatorTest, FinishFeedsThePartyAndTopsUpItsRations) {
     struct TCase {
-        int Ration;  // 0: no ration in the chest
+        int Ration; // 0: no ration in the chest
         int Expected;
         const char* Title;
     };
@@ -564,7 +563,8 @@ TEST_F(CampaignCreatorTest, StatusBarCountsTheRunAndStopsAtAFailedStep) {
     Open();
     Creator->Now = clock;
     EXPECT_EQ(Run(), TCreatorState::Failed);
-    const QString failed = QStringLiteral("Elapsed Time: 1 minutes and 5 seconds Error creating adventure description.");
+    const QString failed =
+        QStringLiteral("Elapsed Time: 1 minutes and 5 seconds Error creating adventure description.");
     EXPECT_EQ(Creator->sbMain->currentMessage(), failed);
     EXPECT_FALSE(Creator->CreationTimer->isActive());
     now = now.addSecs(600);
@@ -622,8 +622,7 @@ TEST_F(CampaignCreatorTest, AHeldStepIsCancelledByCancelEscapeOrClose) {
             Screenshot(*Creator, "creator_cancel.png");
             Creator->btnCancel->click();
             Screenshot(*Creator, "creator_cancelled.png");
-        }
-        else if (way == "Escape")
+        } else if (way == "Escape")
             QTest::keyClick(Creator.get(), Qt::Key_Escape);
         else
             Creator->close();
@@ -637,7 +636,7 @@ TEST_F(CampaignCreatorTest, AHeldStepIsCancelledByCancelEscapeOrClose) {
         EXPECT_EQ(Creator->CompletedAdventure(), nullptr);
         Creator.reset();
         ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
-        EXPECT_EQ(Factory.StoredStep(), -1);  // nothing stored for the step given up
+        EXPECT_EQ(Factory.StoredStep(), -1); // nothing stored for the step given up
     }
     Server.ClearScript();
     Server.SetFallbackReply(Fake::ChatText("Understood."));
@@ -661,7 +660,8 @@ TEST_F(CampaignCreatorTest, ScreenshotsOfEachState) {
     QImage picture(640, 420, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, y < 260 + 30 * std::sin(x / 60.0) ? qRgb(90, 140, 200 - y / 4) : qRgb(60, 130 - y / 8, 50));
+            picture.setPixel(
+                x, y, y < 260 + 30 * std::sin(x / 60.0) ? qRgb(90, 140, 200 - y / 4) : qRgb(60, 130 - y / 8, 50));
     Data.SaveArtWork("Create Adventure", PNGToBase64(picture));
     Open();
     EXPECT_FALSE(Creator->imgMain->pixmap().isNull());

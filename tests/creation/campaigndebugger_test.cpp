@@ -60,7 +60,7 @@ protected:
     TfrmCampaignDebugger Dialog;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CampaignDebuggerTest, TheTreeShowsPlacesCharactersChestsAndQuestItems) {
     EXPECT_EQ(Dialog.windowTitle(), "Campaign Details");

@@ -25,7 +25,7 @@ protected:
     QString Status;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ErrorCheckerTest, CleanAdventureIsHandedOverAtOnce) {
     EXPECT_EQ(Check(Sound()), cBuildDone);

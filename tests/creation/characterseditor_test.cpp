@@ -91,8 +91,13 @@ TEST_F(CharactersTest, RowsShowTheTemplateAndSaveReadsThemBackIntoTheSameRow) {
     const struct {
         const char* Caption;
         const char* Shown;
-    } rows[] = {{"Location", "Forge"}, {"Store Type", "Smith"}, {"Primary Skill", "Melee Combat"},
-                {"Secondary Skill", "Range Combat"}, {"Str Min", "7"}, {"Str Max", "15"}, {"Melee Weapon", "Hands"}};
+    } rows[] = {{"Location", "Forge"},
+                {"Store Type", "Smith"},
+                {"Primary Skill", "Melee Combat"},
+                {"Secondary Skill", "Range Combat"},
+                {"Str Min", "7"},
+                {"Str Max", "15"},
+                {"Melee Weapon", "Hands"}};
     for (const auto& row : rows)
         EXPECT_EQ(Page.propCharacters->Text(row.Caption), row.Shown) << row.Caption;
     EXPECT_EQ(Page.propCharacters->Captions().first(), "Location");
@@ -103,7 +108,8 @@ TEST_F(CharactersTest, RowsShowTheTemplateAndSaveReadsThemBackIntoTheSameRow) {
         TStoreType Type;
         const char* Skill;
         TSkillSet SkillValue;
-    } cases[] = {{"Healer", stHealer, "Tinkering", sklTinkering}, {"Tinkerer", stTinkerer, "None", sklNone},
+    } cases[] = {{"Healer", stHealer, "Tinkering", sklTinkering},
+                 {"Tinkerer", stTinkerer, "None", sklNone},
                  {"Provisions", stProvisions, "Ranging", sklRanging}};
     for (const auto& c : cases) {
         Page.propCharacters->SetText("Store Type", c.Store);
@@ -292,14 +298,14 @@ TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
     host.Adventure = &adventure;
     TfrmChat docked(host);
     TfrmChat* chatForm = &docked;
-    Page.SetTestConversation([&](QWidget* Parent, TBaseCharacter* Character) {
-        RunTestConversation(Parent, host, &chatForm, Character);
-    });
+    Page.SetTestConversation(
+        [&](QWidget* Parent, TBaseCharacter* Character) { RunTestConversation(Parent, host, &chatForm, Character); });
     TMainChatFormStandIn mainWindow(chatForm);
     TAiAgent::SetMessageWindow(&mainWindow);
     const size_t chestBefore = Context.Party->Chest->InventoryItems.size();
 
-    Server.ReplyWhenAsked("Do you have a map?", TFakeOpenAiServer::ChatFunctionCall("GiveItem", R"({"ItemName":"Magic Map"})"));
+    Server.ReplyWhenAsked("Do you have a map?",
+                          TFakeOpenAiServer::ChatFunctionCall("GiveItem", R"({"ItemName":"Magic Map"})"));
     Server.ReplyWhenAsked("You have given the player", TFakeOpenAiServer::ChatText("Use it well."));
     Server.ReplyWhenAsked("Summarize", TFakeOpenAiServer::ChatText("We talked about a map."));
     TfrmChat* shown = nullptr;
@@ -320,8 +326,9 @@ TEST_F(CharactersTest, ChatTalksWithTheTemplateOutsideTheOpenAdventure) {
         EXPECT_TRUE(shown->TestMode());
         EXPECT_EQ(shown->Character(), smith);
         shown->AskQuestion("Do you have a map?", false);
-        EXPECT_TRUE(WaitUntil([&] { return shown->ResponseText() == "Use it well."; })) << shown->ResponseText().toStdString();
-        shown->btnQuestsClick();  // the adventure's quest is out of reach
+        EXPECT_TRUE(WaitUntil([&] { return shown->ResponseText() == "Use it well."; }))
+            << shown->ResponseText().toStdString();
+        shown->btnQuestsClick(); // the adventure's quest is out of reach
         shown->btnReturn->click();
         EXPECT_TRUE(WaitUntil([&] { return Dialog.result() == QDialog::Accepted; }));
         return Dialog.result();
@@ -356,9 +363,8 @@ TEST_F(CharactersTest, AConversationClosedWhileAskingIsFreedOnceAnswered) {
     TFakeChatHost host;
     host.Party = Context.Party.get();
     TfrmChat* chatForm = nullptr;
-    Page.SetTestConversation([&](QWidget* Parent, TBaseCharacter* Character) {
-        RunTestConversation(Parent, host, &chatForm, Character);
-    });
+    Page.SetTestConversation(
+        [&](QWidget* Parent, TBaseCharacter* Character) { RunTestConversation(Parent, host, &chatForm, Character); });
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Hm.").WithDelay(std::chrono::milliseconds(300)));
     Prompts.OnDialog = [](QDialog& Dialog) {
         if (auto* chat = Dialog.findChild<TfrmChat*>())

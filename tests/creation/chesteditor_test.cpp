@@ -68,7 +68,7 @@ protected:
     TRemovedObjects Removed;
     TfrmConfigureInventory Editor;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ChestEditorTest, InitLaysOutFourDarkTabsAndListsTreasure) {
     for (int i = 0; i < 3; ++i)
@@ -95,15 +95,15 @@ TEST_F(ChestEditorTest, InitLaysOutFourDarkTabsAndListsTreasure) {
     TfrmConfigureInventory empty;
     empty.Init(nullptr);
     EXPECT_EQ(empty.lvItems->topLevelItemCount(), 0);
-    empty.pmiGoldCoinsClick();  // nothing to add to
+    empty.pmiGoldCoinsClick(); // nothing to add to
     EXPECT_TRUE(Prompts.Questions.isEmpty());
 }
 
 TEST_F(ChestEditorTest, GoldAddsToTheFirstGoldItem) {
     struct TCase {
         const char* Name;
-        std::vector<int> Gold;               // gold items already in the chest
-        std::optional<int> Answer;           // the amount entered; none: cancelled
+        std::vector<int> Gold;     // gold items already in the chest
+        std::optional<int> Answer; // the amount entered; none: cancelled
         std::vector<int> GoldAfter;
         QString Shown;
     };
@@ -222,7 +222,7 @@ TEST_F(ChestEditorTest, DeleteTakesOneItemOfATitleIntoTheKeeping) {
     Editor.btnDeleteClick();
     ASSERT_EQ(Chest.InventoryItems.size(), 1u);
     EXPECT_EQ(Chest.InventoryItems[0].get(), second);
-    EXPECT_TRUE(Removed.Holds(first));   // still alive for whoever points at it
+    EXPECT_TRUE(Removed.Holds(first)); // still alive for whoever points at it
     EXPECT_EQ(Editor.lvItems->topLevelItemCount(), 0);
     Editor.DoShowTreasure();
     EXPECT_EQ(Rows(Editor), (TRows{{"Idol", "1"}}));
@@ -265,7 +265,7 @@ TEST_F(ChestEditorTest, QuestItemsAreMadeAndEditedInTheDialog) {
     EXPECT_EQ(key.MaxDamage, 14);
     EXPECT_EQ(key.ArmourClass, 10);
     EXPECT_EQ(key.Rounds, 1);
-    EXPECT_EQ(key.GoldCoins, 0);  // as a new item has it
+    EXPECT_EQ(key.GoldCoins, 0); // as a new item has it
     EXPECT_EQ(Rows(Editor), (TRows{{"Star Key", "1"}}));
 
     // A double click edits the row's item; the boxes start from it.

@@ -51,7 +51,7 @@ protected:
 
     TAdventure Adventure;
     bool CalledOnUiThread = false;
-    QString Trouble;  // the builder's FailureText at its completion
+    QString Trouble; // the builder's FailureText at its completion
 };
 
 } // namespace
@@ -59,7 +59,7 @@ protected:
 TEST_F(EndBuilderTest, DrawsThePictureWritesTheStoryAndSaves) {
     Server.ReplyWhenAsked("Create image description prompt", Fake::ChatText("A fallen wyrm at dawn"));
     Server.ReplyWhenAsked("Write a short and focused story", Fake::ChatText("And so the wyrm fell."));
-    Server.ReplyNext(Fake::ImageB64(Png()));  // the picture request has no messages
+    Server.ReplyNext(Fake::ImageB64(Png())); // the picture request has no messages
     EXPECT_EQ(Run(QStringLiteral("They crossed the river.")), 1);
     EXPECT_TRUE(CalledOnUiThread);
 
@@ -70,7 +70,7 @@ TEST_F(EndBuilderTest, DrawsThePictureWritesTheStoryAndSaves) {
               "Create image description prompt to be used with DALE based on the following description: "
               "The wyrm has been defeated by Mira.");
     EXPECT_NE(requests[0].Body.find("Image generator for RPG Adventure Game"), std::string::npos);
-    EXPECT_EQ(requests[0].Json()["model"], "gpt-5-nano");  // the low-cost model
+    EXPECT_EQ(requests[0].Json()["model"], "gpt-5-nano"); // the low-cost model
     EXPECT_EQ(requests[1].Path, "/v1/images/generations");
     EXPECT_EQ(requests[2].Path, "/v1/chat/completions");
     EXPECT_NE(requests[2].Body.find("Summarizer for RPG Game Endings"), std::string::npos);
@@ -98,7 +98,8 @@ TEST_F(EndBuilderTest, AFailedStoryKeepsTheEndingTextAndCompletesOnce) {
         bool Refused;
         const char* Reason;
     };
-    for (const TCase& c : {TCase{"CHAT ERROR", false, "HTTP 500"}, TCase{"refused connection", true, "could not be reached"}}) {
+    for (const TCase& c :
+         {TCase{"CHAT ERROR", false, "HTTP 500"}, TCase{"refused connection", true, "could not be reached"}}) {
         SCOPED_TRACE(c.Name);
         Server.ClearScript();
         Adventure.EndMessage.clear();

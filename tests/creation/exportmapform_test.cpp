@@ -166,7 +166,7 @@ protected:
         const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
         QDir().mkpath(folder);
         Form->show();
-        DrawFrame();  // with the selection frame
+        DrawFrame(); // with the selection frame
         QCoreApplication::processEvents();
         EXPECT_TRUE(Form->grab().save(QDir(folder).filePath(Name)));
         EXPECT_LE(Form->width(), 1366);
@@ -200,7 +200,7 @@ protected:
     std::unique_ptr<TfrmExportMap> Form;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ExportMapTest, APlaceTitleIsShownAsItStandsBeforeItsCell) {
     Floor->CanEdit = true;
@@ -224,8 +224,8 @@ TEST_F(ExportMapTest, TheTreeListsPlacesTheirPeopleChestsQuestItemsAndQuests) {
         places << root->child(i)->text(0);
         icons << root->child(i)->data(0, Qt::UserRole + 1).toInt();
     }
-    EXPECT_EQ(places, QStringList({"Wilds (-1,-1)", "Oakvale (10,10)", "Crypt (20,5)", "Crypt Depths (-1,-1)",
-                                   "Quests"}));
+    EXPECT_EQ(places,
+              QStringList({"Wilds (-1,-1)", "Oakvale (10,10)", "Crypt (20,5)", "Crypt Depths (-1,-1)", "Quests"}));
     EXPECT_EQ(icons, QList<int>({24, 31, 32, 55, 37}));
     QTreeWidgetItem* village = root->child(1);
     QStringList inVillage;
@@ -243,29 +243,29 @@ TEST_F(ExportMapTest, TheTreeListsPlacesTheirPeopleChestsQuestItemsAndQuests) {
 
 TEST_F(ExportMapTest, ClicksSelectByPrecedenceAndNothingOffTheMap) {
     Form->FirstInit(&Adventure);
-    Click(1, 1);  // no map yet
+    Click(1, 1); // no map yet
     EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
     EXPECT_EQ(Form->PropType(), ptAdventure);
 
     Open("Oakvale (10,10)");
     ASSERT_EQ(Form->ActiveLocation(), Village);
     const QPoint camera = IndoorCamera();
-    ClickCell({2, 2}, camera);  // Mara and a chest
+    ClickCell({2, 2}, camera); // Mara and a chest
     EXPECT_EQ(Form->PropType(), ptCharacter);
     EXPECT_EQ(Form->SelectedCharacter(), Mara);
     EXPECT_EQ(Form->SelectedCell(), QPoint(2, 2));
-    ClickCell({6, 6}, camera);  // a marker and a chest
+    ClickCell({6, 6}, camera); // a marker and a chest
     EXPECT_EQ(Form->PropType(), ptMarker);
     EXPECT_EQ(Form->SelectedMarker(), Marker);
     EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(6, 6));
-    Open("Crypt (20,5)");  // another place: no frame left from the village
+    Open("Crypt (20,5)"); // another place: no frame left from the village
     EXPECT_EQ(Form->InDoorEngine().SelectedPos, QPoint(-1, -1));
     Open("Oakvale (10,10)");
     ClickCell({3, 7}, camera);
     EXPECT_EQ(Form->PropType(), ptOutDoor);
     EXPECT_EQ(Form->propItem->Text("Tile"), "Path");
 
-    ClickCell({10, 3}, camera);  // beyond the right edge
+    ClickCell({10, 3}, camera); // beyond the right edge
     EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
     EXPECT_TRUE(Form->propItem->Captions().isEmpty());
     Form->AddChest();
@@ -297,12 +297,12 @@ TEST_F(ExportMapTest, ASmallPlaceSitsInTheMiddleOfTheViewAndClicksFindItsCells) 
     Form->SelectAt(middleOf(7, 9));
     EXPECT_EQ(Form->SelectedCell(), QPoint(7, 9));
     EXPECT_EQ(Form->propItem->Text("Tile"), "Path");
-    Form->SelectAt(corner - QPoint(4, 4));  // the margin
+    Form->SelectAt(corner - QPoint(4, 4)); // the margin
     EXPECT_EQ(Form->SelectedCell(), QPoint(-1, -1));
     Form->SetPen(ttWall);
     Form->PaintAt(corner + QPoint(9 * 32 + 1, 1));
     EXPECT_EQ(Form->ShownMap()->TheMap[9][0].TerrainType, ttWall);
-    Form->PaintAt(corner + QPoint(10 * 32 + 1, 1));  // right of the map
+    Form->PaintAt(corner + QPoint(10 * 32 + 1, 1)); // right of the map
     EXPECT_EQ(Village->MapTiles(), ShownText());
     Form->SetPen(-1);
     // A large map fills the view whole cells wide, the rest split on both sides.
@@ -393,7 +393,7 @@ TEST_F(ExportMapTest, TheRewardItemComesFromTheGiversListsTheLaterOneWinning) {
     QStringList offered;
     for (int i = 0; i < rewards->count(); ++i)
         offered << rewards->itemText(i);
-    EXPECT_EQ(offered, QStringList({"None", "Ring", "Ring"}));  // IDs below 1 are not offered
+    EXPECT_EQ(offered, QStringList({"None", "Ring", "Ring"})); // IDs below 1 are not offered
     Form->propItem->SetText("Reward Item", "Ring");
     Form->SaveProps();
     EXPECT_EQ(Quest->ItemToGiveAfterReceive, 110);
@@ -445,9 +445,9 @@ TEST_F(ExportMapTest, AMonsterGivenANewTemplateTakesItsDescriptionsOverTheSheets
     Open("Old Wyrm");
     TPropertyGrid& grid = *Form->propItem;
     // A monster has no "Female" row and no store.
-    EXPECT_EQ(grid.Captions(), QStringList({"ID", "Title", "Default Conversation", "Template", "Temperment",
-                                            "Description", "Visual Description", "Campaign Knowledge", "Location",
-                                            "X", "Y"}));
+    EXPECT_EQ(grid.Captions(),
+              QStringList({"ID", "Title", "Default Conversation", "Template", "Temperment", "Description",
+                           "Visual Description", "Campaign Knowledge", "Location", "X", "Y"}));
     grid.SetText("Template", "Drake");
     grid.SetInteger("X", 4);
     Form->SaveProps();
@@ -605,7 +605,7 @@ TEST_F(ExportMapTest, KeysReachTheEngineOnShowOnlyWhileTheMapHasTheFocus) {
     Form->ProcessKey(VK_RIGHT);
     EXPECT_EQ(Form->InDoorEngine().PlayerPos, indoors + QPoint(1, 0));
 
-    Open("Wilds (-1,-1)");  // the map takes the focus; the wilderness engine runs
+    Open("Wilds (-1,-1)"); // the map takes the focus; the wilderness engine runs
     ASSERT_TRUE(Form->layMain->hasFocus());
     const QPoint outdoors = Form->OutDoorEngine().PlayerPos;
     Form->ProcessKey(VK_DOWN);
@@ -620,7 +620,7 @@ TEST_F(ExportMapTest, SaveWritesNothingOnceTheGridWasEmptied) {
     Form->FirstInit(&Adventure);
     Open("Oakvale (10,10)");
     Form->propItem->SetText("Title", "Renamed");
-    ClickCell({20, 20}, IndoorCamera());  // off the map: the grid empties
+    ClickCell({20, 20}, IndoorCamera()); // off the map: the grid empties
     Form->SaveProps();
     EXPECT_EQ(Village->Title(), "Oakvale");
 }
@@ -655,7 +655,7 @@ TEST_F(ExportMapTest, AMovedCharacterHeadsItsOwnPartyAtItsNewPlace) {
     for (const auto& party : Village->Parties)
         for (TBaseCharacter* member : party->Characters())
             EXPECT_NE(member, Bren);
-    EXPECT_TRUE(Node("Bren"));  // reloaded
+    EXPECT_TRUE(Node("Bren")); // reloaded
 }
 
 TEST_F(ExportMapTest, DeletesAskFirstAndLeaveNothingDangling) {
@@ -663,7 +663,7 @@ TEST_F(ExportMapTest, DeletesAskFirstAndLeaveNothingDangling) {
     Open("Oakvale (10,10)");
     ClickCell({4, 4}, IndoorCamera());
     ASSERT_EQ(Form->SelectedCharacter(), Bren);
-    Form->DeleteSelected();  // answered No
+    Form->DeleteSelected(); // answered No
     EXPECT_EQ(Village->Parties.size(), 2u);
     Prompts.YesNoAnswers = {true};
     Form->DeleteSelected();
@@ -698,13 +698,13 @@ TEST_F(ExportMapTest, PaintingKeepsTheMapTextInStep) {
     Open("Oakvale (10,10)");
     const QPoint camera = IndoorCamera();
     Form->SetPen(ttWall);
-    ClickCell({2, 2}, camera);  // Mara stands there: selected, not painted
+    ClickCell({2, 2}, camera); // Mara stands there: selected, not painted
     EXPECT_EQ(Form->ShownMap()->TheMap[2][2].TerrainType, ttPath);
     ClickCell({5, 5}, camera);
     EXPECT_EQ(Form->ShownMap()->TheMap[5][5].TerrainType, ttWall);
     EXPECT_EQ(Village->MapTiles(), ShownText());
     Form->SetPen(ttForest);
-    for (int x = -3; x < 14; ++x)  // a drag across and beyond the edge
+    for (int x = -3; x < 14; ++x) // a drag across and beyond the edge
         Form->PaintAt(OnScreen(QPoint((x - camera.x()) * 32 + 5, (7 - camera.y()) * 32 + 5)));
     EXPECT_EQ(Form->ShownMap()->TheMap[0][7].TerrainType, ttForest);
     EXPECT_EQ(Form->ShownMap()->TheMap[9][7].TerrainType, ttForest);
@@ -900,8 +900,7 @@ protected:
         // The wait window stands until the build has completed.
         Prompts.OnDialog = [this](QDialog& Dialog) {
             if (auto* picker = dynamic_cast<TfrmSelectInventoryItems*>(&Dialog))
-                return picker->SelectRow(Chosen) || Chosen.isEmpty() ? int(QDialog::Accepted)
-                                                                      : int(QDialog::Rejected);
+                return picker->SelectRow(Chosen) || Chosen.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected);
             Waited = QTest::qWaitFor([this] { return Form->WaitForm()->Finished(); }, 10000);
             return int(QDialog::Accepted);
         };
@@ -913,7 +912,7 @@ protected:
     QString Chosen = "Hamlet";
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
     const size_t before = Adventure.Locations.size();
@@ -924,7 +923,7 @@ TEST_F(NewLocationTest, AVillageIsBuiltOnTheSelectedWildernessCell) {
     EXPECT_EQ(hamlet->Title(), "Hamlet");
     EXPECT_EQ(hamlet->XPos, 5);
     EXPECT_EQ(hamlet->YPos, 7);
-    EXPECT_EQ(hamlet->ID, 8);  // past characters 5 to 7 and places 1 to 4
+    EXPECT_EQ(hamlet->ID, 8); // past characters 5 to 7 and places 1 to 4
     EXPECT_EQ(Wilds->MapTiles().split(' ', Qt::SkipEmptyParts)[7 * 30 + 5], QString::number(ttTown));
     EXPECT_EQ(Form->ActiveLocation(), hamlet);
     EXPECT_EQ(Form->PropType(), ptLocation);
@@ -953,15 +952,15 @@ TEST_F(NewLocationTest, APlaceAtTheLargestIDLeavesTheNewOneTheLowestFreeID) {
     Form->NewLocation(ltTown);
     ASSERT_TRUE(Waited);
     EXPECT_EQ(Adventure.Locations.back()->Title(), "Hamlet");
-    EXPECT_EQ(Adventure.Locations.back()->ID, 4);  // places 1 to 3, characters 5 to 7
+    EXPECT_EQ(Adventure.Locations.back()->ID, 4); // places 1 to 3, characters 5 to 7
 }
 
 TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
     const QString before = Wilds->MapTiles();
     const size_t count = Adventure.Locations.size();
-    const std::vector<TFakeReply> replies = {
-        TFakeOpenAiServer::ChatText(""), TFakeOpenAiServer::ChatText("ERROR"), TFakeOpenAiServer::Malformed(),
-        TFakeOpenAiServer::ChatText(R"({"title":"No map here"})")};
+    const std::vector<TFakeReply> replies = {TFakeOpenAiServer::ChatText(""), TFakeOpenAiServer::ChatText("ERROR"),
+                                             TFakeOpenAiServer::Malformed(),
+                                             TFakeOpenAiServer::ChatText(R"({"title":"No map here"})")};
     for (const auto& reply : replies) {
         Server.SetFallbackReply(reply);
         Waited = false;
@@ -984,8 +983,7 @@ TEST_F(NewLocationTest, AFailedBuildAddsNothing) {
 // nothing is added and no failure is reported; the next build adds the place.
 // Closing the editor while a build runs leaves the worker what it builds.
 TEST_F(NewLocationTest, AHeldBuildIsCancelledAndTheNextOneAddsThePlace) {
-    const std::string map =
-        nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump();
+    const std::string map = nlohmann::json{{"MAP", std::vector<std::vector<int>>(5, std::vector<int>(6, 8))}}.dump();
     const size_t count = Adventure.Locations.size();
     Server.SetFallbackReply(TFakeOpenAiServer::ChatText("never").WithDelay(std::chrono::seconds(30)));
     bool cancelled = false;
@@ -1075,7 +1073,7 @@ TEST_F(ExportMapTest, GiveOpensTheContentsEditorOnlyForACharacterOrAChest) {
         shown << Dialog.metaObject()->className();
         return int(QDialog::Rejected);
     };
-    Form->Give();  // the adventure sheet: nothing to give to
+    Form->Give(); // the adventure sheet: nothing to give to
     Open("Mara");
     Form->Give();
     Open("Find the idol");

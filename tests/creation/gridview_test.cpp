@@ -15,14 +15,14 @@ void Fill(TGridView& AGrid) {
     AGrid.AddRow(QVariantList{"Dragon", "Sleeps on gold.", 20}, 12);
     AGrid.AddRow(QVariantList{"Cave Troll", "Lives in caves, 7 feet tall.", 9}, 5);
 }
-}  // namespace
+} // namespace
 
 TEST(GridView, SearchBoxFiltersShownColumnsOnly) {
     TGridView grid({"Title", "Description", "Level"});
     Fill(grid);
     EXPECT_TRUE(grid.SearchBox()->isVisibleTo(&grid));
     EXPECT_TRUE(grid.View()->isColumnHidden(3));
-    EXPECT_EQ(grid.VisibleIDs(), (QList<int>{7, 3, 12, 5}));  // in the order given
+    EXPECT_EQ(grid.VisibleIDs(), (QList<int>{7, 3, 12, 5})); // in the order given
 
     grid.SetSearchText("CAVE");
     EXPECT_EQ(grid.VisibleIDs(), (QList<int>{3, 5}));
@@ -45,9 +45,9 @@ TEST(GridView, SelectionGivesTheIDAndSurvivesSortingAndSearch) {
     EXPECT_EQ(grid.SelectedID(), std::optional<int>(12));
 
     grid.SortByColumn(0);
-    EXPECT_EQ(grid.VisibleIDs(), (QList<int>{3, 5, 12, 7}));  // letter case ignored
+    EXPECT_EQ(grid.VisibleIDs(), (QList<int>{3, 5, 12, 7})); // letter case ignored
     EXPECT_EQ(grid.SelectedID(), std::optional<int>(12));
-    grid.SortByColumn(2, Qt::DescendingOrder);                 // numbers as numbers
+    grid.SortByColumn(2, Qt::DescendingOrder); // numbers as numbers
     EXPECT_EQ(grid.VisibleIDs(), (QList<int>{12, 7, 5, 3}));
     EXPECT_EQ(grid.SelectedID(), std::optional<int>(12));
 

@@ -39,7 +39,7 @@ protected:
     QTemporaryDir Files;
     TfrmIconEditor Editor;
 };
-}  // namespace
+} // namespace
 
 TEST_F(IconEditorTest, StartsWhiteWithPenAndPaintsCells) {
     EXPECT_EQ(Editor.windowTitle(), "Image Editor");
@@ -49,9 +49,9 @@ TEST_F(IconEditorTest, StartsWhiteWithPenAndPaintsCells) {
     EXPECT_EQ(Editor.pbGrid->size(), QSize(320, 320));
 
     Editor.SetDrawingColour(QColor(255, 0, 0));
-    Editor.PaintPixel(25, 5);      // cell (2, 0)
-    Editor.PaintPixel(320, 5);     // outside: ignored
-    Editor.PaintPixel(-15, 5);     // outside: ignored
+    Editor.PaintPixel(25, 5);  // cell (2, 0)
+    Editor.PaintPixel(320, 5); // outside: ignored
+    Editor.PaintPixel(-15, 5); // outside: ignored
     EXPECT_EQ(Editor.Bitmap().pixel(2, 0), qRgb(255, 0, 0));
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 1);
 
@@ -73,7 +73,7 @@ TEST_F(IconEditorTest, FillPickAndReplace) {
     EXPECT_TRUE(Editor.FillMode());
     Editor.pbGridMouseDown(QPoint(50, 50));
     EXPECT_EQ(CountColour(Editor.Bitmap(), cBlack), 1024);
-    Editor.pbGridMouseDown(QPoint(50, 50));  // same colour: nothing
+    Editor.pbGridMouseDown(QPoint(50, 50)); // same colour: nothing
     EXPECT_EQ(CountColour(Editor.Bitmap(), cBlack), 1024);
     Editor.btnPenClick();
     EXPECT_FALSE(Editor.FillMode());
@@ -86,11 +86,11 @@ TEST_F(IconEditorTest, FillPickAndReplace) {
     Editor.pbGridMouseDown(QPoint(400, 5));
     EXPECT_FALSE(Editor.ColorPickerMode());
     EXPECT_EQ(Editor.DrawingColour(), QColor(Qt::red));
-    EXPECT_EQ(Editor.Bitmap().pixel(0, 0), qRgb(0, 255, 0));  // no paint on that press
+    EXPECT_EQ(Editor.Bitmap().pixel(0, 0), qRgb(0, 255, 0)); // no paint on that press
     Editor.bntPickerClick();
     Editor.pbGridMouseDown(QPoint(3, 3));
     EXPECT_EQ(Editor.DrawingColour(), QColor(Qt::green));
-    EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(0, 255, 0)), 1);  // the press only picked
+    EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(0, 255, 0)), 1); // the press only picked
 
     // Replace: every pixel of the drawing colour takes the chosen one.
     Editor.SetDrawingColour(Qt::black);
@@ -138,7 +138,7 @@ TEST_F(IconEditorTest, OpensAndExportsFiles) {
     Editor.btnOpenClick();
     EXPECT_EQ(Editor.Bitmap().format(), QImage::Format_RGB888);
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(0, 255, 0)), 1024);
-    Editor.btnOpenClick();  // unreadable: nothing changes
+    Editor.btnOpenClick(); // unreadable: nothing changes
     EXPECT_EQ(Prompts.Messages.size(), 2);
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(0, 255, 0)), 1024);
 
@@ -210,7 +210,6 @@ TEST_F(IconEditorTest, RefinementRepliesOfEveryShape) {
     Editor.SetBitmap(NewIconBitmap());
     ASSERT_TRUE(Refine(Grid(20, 32, "ff0000")));
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 20 * 32);
-
 }
 
 // A failed request reaches the editor as "CHAT ERROR" ("ERROR" without text);
@@ -238,7 +237,7 @@ TEST_F(IconEditorTest, OneRequestAtATimeAndNoReplyAfterClosing) {
     Editor.btnPromptClick();
     EXPECT_TRUE(Editor.RequestRunning());
     EXPECT_FALSE(Editor.btnPrompt->isEnabled());
-    Editor.btnPromptClick();  // refused while the first runs
+    Editor.btnPromptClick(); // refused while the first runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor.RequestRunning(); }, 10000));
     EXPECT_EQ(Server.RequestCount(), 1u);
 
@@ -276,7 +275,7 @@ TEST_F(IconEditorTest, CancelEndsAHeldRequestAndKeepsTheEditor) {
     EXPECT_TRUE(Editor.btnCancel->isHidden());
     EXPECT_TRUE(Editor.actIWait->isHidden());
     EXPECT_TRUE(Editor.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 5000));  // not the 30 s of the held reply
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isNull(); }, 5000)); // not the 30 s of the held reply
     EXPECT_EQ(Editor.Bitmap().pixel(0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(CountColour(Editor.Bitmap(), qRgb(255, 0, 0)), 0);
     EXPECT_TRUE(Prompts.Messages.isEmpty());

@@ -8,7 +8,7 @@
 namespace {
 const QRgb cBlack = qRgb(0, 0, 0);
 const QRgb cWhite = qRgb(255, 255, 255);
-}  // namespace
+} // namespace
 
 TEST(IconImage, NewIconIsWhite32By32In24Bits) {
     const QImage icon = NewIconBitmap();
@@ -70,7 +70,7 @@ TEST(IconImage, RefinementReadsEntriesAndStopsOnBadShapes) {
         std::string Reply;
         const char* Message;
         bool ReplyInPrompt;
-        QRgb Pixel00;      // after the reply
+        QRgb Pixel00; // after the reply
         int RowsWritten;
     };
     const QRgb red = qRgb(255, 0, 0);
@@ -119,11 +119,11 @@ TEST(IconImage, ExportNamesAndFormats) {
         const char* Written;
         bool PNG;
     };
-    for (const TCase& c : {TCase{"/tmp/icon", 0, "/tmp/icon.bmp", false}, TCase{"/tmp/icon", 1, "/tmp/icon.png", true},
-                           TCase{"/tmp/icon", 2, "/tmp/icon.bmp", false}, TCase{"/tmp/icon", -1, "/tmp/icon.bmp", false},
-                           TCase{"/tmp/icon.PNG", 0, "/tmp/icon.PNG", true},
-                           TCase{"/tmp/icon.bmp", 1, "/tmp/icon.bmp", false},
-                           TCase{"/tmp/icon.gif", 1, "/tmp/icon.gif", false}}) {
+    for (const TCase& c :
+         {TCase{"/tmp/icon", 0, "/tmp/icon.bmp", false}, TCase{"/tmp/icon", 1, "/tmp/icon.png", true},
+          TCase{"/tmp/icon", 2, "/tmp/icon.bmp", false}, TCase{"/tmp/icon", -1, "/tmp/icon.bmp", false},
+          TCase{"/tmp/icon.PNG", 0, "/tmp/icon.PNG", true}, TCase{"/tmp/icon.bmp", 1, "/tmp/icon.bmp", false},
+          TCase{"/tmp/icon.gif", 1, "/tmp/icon.gif", false}}) {
         const QString written = ExportFileName(c.Name, c.Filter);
         EXPECT_EQ(written, c.Written) << c.Name << " " << c.Filter;
         EXPECT_EQ(ExportsAsPNG(written), c.PNG) << c.Name << " " << c.Filter;

@@ -59,7 +59,7 @@ protected:
     TAdventure Adventure;
     TfrmIDChecker Checker;
 };
-}  // namespace
+} // namespace
 
 TEST_F(IDCheckerTest, NPCsListedSortedWithTheRepeatMarkedThenFixed) {
     Checker.ValidateNPC();
@@ -67,23 +67,23 @@ TEST_F(IDCheckerTest, NPCsListedSortedWithTheRepeatMarkedThenFixed) {
     EXPECT_EQ(Checker.btnFix->toolTip(), "Fix ID Collisions");
     EXPECT_EQ(Checker.CheckerType(), ctCharacter);
     EXPECT_EQ(Shown(Checker), (std::vector<TShownRow>{{"3", "Mayor at Harbor Town", niNPC},
-                                                     {"3", "Castellan at Old Keep", niRepeatedID},
-                                                     {"7", "Smith at Harbor Town", niNPC}}));
+                                                      {"3", "Castellan at Old Keep", niRepeatedID},
+                                                      {"7", "Smith at Harbor Town", niNPC}}));
     EXPECT_EQ(niNPC, 28);
     EXPECT_EQ(niRepeatedID, 4);
     SaveScreenshot(Checker, "id_checker");
 
     Checker.btnFixClick();
     EXPECT_EQ(Shown(Checker), (std::vector<TShownRow>{{"1", "Castellan at Old Keep", niNPC},
-                                                     {"3", "Mayor at Harbor Town", niNPC},
-                                                     {"7", "Smith at Harbor Town", niNPC}}));
+                                                      {"3", "Mayor at Harbor Town", niNPC},
+                                                      {"7", "Smith at Harbor Town", niNPC}}));
 }
 
 TEST_F(IDCheckerTest, LocationsAndQuestItemsAreTheirOwnKinds) {
     Checker.ValidateLocations();
     EXPECT_EQ(Checker.CheckerType(), ctLocation);
-    EXPECT_EQ(Shown(Checker), (std::vector<TShownRow>{{"1", "Wilds", 0}, {"2", "Harbor Town", 0},
-                                                     {"2", "Old Keep", niRepeatedID}}));
+    EXPECT_EQ(Shown(Checker),
+              (std::vector<TShownRow>{{"1", "Wilds", 0}, {"2", "Harbor Town", 0}, {"2", "Old Keep", niRepeatedID}}));
     Checker.btnFixClick();
     EXPECT_EQ(Adventure.Locations[2]->ID, 3);
     EXPECT_EQ(Adventure.Locations[2]->Parties[0]->Characters()[0]->LocationID, 3);
@@ -91,7 +91,7 @@ TEST_F(IDCheckerTest, LocationsAndQuestItemsAreTheirOwnKinds) {
     Checker.ValidateInventory();
     EXPECT_EQ(Checker.CheckerType(), ctInventory);
     EXPECT_TRUE(Shown(Checker).empty());
-    Checker.btnFixClick();  // nothing to fix
+    Checker.btnFixClick(); // nothing to fix
 }
 
 TEST_F(IDCheckerTest, WithoutAnAdventureTheListStaysEmpty) {

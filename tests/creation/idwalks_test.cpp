@@ -48,7 +48,7 @@ std::vector<int> IDs(const TAdventure& AAdventure, TIDCheckerTypeType AKind) {
         ids.push_back(*entry.ID);
     return ids;
 }
-}  // namespace
+} // namespace
 
 TEST(IDWalks, EachKindInItsOrderChestsBeforeMembers) {
     TAdventure adventure;
@@ -58,7 +58,7 @@ TEST(IDWalks, EachKindInItsOrderChestsBeforeMembers) {
     AddNPC(cave, 11, "Hermit");
     smith.Possesions = std::make_unique<TContainerOfInventory>(false);
     AddItem(*smith.Possesions, 9, "Ring");
-    AddItem(*smith.Possesions, 5, "Bread", itRation);  // not a quest item
+    AddItem(*smith.Possesions, 5, "Bread", itRation); // not a quest item
     AddItem(AddChest(town), 9, "Crown");
     AddItem(AddChest(cave), 3, "Map");
     // The adventure's own parties are not walked.
@@ -113,6 +113,7 @@ TEST(IDWalks, FixRenumbersOnlyRepeatsAndKeepsUniqueIDs) {
         std::vector<int> Before;
         std::vector<int> After;
     };
+    // clang-format off
     const TCase cases[] = {
         {{3, 7, 3}, {3, 7, 1}},
         {{5, 5, 1}, {5, 2, 1}},      // the unique 1 keeps its number
@@ -120,6 +121,7 @@ TEST(IDWalks, FixRenumbersOnlyRepeatsAndKeepsUniqueIDs) {
         {{4, 8, 2}, {4, 8, 2}},      // nothing repeats: nothing changes
         {{}, {}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         TAdventure adventure;
         TLocation& town = AddLocation(adventure, 1, "Town");
@@ -136,7 +138,7 @@ TEST(IDWalks, FixRenumbersOnlyRepeatsAndKeepsUniqueIDs) {
 TEST(IDWalks, KindsAreSeparateAndQuestItemsFix) {
     TAdventure adventure;
     TLocation& town = AddLocation(adventure, 4, "Town");
-    AddNPC(town, 4, "Mayor");  // same number as the location: not a repeat
+    AddNPC(town, 4, "Mayor"); // same number as the location: not a repeat
     EXPECT_EQ(FixIDs(adventure, ctCharacter), 0);
     EXPECT_EQ(FixIDs(adventure, ctLocation), 0);
 

@@ -25,14 +25,14 @@ TPromptItem Template(const QString& ATitle, const QString& ACategory) {
     prompt.Description = ATitle + " description";
     return prompt;
 }
-}  // namespace
+} // namespace
 
 TEST(ItemPicker, ProvisionsAreSixNewTickableRowsWithAQuantity) {
     TfrmSelectInventoryItems picker;
     picker.InitProvisions();
     EXPECT_EQ(picker.windowTitle(), "Select Items");
-    EXPECT_EQ(Titles(picker), (QStringList{"Rations", "Torches", "Lock Picks", "Powder", "Healing Potion",
-                                           "Invisibility Potion"}));
+    EXPECT_EQ(Titles(picker),
+              (QStringList{"Rations", "Torches", "Lock Picks", "Powder", "Healing Potion", "Invisibility Potion"}));
     EXPECT_EQ(picker.lvItems->topLevelItem(3)->text(1), "Used to try blow up openings to clear a path.");
     EXPECT_EQ(picker.lvItems->topLevelItem(5)->text(1), "A invisibility potion for battle.");
     EXPECT_EQ(picker.lvItems->topLevelItem(0)->checkState(0), Qt::Unchecked);
@@ -45,7 +45,7 @@ TEST(ItemPicker, ProvisionsAreSixNewTickableRowsWithAQuantity) {
     picker.edtQuantity->setValue(30);
     auto taken = picker.TakeCheckedProvisions();
     ASSERT_EQ(taken.size(), 2u);
-    EXPECT_EQ(taken[0]->Title, "Rations");   // list order, not ticking order
+    EXPECT_EQ(taken[0]->Title, "Rations"); // list order, not ticking order
     EXPECT_EQ(taken[1]->Title, "Torches");
     EXPECT_EQ(picker.Quantity(), 30);
     EXPECT_TRUE(picker.TakeCheckedProvisions().empty());
@@ -91,7 +91,8 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
     TFakeCatalogue catalogue;
     catalogue.AddCharacterTemplate("Barkeep").Description = "Pours ale.";
     TBaseCharacter& guard = catalogue.AddCharacterTemplate("Guard");
-    catalogue.AddCharacterTemplate("Witch").Description = "Brews potions at the edge of the marsh and trades in rumours.";
+    catalogue.AddCharacterTemplate("Witch").Description =
+        "Brews potions at the edge of the marsh and trades in rumours.";
 
     TfrmSelectInventoryItems picker;
     picker.InitNPCs();
@@ -102,10 +103,10 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
     EXPECT_EQ(picker.ChosenTitle(), "");
 
     picker.SelectRow("Guard");
-    picker.SelectRow("Barkeep");  // selected later, but earlier in the list
+    picker.SelectRow("Barkeep"); // selected later, but earlier in the list
     EXPECT_EQ(picker.ChosenNPC(), &guard);
     EXPECT_EQ(picker.ChosenTitle(), "Guard");
-    EXPECT_EQ(picker.ChosenMonster(), nullptr);  // another kind of list
+    EXPECT_EQ(picker.ChosenMonster(), nullptr); // another kind of list
     picker.SelectRow("Witch");
     EXPECT_EQ(picker.ChosenTitle(), "Witch");
     SaveScreenshot(picker, "picker_templates");
@@ -119,10 +120,10 @@ TEST(ItemPicker, TemplateListsChooseTheLastSelectedRowInListOrder) {
 }
 
 TEST(ItemPicker, PromptTemplatesOfExactlyOneCategory) {
-    std::vector<TPromptItem> stored = {Template("Crypt", "Dungeon"), Template("Low Cellar", "dungeon"),
-                                       Template("Second Level", "Dungeon Floor"), Template("Old Mine", "Dungeon"),
-                                       Template("Fort", "Keep"), Template("Hamlet", "Village"),
-                                       Template("Broken Tower", "Ruin")};
+    std::vector<TPromptItem> stored = {
+        Template("Crypt", "Dungeon"),    Template("Low Cellar", "dungeon"), Template("Second Level", "Dungeon Floor"),
+        Template("Old Mine", "Dungeon"), Template("Fort", "Keep"),          Template("Hamlet", "Village"),
+        Template("Broken Tower", "Ruin")};
     std::vector<TPromptItem*> list;
     for (TPromptItem& p : stored)
         list.push_back(&p);
@@ -147,7 +148,7 @@ TEST(ItemPicker, CategoryListsReadTheDataModulesTemplates) {
     dmData = nullptr;
     {
         TfrmSelectInventoryItems picker;
-        picker.InitDungeons();  // no data module: an empty list, no crash
+        picker.InitDungeons(); // no data module: an empty list, no crash
         EXPECT_EQ(picker.lvItems->topLevelItemCount(), 0);
     }
     QTemporaryDir folder;

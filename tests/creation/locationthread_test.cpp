@@ -47,12 +47,13 @@ protected:
     bool CalledOnUiThread = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LocationThreadTest, EachKindCallsItsBuilderWithTheTemplatesFields) {
     const std::pair<TLocationType, TMapPlaceKind> kinds[] = {
-        {ltTown, TMapPlaceKind::Town},       {ltCastle, TMapPlaceKind::Castle}, {ltDungeon, TMapPlaceKind::Dungeon},
-        {ltDungeonFloor, TMapPlaceKind::Dungeon}, {ltRuin, TMapPlaceKind::Ruin}, {ltShrine, TMapPlaceKind::Shrine}};
+        {ltTown, TMapPlaceKind::Town},       {ltCastle, TMapPlaceKind::Castle},
+        {ltDungeon, TMapPlaceKind::Dungeon}, {ltDungeonFloor, TMapPlaceKind::Dungeon},
+        {ltRuin, TMapPlaceKind::Ruin},       {ltShrine, TMapPlaceKind::Shrine}};
     for (const auto& [kind, placeKind] : kinds) {
         SCOPED_TRACE(kind);
         Server.ClearRequests();
@@ -111,8 +112,8 @@ TEST_F(LocationThreadTest, TheDumpStaysInsideTheDebugFolderWhateverTheTitle) {
     EXPECT_EQ(dump.readAll().trimmed().toStdString(), Reply());
 
     const std::pair<const char*, const char*> names[] = {
-        {"Old Mill", "Old Mill.JSON"}, {"../../escape", "escape.JSON"}, {".hidden", "hidden.JSON"},
-        {"a/b\\c:d", "abcd.JSON"},     {"", "Location.JSON"},          {"..", "Location.JSON"},
+        {"Old Mill", "Old Mill.JSON"},  {"../../escape", "escape.JSON"}, {".hidden", "hidden.JSON"},
+        {"a/b\\c:d", "abcd.JSON"},      {"", "Location.JSON"},           {"..", "Location.JSON"},
         {"Kör-ner_1", "Kör-ner_1.JSON"}};
     for (const auto& [title, name] : names)
         EXPECT_EQ(TLocationThread::DumpFileName(QString::fromUtf8(title)), QString::fromUtf8(name)) << title;

@@ -164,7 +164,9 @@ TEST_F(MonstersTest, ImportAddsItsCategoryAndSubCategory) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(file.readAll());
     file.close();
-    text.replace("\"Spider\"", "\"Giant Beetle\"").replace("\"Insect\"", "\"Crawler\"").replace("\"Minion\"", "\"Swarm\"");
+    text.replace("\"Spider\"", "\"Giant Beetle\"")
+        .replace("\"Insect\"", "\"Crawler\"")
+        .replace("\"Minion\"", "\"Swarm\"");
     const QString other = Dir.filePath("beetle.JSON");
     QFile out(other);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

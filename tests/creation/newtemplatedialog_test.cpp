@@ -26,9 +26,9 @@ TEST(NewTemplateDialog, OffersTheMonsterTemplatesButChoosesNoneUntilAsked) {
     dialog.memDescription->setPlainText("Lives below.");
     dialog.cmbMonster->setCurrentIndex(2);
     EXPECT_EQ(dialog.cmbMonster->currentText(), "Orc");
-    dialog.cmbMonster->setEditText("Orc Chief");  // typed, not among the items
+    dialog.cmbMonster->setEditText("Orc Chief"); // typed, not among the items
     EXPECT_EQ(dialog.cmbMonster->currentText(), "Orc Chief");
-    EXPECT_EQ(dialog.edtTitle->text(), " Cave Orc ");  // as typed
+    EXPECT_EQ(dialog.edtTitle->text(), " Cave Orc "); // as typed
     SaveScreenshot(dialog, "new_template");
 
     // Only OK accepts; the window's close is a cancel.

@@ -41,9 +41,10 @@ TEST_F(PromptDialogsTest, TileTypesStoreTheStandardListCompactlyAndLockWallsForK
         QString Tail;
         bool Locked;
     };
-    for (const TCase& c : {TCase{"Wilderness", R"({"Item":"Wall","Checked":true},{"Item":"Path","Checked":true}])", false},
-                           TCase{"Village", R"({"Item":"Wall","Checked":false},{"Item":"Path","Checked":false}])", true},
-                           TCase{"Keep", R"({"Item":"Wall","Checked":false},{"Item":"Path","Checked":false}])", true}}) {
+    for (const TCase& c :
+         {TCase{"Wilderness", R"({"Item":"Wall","Checked":true},{"Item":"Path","Checked":true}])", false},
+          TCase{"Village", R"({"Item":"Wall","Checked":false},{"Item":"Path","Checked":false}])", true},
+          TCase{"Keep", R"({"Item":"Wall","Checked":false},{"Item":"Path","Checked":false}])", true}}) {
         TPromptItem item;
         item.Category = c.Category;
         bool locked = false;
@@ -125,9 +126,8 @@ TEST_F(PromptDialogsTest, ALinkToADeletedTemplateDisappearsAndDeleteEmptiesTheLi
     const int keepID = Data.PromptItems()[0]->ID;
     TPromptItem wilderness;
     wilderness.Category = "Wilderness";
-    wilderness.IncludedLinks = QString(R"([{"Item":"Lost Village","ID":%1},{"Item":"Keep Of Old","ID":%2}])")
-                                   .arg(gone->ID)
-                                   .arg(keepID);
+    wilderness.IncludedLinks =
+        QString(R"([{"Item":"Lost Village","ID":%1},{"Item":"Keep Of Old","ID":%2}])").arg(gone->ID).arg(keepID);
     Data.DeletePrompt(gone);
     Data.LoadPrompts();
 

@@ -115,7 +115,8 @@ TEST_F(PromptEditorTest, RowsFollowTheCategoryAndTheLinksButtonShowsForWildernes
         {"Adventure", {"Category", "Active", "Wilderness", "Advesary", "Party Level", "Trait"}, false},
         {"Wilderness", {"Category", "Active", "Width", "Height", "Trait"}, true},
         {"Dungeon", QStringList{"Category", "Active", "Monster", "Party Level", "Lighting", "Icon"} + sized, true},
-        {"Dungeon Floor", QStringList{"Category", "Active", "Monster", "Party Level", "Lighting", "Icon"} + sized, false},
+        {"Dungeon Floor", QStringList{"Category", "Active", "Monster", "Party Level", "Lighting", "Icon"} + sized,
+         false},
         {"Village", QStringList{"Category", "Active"} + sized, false},
         {"Keep", QStringList{"Category", "Active"} + sized, false},
     };
@@ -237,7 +238,8 @@ TEST_F(PromptEditorTest, AWildernessTestOpensTheWildernessWindowOnTheAnswersMap)
         EXPECT_EQ(shown, size);
         EXPECT_EQ(Prompts.Messages, QStringList());
     }
-    EXPECT_NE(Server.Requests()[0].LastUserMessage().find("Generate a single 40X30 tile-based map."), std::string::npos);
+    EXPECT_NE(Server.Requests()[0].LastUserMessage().find("Generate a single 40X30 tile-based map."),
+              std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(Server.Requests()[0].Body)["model"], "thinking-model");
 }
 
@@ -271,7 +273,8 @@ TEST_F(PromptEditorTest, AFailedTestClosesTheWaitWindowWithOneMessageAndNoWindow
             EXPECT_TRUE(Prompts.Messages[0].startsWith("The test failed")) << label;
             // The wilderness test asks the model itself and says why it failed.
             if (category == QLatin1String("Wilderness") && c.Name == "CHAT ERROR") {
-                EXPECT_TRUE(Prompts.Messages[0].endsWith("\nThe model service answered HTTP 500 Internal Server Error: down"))
+                EXPECT_TRUE(
+                    Prompts.Messages[0].endsWith("\nThe model service answered HTTP 500 Internal Server Error: down"))
                     << Prompts.Messages[0].toStdString();
             }
             if (category == QLatin1String("Wilderness") && c.Refused) {
@@ -302,9 +305,9 @@ TEST_F(PromptEditorTest, AFailedPlaceTestShowsItsTextAndWhy) {
         if (&c == &cases.back())
             EXPECT_EQ(lines[0], "The test failed: the model's answer is not a JSON map.");
         else
-            EXPECT_EQ(lines[0], QString("The test failed: the model answered \"%1\".")
-                                    .arg(c.Kind == TModelFailureKind::ServiceStatus ? TAiAgent::cChatError
-                                                                                   : TAiAgent::cError));
+            EXPECT_EQ(lines[0],
+                      QString("The test failed: the model answered \"%1\".")
+                          .arg(c.Kind == TModelFailureKind::ServiceStatus ? TAiAgent::cChatError : TAiAgent::cError));
         EXPECT_TRUE(lines[1].contains(c.ReasonPart)) << lines[1].toStdString();
         EXPECT_TRUE(LocationWindow.isNull());
     }
@@ -356,7 +359,7 @@ TEST_F(PromptEditorTest, AHeldTestIsCancelledFromTheWaitWindowAndTheNextOnePlays
         Editor.btnTestClick();
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(cancelOffered);
-        EXPECT_EQ(Prompts.DialogCount, dialogs + 1);  // the wait window only
+        EXPECT_EQ(Prompts.DialogCount, dialogs + 1); // the wait window only
         EXPECT_EQ(Prompts.Messages, QStringList());
         ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
         EXPECT_EQ(Server.RequestCount(), 1u);

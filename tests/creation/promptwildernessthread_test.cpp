@@ -49,8 +49,7 @@ TEST_F(PromptWildernessThreadTest, SendsTheTemplatesSizeLegendAndTextAndHandsBac
               "The map output should be a JSON object with a single field MAP.\n"
               "Put the tile of the Locations and its Title,X and Y location as JSON objects in a field called "
               "LOCATIONS.  For example LOCATIONS=[{Title=Name,X=1,Y=1}]");
-    EXPECT_EQ(Server.Requests()[0].LastUserMessage(),
-              TAiAgent::SanitizeForJSON(lines.join('\n'), true).toStdString());
+    EXPECT_EQ(Server.Requests()[0].LastUserMessage(), TAiAgent::SanitizeForJSON(lines.join('\n'), true).toStdString());
     EXPECT_NE(Server.Requests()[0].Body.find("You create tile based outdoor maps for an RPG game in medeivel times."),
               std::string::npos);
     EXPECT_EQ(Result, "{\"MAP\":[[0,0],[0,0]]}\n");
@@ -64,8 +63,8 @@ TEST_F(PromptWildernessThreadTest, EveryTileUncheckedGetsTheFallbackLegendAndOnl
         QString Trait;
         std::string Model;
     };
-    for (const TCase& c : {TCase{"Logical", "thinking-model"}, TCase{"", "creative-model"},
-                           TCase{"Creative", "creative-model"}}) {
+    for (const TCase& c :
+         {TCase{"Logical", "thinking-model"}, TCase{"", "creative-model"}, TCase{"Creative", "creative-model"}}) {
         Template.Trait = c.Trait;
         ASSERT_TRUE(Run());
         EXPECT_EQ(SentModel(), c.Model) << c.Trait.toStdString();

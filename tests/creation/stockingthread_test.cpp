@@ -27,8 +27,8 @@ class StockingThreadTest : public WildernessTest {
 protected:
     StockingThreadTest() {
         AddGuardAndDragon();
-        SetWildernessMap({{0, 1, 1, 4, 0, 0}, {0, 5, 1, 1, 3, 3}, {2, 2, 6, 1, 3, 3}, {0, 9, 1, 1, 0, 0},
-                          {0, 0, 0, 0, 0, 0}});
+        SetWildernessMap(
+            {{0, 1, 1, 4, 0, 0}, {0, 5, 1, 1, 3, 3}, {2, 2, 6, 1, 3, 3}, {0, 9, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 0}});
         Place("Oakvale").XPos = 1, Place("Oakvale").YPos = 1;
         Place("Stonewatch").XPos = 3, Place("Stonewatch").YPos = 0;
         Place("Black Crypt").XPos = 2, Place("Black Crypt").YPos = 2;
@@ -94,7 +94,7 @@ protected:
     TModelFailure Failure;
 };
 
-}  // namespace
+} // namespace
 
 TEST(StockingPercentText, AtMostTwoDecimalsInTheUsersLocale) {
     const QLocale previous;
@@ -104,13 +104,11 @@ TEST(StockingPercentText, AtMostTwoDecimalsInTheUsersLocale) {
         int Total;
         const char* Text;
     };
-    const TCase cases[] = {{QLocale::English, 2, 5, "Stocking locations 40%"},
-                           {QLocale::English, 3, 4, "Stocking locations 75%"},
-                           {QLocale::English, 1, 3, "Stocking locations 33.33%"},
-                           {QLocale::English, 2, 3, "Stocking locations 66.67%"},
-                           {QLocale::English, 1, 8, "Stocking locations 12.5%"},
-                           {QLocale::German, 2, 3, "Stocking locations 66,67%"},
-                           {QLocale::German, 5, 5, "Stocking locations 100%"}};
+    const TCase cases[] = {
+        {QLocale::English, 2, 5, "Stocking locations 40%"},    {QLocale::English, 3, 4, "Stocking locations 75%"},
+        {QLocale::English, 1, 3, "Stocking locations 33.33%"}, {QLocale::English, 2, 3, "Stocking locations 66.67%"},
+        {QLocale::English, 1, 8, "Stocking locations 12.5%"},  {QLocale::German, 2, 3, "Stocking locations 66,67%"},
+        {QLocale::German, 5, 5, "Stocking locations 100%"}};
     for (const TCase& c : cases) {
         QLocale::setDefault(QLocale(c.Language));
         EXPECT_EQ(StockingPercentText(c.Count, c.Total), c.Text);
@@ -175,7 +173,7 @@ TEST_F(StockingThreadTest, TheAdversarysDungeonIsStockedFirstAndItsTitleKept) {
     EXPECT_EQ(Run(), cBuildDone);
     ASSERT_FALSE(Stocked.empty());
     EXPECT_EQ(Stocked.front().Title, "Dragon Lair");
-    EXPECT_EQ(Titles().count("Dragon Lair"), 2);  // passed over quickly the second time, as it is stocked
+    EXPECT_EQ(Titles().count("Dragon Lair"), 2); // passed over quickly the second time, as it is stocked
     EXPECT_EQ(Adventure.AdvesaryPrompt, "Dragon");
 }
 
@@ -222,7 +220,7 @@ TEST_F(StockingThreadTest, ADungeonsTemplateIconMarksItsCellWhenTheWildernessIsW
     crypt.Title = "Crypt";
     crypt.Width = 6;
     crypt.Height = 6;
-    crypt.PreferredTile = 0;  // the grass around the dungeon
+    crypt.PreferredTile = 0; // the grass around the dungeon
     AddPrompt(crypt);
     nlohmann::json map = {{"MAP", std::vector<std::vector<int>>(6, std::vector<int>(6, 8))}};
     Server.SetFallbackReply(Fake::ChatText(map.dump()));

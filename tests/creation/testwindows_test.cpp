@@ -23,8 +23,8 @@ namespace {
 class TestWindowsTest : public CreationTest {
 protected:
     TestWindowsTest() {
-        for (const auto& [title, kind] : {std::pair{"Watchman", "Guard"}, std::pair{"Barkeep", "Tavern"},
-                                          std::pair{"Drifter", ""}}) {
+        for (const auto& [title, kind] :
+             {std::pair{"Watchman", "Guard"}, std::pair{"Barkeep", "Tavern"}, std::pair{"Drifter", ""}}) {
             TBaseCharacter npc(true);
             npc.Title = title;
             npc.LocationType = kind;

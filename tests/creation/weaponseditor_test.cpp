@@ -85,10 +85,10 @@ TEST_F(WeaponsTest, WeaponRowsShowAndReadBackTheirMappings) {
     OpenFirst();
     ASSERT_NE(Page.SelectedWeapon(), nullptr);
     EXPECT_EQ(Page.edtTitle->text(), "Sword");
-    EXPECT_EQ(Values(), QStringList({"Min Damage=2", "Max Damage=8", "Two Handed=False", "Magic User=False",
-                                     "Hand to Hand Combat=True", "Rounds=-1", "Min Strength=9", "Skill=",
-                                     "Hit Effect=Stun", "Hit Modifier=0", "AC Modifier=0", "GP Min=10",
-                                     "GP Max=20", "Source=Treasure"}))
+    EXPECT_EQ(Values(),
+              QStringList({"Min Damage=2", "Max Damage=8", "Two Handed=False", "Magic User=False",
+                           "Hand to Hand Combat=True", "Rounds=-1", "Min Strength=9", "Skill=", "Hit Effect=Stun",
+                           "Hit Modifier=0", "AC Modifier=0", "GP Min=10", "GP Max=20", "Source=Treasure"}))
         << Values().join(", ").toStdString();
 
     struct Case {
@@ -126,8 +126,8 @@ TEST_F(WeaponsTest, WeaponRowsShowAndReadBackTheirMappings) {
 TEST_F(WeaponsTest, ArmourRowsAndDelete) {
     OpenFirst();
     ASSERT_NE(Page.SelectedArmor(), nullptr);
-    EXPECT_EQ(Values(), QStringList({"AC=4", "GP Min=10", "GP Max=20", "Min Strength=10",
-                                     "Allow Range Attacks=True", "Source=Common"}))
+    EXPECT_EQ(Values(), QStringList({"AC=4", "GP Min=10", "GP Max=20", "Min Strength=10", "Allow Range Attacks=True",
+                                     "Source=Common"}))
         << Values().join(", ").toStdString();
     Page.propItem->SetInteger("AC", 6);
     Page.edtTitle->setText("Plate");

@@ -38,7 +38,7 @@ protected:
     QString Status;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WildernessBuilderTest, MapRequestsMatchTheGoldenPrompts) {
     TPromptItem moors;
@@ -65,7 +65,7 @@ TEST_F(WildernessBuilderTest, MapRequestsMatchTheGoldenPrompts) {
         EmptyCatalogues();
         if (c.Template)
             AddPrompt(moors);
-        Adventure.Locations.resize(5);  // no shrine of an earlier case
+        Adventure.Locations.resize(5); // no shrine of an earlier case
         Server.ClearRequests();
         Server.ReplyWhenAsked(cMapAsked, Fake::ChatText(MapReply(StandardRows(), nlohmann::json::array())));
         auto* worker = new TWildernessBuilderThread();
@@ -86,8 +86,8 @@ TEST_F(WildernessBuilderTest, MapRequestsMatchTheGoldenPrompts) {
 TEST(WildernessPreference, FollowsTheTemplatesPreferredTile) {
     EXPECT_EQ(PreferenceForTile(nullptr), wpNone);
     const std::pair<int, TMosterWildernessPreference> table[] = {
-        {0, wpGrass}, {1, wpForest},  {19, wpForest}, {2, wpMountain}, {18, wpMountain}, {3, wpWater},
-        {15, wpSwamp}, {16, wpDesert}, {17, wpSnow},  {7, wpNone},      {-1, wpNone},     {4, wpNone}};
+        {0, wpGrass},  {1, wpForest},  {19, wpForest}, {2, wpMountain}, {18, wpMountain}, {3, wpWater},
+        {15, wpSwamp}, {16, wpDesert}, {17, wpSnow},   {7, wpNone},     {-1, wpNone},     {4, wpNone}};
     for (const auto& [tile, preference] : table) {
         TPromptItem item;
         item.PreferredTile = tile;
@@ -96,7 +96,7 @@ TEST(WildernessPreference, FollowsTheTemplatesPreferredTile) {
 }
 
 TEST(WildernessTiles, PlaceKindsAndTheirTiles) {
-    const std::pair<int, TLocationType> table[] = {{4, ltCastle}, {5, ltTown}, {6, ltDungeon}, {9, ltRuin},
+    const std::pair<int, TLocationType> table[] = {{4, ltCastle},  {5, ltTown},    {6, ltDungeon}, {9, ltRuin},
                                                    {10, ltShrine}, {0, ltUnknown}, {7, ltUnknown}, {11, ltUnknown}};
     for (const auto& [tile, kind] : table) {
         EXPECT_EQ(TileToLocationType(tile), kind) << tile;
@@ -113,12 +113,12 @@ TEST_F(WildernessTest, PlacesFromTheListThenOnTheTilesLeftInMapOrder) {
     AddPlace(7, ltCastle, "Tower", "");
     SetWildernessMap({{5, 0, 4, 5}, {6, 5, 4, 0}});
     TWildernessPlacement placement(Adventure);
-    const std::string list = nlohmann::json{
-        {"LOCATIONS",
-         {{{"Title", "stonewatch"}, {"X", 2}, {"Y", 1}},    // letter case ignored
-          {{"Title", "Black Crypt"}, {"X", "0"}, {"Y", 1}},  // X as a string does not count
-          {{"Title", "Old Mill"}, {"X", 0}, {"Y", 0}}}}}     // not a ruin tile
-        .dump();
+    const std::string list =
+        nlohmann::json{{"LOCATIONS",
+                        {{{"Title", "stonewatch"}, {"X", 2}, {"Y", 1}},    // letter case ignored
+                         {{"Title", "Black Crypt"}, {"X", "0"}, {"Y", 1}}, // X as a string does not count
+                         {{"Title", "Old Mill"}, {"X", 0}, {"Y", 0}}}}}    // not a ruin tile
+            .dump();
     placement.PlaceLocationsFromJSON(QString::fromStdString(list));
     EXPECT_EQ(Cell("Stonewatch"), QPoint(2, 1));
     EXPECT_EQ(Cell("Black Crypt"), QPoint(-1, -1));
@@ -139,8 +139,10 @@ TEST_F(WildernessTest, PlacesFromTheListThenOnTheTilesLeftInMapOrder) {
 TEST_F(WildernessTest, TheListPutsNoTwoPlacesOnOneCell) {
     AddPlace(6, ltTown, "Brook", "");
     SetWildernessMap({{5, 5, 0}, {0, 0, 0}});
-    const std::string list = nlohmann::json{
-        {"LOCATIONS", {{{"Title", "Oakvale"}, {"X", 0}, {"Y", 0}}, {{"Title", "Brook"}, {"X", 0}, {"Y", 0}}}}}.dump();
+    const std::string list =
+        nlohmann::json{
+            {"LOCATIONS", {{{"Title", "Oakvale"}, {"X", 0}, {"Y", 0}}, {{"Title", "Brook"}, {"X", 0}, {"Y", 0}}}}}
+            .dump();
     TWildernessPlacement placement(Adventure);
     placement.PlaceLocationsFromJSON(QString::fromStdString(list));
     placement.PlaceRemainingLocations();

@@ -59,9 +59,7 @@ protected:
             location->YPos = -1;
         }
     }
-    int TileAt(QPoint Cell) const {
-        return Wilds->MapCodes().at(Cell.y() * Wilds->MapWidth + Cell.x()).toInt();
-    }
+    int TileAt(QPoint Cell) const { return Wilds->MapCodes().at(Cell.y() * Wilds->MapWidth + Cell.x()).toInt(); }
 
     TAdventure Adventure;
     TLocation* Wilds = nullptr;

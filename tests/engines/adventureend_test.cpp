@@ -59,15 +59,17 @@ TEST_F(AdventureEndTest, TheGameMasterTellsWhereTheBattleWasFought) {
               "The party has been defeated by Grey Wolf in the wilderness of Ash and stone.. The game is now over.");
     EXPECT_EQ(DefeatSpeech("Lich", &crypt, Adventure),
               "The party has been defeated by Lich located in Crypt described as Cold halls.. The game is now over.");
-    EXPECT_EQ(VictorySpeech("Lich", &crypt, Adventure, " All stand.", "Lich has been defeated."),
-              "The party has defeated the Lich located in Crypt described as Cold halls. All stand. Lich has been defeated.");
+    EXPECT_EQ(
+        VictorySpeech("Lich", &crypt, Adventure, " All stand.", "Lich has been defeated."),
+        "The party has defeated the Lich located in Crypt described as Cold halls. All stand. Lich has been defeated.");
     EXPECT_EQ(VictoryDeed("Grey Wolf"), "The party has defeated the Grey Wolf");
     EXPECT_EQ(BattlePlaceID(&crypt, Adventure), 3);
     EXPECT_EQ(BattlePlaceID(nullptr, Adventure), 1);
 
     // Without a wilderness map the place is left blank.
     TAdventure bare;
-    EXPECT_EQ(DefeatSpeech("Rat", nullptr, bare), "The party has been defeated by Rat in the wilderness of . The game is now over.");
+    EXPECT_EQ(DefeatSpeech("Rat", nullptr, bare),
+              "The party has been defeated by Rat in the wilderness of . The game is now over.");
     EXPECT_EQ(BattlePlaceID(nullptr, bare), -1);
 }
 
@@ -119,7 +121,7 @@ TEST_F(AdventureEndTest, ADungeonWithoutMonstersIsClearedAndACrawlWonWhenAllAre)
     below->HitPoints = 0;
     EXPECT_TRUE(RewardDungeonCleared(&crypt, Party));
     EXPECT_EQ(Party.Characters()[0]->AdventurePoints, 3);
-    EXPECT_EQ(Party.Characters()[1]->AdventurePoints, 0);  // the fallen earn nothing
+    EXPECT_EQ(Party.Characters()[1]->AdventurePoints, 0); // the fallen earn nothing
     EXPECT_EQ(DungeonClearedDeed(crypt), "The party has cleared the dungeon  Crypt");
 
     EXPECT_FALSE(CrawlCompleted(Adventure));
@@ -140,7 +142,8 @@ TEST_F(AdventureEndTest, EndingTextsTellThePartyTheLivingFirst) {
         member->HitPoints = 1;
     EXPECT_EQ(PartyRolesText(Party), "Aldo (Fighter)  Bera (Fighter)  Cedd (Fighter)  ");
 
-    EXPECT_EQ(DungeonCrawlEndingText(Adventure), "You have cleared the dungeons in the land of Vale of Ash described as A grey vale.");
+    EXPECT_EQ(DungeonCrawlEndingText(Adventure),
+              "You have cleared the dungeons in the land of Vale of Ash described as A grey vale.");
     Adventure.EndMessage = "Done.";
     EXPECT_EQ(DungeonCrawlEndingText(Adventure), "Done.");
 }
@@ -156,19 +159,21 @@ TEST_F(AdventureEndTest, ACompletedQuestThatEndsTheGameTellsItsNarrative) {
     crown->Description = "Gold.";
     elder->Possesions->InventoryItems.push_back(std::move(crown));
     TQuestItem& side = AddQuest(Adventure, 8, qtFetch, "A side errand.", 50);
-    side.Commpleted = true;  // completed, but the game goes on
+    side.Commpleted = true; // completed, but the game goes on
     TQuestItem& quest = AddQuest(Adventure, 9, qtFetch, "Bring the crown home.", 50);
     quest.EndsGame = true;
     quest.QuestItemID = 77;
 
     EXPECT_TRUE(QuestEndingText(Adventure, nullptr, Party).isEmpty());
     quest.Commpleted = true;
-    EXPECT_EQ(QuestEndingText(Adventure, nullptr, Party).toStdString(),
-              "The medieval adventure has been completed.  Here is the narrative for the adventure: Bring the crown home."
-              "The quest was completed in lands of: Vale of Ash described as A grey vale. The item has been given to "
-              "Elder(Sage) The item given: Crown described as  Gold.Aldo (Fighter)  ");
-    EXPECT_TRUE(QuestEndingText(Adventure, &town, Party)
-                    .contains("Bring the crown home.The quest was completed in: Ashford described as A village. The item"));
+    EXPECT_EQ(
+        QuestEndingText(Adventure, nullptr, Party).toStdString(),
+        "The medieval adventure has been completed.  Here is the narrative for the adventure: Bring the crown home."
+        "The quest was completed in lands of: Vale of Ash described as A grey vale. The item has been given to "
+        "Elder(Sage) The item given: Crown described as  Gold.Aldo (Fighter)  ");
+    EXPECT_TRUE(
+        QuestEndingText(Adventure, &town, Party)
+            .contains("Bring the crown home.The quest was completed in: Ashford described as A village. The item"));
 }
 
 TEST_F(AdventureEndTest, AFallenAdversaryEndsTheGameAndEachOfItsBattlesEnds) {
@@ -183,7 +188,7 @@ TEST_F(AdventureEndTest, AFallenAdversaryEndsTheGameAndEachOfItsBattlesEnds) {
     seal->ItemType = itQuestItem;
     lord->Possesions->InventoryItems.push_back(std::move(seal));
     Monster(cave, 61, "Witch", 0);
-    Monster(cave, 62, "Troll", 0);  // fallen, but its fall ends nothing
+    Monster(cave, 62, "Troll", 0); // fallen, but its fall ends nothing
     for (int id : {60, 61}) {
         TQuestFacts facts;
         facts.MonsterToDefeatID = id;
@@ -223,7 +228,7 @@ TEST_F(AdventureEndTest, TheEndingIsTheCrawlsElseTheAdversarysElseTheQuestsAndCo
         bool Crawl;
         int LordHitPoints;
         bool QuestDone;
-        QString Begins;  // empty: no ending
+        QString Begins; // empty: no ending
     };
     const Case cases[] = {
         {"a crawl tells its own", true, 0, true, "You have cleared the dungeons in the land of Vale of Ash"},

@@ -20,7 +20,7 @@ namespace {
 
 std::string Utf8(const QString& Text) { return Text.toStdString(); }
 
-}  // namespace
+} // namespace
 
 TEST(BattleReplyReading, MovesAsTheReaderFindsThem) {
     struct TCase {
@@ -30,19 +30,21 @@ TEST(BattleReplyReading, MovesAsTheReaderFindsThem) {
     };
     const TCase Cases[] = {
         {"lower case", R"({"Player_Actions":[{"id":0,"x":5,"y":6,"action":"Move"}]})", {{0, 5, 6, "move"}}},
-        {"capital keys, mixed-case action", R"({"PLAYER_ACTIONS":[{"ID":2,"X":1,"Y":3,"Action":" MeLeE "}]})",
+        {"capital keys, mixed-case action",
+         R"({"PLAYER_ACTIONS":[{"ID":2,"X":1,"Y":3,"Action":" MeLeE "}]})",
          {{2, 1, 3, "melee"}}},
         {"an ID as a string stays 0", R"({"a":[{"ID":"1","X":4,"Y":4,"Action":"move"}]})", {{0, 4, 4, "move"}}},
-        {"any array name, any depth", R"({"x":{"y":{"ID":1,"X":2,"Y":3,"Action":"range"}}})",
-         {{1, 2, 3, "range"}}},
-        {"moves before a syntax error count", R"({"P":[{"ID":1,"X":2,"Y":3,"Action":"move"},{"ID":2,"X":)",
+        {"any array name, any depth", R"({"x":{"y":{"ID":1,"X":2,"Y":3,"Action":"range"}}})", {{1, 2, 3, "range"}}},
+        {"moves before a syntax error count",
+         R"({"P":[{"ID":1,"X":2,"Y":3,"Action":"move"},{"ID":2,"X":)",
          {{1, 2, 3, "move"}}},
         {"a bare array", R"([{"ID":1,"X":2,"Y":3,"Action":"move"}])", {{1, 2, 3, "move"}}},
         {"ERROR", "ERROR", {}},
         {"not JSON", "I will attack!", {}},
         {"empty", "", {}},
         {"values outside a move", R"({"ID":3,"X":4,"Action":"move"})", {}},
-        {"a number too large for an int", R"({"P":[{"ID":99999999999,"X":-99999999999}]})",
+        {"a number too large for an int",
+         R"({"P":[{"ID":99999999999,"X":-99999999999}]})",
          {{2147483647, -2147483647 - 1, 0, ""}}},
     };
     for (const TCase& Case : Cases) {
@@ -68,7 +70,7 @@ TEST(BattleReplyReading, OnlyTheFirstChoiceOfAStatus200IsRead) {
 
 TEST(BattlePrompt, NoObstacleLinesWithoutObstaclesNoBossRuleWithoutABossNoLogWithoutMoves) {
     TMap Map(12, std::vector<TTerrain>(12));
-    Map[3][4].TerrainType = ttWater;  // shallow water is no obstacle
+    Map[3][4].TerrainType = ttWater; // shallow water is no obstacle
     TPlayerBattlePos Goblin;
     Goblin.Title = "Goblin";
     const QString Prompt = TBattleThread::BuildPrompt(Map, {Goblin}, {}, {});
@@ -244,8 +246,8 @@ TEST_F(BattleAITest, OneActionPerMonsterMissingMonstersOffGridAndOccupiedCells) 
 
 TEST_F(BattleAITest, MeleeAndRangeOrdersStrikeTheirTargets) {
     SetField();
-    Place(Monster(0), 5, 4);  // above the sorcerer
-    Place(Monster(1), 7, 1);  // in the archer's column
+    Place(Monster(0), 5, 4); // above the sorcerer
+    Place(Monster(1), 7, 1); // in the archer's column
     Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":5,"Y":5,"Action":"melee"},)"
                                     R"({"ID":1,"X":7,"Y":2,"Action":"range"}]})"));
     PassTurns();
@@ -304,7 +306,7 @@ TEST_F(BattleAITest, ACancelledModelRoundFallsBackToTheBuiltInRound) {
     Keys({VK_ESCAPE});
     EXPECT_FALSE(Engine.ModelRoundPending());
     EXPECT_TRUE(Round().contains("*** Monster Round ***"));
-    EXPECT_FALSE(Round().contains("no orders"));  // given up, not failed
+    EXPECT_FALSE(Round().contains("no orders")); // given up, not failed
     EXPECT_FALSE(Round().contains("*** AI Round ***"));
     EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 3));
     EXPECT_EQ(Engine.TurnCount(), 2);
@@ -336,7 +338,7 @@ TEST_F(BattleAITest, ARoundThatAnswersAfterItsBattleEndedChangesNothing) {
     Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":1,"X":8,"Y":8,"Action":"move"}]})").WithDelay(300ms));
     PassTurns();
     Monster(0)->HitPoints = 0;
-    Engine.BattleTimerTick();  // monster 1 alone now, no boss
+    Engine.BattleTimerTick(); // monster 1 alone now, no boss
     ASSERT_EQ(Monsters().size(), 1u);
     Monster(0)->HitPoints = 0;
     Engine.BattleTimerTick();
@@ -394,7 +396,7 @@ TEST_F(BattleAITest, AHiddenMemberAliveKeepsTheBattleGoing) {
     Engine.CastSpell(&Hide, Ana, nullptr);
     Server.ReplyNext(Fake::ChatText(R"({"P":[{"ID":0,"X":3,"Y":3,"Action":"move"}]})").WithDelay(200ms));
     PassTurns();
-    ASSERT_EQ(Party.Characters().size(), 1u);  // Ana is set aside
+    ASSERT_EQ(Party.Characters().size(), 1u); // Ana is set aside
     EXPECT_EQ(Server.WaitForRequests(1, 2s), true);
     EXPECT_EQ(QString::fromStdString(Server.LastRequest().LastUserMessage()).count("Magic User"), 1);
     Party.Characters()[0]->HitPoints = 0;

@@ -16,7 +16,7 @@ TEST_F(BattleDrawTest, ShowsTheActingMemberFramedAndABloodiedMonster) {
     Ana->Frames = {Pictures.imlCitizens[0]};
     Bo->Frames = {Pictures.imlCitizens[3]};
     Template->Frames = {Pictures.ilMonsters[10], Pictures.ilMonsters[11]};
-    TRandomService::Instance().Seed(7);  // the forest clumps
+    TRandomService::Instance().Seed(7); // the forest clumps
     Engine.MainMap.GenerateMap(ttForest, ttGrass, ttGrass);
     for (int X = 0; X < 12; ++X)
         for (int Y = 0; Y < 12; ++Y) {
@@ -30,7 +30,7 @@ TEST_F(BattleDrawTest, ShowsTheActingMemberFramedAndABloodiedMonster) {
     Place(Monster(1), 2, 9);
     Place(Monster(2), 6, 8);
     Monster(1)->HPMax = 8;
-    Monster(1)->HitPoints = 3;  // bloodied
+    Monster(1)->HitPoints = 3; // bloodied
     Monster(2)->HPMax = 8;
     Monster(2)->HitPoints = 8;
     Engine.Resize();
@@ -87,7 +87,7 @@ TEST_F(BattleDrawTest, AMemberWhoseFigureAMonsterWearsIsMarked) {
     Place(Hero, 7, 6);
     Place(Monster(0), 2, 2);
     Place(Monster(1), 9, 9);
-    Engine.Resize();  // draws with every frame index at its first picture
+    Engine.Resize(); // draws with every frame index at its first picture
 
     const QImage& Frame = Screen.LastFrame;
     ASSERT_TRUE(Frame.save(QDir::current().filePath("battle_member_ring.png")));

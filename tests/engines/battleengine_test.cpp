@@ -16,7 +16,7 @@ namespace {
 
 int Distance(int X, int Y) { return std::abs(X - 6) + std::abs(Y - 6); }
 
-}  // namespace
+} // namespace
 
 using BattleInitTest = TBattleTest;
 
@@ -156,6 +156,7 @@ TEST_F(BattleMoveTest, MovesByTerrainAndOffTheGrid) {
         TKeyCode Key;
         int EndX;
     };
+    // clang-format off
     const TCase Cases[] = {
         {"grass", 5, ttGrass, VK_RIGHT, 6},  {"forest", 5, ttForest, VK_RIGHT, 6}, {"path", 5, ttPath, VK_RIGHT, 6},
         {"hill", 5, ttHill, VK_RIGHT, 5},    {"desert", 5, ttDesert, VK_RIGHT, 5}, {"snow", 5, ttSnow, VK_RIGHT, 5},
@@ -163,6 +164,7 @@ TEST_F(BattleMoveTest, MovesByTerrainAndOffTheGrid) {
         {"off the grid", 11, ttGrass, VK_RIGHT, 11}, {"off the top", 5, ttGrass, VK_UP, 5},
         {"space", 5, ttGrass, VK_SPACE, 5},
     };
+    // clang-format on
     AddMember("Ana", 1);
     TBaseCharacter* Bo = AddMember("Bo", 2);
     for (const TCase& Case : Cases) {
@@ -189,7 +191,7 @@ TEST_F(BattleMoveTest, AMemberOrMonsterOnTheCellBlocksTheMove) {
     Place(Bo, 4, 4);
     Place(Ana, 5, 4);
     Place(Monster(0), 5, 5);
-    Monster(0)->HitPoints = 0;  // dead but still listed until the next tick
+    Monster(0)->HitPoints = 0; // dead but still listed until the next tick
     Keys({VK_RIGHT, VK_DOWN});
     EXPECT_EQ(Bo->X, 4);
     EXPECT_EQ(Ana->Y, 4);

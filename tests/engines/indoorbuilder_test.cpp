@@ -51,8 +51,8 @@ TEST_F(IndoorBuilderTest, TownWithATavernAndTwoShopsCarvesThreeBuildingsOnTheirP
 
     EXPECT_TRUE(Place.Built);
     EXPECT_EQ(QPoint(inn->X, inn->Y), QPoint(15, 12));
-    EXPECT_EQ(QPoint(smith->X, smith->Y), QPoint(8, 6));   // north-west plot
-    EXPECT_EQ(QPoint(mage->X, mage->Y), QPoint(23, 6));    // north-east plot
+    EXPECT_EQ(QPoint(smith->X, smith->Y), QPoint(8, 6)); // north-west plot
+    EXPECT_EQ(QPoint(mage->X, mage->Y), QPoint(23, 6));  // north-east plot
     EXPECT_LE(std::abs(drinker->X - 15), 3);
     EXPECT_LE(std::abs(drinker->Y - 12), 3);
     EXPECT_NE(drinker->X, 15);
@@ -90,9 +90,9 @@ TEST_F(IndoorBuilderTest, TownWithSixShopsAndATavernUsesTheSmallSizes) {
     Host.Repair = true;
     Load(ltTown, Filled(40, 30, '.'));
     Person("Inn", 0, 0, stTavern, "Inn");
-    std::vector<TBaseCharacter*> shops = {
-        Person("Smith", 0, 0, stArmory), Person("Healer", 0, 0, stHealer), Person("Mage", 0, 0, stMagic),
-        Person("Grocer", 0, 0, stProvisions), Person("Tinker", 0, 0, stTinkerer), Person("Smith2", 0, 0, stArmory)};
+    std::vector<TBaseCharacter*> shops = {Person("Smith", 0, 0, stArmory),    Person("Healer", 0, 0, stHealer),
+                                          Person("Mage", 0, 0, stMagic),      Person("Grocer", 0, 0, stProvisions),
+                                          Person("Tinker", 0, 0, stTinkerer), Person("Smith2", 0, 0, stArmory)};
 
     Builder.BuildOutBuildings();
 
@@ -150,14 +150,14 @@ TEST_F(IndoorBuilderTest, KeepCarvesAGreatHallSideRoomsAndCorridorsInPrimsOrder)
     Host.Repair = true;
     Load(ltCastle, Filled(40, 30, '.'));
     TBaseCharacter* lord = Person("Lord", 12, 12, stNone, "Hall");
-    TBaseCharacter* guard = Person("Guard", 16, 12, stNone, "Guard Post");   // 4 cells from the hall
+    TBaseCharacter* guard = Person("Guard", 16, 12, stNone, "Guard Post"); // 4 cells from the hall
     TBaseCharacter* cook = Person("Cook", 32, 24, stNone, "Kitchen");
-    Person("Nobody", 5, 5, stNone);   // no room, no shop: passed over
+    Person("Nobody", 5, 5, stNone); // no room, no shop: passed over
 
     Builder.BuildOutBuildings();
 
     EXPECT_EQ(QPoint(lord->X, lord->Y), QPoint(12, 12));
-    EXPECT_EQ(QPoint(guard->X, guard->Y), QPoint(22, 18));  // 6 cells further out on both axes
+    EXPECT_EQ(QPoint(guard->X, guard->Y), QPoint(22, 18)); // 6 cells further out on both axes
     EXPECT_EQ(QPoint(cook->X, cook->Y), QPoint(32, 24));
     ASSERT_EQ(Builder.FRoomCenters.size(), 3u);
     EXPECT_EQ(Grid(), "........................................\n"
@@ -255,12 +255,42 @@ TEST_F(IndoorBuilderTest, SquareOutCastleCornersClosesEachOfTheSixShapes) {
         std::string After;
     };
     const std::vector<TCase> cases = {
-        {"1: b c e, wall left of a", {"....", "#.#.", "###.", "...."}, "....\n" "###.\n" "###.\n" "....\n"},
-        {"2: a c e, wall right of b", {"....", ".#.#", ".##.", "...."}, "....\n" ".###\n" ".##.\n" "....\n"},
-        {"3: a b e", {"....", ".##.", "..#.", "...."}, "....\n" ".##.\n" ".##.\n" "....\n"},
-        {"4: a b c, wall below e", {"....", ".##.", ".#..", "..#."}, "....\n" ".##.\n" ".##.\n" ".##.\n"},
-        {"5: a and e", {"....", ".#..", "..#.", "...."}, "....\n" ".##.\n" ".##.\n" "....\n"},
-        {"6: b and c", {"....", "..#.", ".#..", "...."}, "....\n" ".##.\n" ".##.\n" "....\n"},
+        {"1: b c e, wall left of a",
+         {"....", "#.#.", "###.", "...."},
+         "....\n"
+         "###.\n"
+         "###.\n"
+         "....\n"},
+        {"2: a c e, wall right of b",
+         {"....", ".#.#", ".##.", "...."},
+         "....\n"
+         ".###\n"
+         ".##.\n"
+         "....\n"},
+        {"3: a b e",
+         {"....", ".##.", "..#.", "...."},
+         "....\n"
+         ".##.\n"
+         ".##.\n"
+         "....\n"},
+        {"4: a b c, wall below e",
+         {"....", ".##.", ".#..", "..#."},
+         "....\n"
+         ".##.\n"
+         ".##.\n"
+         ".##.\n"},
+        {"5: a and e",
+         {"....", ".#..", "..#.", "...."},
+         "....\n"
+         ".##.\n"
+         ".##.\n"
+         "....\n"},
+        {"6: b and c",
+         {"....", "..#.", ".#..", "...."},
+         "....\n"
+         ".##.\n"
+         ".##.\n"
+         "....\n"},
     };
     for (const TCase& c : cases) {
         Load(ltCastle, c.Before);
@@ -331,16 +361,13 @@ TEST_F(IndoorBuilderTest, FloorWithoutGrassOrPathGetsItsLadderOnARandomCell) {
 }
 
 TEST_F(IndoorBuilderTest, MapRepairs) {
-    Load(ltTown, {"~~~.",
-                  "~~~.",
-                  "~~~^",
-                  "^.#."});
-    EXPECT_TRUE(Builder.IsDeepWater(0, 0));     // on the edge: only the neighbours inside count
+    Load(ltTown, {"~~~.", "~~~.", "~~~^", "^.#."});
+    EXPECT_TRUE(Builder.IsDeepWater(0, 0)); // on the edge: only the neighbours inside count
     EXPECT_TRUE(Builder.IsDeepWater(1, 1));
     EXPECT_FALSE(Builder.IsDeepWater(2, 1));
     EXPECT_TRUE(Builder.IsSurroundedByWater(1, 1));
     EXPECT_FALSE(Builder.IsSurroundedByWater(2, 2));
-    Builder.CreateEscapeRoute(1, 1);            // left first
+    Builder.CreateEscapeRoute(1, 1); // left first
     EXPECT_EQ(Map.TheMap[0][1].TerrainType, ttPath);
     EXPECT_EQ(Builder.MakeGrassPyramid(), QPoint(2, 3));
     EXPECT_EQ(Grid(), "~~~.\n"

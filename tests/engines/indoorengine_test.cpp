@@ -30,14 +30,9 @@ protected:
 
 TEST_F(IndoorEngineTest, ChestsAreClampedIntoTheMapAndMovedOffBlockedCells) {
     TRandomService::Instance().Seed(2);
-    TContainerOfInventory* outside = W.AddChest(40, 1);      // clamped to (5, 1), grass
-    TContainerOfInventory* onWall = W.AddChest(-3, 2);       // clamped to (0, 2), a wall
-    W.Enter(ltTown, {"......",
-                     "......",
-                     "#.....",
-                     "......",
-                     "......",
-                     "......"});
+    TContainerOfInventory* outside = W.AddChest(40, 1); // clamped to (5, 1), grass
+    TContainerOfInventory* onWall = W.AddChest(-3, 2);  // clamped to (0, 2), a wall
+    W.Enter(ltTown, {"......", "......", "#.....", "......", "......", "......"});
     EXPECT_EQ(QPoint(outside->X, outside->Y), QPoint(5, 1));
     EXPECT_NE(Tile(onWall->X, onWall->Y), ttWall);
     EXPECT_TRUE(E.MainMap.TheMap.size() > static_cast<size_t>(onWall->X));
@@ -45,7 +40,7 @@ TEST_F(IndoorEngineTest, ChestsAreClampedIntoTheMapAndMovedOffBlockedCells) {
 
 TEST_F(IndoorEngineTest, StartIsTheBottomMiddleOrTheNearestOpenCellOfItsRowInADungeon) {
     W.Enter(ltDungeon, {"....", "....", "....", "#.##"});
-    EXPECT_EQ(E.PlayerPos, QPoint(1, 3));   // (2, 3) is a wall: one step left
+    EXPECT_EQ(E.PlayerPos, QPoint(1, 3)); // (2, 3) is a wall: one step left
     EXPECT_TRUE(E.Initialized);
     EXPECT_TRUE(W.Place.Built);
 }
@@ -62,11 +57,7 @@ TEST_F(IndoorEngineTest, StartOnAWalledRowBecomesGrassInADungeonButNotOnAFloor) 
 }
 
 TEST_F(IndoorEngineTest, WalledBottomMiddleOutsideDungeonsMakesAGrassPyramidAndStartsAtTwoFromTheLeft) {
-    W.Enter(ltTown, {"^^^^^^^",
-                     "^^^^^^^",
-                     "^^^^^^^",
-                     "^^^^^^^",
-                     "##^#^##"});
+    W.Enter(ltTown, {"^^^^^^^", "^^^^^^^", "^^^^^^^", "^^^^^^^", "##^#^##"});
     EXPECT_EQ(E.PlayerPos, QPoint(2, 4));
     EXPECT_EQ(Joined(Dump(E.MainMap)), "^^^^^^^\n"
                                        "^^^^^^^\n"
@@ -111,24 +102,15 @@ TEST_F(IndoorEngineTest, CharactersStoredTogetherBecomeOnePartyEachExceptInADung
 
 TEST_F(IndoorEngineTest, LeadersAreNudgedOffWaterAndIslandsGetAWayOut) {
     TBaseCharacter* swimmer = W.AddPerson("Swimmer", 2, 1);   // on water, land to the right
-    TBaseCharacter* islander = W.AddPerson("Islander", 2, 4);  // grass ringed by water
-    W.Enter(ltTown, {"......",
-                     ".~~...",
-                     "..~...",
-                     "..~...",
-                     ".~.~..",
-                     "..~...",
-                     "......"});
+    TBaseCharacter* islander = W.AddPerson("Islander", 2, 4); // grass ringed by water
+    W.Enter(ltTown, {"......", ".~~...", "..~...", "..~...", ".~.~..", "..~...", "......"});
     EXPECT_EQ(QPoint(swimmer->X, swimmer->Y), QPoint(3, 1));
     EXPECT_EQ(QPoint(islander->X, islander->Y), QPoint(2, 4));
-    EXPECT_EQ(Tile(1, 4), ttPath);   // the left neighbour opened first
+    EXPECT_EQ(Tile(1, 4), ttPath); // the left neighbour opened first
 }
 
 TEST_F(IndoorEngineTest, WaterSurroundedByWaterTurnsDeepAlsoOnTheEdge) {
-    W.Enter(ltTown, {"~~~..",
-                     "~~~..",
-                     "~~~~.",
-                     "....."});
+    W.Enter(ltTown, {"~~~..", "~~~..", "~~~~.", "....."});
     EXPECT_EQ(Joined(Dump(E.MainMap)), "DD~..\n"
                                        "DD~..\n"
                                        "~~~~.\n"
@@ -152,10 +134,7 @@ TEST_F(IndoorEngineTest, ReenteringAfterABattlePutsThePlayerBackWhereItBegan) {
 
 TEST_F(IndoorEngineTest, ClimbingUpLandsOnTheLeftmostDownLadderOfTheLowestRow) {
     W.Place.UseUpLadder = true;
-    W.Enter(ltDungeonFloor, {"..d...",
-                             "......",
-                             ".d..d.",
-                             "......"});
+    W.Enter(ltDungeonFloor, {"..d...", "......", ".d..d.", "......"});
     EXPECT_EQ(E.PlayerPos, QPoint(1, 2));
     EXPECT_EQ(W.Place.LadderPos, QPoint(1, 2));
     EXPECT_FALSE(W.Place.UseUpLadder);
@@ -185,13 +164,7 @@ std::string Sight(const TIndoorEngine& E) {
 }
 
 TEST_F(IndoorEngineTest, DarkDungeonShowsTheNeighboursAndOnlyPathDiagonals) {
-    W.Enter(ltDungeon, {".......",
-                        ".......",
-                        "....._.",
-                        ".......",
-                        ".._....",
-                        ".......",
-                        "......."}, false, 0);
+    W.Enter(ltDungeon, {".......", ".......", "....._.", ".......", ".._....", ".......", "......."}, false, 0);
     E.PlayerPos = QPoint(3, 3);
     EXPECT_EQ(E.LightRadius(), 1);
     EXPECT_EQ(Sight(E), ".......\n"
@@ -204,17 +177,9 @@ TEST_F(IndoorEngineTest, DarkDungeonShowsTheNeighboursAndOnlyPathDiagonals) {
 }
 
 TEST_F(IndoorEngineTest, TorchAndDimLightSeeFiveCellsWithALineOfSight) {
-    const std::vector<std::string> cave = {"...........",
-                                           "...........",
-                                           "...........",
-                                           "...........",
-                                           "...........",
-                                           "....#......",
-                                           "...........",
-                                           "...........",
-                                           "...........",
-                                           "...........",
-                                           "..........."};
+    const std::vector<std::string> cave = {"...........", "...........", "...........", "...........",
+                                           "...........", "....#......", "...........", "...........",
+                                           "...........", "...........", "..........."};
     // The wall up and left of the player hides the cells behind it.
     const std::string expected = "..####.\n"
                                  "..#####\n"
@@ -225,7 +190,7 @@ TEST_F(IndoorEngineTest, TorchAndDimLightSeeFiveCellsWithALineOfSight) {
                                  ".#####.\n";
     W.AddPartyItem(itTorch, 1);
     W.Enter(ltDungeon, cave, false, 0);
-    W.Keys({VK_SPACE});   // lights the torch
+    W.Keys({VK_SPACE}); // lights the torch
     E.PlayerPos = QPoint(5, 6);
     EXPECT_EQ(E.LightRadius(), 5);
     EXPECT_EQ(Sight(E), expected);
@@ -245,19 +210,13 @@ TEST_F(IndoorEngineTest, BrightPlacesSeeFiftyCellsAndPathsBeyondTheRadiusByLineO
     EXPECT_FALSE(E.IsTileVisible(51, 1, 50));
 
     TIndoorWorld dim;
-    dim.Enter(ltDungeon, {"_.....",
-                          "......",
-                          "......",
-                          "......",
-                          "......",
-                          "_.._..",
-                          "......"}, false, 1);
+    dim.Enter(ltDungeon, {"_.....", "......", "......", "......", "......", "_.._..", "......"}, false, 1);
     dim.Engine.PlayerPos = QPoint(5, 0);
-    EXPECT_TRUE(dim.Engine.IsTileVisible(0, 5, 5));    // Manhattan 10, both axes 5, clear
-    EXPECT_FALSE(dim.Engine.IsTileVisible(1, 5, 5));   // grass that far stays dark
+    EXPECT_TRUE(dim.Engine.IsTileVisible(0, 5, 5));  // Manhattan 10, both axes 5, clear
+    EXPECT_FALSE(dim.Engine.IsTileVisible(1, 5, 5)); // grass that far stays dark
     dim.Engine.PlayerPos = QPoint(3, 0);
     dim.Engine.MainMap.SetCell(3, 3, ttWall);
-    EXPECT_FALSE(dim.Engine.IsTileVisible(3, 5, 5));   // the wall cuts the line
+    EXPECT_FALSE(dim.Engine.IsTileVisible(3, 5, 5)); // the wall cuts the line
 }
 
 TEST_F(IndoorEngineTest, LightSpellShowsEverythingAndAPausedKeyUpDoesNotCountItDown) {
@@ -269,7 +228,7 @@ TEST_F(IndoorEngineTest, LightSpellShowsEverythingAndAPausedKeyUpDoesNotCountItD
     W.Keys({VK_LEFT, KeyOfChar('Q')});
     EXPECT_EQ(E.LightIncrements(), 2);
     E.Resume();
-    W.Keys({KeyOfChar('Q')});   // ignored keys count as well
+    W.Keys({KeyOfChar('Q')}); // ignored keys count as well
     EXPECT_EQ(E.LightIncrements(), 1);
 }
 
@@ -306,8 +265,8 @@ TEST_F(IndoorEngineTest, EachEdgeLeavesThePlaceWithOneMessageAndNothingElse) {
         QPoint Start;
         TKeyCode Key;
     };
-    for (const TEdge& edge : {TEdge{{0, 2}, VK_LEFT}, TEdge{{4, 2}, VK_RIGHT}, TEdge{{2, 0}, VK_UP},
-                              TEdge{{2, 4}, VK_DOWN}}) {
+    for (const TEdge& edge :
+         {TEdge{{0, 2}, VK_LEFT}, TEdge{{4, 2}, VK_RIGHT}, TEdge{{2, 0}, VK_UP}, TEdge{{2, 4}, VK_DOWN}}) {
         TIndoorWorld world;
         // An evil monster beside the edge cell would start a battle on any finished step.
         world.AddMonster("Orc", edge.Start.x() == 2 ? 3 : edge.Start.x(), edge.Start.x() == 2 ? edge.Start.y() : 3);
@@ -394,9 +353,7 @@ TEST_F(IndoorEngineTest, AnOriginalMemberRejoinsAndLeavesTheDroppedOffParty) {
 TEST_F(IndoorEngineTest, ACaptivesHitPointsBecomeItsMaximum) {
     W.Context.Quests.push_back(TQuestFacts{.ID = 1, .PersonToGetID = 31});
     W.Enter(ltTown, Filled(5, 5, '.'));
-    const struct {
-        int HitPoints, Expected;
-    } cases[] = {{3, 5}, {5, 5}, {6, 6}, {12, 12}};
+    const struct { int HitPoints, Expected; } cases[] = {{3, 5}, {5, 5}, {6, 6}, {12, 12}};
     for (const auto& c : cases) {
         TBaseCharacter* joiner = W.AddPerson("Ann", 3, 4);
         joiner->ID = 31;
@@ -448,9 +405,9 @@ TEST_F(IndoorEngineTest, TorchesBurnOnEverySpaceOrStepInTheDarkOnly) {
     W.AddPartyItem(itTorch, 1);
     W.Enter(ltDungeon, {".....", ".....", ".....", ".....", "#...."}, false, 0);
     W.Keys({VK_SPACE});
-    EXPECT_EQ(Host.Log.count("Torch used."), 2);   // every torch with uses left loses one
+    EXPECT_EQ(Host.Log.count("Torch used."), 2); // every torch with uses left loses one
     EXPECT_EQ(E.TorchIncrements(), 99);
-    W.Keys({VK_LEFT, VK_LEFT});   // the second step is refused by the wall and burns all the same
+    W.Keys({VK_LEFT, VK_LEFT}); // the second step is refused by the wall and burns all the same
     EXPECT_EQ(E.PlayerPos, QPoint(1, 4));
     EXPECT_EQ(E.TorchIncrements(), 97);
     EXPECT_EQ(W.Context.Party->Chest->InventoryItems[0]->HitPoints, 1);
@@ -534,7 +491,7 @@ TEST_F(IndoorEngineTest, GetRemovesOnlyAWhollyEmptyChest) {
     Host.OnTransfer = [](TContainerOfInventory* Chest) { Chest->InventoryItems.clear(); };
     W.Keys({KeyOfChar('G'), VK_UP});
     ASSERT_EQ(Host.Transfers.size(), 1u);
-    EXPECT_EQ(W.Place.Chests.size(), 2u);   // the sword is still in it
+    EXPECT_EQ(W.Place.Chests.size(), 2u); // the sword is still in it
     Host.OnTransfer = [](TContainerOfInventory* Chest) { Chest->Weapons.clear(); };
     W.Keys({KeyOfChar('G'), VK_UP});
     EXPECT_EQ(W.Place.Chests.size(), 1u);
@@ -559,7 +516,7 @@ TEST_F(IndoorEngineTest, SearchLookAndUseTiles) {
     W.Keys({KeyOfChar('L'), VK_LEFT});
     EXPECT_EQ(Host.Log.last(), "A carved stone.");
     W.Keys({KeyOfChar('L'), VK_RIGHT});
-    EXPECT_EQ(Host.Log.mid(Host.Log.size() - 1), QStringList{"Unknown"});   // the altar has no name
+    EXPECT_EQ(Host.Log.mid(Host.Log.size() - 1), QStringList{"Unknown"}); // the altar has no name
     W.Keys({KeyOfChar('U'), VK_LEFT, KeyOfChar('U'), VK_RIGHT, KeyOfChar('U'), VK_SPACE});
     EXPECT_EQ(Host.Calls, (QStringList{"UseLadder(down)", "UseAlter"}));
     E.PlayerPos = QPoint(1, 4);
@@ -580,7 +537,7 @@ TEST_F(IndoorEngineTest, SpellsByTitle) {
     Hero()->Intelligence = 12;
     W.Enter(ltTown, {".....", ".....", ".....", ".....", ".#..."});
     E.PlayerPos = QPoint(0, 4);
-    W.Keys({VK_RIGHT});   // refused by the wall, but it sets the facing
+    W.Keys({VK_RIGHT}); // refused by the wall, but it sets the facing
     // Teleport 3 cells right, over the wall: cost 2 x 3 x 1 member.
     auto teleport = spell("Teleport", 2, 3);
     E.CastSpell(teleport.get(), Hero(), nullptr);
@@ -668,10 +625,10 @@ TEST_F(IndoorEngineTest, ALairMonsterStepsAtTwoCellsAndNotAtThree) {
     W.Enter(ltDungeon, Filled(10, 10, '.'), false, 2);
     E.PlayerPos = QPoint(4, 4);
     E.MoveCharacters();
-    EXPECT_EQ(QPoint(near->X, near->Y), QPoint(3, 3));   // two cells on both axes
-    EXPECT_EQ(QPoint(far->X, far->Y), QPoint(7, 4));     // three columns away
+    EXPECT_EQ(QPoint(near->X, near->Y), QPoint(3, 3)); // two cells on both axes
+    EXPECT_EQ(QPoint(far->X, far->Y), QPoint(7, 4));   // three columns away
     EXPECT_EQ(QPoint(fixed->X, fixed->Y), QPoint(6, 6));
-    E.MoveCharacters();   // near is now beside the player
+    E.MoveCharacters(); // near is now beside the player
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 1);
 }
 
@@ -682,11 +639,11 @@ TEST_F(IndoorEngineTest, MonstersWalkThroughCharactersAndStartOneBattleWithinOne
     W.Enter(ltDungeon, Filled(9, 9, '.'), false, 2);
     E.PlayerPos = QPoint(4, 4);
     E.MoveCharacters();
-    EXPECT_EQ(QPoint(orc->X, orc->Y), QPoint(4, 2));   // onto the baker's cell
+    EXPECT_EQ(QPoint(orc->X, orc->Y), QPoint(4, 2)); // onto the baker's cell
     W.Keys({VK_SPACE});
     EXPECT_EQ(QPoint(orc->X, orc->Y), QPoint(4, 3));
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 0);
-    W.Keys({VK_SPACE});   // the orc is beside the player: one battle, and the pass ends
+    W.Keys({VK_SPACE}); // the orc is beside the player: one battle, and the pass ends
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 1);
     EXPECT_EQ(Host.Monster, orc);
     EXPECT_EQ(E.PointBeforeBattle(), QPoint(4, 4));
@@ -703,13 +660,13 @@ TEST_F(IndoorEngineTest, ASlainLeaderNeitherFightsNorMovesAndTheTimerClearsItAwa
     EXPECT_EQ(QPoint(dead->X, dead->Y), QPoint(4, 3));
     E.GameTimerTick();
     EXPECT_TRUE(W.Place.Parties.empty());
-    EXPECT_EQ(dead->Title, "Dead");   // kept alive, not freed
+    EXPECT_EQ(dead->Title, "Dead"); // kept alive, not freed
 }
 
 TEST_F(IndoorEngineTest, SightOfAMonster) {
-    W.Enter(ltDungeon, {"..............................",
-                        "..........^...................",
-                        ".............................."}, false, 2);
+    W.Enter(ltDungeon,
+            {"..............................", "..........^...................", ".............................."},
+            false, 2);
     E.PlayerPos = QPoint(0, 0);
     EXPECT_TRUE(E.MonsterCanSeePlayer(QPoint(6, 2)));
     EXPECT_FALSE(E.MonsterCanSeePlayer(QPoint(10, 2)));

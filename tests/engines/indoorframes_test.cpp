@@ -70,7 +70,7 @@ TEST_F(IndoorFramesTest, DarkDungeonWithoutATorchShowsOnlyTheCellsBesideThePlaye
     W.Keys({VK_SPACE});
     EXPECT_FALSE(Black(15, 14));
     EXPECT_FALSE(Black(16, 15));
-    EXPECT_FALSE(Black(16, 14));   // a path diagonal
+    EXPECT_FALSE(Black(16, 14)); // a path diagonal
     EXPECT_TRUE(Black(15, 12));
     EXPECT_TRUE(Black(18, 16));
     Save("dungeon-dark");
@@ -84,9 +84,9 @@ TEST_F(IndoorFramesTest, DarkDungeonWithATorchShowsFiveCellsUpToTheWall) {
     W.Enter(ltDungeon, Dungeon(), false, 0);
     W.Engine.PlayerPos = QPoint(15, 15);
     W.Keys({VK_SPACE});
-    EXPECT_FALSE(Black(15, 11));   // four up
-    EXPECT_FALSE(Black(12, 15));   // the wall itself
-    EXPECT_TRUE(Black(11, 15));    // behind the wall
+    EXPECT_FALSE(Black(15, 11)); // four up
+    EXPECT_FALSE(Black(12, 15)); // the wall itself
+    EXPECT_TRUE(Black(11, 15));  // behind the wall
     EXPECT_TRUE(Black(15, 9));
     Save("dungeon-torch");
 }
@@ -141,7 +141,7 @@ TEST_F(IndoorFramesTest, TheAttackPictureShowsOnThePlayerForThreeDraws) {
     W.Enter(ltTown, Filled(6, 4, '.'), false, 2);
     const QImage party = W.Screen.LastFrame.copy(QRect((W.Engine.PlayerPos - W.Engine.CameraPos) * 32, QSize(32, 32)));
     W.AddPartyItem(itPowder, 1);
-    W.Context.Party->Characters().front()->Dexterity = -100;   // the blast fails
+    W.Context.Party->Characters().front()->Dexterity = -100; // the blast fails
     W.Context.Party->Characters().front()->HitPoints = 100;
     W.Keys({KeyOfChar('X'), VK_UP});
     auto playerCell = [&] {
@@ -166,11 +166,11 @@ TEST_F(IndoorFramesTest, RestEffectDarkensAndClearsAndStopsWhenPaused) {
     const int areas = W.Screen.MapAreas;
     W.Engine.DoRestEffect();
     ASSERT_EQ(frames.size(), 82u);
-    EXPECT_EQ(W.Screen.MapAreas, areas);  // the rest's pictures keep the map's area
-    EXPECT_EQ(frames[0], before);   // k = 40: nothing dark yet
+    EXPECT_EQ(W.Screen.MapAreas, areas); // the rest's pictures keep the map's area
+    EXPECT_EQ(frames[0], before);        // k = 40: nothing dark yet
     EXPECT_EQ(frames[40].pixelColor(5, 5), QColor(0, 0, 0));
     EXPECT_EQ(frames[40].pixelColor(320, 240), QColor(0, 0, 0));
-    EXPECT_NE(frames[20].pixelColor(320, 240), frames[20].pixelColor(5, 5));   // dark from the middle out
+    EXPECT_NE(frames[20].pixelColor(320, 240), frames[20].pixelColor(5, 5)); // dark from the middle out
     EXPECT_EQ(frames[81], before);
 
     frames.clear();

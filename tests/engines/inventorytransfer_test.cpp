@@ -29,8 +29,7 @@ std::unique_ptr<TInventoryItem> Item(const QString& Title, TInventoryType Type, 
 QStringList Titles(const TContainerOfInventory& Container) {
     QStringList titles;
     for (const auto& entry : Container.InventoryItems)
-        titles << entry->Title + "=" +
-                      QString::number(entry->ItemType == itGold ? entry->GoldCoins : entry->HitPoints);
+        titles << entry->Title + "=" + QString::number(entry->ItemType == itGold ? entry->GoldCoins : entry->HitPoints);
     for (const TWeaponItem* weapon : Container.Weapons)
         titles << weapon->Title;
     for (const TArmorItem* armour : Container.Armor)
@@ -80,6 +79,7 @@ TEST_F(InventoryTransferTest, GeneralThingsMoveUnderTheirRules) {
         bool Moved;
         QStringList FoundAfter, ChestAfter, MemberAfter;
     };
+    // clang-format off
     const TCase cases[] = {
         {"a stack into the party chest takes every general thing along", "Torches", false, true, {},
          {"Gold Coins=15", "Rations=3", "Torches=2", "Healing Potion=6"}, {}},
@@ -90,12 +90,13 @@ TEST_F(InventoryTransferTest, GeneralThingsMoveUnderTheirRules) {
         {"a potion is not handed over by the rules", "Healing Potion", true, false,
          {"Gold Coins=5", "Rations=3", "Torches=2", "Healing Potion=6"}, {"Gold Coins=10"}, {}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TWorld fresh;
         TContainerOfInventory* target = c.ToMember ? fresh.Ann->Possesions.get() : fresh.Party.Chest.get();
-        const TTransferOutcome outcome = TransferThing(Find(fresh.Found, c.Thing), &fresh.Found, target,
-                                                       fresh.Party.Chest.get(), TTransferScene());
+        const TTransferOutcome outcome =
+            TransferThing(Find(fresh.Found, c.Thing), &fresh.Found, target, fresh.Party.Chest.get(), TTransferScene());
         EXPECT_EQ(outcome.Moved, c.Moved);
         EXPECT_TRUE(outcome.Message.isEmpty());
         EXPECT_EQ(Titles(fresh.Found), c.FoundAfter);
@@ -155,19 +156,22 @@ TEST_F(InventoryTransferTest, TickedThingsAreCarriedOutInOrder) {
         int HitPoints;
         QStringList FoundAfter, MemberAfter;
     };
+    // clang-format off
     const TCase cases[] = {
         {"the potion is drunk, the gold gathers the rest once", false, {}, 16, {}, {"Leather"}},
         // The gold still gathers every general thing, the potion among them.
         {"in battle armour stays and the potion is not drunk", true, {"Can not change armor in battle."}, 10,
          {"Leather"}, {}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TWorld fresh;
         fresh.Found.Armor.push_back(leather);
         // The potion first: once drunk it is gone before the gold gathers the rest.
-        const std::vector<TInventoryThing> ticked = {Find(fresh.Found, "Healing Potion"), Find(fresh.Found, "Gold Coins"),
-                                                     Find(fresh.Found, "Rations"), leather};
+        const std::vector<TInventoryThing> ticked = {Find(fresh.Found, "Healing Potion"),
+                                                     Find(fresh.Found, "Gold Coins"), Find(fresh.Found, "Rations"),
+                                                     leather};
         TTransferScene scene;
         scene.InBattle = c.InBattle;
         const QStringList messages = TransferThings(ticked, fresh.Found, nullptr, *fresh.Ann->Possesions, fresh.Ann,
@@ -189,4 +193,4 @@ TEST_F(InventoryTransferTest, RemovedThingsLeaveTheChest) {
     EXPECT_EQ(Catalogue.WeaponList.size(), 1u) << "the catalogue keeps its weapon";
 }
 
-}  // namespace
+} // namespace

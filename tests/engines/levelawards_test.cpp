@@ -125,4 +125,4 @@ TEST(LevelAwardsTest, BoughtPointsNeedTheGoldThenTheYes) {
     EXPECT_EQ(BuyLevelPoints(member, nullptr, 1, true).State, TPointPurchase::Refused);
 }
 
-}  // namespace
+} // namespace

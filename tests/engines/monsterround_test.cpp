@@ -31,8 +31,8 @@ TEST_F(MonsterRoundTest, FarFromThePartyTheGroupKeepsToItsBossUntilAMemberComesN
     struct TCase {
         const char* Name;
         QPoint MemberAt;
-        QPoint FirstTo;   // monster 1 starts at (5, 1)
-        QPoint SecondTo;  // monster 2 starts at (2, 5)
+        QPoint FirstTo;  // monster 1 starts at (5, 1)
+        QPoint SecondTo; // monster 2 starts at (2, 5)
     };
     const TCase Cases[] = {
         // Monster 1 has strayed 4 columns: back toward the boss in columns, toward
@@ -72,18 +72,19 @@ TEST_F(MonsterRoundTest, OfTwoMonstersTheFlaggedBossActsAsAnOrdinaryOne) {
 
 TEST_F(MonsterRoundTest, AMonsterStrikesDiagonallyTheBossOnlyInFourDirections) {
     Start(1, 3);
-    Monster(0)->RangeCount = 2;  // a boss must be able to cast to act at all
+    Monster(0)->RangeCount = 2; // a boss must be able to cast to act at all
     Monster(0)->RangeAttack = "Spear";
     Place(Member(0), 5, 5);
-    Place(Monster(1), 6, 6);     // diagonal: strikes
-    Place(Monster(0), 4, 4);     // diagonal boss: its step lands on the member, it stays
+    Place(Monster(1), 6, 6); // diagonal: strikes
+    Place(Monster(0), 4, 4); // diagonal boss: its step lands on the member, it stays
     Place(Monster(2), 9, 1);
     Script({20, 1, 3});
     PassTurns();
     EXPECT_EQ(Member(0)->HitPoints, 17);
     const QString Blow = "Goblin attacks M1 with Club damage 3";
     EXPECT_TRUE(Round().contains(Blow + "\r\n"));
-    EXPECT_TRUE(Engine.AIBattleLog().contains(QString("Player ID: %1 %2 On Adversary ID: 1").arg(Template->ID).arg(Blow)));
+    EXPECT_TRUE(
+        Engine.AIBattleLog().contains(QString("Player ID: %1 %2 On Adversary ID: 1").arg(Template->ID).arg(Blow)));
     EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(4, 4));
     EXPECT_EQ(Engine.AIBattleLog().first(), QString("Player ID: %1 Goblin moved to X:4 Y:4").arg(Template->ID));
 }
@@ -92,9 +93,9 @@ TEST_F(MonsterRoundTest, AStepOntoAnotherMonsterOrAMemberIsAStay) {
     Start(2, 2);
     Place(Member(0), 1, 5);
     Place(Member(1), 9, 5);
-    Place(Monster(0), 3, 5);  // next step (2, 5)... blocked by monster 1
-    Place(Monster(1), 2, 5);  // next to member 0: strikes it
-    Script({1, 10});          // monster 1 misses
+    Place(Monster(0), 3, 5); // next step (2, 5)... blocked by monster 1
+    Place(Monster(1), 2, 5); // next to member 0: strikes it
+    Script({1, 10});         // monster 1 misses
     PassTurns();
     EXPECT_EQ(QPoint(Monster(0)->X, Monster(0)->Y), QPoint(3, 5));
     EXPECT_TRUE(Round().contains("Goblin stayed still\r\n"));
@@ -117,7 +118,7 @@ TEST_F(MonsterRoundTest, ACasterShootsAlongItsLineUnlessAMonsterStandsBetween) {
         Monster(0)->RangeAttack = "Bow";
         Place(Monster(1), Case.Blocker ? 4 : 1, Case.Blocker ? 5 : 9);
         if (Case.Shoots)
-            Script({30, 1, 0});  // Bow range damage 0..0
+            Script({30, 1, 0}); // Bow range damage 0..0
         PassTurns();
         EXPECT_EQ(Round().contains("Goblin attacks M1 with Bow"), Case.Shoots) << Case.Name;
         EXPECT_EQ(Monster(0)->X, Case.Shoots ? 1 : 2) << Case.Name;
@@ -128,9 +129,9 @@ TEST_F(MonsterRoundTest, CastRangeFindsOneMemberInLineOrNone) {
     Start(3, 2);
     Place(Monster(0), 5, 5);
     Place(Monster(1), 5, 7);
-    Place(Member(0), 5, 9);  // in the column, behind monster 1
-    Place(Member(1), 1, 1);  // in no line
-    Place(Member(2), 8, 5);  // in the row
+    Place(Member(0), 5, 9); // in the column, behind monster 1
+    Place(Member(1), 1, 1); // in no line
+    Place(Member(2), 8, 5); // in the row
     EXPECT_EQ(Engine.GetCharacterInCastRange(Monster(0)), Member(2));
     Place(Member(2), 8, 6);
     EXPECT_EQ(Engine.GetCharacterInCastRange(Monster(0)), nullptr);
@@ -249,7 +250,7 @@ TEST_F(BattleSpellTest, HideSetsTheCasterAsideForTheMonstersRoundsItLasts) {
     TBaseCharacter* Second = Member(1);
     Place(First, 5, 5);
     Place(Second, 8, 8);
-    Place(Monster(0), 5, 6);  // next to the first member
+    Place(Monster(0), 5, 6); // next to the first member
     TSpellItem Hide = Spell("Hide", stMove, 2, 2);
     Engine.CastSpell(&Hide, First, nullptr);
     EXPECT_EQ(Host.BattleLog, QStringList{"Hide spell cast"});
@@ -272,10 +273,12 @@ TEST_F(BattleSpellTest, CharmedMonstersStrikeByTheFourComparisons) {
         QPoint Other;
         bool Strikes;
     };
+    // clang-format off
     const TCase Cases[] = {
         {{6, 9}, true}, {{4, 0}, true}, {{0, 6}, true}, {{9, 4}, true},  // a column or a row off
         {{7, 7}, false}, {{5, 5}, false}, {{3, 3}, false},
     };
+    // clang-format on
     for (const TCase& Case : Cases) {
         Party.Clear();
         Host.BattleLog.clear();
@@ -283,11 +286,12 @@ TEST_F(BattleSpellTest, CharmedMonstersStrikeByTheFourComparisons) {
         Place(Member(0), 11, 11);
         Place(Monster(0), 5, 5);
         Place(Monster(1), Case.Other.x(), Case.Other.y());
-        Monster(1)->MinLevel = 5;    // above the charm: it strikes nobody
-        Monster(1)->HitPoints = 0;   // a dead target: the blow fails without a roll
+        Monster(1)->MinLevel = 5;  // above the charm: it strikes nobody
+        Monster(1)->HitPoints = 0; // a dead target: the blow fails without a roll
         TSpellItem Charm = Spell("Charm", stMove, 1);
         Engine.CastSpell(&Charm, Member(0), nullptr);
         PassTurns();
-        EXPECT_EQ(Round().count("Charm Attack failed"), Case.Strikes ? 1 : 0) << Case.Other.x() << "," << Case.Other.y();
+        EXPECT_EQ(Round().count("Charm Attack failed"), Case.Strikes ? 1 : 0)
+            << Case.Other.x() << "," << Case.Other.y();
     }
 }

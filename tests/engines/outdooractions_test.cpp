@@ -20,7 +20,7 @@ struct TActionCase {
     std::function<void(class OutDoorAction&)> Arrange;
     QStringList Log;
     bool ModeStays;
-    bool Moves;  // the step went on with the move (the party stands on (3, 1))
+    bool Moves; // the step went on with the move (the party stands on (3, 1))
 };
 
 class OutDoorAction : public TWildernessTest, public ::testing::WithParamInterface<TActionCase> {
@@ -56,33 +56,59 @@ const QString Hint = "There are no characters in that location.  Try to move clo
 INSTANTIATE_TEST_SUITE_P(
     Table, OutDoorAction,
     ::testing::Values(
-        TActionCase{"talkToNobody", 'T', [](OutDoorAction& T) { T.AddNPC(0, 0); },
-                    {"Use the arrow keys to select who you want to start a conversation with.", Hint}, false, true},
-        TActionCase{"talkWithoutParties", 'T', [](OutDoorAction&) {},
+        TActionCase{"talkToNobody",
+                    'T',
+                    [](OutDoorAction& T) { T.AddNPC(0, 0); },
+                    {"Use the arrow keys to select who you want to start a conversation with.", Hint},
+                    false,
+                    true},
+        TActionCase{"talkWithoutParties",
+                    'T',
+                    [](OutDoorAction&) {},
                     {"Use the arrow keys to select who you want to start a conversation with.",
-                     "No party members in this location."}, true, false},
-        TActionCase{"talkToAHermit", 'T', [](OutDoorAction& T) { T.AddNPC(3, 1); },
-                    {"Use the arrow keys to select who you want to start a conversation with.", "Greetings"}, false,
+                     "No party members in this location."},
+                    true,
                     false},
-        TActionCase{"talkToACow", 'T', [](OutDoorAction& T) { T.AddNPC(3, 1, "Cow"); },
-                    {"Use the arrow keys to select who you want to start a conversation with.", "Mooo."}, false,
+        TActionCase{"talkToAHermit",
+                    'T',
+                    [](OutDoorAction& T) { T.AddNPC(3, 1); },
+                    {"Use the arrow keys to select who you want to start a conversation with.", "Greetings"},
+                    false,
+                    false},
+        TActionCase{"talkToACow",
+                    'T',
+                    [](OutDoorAction& T) { T.AddNPC(3, 1, "Cow"); },
+                    {"Use the arrow keys to select who you want to start a conversation with.", "Mooo."},
+                    false,
                     false},
         TActionCase{"joinNobody", 'J', [](OutDoorAction&) {}, {"Can not join."}, false, true},
         TActionCase{"joinAStranger", 'J', [](OutDoorAction& T) { T.AddNPC(3, 1); }, {"No thanks."}, false, false},
         TActionCase{"joinInTestMode", 'J', [](OutDoorAction& T) { T.TestMode = true; }, {}, true, false},
-        TActionCase{"attackAHermit", 'A', [](OutDoorAction& T) { T.AddNPC(3, 1); },
-                    {"You can only attack monsters."}, false, false},
-        TActionCase{"attackNobody", 'A', [](OutDoorAction& T) { T.AddNPC(0, 0); },
-                    {"You can only attack monsters."}, false, false},
+        TActionCase{"attackAHermit",
+                    'A',
+                    [](OutDoorAction& T) { T.AddNPC(3, 1); },
+                    {"You can only attack monsters."},
+                    false,
+                    false},
+        TActionCase{"attackNobody",
+                    'A',
+                    [](OutDoorAction& T) { T.AddNPC(0, 0); },
+                    {"You can only attack monsters."},
+                    false,
+                    false},
         TActionCase{"attackWithoutParties", 'A', [](OutDoorAction&) {}, {}, true, true},
         TActionCase{"attackInTestMode", 'A', [](OutDoorAction& T) { T.TestMode = true; }, {}, true, false},
-        TActionCase{"attackTheSecondMonster", 'A',
+        TActionCase{"attackTheSecondMonster",
+                    'A',
                     [](OutDoorAction& T) {
                         T.AddMonster(0, 0, charMTFixed);
                         T.AddMonster(3, 1, charMTFixed);
                     },
-                    {"Let the battle begin."}, false, false},
-        TActionCase{"lookAtAMarker", 'L',
+                    {"Let the battle begin."},
+                    false,
+                    false},
+        TActionCase{"lookAtAMarker",
+                    'L',
                     [](OutDoorAction& T) {
                         auto marker = std::make_unique<TVisualMarker>();
                         marker->X = 3;
@@ -90,18 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                         marker->Description = "An old well.";
                         T.OpenAdventure().Locations[0]->VisualMarkers.push_back(std::move(marker));
                     },
-                    {"An old well."}, false, false},
-        TActionCase{"lookAtAStranger", 'L', [](OutDoorAction& T) { T.AddNPC(3, 1); }, {"Unknown character"}, false,
+                    {"An old well."},
+                    false,
                     false},
-        TActionCase{"lookAtAnAcquaintance", 'L',
+        TActionCase{
+            "lookAtAStranger", 'L', [](OutDoorAction& T) { T.AddNPC(3, 1); }, {"Unknown character"}, false, false},
+        TActionCase{"lookAtAnAcquaintance",
+                    'L',
                     [](OutDoorAction& T) {
                         TBaseCharacter* npc = T.AddNPC(3, 1);
                         npc->PastConversation = "Hello.";
                         npc->ClassName = "Hermit";
                     },
-                    {"Hermit () "}, false, false},
+                    {"Hermit () "},
+                    false,
+                    false},
         TActionCase{"lookAtGrass", 'L', [](OutDoorAction&) {}, {"Grass"}, false, false},
-        TActionCase{"lookAtATown", 'L',
+        TActionCase{"lookAtATown",
+                    'L',
                     [](OutDoorAction& T) {
                         TLocation& town = AddLocation(T.OpenAdventure(), 1, ltTown);
                         town.SetTitle("Millbrook");
@@ -110,39 +142,69 @@ INSTANTIATE_TEST_SUITE_P(
                         T.OpenAdventure().Locations[0]->SetMapTiles(QString(" 0").repeated(8) + " 5" +
                                                                     QString(" 0").repeated(6));
                     },
-                    {"Unknown", "Millbrook"}, false, false},
+                    {"Unknown", "Millbrook"},
+                    false,
+                    false},
         TActionCase{"swapWithAHermit", 'M', [](OutDoorAction& T) { T.AddNPC(3, 1); }, {}, false, true},
-        TActionCase{"swapWithAnEvilMonster", 'M',
-                    [](OutDoorAction& T) { T.AddMonster(3, 1, charMTFixed)->Alignment = altEvil; }, {}, false,
+        TActionCase{"swapWithAnEvilMonster",
+                    'M',
+                    [](OutDoorAction& T) { T.AddMonster(3, 1, charMTFixed)->Alignment = altEvil; },
+                    {},
+                    false,
                     false},
         TActionCase{"restTooEarly", 'R', [](OutDoorAction&) {}, {"To early to rest."}, false, false},
-        TActionCase{"searchAHiddenChest", 'S', [](OutDoorAction& T) { T.AddChest(3, 1, false); }, {"Chest found."},
-                    false, false},
+        TActionCase{"searchAHiddenChest",
+                    'S',
+                    [](OutDoorAction& T) { T.AddChest(3, 1, false); },
+                    {"Chest found."},
+                    false,
+                    false},
         TActionCase{"searchBeforeForagingIsDue", 'S', [](OutDoorAction&) {}, {"Nothing found."}, false, true},
-        TActionCase{"unlockWithoutASelection", 'P', [](OutDoorAction&) {}, {"Please select a character to attempt"},
-                    false, false},
-        TActionCase{"unlockAnOpenChest", 'P',
+        TActionCase{"unlockWithoutASelection",
+                    'P',
+                    [](OutDoorAction&) {},
+                    {"Please select a character to attempt"},
+                    false,
+                    false},
+        TActionCase{"unlockAnOpenChest",
+                    'P',
                     [](OutDoorAction& T) {
                         T.FakeHost().Selected = T.AddMember("Cara");
                         T.AddChest(3, 1);
                     },
-                    {}, true, true},
-        TActionCase{"unlockNoChest", 'P', [](OutDoorAction& T) { T.FakeHost().Selected = T.AddMember("Cara"); }, {},
-                    true, true},
-        TActionCase{"unlockAHiddenChest", 'P',
+                    {},
+                    true,
+                    true},
+        TActionCase{"unlockNoChest",
+                    'P',
+                    [](OutDoorAction& T) { T.FakeHost().Selected = T.AddMember("Cara"); },
+                    {},
+                    true,
+                    true},
+        TActionCase{"unlockAHiddenChest",
+                    'P',
                     [](OutDoorAction& T) {
                         T.FakeHost().Selected = T.AddMember("Cara");
                         T.AddChest(3, 1, false, true);
                     },
-                    {}, false, false},
-        TActionCase{"unlockARefusedCharacter", 'P',
+                    {},
+                    false,
+                    false},
+        TActionCase{"unlockARefusedCharacter",
+                    'P',
                     [](OutDoorAction& T) {
                         T.FakeHost().Selected = T.AddMember("Cara");
                         T.AddChest(3, 1, true, true)->UnlockattempstBy = ";Brom;Cara";
                     },
-                    {"This character already attempted and failed to unlock the chest."}, false, false},
-        TActionCase{"getFromALockedChest", 'G', [](OutDoorAction& T) { T.AddChest(3, 1, true, true); },
-                    {"Chest is locked."}, false, false},
+                    {"This character already attempted and failed to unlock the chest."},
+                    false,
+                    false},
+        TActionCase{"getFromALockedChest",
+                    'G',
+                    [](OutDoorAction& T) { T.AddChest(3, 1, true, true); },
+                    {"Chest is locked."},
+                    false,
+                    false},
         TActionCase{"getFromAHiddenChest", 'G', [](OutDoorAction& T) { T.AddChest(3, 1, false); }, {}, false, false},
         TActionCase{"getNoChest", 'G', [](OutDoorAction&) {}, {}, false, false},
         TActionCase{"castHandsToThePlayScreen", 'C', [](OutDoorAction&) {}, {}, true, false}),
@@ -234,7 +296,7 @@ TEST_F(OutDoorActions, ADroppedOffMemberStandsAloneAndRejoinsAsItLeft) {
     EXPECT_TRUE(Host.Log.isEmpty());
 
     Host.Selected = Party.Characters()[0];
-    Press('D');  // the only member stays
+    Press('D'); // the only member stays
     Press(VK_LEFT);
     EXPECT_EQ(Party.Characters().size(), 1u);
 
@@ -308,7 +370,7 @@ TEST_F(OutDoorActions, UnlockingIsRememberedPerCharacter) {
     TContainerOfInventory* chest = AddChest(3, 1, true, true);
     Start(2, 1);
     Host.Selected = brom;
-    Script({100});  // Brom's roll fails
+    Script({100}); // Brom's roll fails
     Press('P');
     Press(VK_RIGHT);
     EXPECT_EQ(Host.Log.last(), "Unlock attempt failed.");
@@ -355,7 +417,7 @@ TEST_F(OutDoorActions, SearchingAChestLetsTheMonstersMoveAndForagingWhenDueMayFi
     Press(VK_RIGHT);
     EXPECT_EQ(wolf->X, 9);
     TOutDoorEngineProbe::ForageCount(*Engine) = 0;
-    Script({0});  // the forage roll: 1, within grass's 10 + 2
+    Script({0}); // the forage roll: 1, within grass's 10 + 2
     Press('S');
     Press(VK_UP);
     EXPECT_EQ(Host.Log.last(), "Rations added for each party member");

@@ -23,7 +23,7 @@ protected:
 struct TAdjustCase {
     const char* Name;
     int Width, Height;
-    std::vector<QPoint> Places;  // towns, in list order
+    std::vector<QPoint> Places; // towns, in list order
     std::vector<QPoint> After;
 };
 
@@ -48,7 +48,7 @@ TEST_P(OutDoorAdjust, PlacesSharingACellAreMovedToFreeCells) {
         if (c.Places[i] != c.After[i]) {
             EXPECT_EQ(CellAt(c.After[i].x(), c.After[i].y()), ttTown) << "stamped " << i;
         }
-    EXPECT_FALSE(Engine->AdjustLocations());  // the next start moves nothing
+    EXPECT_FALSE(Engine->AdjustLocations()); // the next start moves nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         TAdjustCase{"slideDownTheLastColumn", 4, 4, {{3, 1}, {3, 1}, {3, 2}}, {{3, 1}, {3, 2}, {3, 3}}},
         // The walk reaches the taken corner; the first free cell from the bottom right ends it.
         TAdjustCase{"cornerEnds", 3, 2, {{1, 1}, {2, 1}, {2, 1}}, {{1, 1}, {2, 1}, {0, 1}}},
-        TAdjustCase{"cornerFallsBackToTheRowAbove", 3, 2, {{0, 1}, {1, 1}, {2, 1}, {1, 1}},
-                    {{0, 1}, {1, 1}, {2, 1}, {2, 0}}},
+        TAdjustCase{
+            "cornerFallsBackToTheRowAbove", 3, 2, {{0, 1}, {1, 1}, {2, 1}, {1, 1}}, {{0, 1}, {1, 1}, {2, 1}, {2, 0}}},
         TAdjustCase{"offMapUntouched", 3, 3, {{7, 1}, {7, 1}, {-1, 0}}, {{7, 1}, {7, 1}, {-1, 0}}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -85,13 +85,13 @@ TEST_F(OutDoorEngineStart, TheStartRepairsDeepWaterAndOrphanPlaceTilesButKeepsSh
     SetMap({"WW.T", "WWWh", "..DW"});
     Place(1, ltDungeon, 2, 2);
     Start(0, 0);
-    EXPECT_EQ(CellAt(0, 0), ttDeepWater);  // at the map's edge
-    EXPECT_EQ(CellAt(1, 1), ttWater);      // grass beside it
+    EXPECT_EQ(CellAt(0, 0), ttDeepWater); // at the map's edge
+    EXPECT_EQ(CellAt(1, 1), ttWater);     // grass beside it
     EXPECT_EQ(CellAt(3, 2), ttWater);
-    EXPECT_EQ(CellAt(3, 0), ttGrass);      // a town tile without a town
+    EXPECT_EQ(CellAt(3, 0), ttGrass); // a town tile without a town
     EXPECT_EQ(CellAt(3, 1), ttShrine);
     EXPECT_EQ(CellAt(2, 2), ttDungeon);
-    EXPECT_TRUE(Wilderness->MapTiles().contains(" 5"));  // the map text is not rewritten
+    EXPECT_TRUE(Wilderness->MapTiles().contains(" 5")); // the map text is not rewritten
     EXPECT_TRUE(Engine->Initialized);
 }
 
@@ -151,7 +151,7 @@ TEST_F(OutDoorEngineStart, TheNextInitPutsThePartyBackWhereTheBattleBegan) {
     Engine->MoveCharacters();
     Engine->Init(Wilderness, false);
     EXPECT_EQ(Engine->PlayerPos, QPoint(2, 2));
-    Engine->Init(nullptr, false);  // without a place only the first fields change
+    Engine->Init(nullptr, false); // without a place only the first fields change
     EXPECT_EQ(Engine->PlayerPos, QPoint(2, 2));
 }
 

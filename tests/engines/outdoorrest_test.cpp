@@ -25,10 +25,10 @@ TEST_F(OutDoorRest, ForagingOnGrassBesideForestWaterAndHillWithARangerIsFortyOne
     SetMap({"FWH", "F.W", "HHF"});
     Start(1, 1);
     QString log;
-    Script({41});  // the roll is 42
+    Script({41}); // the roll is 42
     EXPECT_FALSE(Probe::Forage(*Engine, log, 1, 1));
     EXPECT_EQ(log, "");
-    Script({40, 54});  // the roll is 41; the cure roll 55, within a ranger's 55
+    Script({40, 54}); // the roll is 41; the cure roll 55, within a ranger's 55
     EXPECT_TRUE(Probe::Forage(*Engine, log, 1, 1));
     EXPECT_EQ(log, "Rations added for each party member Ayla cured.");
     ASSERT_EQ(Party.Chest->InventoryItems.size(), 1u);
@@ -49,7 +49,7 @@ TEST_F(OutDoorRest, ForagingOffTheMapFindsNothing) {
 
 struct TRestCase {
     const char* Name;
-    int Rations;  // -1: no ration item
+    int Rations; // -1: no ration item
     int ForageRoll;
     QString Report;
     int RationsAfter;
@@ -63,13 +63,13 @@ TEST_P(OutDoorRestTable, ARestEatsOneRationPerMemberWhenTwiceThatIsThere) {
     FourMembers();
     for (TBaseCharacter* member : Party.Characters())
         member->HitPoints = 10;
-    Party.Characters()[3]->HitPoints = 0;  // the fallen are not healed
+    Party.Characters()[3]->HitPoints = 0; // the fallen are not healed
     if (c.Rations >= 0)
         AddRations(c.Rations);
     SetGrass(3, 3);
     Start(1, 1);
     if (c.Rested)
-        Script({c.ForageRoll, 1, 2, 3, 100});  // three heals, no restock
+        Script({c.ForageRoll, 1, 2, 3, 100}); // three heals, no restock
     else
         Script({c.ForageRoll});
     QString log;
@@ -142,7 +142,7 @@ TEST_F(OutDoorRest, TheRestAnimationStopsWhenTheEngineIsPausedOrDestroyedMeanwhi
     EXPECT_TRUE(Probe::Rest(*Engine, log, 5, 5));
     EXPECT_LT(Screen.Frames - frames, 82);
     EXPECT_FALSE(Engine->TimerActive());
-    Press(VK_RIGHT);  // paused, but no longer asleep: Resume lets keys through again
+    Press(VK_RIGHT); // paused, but no longer asleep: Resume lets keys through again
     Engine->Resume();
     Press(VK_RIGHT);
     EXPECT_EQ(Engine->PlayerPos, QPoint(6, 5));
@@ -175,7 +175,7 @@ protected:
     void CastWith(int DX) {
         Start(2, 1);
         Press('C');
-        Press(DX > 0 ? VK_RIGHT : VK_LEFT);  // the play screen is asked; it calls back
+        Press(DX > 0 ? VK_RIGHT : VK_LEFT); // the play screen is asked; it calls back
         Engine->CastSpell(&Spell, Caster, nullptr);
     }
 };
@@ -226,7 +226,7 @@ TEST_F(OutDoorSpells, HealRestoresEveryMemberTheFallenToo) {
     Party.Characters()[1]->HitPoints = -2;
     CastWith(1);
     EXPECT_EQ(Party.Characters()[1]->HitPoints, 20);
-    EXPECT_EQ(Caster->MagicPoints, 7);  // filled to 9, then the cost
+    EXPECT_EQ(Caster->MagicPoints, 7); // filled to 9, then the cost
 }
 
 TEST_F(OutDoorSpells, RevealNamesPlacesAndChestsWithinTwentyCellsAndLightsTheMap) {
@@ -261,7 +261,7 @@ TEST_F(OutDoorSpells, RevealWithNothingNearSaysSo) {
 struct TUnsealCase {
     const char* Name;
     bool OnDungeon;
-    const char* SealHolder;  // "" none, "self", or another place
+    const char* SealHolder; // "" none, "self", or another place
     QString Log;
     bool Paid;
     bool Sealed;

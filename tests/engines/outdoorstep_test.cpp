@@ -41,7 +41,7 @@ TEST_F(OutDoorStep, PoisonStrikesEveryFourthPoisonedStepAndTheCountPausesWhileNo
     ayla->Poisoned = false;
     Press(VK_SPACE, 5);
     ayla->Poisoned = true;
-    Script({3});  // the damage roll, 0 to 4
+    Script({3}); // the damage roll, 0 to 4
     Press(VK_SPACE);
     EXPECT_EQ(ayla->HitPoints, 7);
     EXPECT_EQ(Host.Log.last(), " Ayla poison damage: 3");
@@ -63,7 +63,7 @@ class OutDoorPush : public TWildernessTest, public ::testing::WithParamInterface
 
 TEST_P(OutDoorPush, DifficultTerrainIsEnteredOnlyAfterRefusedPresses) {
     const TPushCase& c = GetParam();
-    AddMember("Ayla")->Poisoned = true;  // poisoned members are not poisoned again by a swamp
+    AddMember("Ayla")->Poisoned = true; // poisoned members are not poisoned again by a swamp
     const char row[] = {'.', '.', c.Terrain, '.', '\0'};
     SetMap({row});
     Start(1, 0, c.TestMode);
@@ -73,7 +73,7 @@ TEST_P(OutDoorPush, DifficultTerrainIsEnteredOnlyAfterRefusedPresses) {
         EXPECT_EQ(Engine->CurrentTileType, ttGrass);
     }
     if (c.TestMode == false && c.PressesToEnter > 3)
-        Script({4});  // the 4th step: poison damage roll of the poisoned member
+        Script({4}); // the 4th step: poison damage roll of the poisoned member
     Press(VK_RIGHT);
     EXPECT_EQ(Engine->PlayerPos, QPoint(2, 0));
     EXPECT_EQ(Engine->CurrentTileType, TerrainOfLetter(c.Terrain));
@@ -91,10 +91,10 @@ TEST_F(OutDoorStep, RefusedPushesAreSharedBetweenDifficultCells) {
     AddMember("Ayla");
     SetMap({"S.H"});
     Start(1, 0);
-    Script({100, 100});  // the swamp's poison check for Ayla on each refused press
+    Script({100, 100}); // the swamp's poison check for Ayla on each refused press
     Press(VK_LEFT, 2);
     EXPECT_EQ(Engine->PlayerPos, QPoint(1, 0));
-    Press(VK_RIGHT);  // the hill takes the shared count: entered at once
+    Press(VK_RIGHT); // the hill takes the shared count: entered at once
     EXPECT_EQ(Engine->PlayerPos, QPoint(2, 0));
 }
 
@@ -103,7 +103,7 @@ TEST_F(OutDoorStep, ARefusedPushIntoASwampMayPoison) {
     TBaseCharacter* brom = AddMember("Brom");
     SetMap({".S"});
     Start(0, 0);
-    Script({20, 21});  // Ayla's poison roll hits, Brom's misses
+    Script({20, 21}); // Ayla's poison roll hits, Brom's misses
     Press(VK_RIGHT);
     EXPECT_TRUE(ayla->Poisoned);
     EXPECT_FALSE(brom->Poisoned);
@@ -117,7 +117,7 @@ TEST_F(OutDoorStep, WallsDeepWaterAndTheMapEdgeAreNeverEnteredOutsideTestMode) {
     Press(VK_LEFT);
     Press(VK_UP);
     EXPECT_EQ(Engine->PlayerPos, QPoint(1, 0));
-    EXPECT_TRUE(StatusHas("0: Map Location: 1,0"));  // still a full step
+    EXPECT_TRUE(StatusHas("0: Map Location: 1,0")); // still a full step
 }
 
 TEST_F(OutDoorStep, ALeaderOnTheTargetCellBlocksTheMoveWhichStillCountsAsAStep) {
@@ -138,7 +138,7 @@ TEST_F(OutDoorStep, TheTwentyNinthMovingStepAfterARestRestsByItself) {
     EXPECT_EQ(Probe::RestRoundCount(*Engine), -7);
     const int logged = Host.Log.size();
     const int statusWrites = Host.Status.size();
-    Script({99});  // the rest's forage roll fails; there are no rations, so no rest
+    Script({99}); // the rest's forage roll fails; there are no rations, so no rest
     Press(VK_SPACE);
     EXPECT_EQ(Probe::RestRoundCount(*Engine), 21);
     ASSERT_EQ(Host.Log.size(), logged + 1);
@@ -154,7 +154,7 @@ struct TPursuitCase {
     QPoint Monster;
     TCharacterMovementType Movement;
     bool MountainBetween;
-    QPoint After;    // where the leader stands afterwards
+    QPoint After; // where the leader stands afterwards
     bool Battle;
 };
 
@@ -223,9 +223,9 @@ TEST_F(OutDoorStep, AStepTowardsAMonsterStartsTheBattleThroughTheKeys) {
     SetGrass(10, 3);
     TMonsterCharacter* monster = AddMonster(5, 1);
     Start(2, 1);
-    Press(VK_RIGHT);  // the party to 3, the wolf to 4
+    Press(VK_RIGHT); // the party to 3, the wolf to 4
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 0);
-    Press(VK_SPACE);  // the wolf steps on the party
+    Press(VK_SPACE); // the wolf steps on the party
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 1);
     EXPECT_EQ(Host.Monster, monster);
     EXPECT_EQ(Engine->PointBeforeBattle(), QPoint(3, 1));
@@ -240,7 +240,7 @@ TEST_F(OutDoorStep, ARestNextToTwoMonstersPostsOneBattle) {
     Start(5, 1);
     Probe::RestRoundCount(*Engine) = 0;
     Press('R');
-    Script({99, 2, 100});  // forage fails, Ayla heals 2, no restock
+    Script({99, 2, 100}); // forage fails, Ayla heals 2, no restock
     Press(VK_SPACE);
     EXPECT_EQ(Host.PostedCount(WM_START_BATTLE), 1);
     EXPECT_EQ(Party.Characters()[0]->HitPoints, 12);

@@ -48,7 +48,7 @@ TEST_F(OutDoorView, AMountainHidesWhatLiesBehindItButIsShownItself) {
     EXPECT_TRUE(ShowsTile(4, 2, ttMountain));
     EXPECT_TRUE(IsBlack(5, 2));
     EXPECT_TRUE(IsBlack(6, 2));
-    EXPECT_TRUE(ShowsTile(6, 0, ttGrass));  // off the line through the mountain
+    EXPECT_TRUE(ShowsTile(6, 0, ttGrass)); // off the line through the mountain
 }
 
 TEST_F(OutDoorView, OnForestThePartySeesSixCells) {
@@ -58,8 +58,8 @@ TEST_F(OutDoorView, OnForestThePartySeesSixCells) {
     EXPECT_TRUE(ShowsTile(7, 1, ttGrass));
     EXPECT_TRUE(IsBlack(8, 1));
     EXPECT_TRUE(ShowsTile(6, 2, ttGrass));
-    EXPECT_TRUE(IsBlack(7, 2));  // Manhattan distance 6 + 1
-    Engine->PlayerPos = QPoint(2, 1);  // on grass the radius is 50
+    EXPECT_TRUE(IsBlack(7, 2));       // Manhattan distance 6 + 1
+    Engine->PlayerPos = QPoint(2, 1); // on grass the radius is 50
     Engine->Resize();
     EXPECT_TRUE(ShowsTile(8, 1, ttGrass));
 }

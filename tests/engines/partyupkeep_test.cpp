@@ -71,12 +71,14 @@ TEST_F(PartyUpkeepTest, HungerWoundsTheLivingAndKillsTheWeak) {
         QStringList Deeds;
         bool Lost;
     };
+    // clang-format off
     const Case cases[] = {
         {1, {"Aldo 4", "Bera 1"}, {"Cedd has perished by starvation."}, false},
         {2, {"Aldo 3"}, {"Bera has perished by starvation.", "Cedd has perished by starvation."}, false},
         {5, {}, {"Aldo has perished by starvation.", "Bera has perished by starvation.",
                  "Cedd has perished by starvation."}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Damage);
         Party.Clear();

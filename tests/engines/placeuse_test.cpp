@@ -99,9 +99,9 @@ TEST_F(PlaceUseTest, LaddersLeadToTheirFloorAndOutOfTheDungeon) {
     crypt.DownStairsID = 5;
     lower.UpStairsID = 3;
 
-    EXPECT_EQ(ClimbLadder(Adventure, crypt, true).Target, nullptr);  // nothing above
+    EXPECT_EQ(ClimbLadder(Adventure, crypt, true).Target, nullptr); // nothing above
     lower.DownStairsID = 99;
-    EXPECT_EQ(ClimbLadder(Adventure, lower, false).Target, nullptr);  // a floor that is gone
+    EXPECT_EQ(ClimbLadder(Adventure, lower, false).Target, nullptr); // a floor that is gone
 
     TLadderClimb down = ClimbLadder(Adventure, crypt, false);
     EXPECT_EQ(down.Target, &lower);

@@ -172,7 +172,7 @@ TEST_F(PlaySessionTest, PartyLevelLeavesTheDeadOut) {
 }
 
 TEST_F(PlaySessionTest, APrayerHeardAtAShrineSetsThePartyLevel) {
-    Session->MyParty()->Add(PartyMember("Mira", 16, 5))->MaxHitPoints = 10;  // level 3
+    Session->MyParty()->Add(PartyMember("Mira", 16, 5))->MaxHitPoints = 10; // level 3
     TAdventure adventure;
     TLocation& shrine = AddLocation(adventure, 1, ltShrine);
     const TShrinePrayer prayer = Session->PrayAtShrine(shrine, {});

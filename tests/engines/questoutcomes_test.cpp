@@ -59,7 +59,8 @@ protected:
         return ::AddQuest(Adventure, ID, Type, Narrative, Mira->ID);
     }
 
-    static TInventoryItem& AddItem(TContainerOfInventory& Container, int ID, TInventoryType Type, const QString& Title) {
+    static TInventoryItem& AddItem(TContainerOfInventory& Container, int ID, TInventoryType Type,
+                                   const QString& Title) {
         auto item = std::make_unique<TInventoryItem>();
         item->ID = ID;
         item->ItemType = Type;
@@ -363,7 +364,7 @@ TEST_F(QuestOutcomesTest, APersonInCustodyIsDeliveredAndLeavesTheParty) {
 TEST_F(QuestOutcomesTest, DeliveringIsOfferedWhileSomeMemberIsInCustody) {
     EXPECT_FALSE(AnyMemberInCustody(nullptr));
     EXPECT_FALSE(AnyMemberInCustody(Scene.Party));
-    Fallen->InCustody = true;  // the last member counts too
+    Fallen->InCustody = true; // the last member counts too
     EXPECT_TRUE(AnyMemberInCustody(Scene.Party));
 }
 
@@ -404,8 +405,8 @@ TEST_F(QuestOutcomesTest, TheKnowledgeUpdateListsTheOtherCharactersAndReadsTheir
         const char* Sage;
         const char* Mira;
     } cases[] = {
-        {"two pairs", R"([{"ID":8,"KNOWLEDGE":" Crown found. "},{"ID":7,"KNOWLEDGE":"Thanks."}])", "Old lore. Crown found.",
-         " Thanks."},
+        {"two pairs", R"([{"ID":8,"KNOWLEDGE":" Crown found. "},{"ID":7,"KNOWLEDGE":"Thanks."}])",
+         "Old lore. Crown found.", " Thanks."},
         {"empty knowledge and unknown IDs are passed over", R"([{"ID":8,"KNOWLEDGE":" "},{"ID":99,"KNOWLEDGE":"x"}])",
          "Old lore.", ""},
         {"a reply that breaks off keeps what came before", R"([{"ID":8,"KNOWLEDGE":"Seen."},{"ID":7,"KNOW)",

@@ -191,7 +191,7 @@ TEST_F(ShopTest, RestHealsTheLivingAndCastersUpToTheirMaximum) {
 
     // Away from an inn each gains 1 or 2; a poisoned party tries its cure once a member.
     cleric->Poisoned = true;
-    Script({2, 1, 1, 80, 30});  // Ann's hit points, the cleric's, its magic; the cure fails, then works
+    Script({2, 1, 1, 80, 30}); // Ann's hit points, the cleric's, its magic; the cure fails, then works
     RestAfterShopping(Party, false);
     EXPECT_EQ(ann->HitPoints, 30);
     EXPECT_EQ(cleric->HitPoints, 21);
@@ -200,4 +200,4 @@ TEST_F(ShopTest, RestHealsTheLivingAndCastersUpToTheirMaximum) {
     EXPECT_EQ(Context.Log, QStringList({"", " Cleric cured"}));
 }
 
-}  // namespace
+} // namespace

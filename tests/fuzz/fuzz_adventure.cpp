@@ -13,11 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TAdventure Adventure;
     try {
         Adventure.LoadFromJSON(FuzzText(Data + 1, Size - 1), FixErrors, false);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         (void)Adventure.SaveToJSON(true, false);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

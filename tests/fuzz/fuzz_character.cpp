@@ -25,12 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Character->LoadTemplateFromJSON(Reader);
         else
             Character->LoadFromJSON(Reader);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         TJsonTextWriter Writer;
         Character->SaveToJSON(Writer, true, false);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

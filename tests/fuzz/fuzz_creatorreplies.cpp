@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         adventure.LoadFromJSON(QString::fromUtf8(adventureText.data(), static_cast<qsizetype>(adventureText.size())),
                                true, false);
     } catch (const std::exception&) {
-        return 0;  // the builder refuses a reply it cannot read
+        return 0; // the builder refuses a reply it cannot read
     }
     TWildernessStep step;
     step.Level = Data[0] & 7;
@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     step.SetChatTimeout(std::chrono::milliseconds(2000));
     try {
         step.Execute();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

@@ -16,23 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 (void)Reader.StringValue();
                 (void)Reader.LowerName();
                 break;
-            case TJsonToken::Integer:
-                (void)Reader.IntegerValue();
-                break;
-            case TJsonToken::Float:
-                (void)Reader.FloatValue();
-                break;
-            case TJsonToken::Boolean:
-                (void)Reader.BooleanValue();
-                break;
-            default:
-                break;
+            case TJsonToken::Integer: (void)Reader.IntegerValue(); break;
+            case TJsonToken::Float: (void)Reader.FloatValue(); break;
+            case TJsonToken::Boolean: (void)Reader.BooleanValue(); break;
+            default: break;
             }
             (void)Reader.Depth();
             if (++Count % 7 == 0)
                 Reader.Skip();
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

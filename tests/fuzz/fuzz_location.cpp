@@ -16,12 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     try {
         TJsonTokenReader Reader(FuzzBytes(Data + 1, Size - 1));
         Location.LoadFromJSON(Reader, FixErrors);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         TJsonTextWriter Writer;
         Location.SaveToJSON(Writer, true, false);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

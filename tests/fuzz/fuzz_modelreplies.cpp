@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             break;
         case 1:
             Agent.AddCallBack(QStringLiteral("GiveItem"), QStringLiteral("The item asked for"),
-                              QStringLiteral("Gives the player an item"),
-                              [](const QString& Input) { return Input; });
+                              QStringLiteral("Gives the player an item"), [](const QString& Input) { return Input; });
             Agent.SetPrompt(QStringLiteral("Give me the sword"));
             Agent.SubmitPrompt();
             break;
@@ -58,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Agent.DrawPicture();
             break;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     (void)Agent.Response();
     return 0;
 }

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Ini.DeleteKey(QStringLiteral("Sound"), QStringLiteral("GMVoice"));
         Ini.EraseSection(QStringLiteral("AI"));
         if (Ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Width"), 0) != 1366)
-            __builtin_trap();  // a written value must read back
-    } catch (const std::exception&) {
-    }
+            __builtin_trap(); // a written value must read back
+    } catch (const std::exception&) {}
     return 0;
 }

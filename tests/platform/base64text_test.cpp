@@ -5,11 +5,13 @@
 
 TEST(Base64Text, BreaksLinesAt76WithCrLfAndRoundTrips) {
     QByteArray bytes;
-    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i % 256);
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>(i % 256);
     QString text = EncodeBase64Lines(bytes);
     const QStringList lines = text.split("\r\n");
     ASSERT_GT(lines.size(), 1);
-    for (int i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 76);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 76);
     EXPECT_FALSE(text.endsWith("\r\n"));
     EXPECT_EQ(DecodeBase64Lines(text), bytes);
     QString lfOnly = text;

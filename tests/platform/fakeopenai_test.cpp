@@ -55,7 +55,7 @@ std::string ChatBody(const std::string& Question) {
         .dump();
 }
 
-}  // namespace
+} // namespace
 
 TEST(FakeOpenAiServer, RecordsRequestAndAnswersByLastUserMessage) {
     TFakeOpenAiServer Server;
@@ -80,8 +80,8 @@ TEST(FakeOpenAiServer, RecordsRequestAndAnswersByLastUserMessage) {
     EXPECT_EQ(Request.LastUserMessage(), "Where is the dragon?");
 
     const std::string Other = ChatBody("Hello");
-    EXPECT_EQ(nlohmann::json::parse(Send(Server.BaseUrl() + "/chat/completions", &Other).Body)
-                  ["choices"][0]["message"]["content"],
+    EXPECT_EQ(nlohmann::json::parse(
+                  Send(Server.BaseUrl() + "/chat/completions", &Other).Body)["choices"][0]["message"]["content"],
               "in order");
     // Queue used up: the fallback is a loud 500, never a silent success.
     EXPECT_EQ(Send(Server.BaseUrl() + "/chat/completions", &Other).Status, 500);
@@ -130,8 +130,7 @@ TEST(FakeOpenAiServer, MalformedAndTruncatedBodies) {
 
 TEST(FakeOpenAiServer, RefusedPortRefuses) {
     const std::string Body = ChatBody("hi");
-    EXPECT_EQ(Send(TFakeOpenAiServer::RefusedBaseUrl() + "/chat/completions", &Body).Code,
-              CURLE_COULDNT_CONNECT);
+    EXPECT_EQ(Send(TFakeOpenAiServer::RefusedBaseUrl() + "/chat/completions", &Body).Code, CURLE_COULDNT_CONNECT);
 }
 
 TEST(FakeOpenAiServer, ImageRepliesAndServedBytes) {
@@ -166,7 +165,7 @@ TEST(FakeOpenAiServer, InOrderRepliesWaitForARequestOfTheirOwnEndpoint) {
     Server.ReplyNext(Fake::ImageB64("aGVsbG8="));
     Server.ReplyNext(Fake::Error(503, "voice busy").For(Fake::cSpeech));
     Server.ReplyNext(Fake::ChatText("words"));
-    Server.ReplyNext(Fake::Error(500, "chat down"));  // no endpoint named: a chat reply
+    Server.ReplyNext(Fake::Error(500, "chat down")); // no endpoint named: a chat reply
 
     const std::string Chat = ChatBody("hi");
     const std::string Picture = R"({"model":"dall-e-3","prompt":"a cat"})";
@@ -185,8 +184,7 @@ TEST(FakeOpenAiServer, InOrderRepliesWaitForARequestOfTheirOwnEndpoint) {
     EXPECT_EQ(Post(Fake::cImages, Picture).second["data"][0]["b64_json"], "aGVsbG8=");
     // Every queue used up: the loud fallback, whatever the endpoint.
     for (const char* Endpoint : {Fake::cChat, Fake::cImages, Fake::cSpeech})
-        EXPECT_EQ(Post(Endpoint, Picture).second["error"]["message"],
-                  "fake server: no reply scripted for this request")
+        EXPECT_EQ(Post(Endpoint, Picture).second["error"]["message"], "fake server: no reply scripted for this request")
             << Endpoint;
 }
 

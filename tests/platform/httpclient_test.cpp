@@ -49,9 +49,11 @@ TEST(HttpClient, TransportFailuresRaiseWithTheirKind) {
     };
 
     const auto Start = std::chrono::steady_clock::now();
-    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 300ms); }), THttpFailure::TimedOut);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 300ms); }),
+              THttpFailure::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - Start, 2s);
-    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s); }), THttpFailure::Dropped);
+    EXPECT_EQ(KindOf([&] { HttpPostJson(Server.BaseUrl() + "/chat/completions", "{}", {}, 5s); }),
+              THttpFailure::Dropped);
     try {
         HttpPostJson(TFakeOpenAiServer::RefusedBaseUrl() + "/x", "{}", {}, 5s);
         FAIL() << "a refused connection must raise";
@@ -138,7 +140,7 @@ TEST(HttpClient, CancelFlagEndsTheRequestInFlight) {
         Waited = std::chrono::steady_clock::now() - Start;
     });
     ASSERT_TRUE(Server.WaitForRequests(1, 5s));
-    std::this_thread::sleep_for(50ms);  // deep in its wait for the answer
+    std::this_thread::sleep_for(50ms); // deep in its wait for the answer
     const auto Start = std::chrono::steady_clock::now();
     Cancel = true;
     WakeHttpRequests(&Cancel);

@@ -104,7 +104,7 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
     ini.DeleteKey("api", "KEY");
     EXPECT_FALSE(ini.ValueExists("API", "Key"));
     EXPECT_EQ(ini.ReadInteger("API", "Other", 0), 1);
-    ini.DeleteKey("API", "Missing");  // nothing to do, no error
+    ini.DeleteKey("API", "Missing"); // nothing to do, no error
 
     ini.EraseSection("API");
     EXPECT_FALSE(ini.SectionExists("API"));
@@ -135,8 +135,8 @@ TEST_F(IniFileTest, AHeldBackValueGoesOutWithTheNextWriteWhateverItIs) {
     {
         TIniFile ini(Path());
         ini.WriteStringWithNextWrite("API", "Key", "sealed");
-        EXPECT_EQ(FileText(), "[API]\nKey=clear\n[Options]\nWidth=1000\n");  // not on its own
-        EXPECT_EQ(ini.ReadString("API", "Key", ""), "clear");                // reads see the disk
+        EXPECT_EQ(FileText(), "[API]\nKey=clear\n[Options]\nWidth=1000\n"); // not on its own
+        EXPECT_EQ(ini.ReadString("API", "Key", ""), "clear");               // reads see the disk
         ini.WriteInteger("Options", "Width", 1200);
         EXPECT_EQ(FileText(), "[API]\nKey=sealed\n[Options]\nWidth=1200\n");
         EXPECT_FALSE(ini.HasPendingWrites());
@@ -160,7 +160,7 @@ TEST_F(IniFileTest, AHeldBackValueGoesOutWithTheNextWriteWhateverItIs) {
 }
 
 TEST_F(IniFileTest, AHeldBackValueStaysPendingWhenTheWriteFails) {
-    ASSERT_TRUE(QDir(Dir.path()).mkdir("Adventures.ini"));  // no file can be written in its place
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Adventures.ini")); // no file can be written in its place
     TIniFile ini(Path());
     ini.WriteStringWithNextWrite("API", "Key", "sealed");
     EXPECT_THROW(ini.WriteInteger("Options", "Width", 1), EIniFileError);

@@ -7,7 +7,8 @@ namespace {
 std::vector<TJsonToken> Kinds(const std::string& text) {
     TJsonTokenReader reader(text);
     std::vector<TJsonToken> kinds;
-    while (reader.Read()) kinds.push_back(reader.TokenType());
+    while (reader.Read())
+        kinds.push_back(reader.TokenType());
     return kinds;
 }
 } // namespace
@@ -15,10 +16,9 @@ std::vector<TJsonToken> Kinds(const std::string& text) {
 TEST(JsonTokenReader, YieldsEveryKindInDocumentOrder) {
     using K = TJsonToken;
     EXPECT_EQ(Kinds(R"({"a":1,"b":1.5,"c":"x","d":true,"e":null,"f":[2]})"),
-              (std::vector<K>{K::StartObject, K::PropertyName, K::Integer, K::PropertyName, K::Float,
-                              K::PropertyName, K::String, K::PropertyName, K::Boolean, K::PropertyName,
-                              K::Null, K::PropertyName, K::StartArray, K::Integer, K::EndArray,
-                              K::EndObject}));
+              (std::vector<K>{K::StartObject, K::PropertyName, K::Integer, K::PropertyName, K::Float, K::PropertyName,
+                              K::String, K::PropertyName, K::Boolean, K::PropertyName, K::Null, K::PropertyName,
+                              K::StartArray, K::Integer, K::EndArray, K::EndObject}));
 }
 
 TEST(JsonTokenReader, DecimalWithZeroFractionIsNotAnInteger) {
@@ -35,8 +35,8 @@ TEST(JsonTokenReader, DecimalWithZeroFractionIsNotAnInteger) {
 
 TEST(JsonTokenReader, SkipPassesAWholeNestedValue) {
     TJsonTokenReader reader(std::string(R"({"skip":{"a":[1,{"b":2}],"c":{}},"keep":"yes"})"));
-    reader.Read();  // {
-    reader.Read();  // "skip"
+    reader.Read(); // {
+    reader.Read(); // "skip"
     reader.Skip();
     EXPECT_EQ(reader.TokenType(), TJsonToken::EndObject);
     reader.Read();
@@ -66,8 +66,8 @@ TEST(JsonTokenReader, DecodesEveryEscape) {
     TJsonTokenReader reader(std::string(R"(["a\"b\\c\/d\b\f\n\r\t\u00e9\ud83d\ude00\u0000z"])"));
     reader.Read();
     reader.Read();
-    EXPECT_EQ(reader.StringValue(), QString::fromUtf8("a\"b\\c/d\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80") + QChar(u'\0') +
-                                        QStringLiteral("z"));
+    EXPECT_EQ(reader.StringValue(),
+              QString::fromUtf8("a\"b\\c/d\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80") + QChar(u'\0') + QStringLiteral("z"));
 }
 
 TEST(JsonTokenReader, IntegersBeyondSixtyFourBitsAreFloats) {
@@ -92,6 +92,7 @@ TEST(JsonTokenReader, MalformedTextRaisesAtTheFault) {
         const char* Text;
         int GoodTokens;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0},
         {"   ", 0},
@@ -115,10 +116,12 @@ TEST(JsonTokenReader, MalformedTextRaisesAtTheFault) {
         {R"(["open)", 1},
         {"[[[", 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         TJsonTokenReader reader{std::string(c.Text)};
-        for (int i = 0; i < c.GoodTokens; ++i) ASSERT_TRUE(reader.Read());
+        for (int i = 0; i < c.GoodTokens; ++i)
+            ASSERT_TRUE(reader.Read());
         EXPECT_THROW(reader.Read(), EJsonError);
         EXPECT_EQ(reader.TokenType(), TJsonToken::None);
         EXPECT_FALSE(reader.Read());
@@ -128,7 +131,8 @@ TEST(JsonTokenReader, MalformedTextRaisesAtTheFault) {
 TEST(JsonTokenReader, ReportsDepthOfEachToken) {
     TJsonTokenReader reader(std::string(R"( {"a": [1, {"b": null}]} )"));
     std::vector<int> depths;
-    while (reader.Read()) depths.push_back(reader.Depth());
+    while (reader.Read())
+        depths.push_back(reader.Depth());
     EXPECT_EQ(depths, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 2, 1, 0}));
 }
 

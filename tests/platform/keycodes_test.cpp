@@ -8,6 +8,7 @@ TEST(KeyCodes, QtKeysMapToTheCodesTheEnginesRead) {
         int QtKey;
         TKeyCode Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},     {Qt::Key_Down, 40},
         {Qt::Key_Space, 32},  {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},     {Qt::Key_Escape, 27},
@@ -17,6 +18,7 @@ TEST(KeyCodes, QtKeysMapToTheCodesTheEnginesRead) {
         // no key code: never mistaken for a letter
         {Qt::Key_Adiaeresis, 0}, {Qt::Key_VolumeUp, 0}, {Qt::Key_unknown, 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(KeyCodeFromQtKey(c.QtKey), c.Expected) << "Qt key 0x" << std::hex << c.QtKey;
 }

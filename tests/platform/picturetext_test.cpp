@@ -11,7 +11,8 @@ QImage Pattern(QImage::Format Format) {
     QImage picture(32, 32, Format);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            picture.setPixel(x, y, qRgba(x * 8, y * 8, (x ^ y) * 8, Format == QImage::Format_ARGB32 ? 40 + x * 6 : 255));
+            picture.setPixel(x, y,
+                             qRgba(x * 8, y * 8, (x ^ y) * 8, Format == QImage::Format_ARGB32 ? 40 + x * 6 : 255));
     return picture;
 }
 

@@ -15,9 +15,9 @@ enum { Left = 1, Right = 2, Up = 3, Down = 4, Space = 5 };
 struct TEvent {
     enum TKind { Press, Release, RepeatPress, RepeatRelease, Close, Drawn } Kind;
     int Key;
-    quint64 Time;  // the window system's stamp; 0: made by the program
-    qint64 Now;    // the local clock at delivery
-    bool Acts;     // expected for key events
+    quint64 Time; // the window system's stamp; 0: made by the program
+    qint64 Now;   // the local clock at delivery
+    bool Acts;    // expected for key events
 };
 
 // The window system's clock runs 5000 ms ahead of the local one. The party
@@ -57,6 +57,7 @@ TEST(QueuedKeyGate, OnlyKeysPressedOnceTheNewScreenCouldBeSeenAct) {
     };
     // Drawn at local 1500 (cDrawn), the battle takes keys pressed after local
     // 1800, the window system's 6800.
+    // clang-format off
     const TCase cases[] = {
         {"pressed before the draw, delivered after it",
          {cDrawn,
@@ -113,6 +114,7 @@ TEST(QueuedKeyGate, OnlyKeysPressedOnceTheNewScreenCouldBeSeenAct) {
           {TEvent::Press, Right, 100, 70000, true},
           {TEvent::Release, Right, 140, 70040, true}}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TQueuedKeyGate gate;
@@ -121,12 +123,8 @@ TEST(QueuedKeyGate, OnlyKeysPressedOnceTheNewScreenCouldBeSeenAct) {
             const TEvent& e = events[i];
             SCOPED_TRACE("event " + std::to_string(i));
             switch (e.Kind) {
-            case TEvent::Close:
-                gate.Close();
-                break;
-            case TEvent::Drawn:
-                gate.ScreenDrawn(e.Now);
-                break;
+            case TEvent::Close: gate.Close(); break;
+            case TEvent::Drawn: gate.ScreenDrawn(e.Now); break;
             case TEvent::Press:
             case TEvent::RepeatPress:
                 EXPECT_EQ(gate.KeyPress(e.Key, e.Time, e.Kind == TEvent::RepeatPress, e.Now), e.Acts);
@@ -143,7 +141,7 @@ TEST(QueuedKeyGate, OnlyKeysPressedOnceTheNewScreenCouldBeSeenAct) {
 TEST(QueuedKeyGate, TheScreenIsAwaitedFromTheCloseToItsDraw) {
     TQueuedKeyGate gate;
     EXPECT_FALSE(gate.AwaitsScreen());
-    gate.ScreenDrawn(100);  // nothing awaited: keys go on acting
+    gate.ScreenDrawn(100); // nothing awaited: keys go on acting
     EXPECT_TRUE(gate.KeyPress(Right, 5200, false, 200));
     gate.Close();
     EXPECT_TRUE(gate.AwaitsScreen());

@@ -47,14 +47,18 @@ TEST(RandomRange, SeedRepeatsTheSequence) {
     auto& rng = TRandomService::Instance();
     rng.Seed(42);
     int first[5];
-    for (int& v : first) v = RandomRange(0, 1000);
+    for (int& v : first)
+        v = RandomRange(0, 1000);
     rng.Seed(42);
-    for (int v : first) EXPECT_EQ(RandomRange(0, 1000), v);
+    for (int v : first)
+        EXPECT_EQ(RandomRange(0, 1000), v);
 }
 
 TEST(AttributeModifier, RoundsHalvesToEven) {
-    struct Case { int score, modifier; };
-    const Case cases[] = {{3, -4}, {7, -2}, {8, -1}, {9, 0}, {10, 0}, {11, 0}, {12, 1},
+    struct Case {
+        int score, modifier;
+    };
+    const Case cases[] = {{3, -4}, {7, -2}, {8, -1}, {9, 0},  {10, 0}, {11, 0}, {12, 1},
                           {13, 2}, {15, 2}, {16, 3}, {17, 4}, {18, 4}, {19, 4}, {21, 6}};
     for (const Case& c : cases)
         EXPECT_EQ(AttributeModifier(c.score), c.modifier) << "score " << c.score;

@@ -81,8 +81,8 @@ TEST_F(SecretStoreTest, TextsThatDoNotOpenGiveAnEmptyKeyAndTheErrorFlag) {
     const QString foreign = TSecretStore(otherUser.path()).SealSecret(ApiKey);
 
     const QString prefix = TSecretStore::SealedPrefix();
-    const QString broken[] = {flipped, sealed.left(sealed.size() - 8), foreign, prefix, prefix + "%%%not base64%%%",
-                              prefix + "QUJD"};
+    const QString broken[] = {flipped, sealed.left(sealed.size() - 8), foreign,
+                              prefix,  prefix + "%%%not base64%%%",    prefix + "QUJD"};
     for (const QString& text : broken) {
         const TUnsealed r = Unseal(store, text);
         EXPECT_TRUE(r.Secret.isEmpty()) << text.toStdString();
@@ -129,5 +129,6 @@ TEST(SecretStoreFolder, FollowsXdgConfigHome) {
         EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).endsWith("/.config/torvel-adventures"));
         EXPECT_TRUE(TSecretStore::ConfigFolderFor(relativeOrNone).startsWith('/'));
     }
-    EXPECT_EQ(TSecretStore::DefaultConfigFolder(), TSecretStore::ConfigFolderFor(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_EQ(TSecretStore::DefaultConfigFolder(),
+              TSecretStore::ConfigFolderFor(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }

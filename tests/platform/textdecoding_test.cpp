@@ -11,6 +11,7 @@ TEST(TextDecodingTest, MarksSelectTheEncodingElseUtf8ElseWindows1252) {
         QByteArray Bytes;
         QString Expected;
     };
+    // clang-format off
     const TCase cases[] = {
         {"UTF-8 mark", QByteArray("\xEF\xBB\xBFOak\xC3\xA9", 8), QString::fromUtf8("Oak\xC3\xA9")},
         {"UTF-16 LE mark", QByteArray("\xFF\xFEO\0k\0", 6), QStringLiteral("Ok")},
@@ -18,6 +19,7 @@ TEST(TextDecodingTest, MarksSelectTheEncodingElseUtf8ElseWindows1252) {
         {"plain UTF-8", QByteArray("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9")},
         {"Windows-1252 bytes", QByteArray("\x93Hi\x94 \x80 \xE9"), QString::fromUtf8("\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x82\xAC \xC3\xA9")},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(DecodeTextFile(c.Bytes), c.Expected);

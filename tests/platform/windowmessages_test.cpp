@@ -26,7 +26,7 @@ TEST(WindowMessages, HandledAfterThePosterReturnsInPostingOrder) {
     TReceiver receiver;
     PostWindowMessage(&receiver, WM_START_BATTLE);
     PostWindowMessage(&receiver, WM_RETURN_TO_WILDERNESS);
-    PostWindowMessage(nullptr, WM_ENTER_LOCATION);  // ignored
+    PostWindowMessage(nullptr, WM_ENTER_LOCATION); // ignored
     EXPECT_TRUE(receiver.Seen.empty());
     QCoreApplication::sendPostedEvents(&receiver);
     EXPECT_EQ(receiver.Seen, (std::vector<int>{WM_START_BATTLE, WM_RETURN_TO_WILDERNESS}));

@@ -73,7 +73,7 @@ TEST(BookSearchTest, AfterTheReaderTurnsAwayTheSearchGoesOnFromThePageShown) {
         // The first step of a search, and a step after a place on another page, alike.
         ASSERT_NE(search.Step(step.PageShown, step.Backwards), nullptr);
         EXPECT_EQ(*search.Current(), step.Expected);
-        search.Step(3, false);  // a place on page 3 shown
+        search.Step(3, false); // a place on page 3 shown
         EXPECT_EQ(*search.Step(step.PageShown, step.Backwards), step.Expected);
     }
 }

@@ -87,7 +87,7 @@ TEST_F(PortraitWindowTest, GenerateShowsThePictureWithThePromptAsHint) {
     EXPECT_EQ(Server.LastRequest().Json()["prompt"], "'" + prompt.toStdString() + "'");
     EXPECT_EQ(window.Picture().size(), QSize(64, 48));
     EXPECT_EQ(window.imgMain->toolTip(), prompt);
-    EXPECT_TRUE(Mira.PersonalImageBytes.isEmpty());  // only Save stores it
+    EXPECT_TRUE(Mira.PersonalImageBytes.isEmpty()); // only Save stores it
 
     // A failed drawing keeps the picture.
     Server.ReplyNext(Fake::Error(500, "down").For(Fake::cImages));
@@ -130,7 +130,7 @@ TEST_F(PortraitWindowTest, CancelGivesUpAHeldPictureAndTheNextOneArrives) {
     ASSERT_TRUE(Server.WaitForRequests(1, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(window.btnCancel->isVisible());
     EXPECT_FALSE(window.btnGenerate->isEnabled());
-    window.btnGenerateClick();  // refused while the first waits
+    window.btnGenerateClick(); // refused while the first waits
     QTest::qWait(100);
     EXPECT_EQ(Server.RequestCount(), 1u);
     window.grab().save(QDir::current().filePath("portraitwindow_cancel.png"));

@@ -139,4 +139,3 @@ protected:
     TFakeChatHost Host;
     TfrmChat Form;
 };
-

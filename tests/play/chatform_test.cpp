@@ -16,13 +16,15 @@ TEST_F(ChatFormTest, FunctionsOfferedDependOnTheCharacter) {
         QStringList Functions;
     } cases[] = {
         {"plain", [] {}, {"ExitConversation"}},
-        {"quest giver with a quest item", [&] {
+        {"quest giver with a quest item",
+         [&] {
              AddQuest(1, qtFetch, QStringLiteral("Find the lost ring."));
              auto item = std::make_unique<TInventoryItem>();
              item->ItemType = itQuestItem;
              item->Title = QStringLiteral("Old Key");
              Npc->Possesions->InventoryItems.push_back(std::move(item));
-         }, {"GiveItem", "GrantQuest", "ExitConversation"}},
+         },
+         {"GiveItem", "GrantQuest", "ExitConversation"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -100,7 +102,7 @@ TEST_F(ChatFormTest, LeavingAsksForTheSummaryWhichBecomesThePastConversation) {
     Form.Init(Npc, false);
     AskAndWait(QStringLiteral("How is the weather?"));
     EXPECT_EQ(Form.ResponseText(), QStringLiteral("Rain."));
-    EXPECT_EQ(Host.Leaves, 0);  // an answer does not close the dock
+    EXPECT_EQ(Host.Leaves, 0); // an answer does not close the dock
     Form.btnReturnClick();
     ASSERT_TRUE(WaitUntil([&] { return Host.Leaves > 0; }));
     EXPECT_EQ(Npc->PastConversation, QStringLiteral("We spoke of rain."));
@@ -227,7 +229,7 @@ TEST_F(ChatFormTest, WrittenOutFunctionCalls) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Form.ProcesResponse(c.Reply, true);
-        EXPECT_EQ(Form.ResponseText(), QString());  // never shown
+        EXPECT_EQ(Form.ResponseText(), QString()); // never shown
         EXPECT_EQ(Host.Shops, c.Shops);
         EXPECT_EQ(Host.QuestRefreshes, c.QuestRefreshes);
         EXPECT_EQ(Prompts.DialogCount, c.Dialogs);
@@ -326,7 +328,7 @@ TEST_F(ChatFormTest, GivingAnItemToTheCharacter) {
     final.QuestItemID = crown->ID;
     final.EndsGame = true;
     Form.Init(Npc, false);
-    Form.btnQuestsClick();  // both quests noted
+    Form.btnQuestsClick(); // both quests noted
     ASSERT_TRUE(WaitUntil([&] { return !Form.Busy(); }));
 
     PickInDialog(QStringLiteral("Rock"));
@@ -405,14 +407,14 @@ TEST_F(ChatFormTest, TheWindowsOwnVoiceSpeaksTheAnswerWhenPlaybackStarts) {
 
     Form.Init(Sage, false);
     Form.Init(Npc, false);
-    EXPECT_EQ(Host.VoicesMade, 1);  // made once, kept for later conversations
+    EXPECT_EQ(Host.VoicesMade, 1); // made once, kept for later conversations
     ASSERT_NE(Host.MadeVoice, nullptr);
     EXPECT_FALSE(Host.MadeVoice->RestoreBackgroundMusic());
 
     Form.AskQuestion(QStringLiteral("Any rooms?"), false);
     ASSERT_TRUE(WaitUntil([&] { return Server.RequestCount() == 2; }));
     WaitUntil([] { return false; }, 50);
-    EXPECT_EQ(Form.ResponseText(), QString());  // spoken first
+    EXPECT_EQ(Form.ResponseText(), QString()); // spoken first
     ASSERT_TRUE(WaitUntil([&] { return Host.SpeechPlayer->Files.size() == 1; }));
     EXPECT_EQ(Form.ResponseText(), QStringLiteral("Two silver a night."));
     const nlohmann::json speech = Server.LastRequest().Json();
@@ -422,7 +424,7 @@ TEST_F(ChatFormTest, TheWindowsOwnVoiceSpeaksTheAnswerWhenPlaybackStarts) {
     EXPECT_NE(speech["instructions"].get<std::string>().find("Mira (Innkeeper)  Gruff A stout woman."),
               std::string::npos);
     Host.SpeechPlayer->Finish();
-    EXPECT_FALSE(Host.Voice.Played.contains(QStringLiteral("Town")));  // the music is left alone
+    EXPECT_FALSE(Host.Voice.Played.contains(QStringLiteral("Town"))); // the music is left alone
 
     // An adventure already won: the answer shows at once.
     Adventure.Completed = true;
@@ -466,19 +468,17 @@ TEST_F(ChatFormTest, AnAnswerWaitingForAHeldSpeechShowsWhenTheSpeechIsGivenUp) {
             WaitUntil([] { return false; }, 50);
             EXPECT_TRUE(Host.MadeVoice->MakingSpeech());
             EXPECT_EQ(Form.ResponseText(), QString());
-            EXPECT_FALSE(Form.grpProgress->isHidden());  // with its Cancel button
+            EXPECT_FALSE(Form.grpProgress->isHidden()); // with its Cancel button
         }
         switch (end) {
-        case TEnd::Refused:
-            ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == answer; }, 3000));
-            break;
+        case TEnd::Refused: ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == answer; }, 3000)); break;
         case TEnd::Cancel:
             Form.btnCancelClick();
             EXPECT_EQ(Form.ResponseText(), answer);
             break;
         case TEnd::Leave:
             Form.btnReturnClick();
-            EXPECT_EQ(Form.ResponseText(), answer);  // before the summary is asked
+            EXPECT_EQ(Form.ResponseText(), answer); // before the summary is asked
             ASSERT_TRUE(WaitUntil([&] { return Host.Leaves == leaves + 1; }, 3000));
             EXPECT_EQ(Npc->PastConversation, QStringLiteral("They took a room."));
             break;
@@ -579,7 +579,7 @@ TEST_F(ChatFormTest, DeliveringFromCustody) {
     EXPECT_TRUE(Npc->CampaignKnowledge.contains(
         QStringLiteral(" The Edric has been delivered to you by the players.Edric is home.")));
     EXPECT_TRUE(rescue.Commpleted);
-    EXPECT_EQ(Adventure.QuestItems.size(), 2u);  // the quest stays listed
+    EXPECT_EQ(Adventure.QuestItems.size(), 2u); // the quest stays listed
     EXPECT_EQ(Host.Awards, 1);
     EXPECT_EQ(hero->AdventurePoints, 1);
     EXPECT_EQ(Host.QuestRefreshes, refreshes + 1);
@@ -594,7 +594,7 @@ TEST_F(ChatFormTest, DeliveringFromCustody) {
     EXPECT_EQ(Host.Ends, 1);
     EXPECT_FALSE(king->InCustody);
     EXPECT_EQ(std::count(Host.Party->Characters().begin(), Host.Party->Characters().end(), king), 0);
-    ASSERT_EQ(wilderness.Parties.size(), 2u);  // kept with the adventure, not lost
+    ASSERT_EQ(wilderness.Parties.size(), 2u); // kept with the adventure, not lost
     EXPECT_EQ(wilderness.Parties[1]->Characters(), std::vector<TBaseCharacter*>{king});
 
     // Nobody left in custody for this character.
@@ -659,11 +659,11 @@ TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesL
     AddQuest(1, qtFetch, QStringLiteral("Find the ring.")).QuestItemID = ring->ID;
 
     auto* form = new TfrmChat(Host);
-    form->Init(Npc, false);                               // a portrait under way
-    form->AskQuestion(QStringLiteral("A slow one"), false);  // a question under way
-    form->btnQuestsClick();                               // and one waiting for it
+    form->Init(Npc, false);                                 // a portrait under way
+    form->AskQuestion(QStringLiteral("A slow one"), false); // a question under way
+    form->btnQuestsClick();                                 // and one waiting for it
     PickInDialog(QStringLiteral("Ring"));
-    form->btnGiveClick();                                 // a knowledge update under way
+    form->btnGiveClick(); // a knowledge update under way
     ASSERT_TRUE(Server.WaitForRequests(3, 5000ms));
 
     QElapsedTimer timer;
@@ -672,7 +672,7 @@ TEST_F(ChatFormTest, ClosingTheWindowMidRequestReturnsAtOnceAndNothingCompletesL
     EXPECT_LT(timer.elapsed(), 2000);
     ASSERT_TRUE(WaitUntil([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 5000));
     WaitUntil([] { return false; }, 100);
-    EXPECT_EQ(Server.RequestCount(), 3u);  // the waiting question was never sent
+    EXPECT_EQ(Server.RequestCount(), 3u); // the waiting question was never sent
     EXPECT_EQ(Host.Leaves, 0);
     EXPECT_TRUE(Npc->PastConversation.isEmpty());
     EXPECT_TRUE(Sage->CampaignKnowledge.isEmpty());

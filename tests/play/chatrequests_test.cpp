@@ -86,10 +86,8 @@ TEST_F(ChatRequestTest, FirstQuestionOfEachKindOfCharacter) {
         TBaseCharacter* Character;
         bool TestMode;
     } cases[] = {
-        {"plain_npc_request.json", Npc, false},
-        {"shopkeeper_request.json", bram, false},
-        {"quest_giver_request.json", Sage, false},
-        {"evil_monster_request.json", grak, false},
+        {"plain_npc_request.json", Npc, false},    {"shopkeeper_request.json", bram, false},
+        {"quest_giver_request.json", Sage, false}, {"evil_monster_request.json", grak, false},
         {"test_mode_request.json", tess, true},
     };
     for (const auto& c : cases) {

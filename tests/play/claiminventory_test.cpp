@@ -100,17 +100,18 @@ protected:
 TEST_F(ClaimInventoryTest, TransferItemFollowsTheEquipmentRules) {
     struct TCase {
         const char* Name;
-        const char* Thing;  // title of the catalogue object in the found chest
+        const char* Thing; // title of the catalogue object in the found chest
         bool ToPartyChest;
         bool InBattle;
-        QStringList Weapons, Aux, Armour;  // the member's before
+        QStringList Weapons, Aux, Armour; // the member's before
         bool Moved;
         QString Message;
-        QStringList WeaponsAfter, AuxAfter, ArmourAfter;  // the member's after
-        QStringList ChestWeapons, ChestAux, ChestArmour;  // the party chest's after
+        QStringList WeaponsAfter, AuxAfter, ArmourAfter; // the member's after
+        QStringList ChestWeapons, ChestAux, ChestArmour; // the party chest's after
     };
     const QString twoHanded = "Please remove larger Auxiliary Armor (Shield,etc) first to use a two handed weapon.";
     const QString battle = "Can not change armor in battle.";
+    // clang-format off
     const TCase cases[] = {
         {"sword swapped for an axe", "Axe", false, false, {"Sword"}, {}, {}, true, "", {"Axe"}, {}, {}, {"Sword"}, {}, {}},
         {"two-handed weapon next to a shield", "Greatsword", false, false, {}, {"Shield"}, {}, false, twoHanded,
@@ -133,13 +134,17 @@ TEST_F(ClaimInventoryTest, TransferItemFollowsTheEquipmentRules) {
         {"large shield into the party chest", "Tower Shield", true, false, {"Greatsword"}, {}, {}, true, "",
          {"Greatsword"}, {}, {}, {}, {"Tower Shield"}, {}},
     };
+    // clang-format on
     auto find = [&](const QString& Title) -> TInventoryThing {
         for (const auto& w : Catalogue.WeaponList)
-            if (w->Title == Title) return w.get();
+            if (w->Title == Title)
+                return w.get();
         for (const auto& a : Catalogue.ArmorList)
-            if (a->Title == Title) return a.get();
+            if (a->Title == Title)
+                return a.get();
         for (const auto& a : Catalogue.AuxArmorList)
-            if (a->Title == Title) return a.get();
+            if (a->Title == Title)
+                return a.get();
         return {};
     };
     for (const TCase& c : cases) {
@@ -147,14 +152,20 @@ TEST_F(ClaimInventoryTest, TransferItemFollowsTheEquipmentRules) {
         Party.Clear();
         Party.Chest = std::make_unique<TContainerOfInventory>(false);
         TBaseCharacter* member = Member("Ann");
-        for (const QString& t : c.Weapons) member->Possesions->Weapons.push_back(std::get<TWeaponItem*>(find(t)));
-        for (const QString& t : c.Aux) member->Possesions->AuxArmor.push_back(std::get<TArmorAuxItem*>(find(t)));
-        for (const QString& t : c.Armour) member->Possesions->Armor.push_back(std::get<TArmorItem*>(find(t)));
+        for (const QString& t : c.Weapons)
+            member->Possesions->Weapons.push_back(std::get<TWeaponItem*>(find(t)));
+        for (const QString& t : c.Aux)
+            member->Possesions->AuxArmor.push_back(std::get<TArmorAuxItem*>(find(t)));
+        for (const QString& t : c.Armour)
+            member->Possesions->Armor.push_back(std::get<TArmorItem*>(find(t)));
         TContainerOfInventory found(true);
         const TInventoryThing thing = find(c.Thing);
-        if (auto w = std::get_if<TWeaponItem*>(&thing)) found.Weapons.push_back(*w);
-        if (auto a = std::get_if<TArmorItem*>(&thing)) found.Armor.push_back(*a);
-        if (auto a = std::get_if<TArmorAuxItem*>(&thing)) found.AuxArmor.push_back(*a);
+        if (auto w = std::get_if<TWeaponItem*>(&thing))
+            found.Weapons.push_back(*w);
+        if (auto a = std::get_if<TArmorItem*>(&thing))
+            found.Armor.push_back(*a);
+        if (auto a = std::get_if<TArmorAuxItem*>(&thing))
+            found.AuxArmor.push_back(*a);
         Host.Mode = c.InBattle ? mmBattle : mmOutDoor;
         Dialog.Init(TInventorySource::OfChest(&found), &Party, true);
         ASSERT_EQ(Dialog.InBattle(), c.InBattle);
@@ -283,7 +294,7 @@ TEST_F(ClaimInventoryTest, RemoveTakesAWeaponOutOfTheChestWithoutFreeingIt) {
     Party.Chest->Weapons = {Sword, Sword, Axe};
     Party.Chest->InventoryItems.push_back(Item("Torches", itTorch, 5));
     Dialog.Init(TInventorySource::OfParty(Party), &Party, false);
-    Dialog.Remove1Click();  // "From:" is the member: nothing happens
+    Dialog.Remove1Click(); // "From:" is the member: nothing happens
     Dialog.cmbFrom->setCurrentText("Party Chest");
     EXPECT_EQ(Quantity("Sword"), "2");
     Dialog.SetTicked(Line("Sword"), true);
@@ -383,4 +394,4 @@ TEST_F(ClaimInventoryTest, Screenshot) {
     Dialog.hide();
 }
 
-}  // namespace
+} // namespace

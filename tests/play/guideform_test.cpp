@@ -32,7 +32,7 @@ protected:
     TAnsweringPrompts Prompts;
     TPromptsInstalled Installed{Prompts};
     TAdventure Adventure;
-    TLocation* Here = nullptr;  // nil: the wilderness
+    TLocation* Here = nullptr; // nil: the wilderness
     TLocation* Town = nullptr;
 
     GuideWindowTest() {
@@ -51,8 +51,9 @@ protected:
 TEST_F(GuideWindowTest, InitGivesTheRoleTheGuideJsonAndTheTileLines) {
     TfrmGuide guide;
     InitGuide(guide);
-    EXPECT_EQ(guide.Agent().Role(),
-              "You are a guide master for a medieval role playing game.  You will have insights to the game mechanics.");
+    EXPECT_EQ(
+        guide.Agent().Role(),
+        "You are a guide master for a medieval role playing game.  You will have insights to the game mechanics.");
     QStringList expected = Adventure.GetGuideJSON().split('\n');
     expected << cTileLine << "Maps are X by Y arrays of tiles with 0,0 being in the upper left hand corner.";
     EXPECT_EQ(guide.Agent().StartingData(), expected);
@@ -73,7 +74,7 @@ TEST_F(GuideWindowTest, EnterAsksAndTheNextQuestionCarriesTheLastAnswerAndBothPl
     InitGuide(guide);
     guide.show();
 
-    QTest::keyClick(guide.memPrompt, Qt::Key_Return);  // empty: nothing
+    QTest::keyClick(guide.memPrompt, Qt::Key_Return); // empty: nothing
     EXPECT_FALSE(guide.Asking());
 
     guide.memPrompt->setPlainText("Where is the dungeon?");
@@ -118,7 +119,7 @@ TEST_F(GuideWindowTest, OneQuestionAtATimeAndClosingGivesItUp) {
     guide.show();
     guide.memPrompt->setPlainText("What now?");
     guide.btnAskClick();
-    guide.btnAskClick();  // a second press while the first runs does nothing
+    guide.btnAskClick(); // a second press while the first runs does nothing
     guide.close();
     EXPECT_FALSE(guide.Asking());
     ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 10000));

@@ -63,6 +63,7 @@ TEST_F(LevelsTest, ApplyChecksTheCapsThenRaisesTheScores) {
         int MaxHpAfter, StrAfter, IntAfter, MaxMpAfter, PointsAfter;
     };
     const QString updated = "This player has been updated.";
+    // clang-format off
     const TCase cases[] = {
         {"hit points past 20", 18, 12, 5, sklNone, sklNone, 3, 0, 0, 0, "You have reached the maximum number of hit points.",
          18, 12, 12, 0, 5},
@@ -86,6 +87,7 @@ TEST_F(LevelsTest, ApplyChecksTheCapsThenRaisesTheScores) {
         {"prayer as primary skill", 15, 12, 5, sklPrayer, sklNone, 0, 0, 0, 2, updated, 15, 12, 14, 28, 3},
         {"sorcery as secondary skill", 15, 12, 5, sklHandToHand, sklSorcery, 0, 0, 0, 1, updated, 15, 12, 13, 13, 4},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Party.Clear();
@@ -147,7 +149,7 @@ TEST_F(LevelsTest, ChoosingATitleTwiceOverSelectsTheLaterMemberAndTheDeadAreNotO
 TEST_F(LevelsTest, PurchaseCostsFiftyGoldAPoint) {
     struct TCase {
         const char* Name;
-        int Gold;  // -1: no gold item at all
+        int Gold; // -1: no gold item at all
         std::optional<int> Points;
         bool Yes;
         QString Message;
@@ -206,4 +208,4 @@ TEST_F(LevelsTest, Screenshot) {
     Dialog.hide();
 }
 
-}  // namespace
+} // namespace

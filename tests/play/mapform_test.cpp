@@ -101,7 +101,7 @@ TEST_F(MapFormTest, ACancelOfferedUnderTheMapRunsItsHandlerUntilTakenAway) {
     EXPECT_TRUE(Form.btnCancelWait->isHidden());
     Form.OfferCancel([&] { ++cancels; });
     EXPECT_FALSE(Form.btnCancelWait->isHidden());
-    EXPECT_EQ(Form.btnCancelWait->focusPolicy(), Qt::NoFocus);  // the keys stay with the map
+    EXPECT_EQ(Form.btnCancelWait->focusPolicy(), Qt::NoFocus); // the keys stay with the map
     Form.SetActivityIndicator(true);
     Form.resize(1366, 768);
     Form.grab().save(QDir::current().filePath("mapform_cancel.png"));
@@ -133,7 +133,7 @@ TEST_F(MapFormTest, PartySheetRowsFollowTheMember) {
         std::function<void(TBaseCharacter&)> Make;
         QStringList Captions;
         std::map<QString, QString> Texts;
-        std::map<QString, QColor> Backgrounds;  // invalid colour: a plain row
+        std::map<QString, QColor> Backgrounds; // invalid colour: a plain row
     };
     const QStringList base{"Title", "Class", "HP", "AC", "Strength", "Dexterity", "Intelligence"};
     auto caster = [&](TBaseCharacter& m) {
@@ -143,32 +143,46 @@ TEST_F(MapFormTest, PartySheetRowsFollowTheMember) {
         m.Spells = {&fire};
     };
     const std::vector<Case> cases{
-        {"bloodied", [](TBaseCharacter& m) { m.HitPoints = 4; }, base + QStringList{"Aux Armor"},
-         {{"HP", "4 | 10"}, {"Aux Armor", ""}}, {{"HP", Qt::red}}},
-        {"half", [](TBaseCharacter& m) { m.HitPoints = 5; }, base + QStringList{"Aux Armor"}, {{"HP", "5 | 10"}},
+        {"bloodied",
+         [](TBaseCharacter& m) { m.HitPoints = 4; },
+         base + QStringList{"Aux Armor"},
+         {{"HP", "4 | 10"}, {"Aux Armor", ""}},
+         {{"HP", Qt::red}}},
+        {"half",
+         [](TBaseCharacter& m) { m.HitPoints = 5; },
+         base + QStringList{"Aux Armor"},
+         {{"HP", "5 | 10"}},
          {{"HP", QColor()}}},
         {"two-handed",
          [&](TBaseCharacter& m) {
              m.Possesions->Weapons = {&greatAxe};
              m.Possesions->AuxArmor = {&shield};
          },
-         base + QStringList{"Weapon"}, {{"Weapon", "Great Axe"}}, {{"Weapon", QColor()}}},
+         base + QStringList{"Weapon"},
+         {{"Weapon", "Great Axe"}},
+         {{"Weapon", QColor()}}},
         {"one-handed with two aux",
          [&](TBaseCharacter& m) {
              m.Possesions->Weapons = {&sword};
              m.Possesions->AuxArmor = {&shield, &helm};
          },
-         base + QStringList{"Weapon", "Aux Armor"}, {{"Aux Armor", "Shield,Helm"}}, {}},
+         base + QStringList{"Weapon", "Aux Armor"},
+         {{"Aux Armor", "Shield,Helm"}},
+         {}},
         {"armour too heavy",
          [&](TBaseCharacter& m) {
              m.Strength = 13;
              m.Possesions->Armor = {&plate};
          },
-         base + QStringList{"Armor", "Aux Armor"}, {{"Armor", "Plate"}}, {{"Armor", Qt::red}}},
-        {"low magic", caster,
-         QStringList{"Title", "Class", "HP", "MP", "AC", "Strength", "Dexterity", "Intelligence", "Aux Armor",
-                     "Spells", "Selected Spell", "Range"},
-         {{"MP", "2 | 5"}, {"Selected Spell", ""}, {"Range", ""}}, {{"MP", Qt::blue}, {"Spells", Qt::black}}},
+         base + QStringList{"Armor", "Aux Armor"},
+         {{"Armor", "Plate"}},
+         {{"Armor", Qt::red}}},
+        {"low magic",
+         caster,
+         QStringList{"Title", "Class", "HP", "MP", "AC", "Strength", "Dexterity", "Intelligence", "Aux Armor", "Spells",
+                     "Selected Spell", "Range"},
+         {{"MP", "2 | 5"}, {"Selected Spell", ""}, {"Range", ""}},
+         {{"MP", Qt::blue}, {"Spells", Qt::black}}},
         {"poisoned caster",
          [&](TBaseCharacter& m) {
              caster(m);
@@ -176,8 +190,8 @@ TEST_F(MapFormTest, PartySheetRowsFollowTheMember) {
              m.LastSelectedSpell = &fire;
              m.Poisoned = true;
          },
-         QStringList{"Title", "Class", "HP", "MP", "AC", "Strength", "Dexterity", "Intelligence", "Aux Armor",
-                     "Spells", "Selected Spell", "Range", "Poisoned"},
+         QStringList{"Title", "Class", "HP", "MP", "AC", "Strength", "Dexterity", "Intelligence", "Aux Armor", "Spells",
+                     "Selected Spell", "Range", "Poisoned"},
          {{"Selected Spell", "Fire Bolt"}, {"Poisoned", "True"}},
          {{"Spells", Qt::red}, {"Poisoned", Qt::red}, {"MP", QColor()}}},
     };
@@ -190,7 +204,7 @@ TEST_F(MapFormTest, PartySheetRowsFollowTheMember) {
         Form.UpdateCharacter(member);
         EXPECT_EQ(Form.SelectedCharacter(), member);
         EXPECT_EQ(Form.cmbCharacter->currentText().isEmpty() ? Form.cmbCharacter->placeholderText()
-                                                              : Form.cmbCharacter->currentText(),
+                                                             : Form.cmbCharacter->currentText(),
                   c.Name);
         EXPECT_EQ(Grid().Captions(), c.Captions);
         for (const auto& [caption, text] : c.Texts)
@@ -224,8 +238,8 @@ TEST_F(MapFormTest, PickingAMemberAndASpell) {
     ASSERT_EQ(Form.cmbCharacter->count(), 3);
     EXPECT_EQ(Form.SelectedCharacter(), Party.Characters().front());
 
-    Form.cmbCharacter->setCurrentIndex(1);  // the player picks "Twin"
-    EXPECT_EQ(Form.SelectedCharacter(), twin2);  // repeated titles: the last one is shown
+    Form.cmbCharacter->setCurrentIndex(1);      // the player picks "Twin"
+    EXPECT_EQ(Form.SelectedCharacter(), twin2); // repeated titles: the last one is shown
 
     auto* spells = qobject_cast<QComboBox*>(Grid().Editor("Selected Spell"));
     ASSERT_NE(spells, nullptr);
@@ -233,7 +247,7 @@ TEST_F(MapFormTest, PickingAMemberAndASpell) {
     EXPECT_EQ(twin2->LastSelectedSpell, &heal);
     Grid().SetText("Selected Spell", "Unknown");
     Grid().PropertyChanged("Selected Spell");
-    EXPECT_EQ(twin2->LastSelectedSpell, &heal);  // no such spell: unchanged
+    EXPECT_EQ(twin2->LastSelectedSpell, &heal); // no such spell: unchanged
     Grid().SetText("Selected Spell", "  ");
     Grid().PropertyChanged("Selected Spell");
     EXPECT_EQ(twin2->LastSelectedSpell, nullptr);
@@ -257,7 +271,7 @@ TEST_F(MapFormTest, PortraitFromTheStoredPictureOrTheFirstFrame) {
     EXPECT_EQ(shown(), QColor(Qt::red));
     Form.UpdateCharacter(framed);
     EXPECT_EQ(shown(), QColor(Qt::blue));
-    Form.UpdateCharacter(damaged);  // keeps what was shown
+    Form.UpdateCharacter(damaged); // keeps what was shown
     EXPECT_EQ(shown(), QColor(Qt::blue));
     EXPECT_EQ(Grid().Text("Title"), "Damaged");
     Form.UpdateCharacter(nullptr);
@@ -294,7 +308,7 @@ TEST_F(MapFormTest, UpdatePartyRemovesTheDeadAndShowsTheParty) {
     ASSERT_EQ(Events.ActionItems.size(), 1u);
     EXPECT_EQ(Events.ActionItems[0]->ActionType, atPlayerKilled);
     EXPECT_EQ(Events.ActionItems[0]->ActionText, "Fallen has perished by poison.");
-    EXPECT_EQ(Party.Chest->InventoryItems.back()->ItemType, itTorch);  // the belongings went to the chest
+    EXPECT_EQ(Party.Chest->InventoryItems.back()->ItemType, itTorch); // the belongings went to the chest
     EXPECT_EQ(Form.cmbCharacter->count(), 3);
     EXPECT_EQ(Form.SelectedCharacter(), Party.Characters().front());
     EXPECT_EQ(TfrmMapForm::LabelMarkup(Form.lblGold), "[COLOR=#808080]Party Gold: 100[/COLOR]");
@@ -384,7 +398,9 @@ TEST_F(MapFormTest, StarvationKillsStoresTheDeadAndReportsTheDefeatOnce) {
     SQLite::Statement rows(db, "SELECT Title, HP FROM Party ORDER BY Title");
     QStringList stored;
     while (rows.executeStep())
-        stored << QStringLiteral("%1 %2").arg(QString::fromUtf8(rows.getColumn(0).getText())).arg(rows.getColumn(1).getInt());
+        stored << QStringLiteral("%1 %2")
+                      .arg(QString::fromUtf8(rows.getColumn(0).getText()))
+                      .arg(rows.getColumn(1).getInt());
     EXPECT_EQ(stored, (QStringList{"Aldo 0", "Bera -1", "Cedd 0"}));
 }
 
@@ -425,7 +441,7 @@ TEST_F(MapFormTest, QuestNotesShowTheirPictureAndRoundTripThroughTheDatabase) {
     Data->SaveQuestNotes(&quest);
     Data->SaveQuestNotes(&done);
     Form.RefreshQuestNotes();
-    ASSERT_EQ(Form.lvNotes->topLevelItemCount(), 1);  // completed notes are not listed
+    ASSERT_EQ(Form.lvNotes->topLevelItemCount(), 1); // completed notes are not listed
     EXPECT_EQ(Form.lvNotes->topLevelItem(0)->text(1), "The ring is in the ruin.");
     EXPECT_EQ(Form.lvNotes->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 37);
 
@@ -445,7 +461,7 @@ TEST_F(MapFormTest, QuestNotesShowTheirPictureAndRoundTripThroughTheDatabase) {
     EXPECT_EQ(rope->text(1), "Self Note");
     EXPECT_EQ(rope->data(0, Qt::UserRole + 1).toInt(), 22);
     typed.clear();
-    Form.AddNote();  // an empty note is not saved
+    Form.AddNote(); // an empty note is not saved
     EXPECT_EQ(Form.lvNotes->topLevelItemCount(), 2);
 
     // Edit by double click.
@@ -489,8 +505,8 @@ TEST_F(MapFormTest, CastingGoesToTheEngineOfTheMode) {
     for (const Case& c : {Case{mmOutDoor, false, "CastSpell(Fire Bolt, Mage, Bera)"},
                           Case{mmInDoor, false, "CastSpell(Fire Bolt, Mage, Bera)"},
                           Case{mmBattle, false, "CastBattleSpell(Fire Bolt, Mage, -)"},
-                          Case{mmBattle, true, "CastBattleSpell(Fire Bolt, Mage, Orc)"},
-                          Case{mmOutDoor, true, ""}, Case{mmInDoor, true, ""}}) {
+                          Case{mmBattle, true, "CastBattleSpell(Fire Bolt, Mage, Orc)"}, Case{mmOutDoor, true, ""},
+                          Case{mmInDoor, true, ""}}) {
         SCOPED_TRACE(testing::Message() << c.Mode << c.OnMonster);
         Host.Engines.clear();
         Host.Mode = c.Mode;
@@ -500,7 +516,8 @@ TEST_F(MapFormTest, CastingGoesToTheEngineOfTheMode) {
         else
             Form.CastSpell(nullptr, friendly);
         for (TMapMode mode : {mmOutDoor, mmInDoor, mmBattle})
-            EXPECT_EQ(Host.Engines[mode].Calls, mode == c.Mode && !c.Call.isEmpty() ? QStringList{c.Call} : QStringList());
+            EXPECT_EQ(Host.Engines[mode].Calls,
+                      mode == c.Mode && !c.Call.isEmpty() ? QStringList{c.Call} : QStringList());
     }
 
     // The rounds typed into the sheet go into the (shared) spell.

@@ -21,11 +21,20 @@ TEST(MapScreenTest, TheMapAreaIsWhereTheCameraPutsTheMapWithinTheView) {
         QRect Expected;
     };
     for (const Case& c : {
-             Case{"a small map against the right and bottom edges", {320, 320}, {5, 5}, {-5, -5}, {10, 10},
+             Case{"a small map against the right and bottom edges",
+                  {320, 320},
+                  {5, 5},
+                  {-5, -5},
+                  {10, 10},
                   QRect(160, 160, 160, 160)},
-             Case{"a small map from the top left corner", {640, 480}, {12, 12}, {0, 0}, {20, 15}, QRect(0, 0, 384, 384)},
-             Case{"a large map fills the view, not the frame's last part cell", {650, 490}, {100, 100}, {40, 40},
-                  {20, 15}, QRect(0, 0, 640, 480)},
+             Case{
+                 "a small map from the top left corner", {640, 480}, {12, 12}, {0, 0}, {20, 15}, QRect(0, 0, 384, 384)},
+             Case{"a large map fills the view, not the frame's last part cell",
+                  {650, 490},
+                  {100, 100},
+                  {40, 40},
+                  {20, 15},
+                  QRect(0, 0, 640, 480)},
              Case{"a view without cells", {20, 20}, {10, 10}, {0, 0}, {0, 0}, QRect()},
          }) {
         SCOPED_TRACE(c.Name);

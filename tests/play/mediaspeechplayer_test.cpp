@@ -54,7 +54,10 @@ TEST(MediaSpeechPlayerTest, PlaybackEndsAndReportsOnce) {
         TMediaSpeechPlayer player;
         int finished = 0;
         bool done = false;
-        player.SetFinishedHandler([&] { ++finished; done = true; });
+        player.SetFinishedHandler([&] {
+            ++finished;
+            done = true;
+        });
         player.Play(path);
         EXPECT_TRUE(player.IsPlaying()) << c.Name;
         EXPECT_TRUE(WaitFor(done, 10000)) << c.Name;

@@ -40,7 +40,7 @@ QString ChatWord(const TModelFailureCase& Case) {
     return Case.Kind == TModelFailureKind::Empty ? TAiAgent::cError : TAiAgent::cChatError;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ChatFormTest, AFailedAnswerShowsItsWordAndWhy) {
     Form.Init(Npc, false);

@@ -54,7 +54,9 @@ protected:
     TBaseCharacter* AddMember(const QString& Template) {
         return AddNewPartyMember(Party, *Data.GetCharacterByTitle(Template));
     }
-    int Gold() const { return Party.Chest->InventoryItems.empty() ? -1 : Party.Chest->InventoryItems.front()->GoldCoins; }
+    int Gold() const {
+        return Party.Chest->InventoryItems.empty() ? -1 : Party.Chest->InventoryItems.front()->GoldCoins;
+    }
     // Ticks the first Count entries of the add-members dialog and presses OK.
     void TickAndConfirm(int Count) {
         Prompts.OnDialog = [Count](QDialog& Dialog) {
@@ -190,7 +192,9 @@ TEST_F(PartyEditorTest, MoveUpAndDownSwapNeighboursButNotPastTheEnds) {
         int Row;
         bool Up;
         QStringList Expected;
-    } cases[] = {{0, true, {"A", "B", "C"}}, {2, false, {"A", "B", "C"}}, {0, false, {"B", "A", "C"}},
+    } cases[] = {{0, true, {"A", "B", "C"}},
+                 {2, false, {"A", "B", "C"}},
+                 {0, false, {"B", "A", "C"}},
                  {2, true, {"B", "C", "A"}}};
     for (const TCase& c : cases) {
         editor.lvPlayers->setCurrentRow(c.Row);
@@ -203,7 +207,7 @@ TEST_F(PartyEditorTest, MoveUpAndDownSwapNeighboursButNotPastTheEnds) {
 TEST_F(PartyEditorTest, MemberEditorAndGrid) {
     TBaseCharacter* member = AddMember(PartyTemplates()[0]);
     member->Title = member->ClassName;
-    member->Strength = 15;  // level 2
+    member->Strength = 15; // level 2
     member->Dexterity = 10;
     member->Intelligence = 10;
     member->MaxHitPoints = 15;
@@ -257,12 +261,12 @@ TEST_F(PartyEditorTest, WeaponAndAuxArmourRowsFollowTheFirstWeapon) {
     editor.Init(0);
     editor.SelectPlayer(0);
     struct TCase {
-        const char* Weapon;  // nullptr: none
+        const char* Weapon; // nullptr: none
         bool WeaponRow, Warning, AuxRow;
     } cases[] = {{nullptr, false, false, true},
                  {"Dagger", true, false, true},
-                 {"Broad Sword", true, true, true},   // needs strength 12
-                 {"Quaterstaff", true, false, false}};  // two-handed
+                 {"Broad Sword", true, true, true},    // needs strength 12
+                 {"Quaterstaff", true, false, false}}; // two-handed
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Weapon ? c.Weapon : "none");
         member->Possesions->Weapons.clear();
@@ -283,9 +287,9 @@ TEST_F(PartyEditorTest, IconBoxesEditTheFrameAppendTheNextOrDoNothing) {
     TfrmNewParty editor(Party);
     editor.Init(0);
     editor.SelectPlayer(0);
-    editor.IconClick(3);  // two short of slot 3
+    editor.IconClick(3); // two short of slot 3
     EXPECT_TRUE(member->Frames.isEmpty());
-    editor.IconClick(1);  // the stand-in editor cancels, and the new bitmap is kept
+    editor.IconClick(1); // the stand-in editor cancels, and the new bitmap is kept
     ASSERT_EQ(member->Frames.size(), 1);
     EXPECT_EQ(member->Frames[0].size(), QSize(32, 32));
 

@@ -153,7 +153,7 @@ TEST(PdfViewerTest, OpenAsksForTheFileThroughThePrompts) {
     TfrmPDFViewer viewer;
     QAction* open = viewer.Command("Open...");
     ASSERT_NE(open, nullptr);
-    open->trigger();  // cancelled: nothing happens
+    open->trigger(); // cancelled: nothing happens
     ASSERT_EQ(prompts.Questions.size(), 1);
     EXPECT_EQ(prompts.Questions[0].Kind, "Open");
     EXPECT_EQ(prompts.Questions[0].Prompt, "PDF files (*.pdf *.PDF)");
@@ -398,7 +398,7 @@ TEST_F(PdfViewerCommandsTest, PrintWritesTheChosenPages) {
         QPrinter::PrintRange Range;
         int From, To;
         int Copies;
-        QStringList Titles;  // the chapter each printed page opens with
+        QStringList Titles; // the chapter each printed page opens with
     };
     const QList<TCase> cases = {
         {"all", QPrinter::AllPages, 0, 0, 1, {"Alpha", "Beta", "Gamma"}},
@@ -435,8 +435,8 @@ TEST_F(PdfViewerCommandsTest, PrintWritesTheChosenPages) {
             QSizeF paper = printed.pagePointSize(sheet);
             QImage image = printed.render(sheet, paper.toSize());
             QImage source = TPdfPageView::RenderPage(*View().Document(), page, paper.toSize(), TRotation::None);
-            QImage other = TPdfPageView::RenderPage(*View().Document(), (page + 1) % 3, paper.toSize(),
-                                                    TRotation::None);
+            QImage other =
+                TPdfPageView::RenderPage(*View().Document(), (page + 1) % 3, paper.toSize(), TRotation::None);
             EXPECT_LT(Difference(image, source), Difference(image, other));
         }
     }

@@ -100,6 +100,7 @@ TEST_F(PurchaseItemTest, EachStoreOffersItsStockAtPricesInItsRanges) {
         std::initializer_list<int> Rolls;
         QStringList Lines;
     };
+    // clang-format off
     const TCase cases[] = {
         {stHealer, {}, {"Healing for 18 gold coins", "Great Healing for 50 gold coins"}},
         {stTavern, {3, 6, 5, 8, 10, 6, 20},
@@ -118,6 +119,7 @@ TEST_F(PurchaseItemTest, EachStoreOffersItsStockAtPricesInItsRanges) {
         {stArmory, {}, {"Sword for 15 gold coins", "Leather for 12 gold coins", "Shield for 8 gold coins"}},
         {stNone, {}, {}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Lines.join('|').toStdString());
         Script(c.Rolls);
@@ -183,7 +185,7 @@ TEST_F(PurchaseItemTest, PurchaseChecksLeaveEverythingAsItWas) {
         int Gold;
         QStringList Ticked;
         QString For;
-        QString Message;  // empty: bought
+        QString Message; // empty: bought
     };
     const TCase cases[] = {
         {"no member chosen", stArmory, 100, {"Sword"}, "", "Please select a party member to purchase for."},
@@ -244,7 +246,7 @@ TEST_F(PurchaseItemTest, HealingCuresHealsAndRestsThePartyIndoors) {
         Gold(20);
         Open(stHealer);
         Tick("Healing");
-        Script({3, 1, 2});  // Ann's rest; the cleric's hit points, then magic
+        Script({3, 1, 2}); // Ann's rest; the cleric's hit points, then magic
         Buy("Ann");
         EXPECT_FALSE(ann->Poisoned);
         EXPECT_EQ(ann->HitPoints, 5 + 15 + 3);
@@ -263,7 +265,7 @@ TEST_F(PurchaseItemTest, RestCuresThePoisonedByChanceAndLogsIt) {
     Gold(20);
     Open(stHealer);
     Tick("Healing");
-    Script({1, 1, 80, 30});  // rests of Ann and Bob; Bob's cure fails, then works
+    Script({1, 1, 80, 30}); // rests of Ann and Bob; Bob's cure fails, then works
     Buy("Ann");
     EXPECT_EQ(ann->HitPoints, 21);
     EXPECT_FALSE(bob->Poisoned);
@@ -350,7 +352,7 @@ TEST_F(PurchaseItemTest, ChoosingAMemberLeavesTheButtonsWhereTheyWere) {
     EXPECT_EQ(Shop.btnCancel->mapTo(&Shop, QPoint(0, 0)), cancel);
     EXPECT_TRUE(Shop.grab().save(QDir(QDir::tempPath()).filePath("purchaseitem_after_member.png")));
     Tick("Healing");
-    Script({3});  // Ann's rest
+    Script({3}); // Ann's rest
     QTest::mouseClick(Shop.childAt(purchase + QPoint(8, 8)), Qt::LeftButton);
     EXPECT_EQ(PartyGold(Party), 22);
     Shop.hide();
@@ -379,4 +381,4 @@ TEST_F(PurchaseItemTest, Screenshot) {
     Shop.hide();
 }
 
-}  // namespace
+} // namespace

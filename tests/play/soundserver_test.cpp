@@ -31,11 +31,11 @@ TEST(SoundServer, OnlyASocketThatAcceptsCountsAsAServer) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("native"));
     const QString named = "unix:" + path;
-    EXPECT_FALSE(SoundServerListening(named));  // nothing there
+    EXPECT_FALSE(SoundServerListening(named)); // nothing there
     const int server = Listen(path);
     EXPECT_TRUE(SoundServerListening(named));
     ::close(server);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_FALSE(SoundServerListening(named));  // left behind by a server that ended
-    EXPECT_TRUE(SoundServerListening("tcp:sound.example:4713"));  // a network server is taken on trust
+    EXPECT_FALSE(SoundServerListening(named));                   // left behind by a server that ended
+    EXPECT_TRUE(SoundServerListening("tcp:sound.example:4713")); // a network server is taken on trust
 }

@@ -14,25 +14,35 @@ std::unique_ptr<TAdventure> SmallAdventure() {
     auto adventure = std::make_unique<TAdventure>();
     adventure->Title = "The Sunken Keep";
     adventure->Description = "Water ' and \" everywhere";
-    adventure->LastPosX = 12; adventure->LastPosY = 30; adventure->LastLocation = 4;
-    adventure->WasBuilt = true; adventure->LastBuildStep = 7;
+    adventure->LastPosX = 12;
+    adventure->LastPosY = 30;
+    adventure->LastLocation = 4;
+    adventure->WasBuilt = true;
+    adventure->LastBuildStep = 7;
     adventure->DescriptionFromAI = "A keep under the lake";
-    adventure->WildernessPrompt = "Lakeland"; adventure->AdvesaryPrompt = "Lich";
+    adventure->WildernessPrompt = "Lakeland";
+    adventure->AdvesaryPrompt = "Lich";
     adventure->Completed = true;
     adventure->EndMessage = "The lake is calm again";
     auto location = std::make_unique<TLocation>();
     location->ID = 1;
     location->SetTitle("Lakeshore");
-    location->MapWidth = 2; location->MapHeight = 1; location->SetMapTiles("3 0");
+    location->MapWidth = 2;
+    location->MapHeight = 1;
+    location->SetMapTiles("3 0");
     adventure->Locations.push_back(std::move(location));
     return adventure;
 }
 
 QString Facts(const TAdventure& a) {
-    return QStringList{a.Title, a.Description, a.DescriptionFromAI, a.WildernessPrompt, a.AdvesaryPrompt}.join('|')
-        + QStringLiteral("|%1,%2 @%3 built %4 step %5 done %6")
-              .arg(a.LastPosX).arg(a.LastPosY).arg(a.LastLocation).arg(a.WasBuilt).arg(a.LastBuildStep)
-              .arg(a.Completed);
+    return QStringList{a.Title, a.Description, a.DescriptionFromAI, a.WildernessPrompt, a.AdvesaryPrompt}.join('|') +
+           QStringLiteral("|%1,%2 @%3 built %4 step %5 done %6")
+               .arg(a.LastPosX)
+               .arg(a.LastPosY)
+               .arg(a.LastLocation)
+               .arg(a.WasBuilt)
+               .arg(a.LastBuildStep)
+               .arg(a.Completed);
 }
 
 std::unique_ptr<TQuestNoteItem> Note(const QString& ATitle, const QString& ANotes, int AQuestID) {
@@ -268,7 +278,8 @@ TEST_F(StorageTest, QuestNotesSaveLoadByTitleAndDelete) {
     module->LoadQuestNotes();
     const auto& notes = module->QuestNotes();
     ASSERT_EQ(notes.size(), 3u);
-    EXPECT_EQ(QStringList({notes[0]->Title, notes[1]->Title, notes[2]->Title}), QStringList({"Alpha", "beta", "GAMMA"}));
+    EXPECT_EQ(QStringList({notes[0]->Title, notes[1]->Title, notes[2]->Title}),
+              QStringList({"Alpha", "beta", "GAMMA"}));
     EXPECT_EQ(notes[1]->ID, 1);
     EXPECT_EQ(notes[1]->Notes, "Found the ring");
     EXPECT_TRUE(notes[1]->Completed);

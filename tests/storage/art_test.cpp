@@ -4,7 +4,7 @@ TEST_F(StorageTest, ArtPromptsSaveTheirTextsToTheLoadedRowsOnly) {
     auto module = Start();
     module->NPCArtPrompt.Prompt = "Portraits in oil";
     module->PartyArtPrompt.Title = "Renamed"; // the title is not written
-    module->MonsterArtPrompt = {}; // a prompt whose row was never loaded
+    module->MonsterArtPrompt = {};            // a prompt whose row was never loaded
     module->MonsterArtPrompt.Prompt = "nowhere to go";
     module->SaveArtPrompts();
     EXPECT_EQ(Texts("SELECT Title || ':' || COALESCE(Prompt, '') FROM ArtPrompts ORDER BY ID"),

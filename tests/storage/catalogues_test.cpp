@@ -12,20 +12,44 @@ namespace {
 // Every stored fact of a catalogue entry, so two entries compare as a whole.
 QString Facts(const TWeaponItem& w) {
     return QStringLiteral("%1|%2|%3-%4|%5|%6|%7|%8|%9|%10|%11|%12|%13-%14|%15|%16")
-        .arg(w.Title, w.Description).arg(w.MinDamage).arg(w.MaxDamage).arg(w.TwoHandedWeapon)
-        .arg(int(w.WeaponSource)).arg(w.Charges).arg(w.MinStrength).arg(w.CanCast).arg(w.HitModifier)
-        .arg(w.ACModifier).arg(int(w.ModifierType)).arg(w.GoldMin).arg(w.GoldMax).arg(int(w.HitEffect))
+        .arg(w.Title, w.Description)
+        .arg(w.MinDamage)
+        .arg(w.MaxDamage)
+        .arg(w.TwoHandedWeapon)
+        .arg(int(w.WeaponSource))
+        .arg(w.Charges)
+        .arg(w.MinStrength)
+        .arg(w.CanCast)
+        .arg(w.HitModifier)
+        .arg(w.ACModifier)
+        .arg(int(w.ModifierType))
+        .arg(w.GoldMin)
+        .arg(w.GoldMax)
+        .arg(int(w.HitEffect))
         .arg(w.MeleeWeapon);
 }
 QString Facts(const TArmorPiece& a) {
     return QStringLiteral("%1|%2|%3|%4-%5|%6|%7|%8")
-        .arg(a.Title, a.Description).arg(a.AC).arg(a.GoldMin).arg(a.GoldMax).arg(a.MinStrength)
-        .arg(a.AllowRangeAttack).arg(int(a.ArmorSource));
+        .arg(a.Title, a.Description)
+        .arg(a.AC)
+        .arg(a.GoldMin)
+        .arg(a.GoldMax)
+        .arg(a.MinStrength)
+        .arg(a.AllowRangeAttack)
+        .arg(int(a.ArmorSource));
 }
 QString Facts(const TSpellItem& s) {
     return QStringLiteral("%1|%2|%3-%4|%5|%6-%7|%8|%9|%10|%11")
-        .arg(s.Title, s.Description).arg(s.MinDamage).arg(s.MaxDamage).arg(int(s.SpellType))
-        .arg(s.GoldMin).arg(s.GoldMax).arg(s.Rounds).arg(s.Level).arg(s.MagicPoints).arg(s.MinIntelligence);
+        .arg(s.Title, s.Description)
+        .arg(s.MinDamage)
+        .arg(s.MaxDamage)
+        .arg(int(s.SpellType))
+        .arg(s.GoldMin)
+        .arg(s.GoldMax)
+        .arg(s.Rounds)
+        .arg(s.Level)
+        .arg(s.MagicPoints)
+        .arg(s.MinIntelligence);
 }
 
 template <class T, class Build>
@@ -60,10 +84,20 @@ TEST_F(StorageTest, SavingANewWeaponGivesItsIdentityAndSavingAgainUpdatesTheRow)
     TWeaponItem wand;
     wand.Title = "Wand of O'Brien";
     wand.Description = "Quotes ' and \" and ; DROP TABLE Weapons; --";
-    wand.MinDamage = 3; wand.MaxDamage = 7; wand.TwoHandedWeapon = true; wand.WeaponSource = itemSourceTreasure;
-    wand.Charges = 12; wand.MinStrength = 4; wand.CanCast = true; wand.HitModifier = -2; wand.ACModifier = 1;
-    wand.ModifierType = weapModifierIntelligence; wand.GoldMin = 100; wand.GoldMax = 300;
-    wand.HitEffect = weapHitEffectStun; wand.MeleeWeapon = false;
+    wand.MinDamage = 3;
+    wand.MaxDamage = 7;
+    wand.TwoHandedWeapon = true;
+    wand.WeaponSource = itemSourceTreasure;
+    wand.Charges = 12;
+    wand.MinStrength = 4;
+    wand.CanCast = true;
+    wand.HitModifier = -2;
+    wand.ACModifier = 1;
+    wand.ModifierType = weapModifierIntelligence;
+    wand.GoldMin = 100;
+    wand.GoldMax = 300;
+    wand.HitEffect = weapHitEffectStun;
+    wand.MeleeWeapon = false;
     module->SaveWeapon(&wand);
     EXPECT_EQ(wand.ID, 10);
     EXPECT_EQ(module->CommonWeapons().size(), 9u); // the list changes only at the next load
@@ -86,14 +120,30 @@ TEST_F(StorageTest, SavingANewWeaponGivesItsIdentityAndSavingAgainUpdatesTheRow)
 TEST_F(StorageTest, SavedArmourAndSpellsReadBackUnchanged) {
     auto module = Start();
     TArmorItem armor;
-    armor.Title = "Dragon's Kin Scale"; armor.Description = "Scales"; armor.AC = 17; armor.GoldMin = 1;
-    armor.GoldMax = 2; armor.MinStrength = 3; armor.AllowRangeAttack = true; armor.ArmorSource = itemSourceTreasure;
+    armor.Title = "Dragon's Kin Scale";
+    armor.Description = "Scales";
+    armor.AC = 17;
+    armor.GoldMin = 1;
+    armor.GoldMax = 2;
+    armor.MinStrength = 3;
+    armor.AllowRangeAttack = true;
+    armor.ArmorSource = itemSourceTreasure;
     TArmorAuxItem buckler;
-    buckler.Title = "Buckler"; buckler.AC = 1; buckler.AllowRangeAttack = true;
+    buckler.Title = "Buckler";
+    buckler.AC = 1;
+    buckler.AllowRangeAttack = true;
     TSpellItem spell;
-    spell.Title = "Frost"; spell.Description = "Cold"; spell.MinDamage = 2; spell.MaxDamage = 9;
-    spell.SpellType = stCharm; spell.GoldMin = 5; spell.GoldMax = 6; spell.Rounds = 4; spell.Level = 3;
-    spell.MagicPoints = 8; spell.MinIntelligence = 15;
+    spell.Title = "Frost";
+    spell.Description = "Cold";
+    spell.MinDamage = 2;
+    spell.MaxDamage = 9;
+    spell.SpellType = stCharm;
+    spell.GoldMin = 5;
+    spell.GoldMax = 6;
+    spell.Rounds = 4;
+    spell.Level = 3;
+    spell.MagicPoints = 8;
+    spell.MinIntelligence = 15;
     module->SaveArmor(&armor);
     module->SaveAuxArmor(&buckler);
     module->SaveSpell(&spell);

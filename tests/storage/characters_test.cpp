@@ -5,15 +5,28 @@
 namespace {
 
 QString Facts(const TBaseCharacter& c) {
-    return QStringList{c.Title, c.ClassName, c.Description, c.MeleeAttack, c.RangeAttack, c.LocationType,
-                       c.VisualDescription, c.TempermentTraits}.join('|')
-        + QStringLiteral("|%1-%2|%3-%4|%5|%6-%7|%8-%9|%10-%11|%12-%13|%14|%15|%16|%17|%18")
-              .arg(c.MeleeMinDamage).arg(c.MeleeMaxDamage).arg(c.RangeMinDamage).arg(c.RangeMaxDamage)
-              .arg(c.RangeCount).arg(c.HPMin).arg(c.HPMax).arg(c.IntMin).arg(c.IntMax).arg(c.DexMin)
-              .arg(c.DexMax).arg(c.StrMin).arg(c.StrMax)
-              .arg(QStringLiteral("%1-%2").arg(c.GoldMin).arg(c.GoldMax)).arg(c.ArmourClass)
-              .arg(c.CanBePartyMember).arg(int(c.StoreType))
-              .arg(QStringLiteral("%1/%2").arg(int(c.PrimarySkill)).arg(int(c.SecondarySkill)));
+    return QStringList{c.Title,       c.ClassName,    c.Description,       c.MeleeAttack,
+                       c.RangeAttack, c.LocationType, c.VisualDescription, c.TempermentTraits}
+               .join('|') +
+           QStringLiteral("|%1-%2|%3-%4|%5|%6-%7|%8-%9|%10-%11|%12-%13|%14|%15|%16|%17|%18")
+               .arg(c.MeleeMinDamage)
+               .arg(c.MeleeMaxDamage)
+               .arg(c.RangeMinDamage)
+               .arg(c.RangeMaxDamage)
+               .arg(c.RangeCount)
+               .arg(c.HPMin)
+               .arg(c.HPMax)
+               .arg(c.IntMin)
+               .arg(c.IntMax)
+               .arg(c.DexMin)
+               .arg(c.DexMax)
+               .arg(c.StrMin)
+               .arg(c.StrMax)
+               .arg(QStringLiteral("%1-%2").arg(c.GoldMin).arg(c.GoldMax))
+               .arg(c.ArmourClass)
+               .arg(c.CanBePartyMember)
+               .arg(int(c.StoreType))
+               .arg(QStringLiteral("%1/%2").arg(int(c.PrimarySkill)).arg(int(c.SecondarySkill)));
 }
 
 } // namespace

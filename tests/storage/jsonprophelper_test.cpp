@@ -13,6 +13,7 @@ struct FoundCase {
     int Int;
 };
 
+// clang-format off
 const FoundCase FirstValueCases[] = {
     {"NameMatchesWithoutCase", R"({"title":"Keep"})", "Title", true, "Keep", -1},
     {"ValueIsTakenExactly", R"({"TITLE":"kEEp"})", "title", true, "kEEp", -1},
@@ -34,6 +35,7 @@ const FoundCase FirstValueCases[] = {
     {"BackticksInsideStringsGo", R"({"title":"`Keep`"})", "title", true, "Keep", -1},
     {"BlankInput", "   ", "title", false, "", -1},
 };
+// clang-format on
 
 void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -57,7 +59,7 @@ TEST(JSONPropHelper, NewHelperIsEmpty) {
     EXPECT_TRUE(helper.JSONInput.isEmpty());
     EXPECT_TRUE(helper.StrValue.isEmpty());
     EXPECT_EQ(helper.IntValue, -1);
-    EXPECT_FALSE(helper.GetNextPropValue("title"));  // no walk loaded
+    EXPECT_FALSE(helper.GetNextPropValue("title")); // no walk loaded
 }
 
 TEST(JSONPropHelper, ForwardWalkReadsEachPlaceInTurn) {
@@ -82,7 +84,7 @@ TEST(JSONPropHelper, PropertyBehindTheWalkIsNotFoundAgain) {
     helper.Load();
     ASSERT_TRUE(helper.GetNextPropValue("x"));
     EXPECT_FALSE(helper.GetNextPropValue("title"));
-    EXPECT_FALSE(helper.GetNextPropValue("x"));  // the walk stays at the end
+    EXPECT_FALSE(helper.GetNextPropValue("x")); // the walk stays at the end
     // The one-off search is independent of the walk.
     EXPECT_TRUE(helper.GetPropValue("title"));
     EXPECT_EQ(helper.StrValue, "Keep");

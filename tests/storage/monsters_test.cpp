@@ -8,15 +8,36 @@
 namespace {
 
 QString Facts(const TMonster& m) {
-    return QStringList{m.Title, m.Description, m.MonsterType, m.MonsterSubType, m.MeleeAttack, m.RangeAttack,
-                       m.PartyType, m.PartySubType, m.LocationType, m.VisualDescription, m.Image}.join('|')
-        + QStringLiteral("|%1%2%3%4%5%6|%7|%8|%9|%10-%11|%12-%13|%14|%15-%16|%17-%18|%19-%20|%21-%22|%23|%24-%25|%26")
-              .arg(m.InWilderness).arg(m.WillEngageInCoversation).arg(m.InDungeons).arg(m.Ambushes)
-              .arg(m.Poisonous).arg(m.IsAdvesary).arg(m.MinLevel).arg(int(m.PurSuitMode))
-              .arg(int(m.WildernessPreferance)).arg(m.MeleeMinDamage).arg(m.MeleeMaxDamage)
-              .arg(m.RangeMinDamage).arg(m.RangeMaxDamage).arg(m.RangeCount).arg(m.HPMin).arg(m.HPMax)
-              .arg(m.IntMin).arg(m.IntMax).arg(m.DexMin).arg(m.DexMax).arg(m.PartyMin).arg(m.PartyMax)
-              .arg(int(m.Rarity)).arg(m.GoldMin).arg(m.GoldMax).arg(m.AC);
+    return QStringList{m.Title,     m.Description,  m.MonsterType,  m.MonsterSubType,    m.MeleeAttack, m.RangeAttack,
+                       m.PartyType, m.PartySubType, m.LocationType, m.VisualDescription, m.Image}
+               .join('|') +
+           QStringLiteral("|%1%2%3%4%5%6|%7|%8|%9|%10-%11|%12-%13|%14|%15-%16|%17-%18|%19-%20|%21-%22|%23|%24-%25|%26")
+               .arg(m.InWilderness)
+               .arg(m.WillEngageInCoversation)
+               .arg(m.InDungeons)
+               .arg(m.Ambushes)
+               .arg(m.Poisonous)
+               .arg(m.IsAdvesary)
+               .arg(m.MinLevel)
+               .arg(int(m.PurSuitMode))
+               .arg(int(m.WildernessPreferance))
+               .arg(m.MeleeMinDamage)
+               .arg(m.MeleeMaxDamage)
+               .arg(m.RangeMinDamage)
+               .arg(m.RangeMaxDamage)
+               .arg(m.RangeCount)
+               .arg(m.HPMin)
+               .arg(m.HPMax)
+               .arg(m.IntMin)
+               .arg(m.IntMax)
+               .arg(m.DexMin)
+               .arg(m.DexMax)
+               .arg(m.PartyMin)
+               .arg(m.PartyMax)
+               .arg(int(m.Rarity))
+               .arg(m.GoldMin)
+               .arg(m.GoldMax)
+               .arg(m.AC);
 }
 
 QImage Tile(QRgb AColour) {
@@ -52,8 +73,10 @@ TEST_F(StorageTest, FirstStartSeedsTheBuiltInMonsterTemplatesInListOrder) {
 TEST_F(StorageTest, MonsterTitleLookupIgnoresLetterCaseAndEqualTitlesGoByLevel) {
     auto module = Start();
     TMonster high, low;
-    high.Title = "Skeleton Lord"; high.MinLevel = 4;
-    low.Title = "skeleton lord"; low.MinLevel = 2;
+    high.Title = "Skeleton Lord";
+    high.MinLevel = 4;
+    low.Title = "skeleton lord";
+    low.MinLevel = 2;
     module->SaveMonster(&high);
     module->SaveMonster(&low);
     module->LoadMonsters();

@@ -36,11 +36,20 @@ TBaseCharacter* Member(TParty& AParty, const QString& ATitle, int AHitPoints) {
 
 // Every stored fact of a member but its equipment and pictures.
 QString Facts(const TBaseCharacter& c) {
-    return QStringList{c.Title, c.Description, c.ClassName, c.PersonalImageBytes}.join('|')
-        + QStringLiteral("|%1/%2 %3/%4 %5 %6 %7 %8 %9 %10 %11/%12")
-              .arg(c.HitPoints).arg(c.MaxHitPoints).arg(c.MagicPoints).arg(c.MaxMagicPoints)
-              .arg(c.Intelligence).arg(c.Dexterity).arg(c.Strength).arg(c.IsFemale).arg(c.Poisoned)
-              .arg(c.AdventurePoints).arg(int(c.PrimarySkill)).arg(int(c.SecondarySkill));
+    return QStringList{c.Title, c.Description, c.ClassName, c.PersonalImageBytes}.join('|') +
+           QStringLiteral("|%1/%2 %3/%4 %5 %6 %7 %8 %9 %10 %11/%12")
+               .arg(c.HitPoints)
+               .arg(c.MaxHitPoints)
+               .arg(c.MagicPoints)
+               .arg(c.MaxMagicPoints)
+               .arg(c.Intelligence)
+               .arg(c.Dexterity)
+               .arg(c.Strength)
+               .arg(c.IsFemale)
+               .arg(c.Poisoned)
+               .arg(c.AdventurePoints)
+               .arg(int(c.PrimarySkill))
+               .arg(int(c.SecondarySkill));
 }
 
 class PartyStorageTest : public StorageTest {
@@ -73,10 +82,17 @@ TEST_F(PartyStorageTest, PartyRoundTripGivesBackMembersFramesEquipmentGoldAndChe
     TBaseCharacter* mage = Member(party, "Ilsa O'Dell", 7);
     mage->Description = "Quotes ' and \"";
     mage->ClassName = "Wizard";
-    mage->MaxHitPoints = 9; mage->MagicPoints = 4; mage->MaxMagicPoints = 11;
-    mage->Intelligence = 17; mage->Dexterity = 13; mage->Strength = 8;
-    mage->IsFemale = true; mage->Poisoned = true; mage->AdventurePoints = 250;
-    mage->PrimarySkill = sklSorcery; mage->SecondarySkill = sklTinkering;
+    mage->MaxHitPoints = 9;
+    mage->MagicPoints = 4;
+    mage->MaxMagicPoints = 11;
+    mage->Intelligence = 17;
+    mage->Dexterity = 13;
+    mage->Strength = 8;
+    mage->IsFemale = true;
+    mage->Poisoned = true;
+    mage->AdventurePoints = 250;
+    mage->PrimarySkill = sklSorcery;
+    mage->SecondarySkill = sklTinkering;
     mage->PersonalImageBytes = "iVBORw0KGgo=";
     mage->Frames = {Tile(0xff0000), Tile(0x00ff00), Tile(0x0000ff), Tile(0xffffff)};
     mage->Possesions->Weapons = {Weapon(0), Weapon(3)};
@@ -93,7 +109,8 @@ TEST_F(PartyStorageTest, PartyRoundTripGivesBackMembersFramesEquipmentGoldAndChe
     Module->SaveParty(&party);
     EXPECT_EQ(mage->ID, 1);
     EXPECT_EQ(fighter->ID, 2);
-    EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder FROM Party ORDER BY ID"), QStringList({"Ilsa O'Dell:0", "Brom:1"}));
+    EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder FROM Party ORDER BY ID"),
+              QStringList({"Ilsa O'Dell:0", "Brom:1"}));
 
     auto loaded = Reload();
     ASSERT_EQ(loaded->Characters().size(), 2u);
@@ -278,7 +295,7 @@ TEST_F(PartyStorageTest, DeletingMembersKeepsTheChestAndClearingEmptiesIt) {
     ClearParty(*Module, party);
     EXPECT_TRUE(chestOf(party).isEmpty());
     stored = Reload();
-    ASSERT_EQ(stored->Chest->InventoryItems.size(), 1u);  // fresh starting gold only
+    ASSERT_EQ(stored->Chest->InventoryItems.size(), 1u); // fresh starting gold only
     EXPECT_EQ(stored->Chest->InventoryItems[0]->ItemType, itGold);
     EXPECT_TRUE(stored->Chest->Weapons.empty());
 }

@@ -12,14 +12,25 @@ TEST_F(StorageTest, PromptTemplatesSaveLoadInStoredOrderAndLookUpByID) {
     EXPECT_TRUE(fresh.Active);
 
     TPromptItem wilderness, town;
-    wilderness.Title = "Northern Reach"; wilderness.Category = "Wilderness"; wilderness.Width = 60;
-    wilderness.Height = 40; wilderness.Level = 2; wilderness.PreferredTile = 3; wilderness.Active = false;
-    wilderness.Trait = "cold"; wilderness.Monster = "Skeleton Warrior"; wilderness.Character = "Innkeeper";
-    wilderness.Wilderness = "North"; wilderness.Description = "Snow and pines"; wilderness.Prompt = "Build it";
+    wilderness.Title = "Northern Reach";
+    wilderness.Category = "Wilderness";
+    wilderness.Width = 60;
+    wilderness.Height = 40;
+    wilderness.Level = 2;
+    wilderness.PreferredTile = 3;
+    wilderness.Active = false;
+    wilderness.Trait = "cold";
+    wilderness.Monster = "Skeleton Warrior";
+    wilderness.Character = "Innkeeper";
+    wilderness.Wilderness = "North";
+    wilderness.Description = "Snow and pines";
+    wilderness.Prompt = "Build it";
     wilderness.IncludedTiles = R"([{"Item":"Snow","Checked":true}])";
     wilderness.IncludedLinks = R"([{"Item":"Town","ID":2}])";
-    wilderness.Lighting = 5; wilderness.Icon = 7;
-    town.Title = "Aardvark Town"; town.Category = "Village";
+    wilderness.Lighting = 5;
+    wilderness.Icon = 7;
+    town.Title = "Aardvark Town";
+    town.Category = "Village";
     module->SavePrompt(&wilderness);
     module->SavePrompt(&town);
     module->SavePrompt(nullptr);
@@ -33,8 +44,8 @@ TEST_F(StorageTest, PromptTemplatesSaveLoadInStoredOrderAndLookUpByID) {
     EXPECT_EQ(QStringList({stored->Category, stored->Trait, stored->Monster, stored->Character, stored->Wilderness,
                            stored->Description, stored->Prompt, stored->IncludedTiles, stored->IncludedLinks}),
               QStringList({wilderness.Category, wilderness.Trait, wilderness.Monster, wilderness.Character,
-                           wilderness.Wilderness, wilderness.Description, wilderness.Prompt,
-                           wilderness.IncludedTiles, wilderness.IncludedLinks}));
+                           wilderness.Wilderness, wilderness.Description, wilderness.Prompt, wilderness.IncludedTiles,
+                           wilderness.IncludedLinks}));
     EXPECT_EQ(QList<int>({stored->Width, stored->Height, stored->Level, stored->PreferredTile, stored->Active,
                           stored->Lighting, stored->Icon}),
               QList<int>({60, 40, 2, 3, 0, 5, 7}));
@@ -56,7 +67,10 @@ TEST_F(StorageTest, PromptTemplatesSaveLoadInStoredOrderAndLookUpByID) {
 TEST_F(StorageTest, PromptLightingAndIconSurviveAReloadAndOlderRowsReadZero) {
     auto module = Start();
     TPromptItem dungeon;
-    dungeon.Title = "Deep Hole"; dungeon.Category = "Dungeon"; dungeon.Lighting = 1; dungeon.Icon = 2;
+    dungeon.Title = "Deep Hole";
+    dungeon.Category = "Dungeon";
+    dungeon.Lighting = 1;
+    dungeon.Icon = 2;
     module->SavePrompt(&dungeon);
     {
         std::lock_guard guard(module->Lock());

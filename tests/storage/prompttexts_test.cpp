@@ -9,6 +9,7 @@ struct TTileCase {
     const char* Legend;
 };
 
+// clang-format off
 const TTileCase cTileCases[] = {
     {"", "grass=0,forest=1,mountain=2,water=3, wall=7, cobblestone=8"},
     {R"([{"Item":"Grass","Checked":true},{"Item":"Path","Checked":true},{"Item":"Lava","Checked":true},)"
@@ -23,6 +24,7 @@ const TTileCase cTileCases[] = {
     // Not an array of tiles (the editor never writes such): the usual codes.
     {"grass", "grass=0,forest=1,mountain=2,water=3, wall=7, cobblestone=8"},
 };
+// clang-format on
 
 class TileLegend : public ::testing::TestWithParam<TTileCase> {};
 
@@ -84,26 +86,24 @@ protected:
 };
 
 TEST_F(PromptLinksTest, WildernessDescriptionLinesNameItsPlacesAndTheirFloors) {
-    Add("Wilderness", "Greymoor", "a wet moor", {2, 3, 9});        // 1; 9 names no template
-    Add("Village", "Ashford", "a quiet village");                  // 2
-    Add("Dungeon", "Deepholm", "an old mine", {4, 5, 9, 6});       // 3
-    Add("Dungeon Floor", "Level 1", "dusty halls");                // 4
-    Add("Dungeon Floor", "Level 2", "flooded caves");              // 5
-    Add("Dungeon Floor", "Level 3", "the dragon's den");           // 6
+    Add("Wilderness", "Greymoor", "a wet moor", {2, 3, 9});  // 1; 9 names no template
+    Add("Village", "Ashford", "a quiet village");            // 2
+    Add("Dungeon", "Deepholm", "an old mine", {4, 5, 9, 6}); // 3
+    Add("Dungeon Floor", "Level 1", "dusty halls");          // 4
+    Add("Dungeon Floor", "Level 2", "flooded caves");        // 5
+    Add("Dungeon Floor", "Level 3", "the dragon's den");     // 6
     Module->LoadPrompts();
     const TPromptItem* wilderness = Module->GetPromptByID(1);
     ASSERT_NE(wilderness, nullptr);
 
     QStringList lines{"kept"};
     wilderness->InformOnCountsAndName(&lines);
-    EXPECT_EQ(lines, QStringList({"kept", "The wilderness is described as a wet moor",
-                                  "The following locations are included:",
-                                  " A Village described as Ashford a quiet village",
-                                  " A Dungeon described as Deepholm an old mine",
-                                  "This dungeon has 4 floors described as:",
-                                  "A dungeon floor described as dusty halls",
-                                  "A dungeon floor described as flooded caves",
-                                  "A dungeon floor described as the dragon's den"}));
+    EXPECT_EQ(
+        lines,
+        QStringList({"kept", "The wilderness is described as a wet moor", "The following locations are included:",
+                     " A Village described as Ashford a quiet village", " A Dungeon described as Deepholm an old mine",
+                     "This dungeon has 4 floors described as:", "A dungeon floor described as dusty halls",
+                     "A dungeon floor described as flooded caves", "A dungeon floor described as the dragon's den"}));
 
     lines.clear();
     Module->GetPromptByID(2)->InformOnCountsAndName(&lines);

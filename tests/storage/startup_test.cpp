@@ -19,46 +19,37 @@ QString FirstLine(const QString& APath) {
 // Every table with its columns in the order the program creates them.
 const std::pair<const char*, const char*> cExpectedTables[] = {
     {"DBVersion", "ID,Version"},
-    {"Adventures",
-     "ID,Title,Password,Description,MapDescription,EndMessage,MapTiles,MapWidth,MapHeight,MapX,MapY,"
-     "WildernessPrompt,Advesary,Completed,LocationID,DescriptionFromAI,AdventureJSON,BuildSuccess,"
-     "LastBuildStep,RawJSON"},
+    {"Adventures", "ID,Title,Password,Description,MapDescription,EndMessage,MapTiles,MapWidth,MapHeight,MapX,MapY,"
+                   "WildernessPrompt,Advesary,Completed,LocationID,DescriptionFromAI,AdventureJSON,BuildSuccess,"
+                   "LastBuildStep,RawJSON"},
     {"QuestItems", "ID,CampaignID,Completed,MainQuest,QuestID,Image,Title,Notes,JSONAdditionalProperties"},
-    {"Weapons",
-     "ID,Title,Description,DamageMin,DamageMax,TwoHanded,WeaponSource,Charges,MinStrength,CanCast,"
-     "HitModifier,ACModifier,ModifierType,GPMin,GPMax,HitEffect,MeleeWeapon,Image,JSONAdditionalProperties"},
-    {"Armor",
-     "ID,Title,Description,AC,GPMin,GPMax,MinStrength,AllowRangeAttack,ArmorSource,Image,"
-     "JSONAdditionalProperties"},
-    {"AuxArmor",
-     "ID,Title,Description,AC,GPMin,GPMax,ArmorSource,MinStrength,AllowRangeAttack,Image,"
-     "JSONAdditionalProperties"},
-    {"Spells",
-     "ID,Title,Description,DamageMin,DamageMax,SpellType,GPMin,GPMax,Rounds,Level,MP,MinIntelligence,"
-     "JSONAdditionalProperties"},
-    {"Party",
-     "ID,Title,PartyOrder,Description,PrimarySkill,SecondarySkill,ClassName,IsFemale,Poisoned,HP,HPMax,"
-     "INT,DEX,STR,MP,AdvPoints,MPMax,Icon1,Icon2,Icon3,Image,JSONAdditionalProperties"},
+    {"Weapons", "ID,Title,Description,DamageMin,DamageMax,TwoHanded,WeaponSource,Charges,MinStrength,CanCast,"
+                "HitModifier,ACModifier,ModifierType,GPMin,GPMax,HitEffect,MeleeWeapon,Image,JSONAdditionalProperties"},
+    {"Armor", "ID,Title,Description,AC,GPMin,GPMax,MinStrength,AllowRangeAttack,ArmorSource,Image,"
+              "JSONAdditionalProperties"},
+    {"AuxArmor", "ID,Title,Description,AC,GPMin,GPMax,ArmorSource,MinStrength,AllowRangeAttack,Image,"
+                 "JSONAdditionalProperties"},
+    {"Spells", "ID,Title,Description,DamageMin,DamageMax,SpellType,GPMin,GPMax,Rounds,Level,MP,MinIntelligence,"
+               "JSONAdditionalProperties"},
+    {"Party", "ID,Title,PartyOrder,Description,PrimarySkill,SecondarySkill,ClassName,IsFemale,Poisoned,HP,HPMax,"
+              "INT,DEX,STR,MP,AdvPoints,MPMax,Icon1,Icon2,Icon3,Image,JSONAdditionalProperties"},
     {"PartyItems", "ID,CharID,WeaponID,ArmorID,AuxArmorID,SpellID,Charges,Other,JSONAdditionalProperties"},
-    {"NPCS",
-     "ID,CreatorID,Title,ClassName,Description,Category,MeleeWeapon,MeleeDamageMin,MeleeDamageMax,"
-     "RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,DEXMin,DEXMax,"
-     "STRMin,STRMax,Rarity,GoldMin,GoldMax,AC,CanBePartyMember,StoreType,LocationType,PrimarySkill,"
-     "SecondarySkill,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
-    {"Monsters",
-     "ID,CreatorID,Title,Description,Category,SubCategory,InWilderness,EngagesInConversation,InDungeons,"
-     "MinLevel,PursuitMode,TerrainPreference,AbushPredator,Poisonous,MeleeWeapon,MeleeDamageMin,"
-     "MeleeDamageMax,RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,"
-     "DEXMin,DEXMax,MPMin,MPMax,PartyType,PartySubType,PartyMin,PartyMax,Rarity,GoldMin,GoldMax,AC,"
-     "Advesary,LocationType,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
+    {"NPCS", "ID,CreatorID,Title,ClassName,Description,Category,MeleeWeapon,MeleeDamageMin,MeleeDamageMax,"
+             "RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,DEXMin,DEXMax,"
+             "STRMin,STRMax,Rarity,GoldMin,GoldMax,AC,CanBePartyMember,StoreType,LocationType,PrimarySkill,"
+             "SecondarySkill,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
+    {"Monsters", "ID,CreatorID,Title,Description,Category,SubCategory,InWilderness,EngagesInConversation,InDungeons,"
+                 "MinLevel,PursuitMode,TerrainPreference,AbushPredator,Poisonous,MeleeWeapon,MeleeDamageMin,"
+                 "MeleeDamageMax,RangeWeapon,RangeDamageMin,RangeDamageMax,RangeCount,HPMin,HPMax,INTMin,INTMax,"
+                 "DEXMin,DEXMax,MPMin,MPMax,PartyType,PartySubType,PartyMin,PartyMax,Rarity,GoldMin,GoldMax,AC,"
+                 "Advesary,LocationType,VisualDescription,Traits,Image,Icon1,Icon2,Icon3,JSONAdditionalProperties"},
     {"MonsterCategories", "ID,Title,JSONAdditionalProperties"},
     {"MonsterSubCategories", "ID,Title,JSONAdditionalProperties"},
     {"ArtPrompts", "ID,Title,Prompt,JSONAdditionalProperties"},
     {"ArtWork", "ID,Title,Image,JSONAdditionalProperties"},
     {"Locations", "ID,Title,ForMonster,JSONAdditionalProperties"},
-    {"Prompts",
-     "ID,Title,GeneralTrait,Width,Height,Active,Level,PreferredTile,Wilderness,Monster,Character,Category,"
-     "ImageIndex,PromptTilesJSON,IncludedLinksJSON,Description,Prompt,JSONAdditionalProperties"},
+    {"Prompts", "ID,Title,GeneralTrait,Width,Height,Active,Level,PreferredTile,Wilderness,Monster,Character,Category,"
+                "ImageIndex,PromptTilesJSON,IncludedLinksJSON,Description,Prompt,JSONAdditionalProperties"},
 };
 
 } // namespace
@@ -69,8 +60,9 @@ TEST_F(StorageTest, FirstStartCreatesFolderIdentifierAndEveryTableInColumnOrder)
 
     const QString id = FirstLine(DataPath("DBID.txt"));
     EXPECT_EQ(id.size(), 38);
-    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
-                    .match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$").match(id).hasMatch())
+        << id.toStdString();
     EXPECT_EQ(module->InstallationID(), id);
 
     SQLite::Database db = Open();
@@ -96,13 +88,13 @@ TEST_F(StorageTest, FirstStartCreatesFolderIdentifierAndEveryTableInColumnOrder)
 TEST_F(StorageTest, FirstStartWritesTheFixedSeedRowsInOrder) {
     auto module = Start();
     EXPECT_EQ(Texts("SELECT ID || ':' || Title || ':' || COALESCE(Image, '') FROM ArtWork ORDER BY ID"),
-              QStringList({"1:Welcome:", "2:Dungeon Cleared:", "3:Adventure Completed:",
-                           "4:Party Defeated:", "5:Create Adventure:"}));
+              QStringList({"1:Welcome:", "2:Dungeon Cleared:", "3:Adventure Completed:", "4:Party Defeated:",
+                           "5:Create Adventure:"}));
     EXPECT_EQ(Texts("SELECT Title || ':' || COALESCE(Prompt, '') FROM ArtPrompts ORDER BY ID"),
               QStringList({"NPC:", "Monster:", "Party:"}));
     EXPECT_EQ(Texts("SELECT Title || ':' || ForMonster FROM Locations ORDER BY ID"),
-              QStringList({"Tavern:0", "Guard Post:0", "Hall:0", "Forge:0", "Healer:0", "Magic:0",
-                           "Lair:1", "Path:1", "Provisions:0", "Tinkerer:0"}));
+              QStringList({"Tavern:0", "Guard Post:0", "Hall:0", "Forge:0", "Healer:0", "Magic:0", "Lair:1", "Path:1",
+                           "Provisions:0", "Tinkerer:0"}));
     EXPECT_EQ(Texts("SELECT Title FROM MonsterCategories ORDER BY ID"),
               QStringList({"Humanoid", "Goblinoid", "Undead", "Monster", "Animal", "Elemental", "Giant"}));
     EXPECT_EQ(Texts("SELECT ID || ':' || Title FROM MonsterSubCategories ORDER BY ID"),
@@ -239,8 +231,17 @@ TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
 }
 
 namespace {
-const char* const cSeededTables[] = {"Weapons", "Armor", "AuxArmor", "Monsters", "NPCS", "Spells", "ArtWork",
-                                     "ArtPrompts", "Locations", "MonsterCategories", "MonsterSubCategories"};
+const char* const cSeededTables[] = {"Weapons",
+                                     "Armor",
+                                     "AuxArmor",
+                                     "Monsters",
+                                     "NPCS",
+                                     "Spells",
+                                     "ArtWork",
+                                     "ArtPrompts",
+                                     "Locations",
+                                     "MonsterCategories",
+                                     "MonsterSubCategories"};
 } // namespace
 
 // A start that finds the version row missing or low seeds again, adding only

@@ -42,8 +42,8 @@ protected:
     // Makes every write to ATable that meets ACondition (over NEW) fail, as a full
     // disk would part-way through an operation.
     void FailWritesTo(const char* ATable, const char* AEvent, const char* ACondition) const {
-        Exec(std::string("CREATE TRIGGER InjectedFailure BEFORE ") + AEvent + " ON " + ATable + " WHEN " + ACondition
-             + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        Exec(std::string("CREATE TRIGGER InjectedFailure BEFORE ") + AEvent + " ON " + ATable + " WHEN " + ACondition +
+             " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
     void StopFailing() const { Exec("DROP TRIGGER IF EXISTS InjectedFailure"); }
 

@@ -18,8 +18,10 @@ std::unique_ptr<TTilePictures> TilePicturesTest::Pictures;
 } // namespace
 
 TEST_F(TilePicturesTest, ListsHoldTheirCountsOf32By32Pictures) {
-    const std::vector<std::pair<const QList<QImage>*, int>> lists = {
-        {&Pictures->imlTerrain, 22}, {&Pictures->imlCitizens, 43}, {&Pictures->ilMonsters, 121}, {&Pictures->ilBattle, 2}};
+    const std::vector<std::pair<const QList<QImage>*, int>> lists = {{&Pictures->imlTerrain, 22},
+                                                                     {&Pictures->imlCitizens, 43},
+                                                                     {&Pictures->ilMonsters, 121},
+                                                                     {&Pictures->ilBattle, 2}};
     for (const auto& [list, count] : lists) {
         ASSERT_EQ(list->size(), count);
         for (int i = 0; i < count; ++i) {
@@ -38,18 +40,18 @@ TEST_F(TilePicturesTest, ListsHoldTheirCountsOf32By32Pictures) {
 TEST_F(TilePicturesTest, SharedPicturesAreOwnCopiesOfTheirListEntries) {
     const TTilePictures& p = *Pictures;
     const std::vector<std::pair<const QImage*, QImage>> shared = {
-        {&p.GrassImage, p.imlTerrain[0]},       {&p.ForestImage, p.imlTerrain[1]},
-        {&p.MountainImage, p.imlTerrain[2]},    {&p.WaterImage, p.imlTerrain[3]},
-        {&p.CastleImage, p.imlTerrain[4]},      {&p.TownImage, p.imlTerrain[5]},
-        {&p.DungeonImage, p.imlTerrain[6]},     {&p.WallImage, p.imlTerrain[7]},
-        {&p.PathImage, p.imlTerrain[8]},        {&p.ChestImage, p.imlTerrain[9]},
-        {&p.ShrineImage, p.imlTerrain[10]},     {&p.RuinImage, p.imlTerrain[11]},
-        {&p.AlterImage, p.imlTerrain[12]},      {&p.DeepWaterImage, p.imlTerrain[13]},
-        {&p.UpLadderImage, p.imlTerrain[14]},   {&p.DownLadderImage, p.imlTerrain[15]},
+        {&p.GrassImage, p.imlTerrain[0]},         {&p.ForestImage, p.imlTerrain[1]},
+        {&p.MountainImage, p.imlTerrain[2]},      {&p.WaterImage, p.imlTerrain[3]},
+        {&p.CastleImage, p.imlTerrain[4]},        {&p.TownImage, p.imlTerrain[5]},
+        {&p.DungeonImage, p.imlTerrain[6]},       {&p.WallImage, p.imlTerrain[7]},
+        {&p.PathImage, p.imlTerrain[8]},          {&p.ChestImage, p.imlTerrain[9]},
+        {&p.ShrineImage, p.imlTerrain[10]},       {&p.RuinImage, p.imlTerrain[11]},
+        {&p.AlterImage, p.imlTerrain[12]},        {&p.DeepWaterImage, p.imlTerrain[13]},
+        {&p.UpLadderImage, p.imlTerrain[14]},     {&p.DownLadderImage, p.imlTerrain[15]},
         {&p.VisualMarkerImage, p.imlTerrain[16]}, {&p.SwampImage, p.imlTerrain[17]},
-        {&p.DesertImage, p.imlTerrain[18]},     {&p.SnowImage, p.imlTerrain[19]},
-        {&p.ShrubImage, p.imlTerrain[20]},      {&p.HillImage, p.imlTerrain[21]},
-        {&p.PartyImage, p.imlCitizens[0]},      {&p.AttackImage, p.ilBattle[0]},
+        {&p.DesertImage, p.imlTerrain[18]},       {&p.SnowImage, p.imlTerrain[19]},
+        {&p.ShrubImage, p.imlTerrain[20]},        {&p.HillImage, p.imlTerrain[21]},
+        {&p.PartyImage, p.imlCitizens[0]},        {&p.AttackImage, p.ilBattle[0]},
         {&p.AttackMagicImage, p.ilBattle[1]}};
     for (size_t i = 0; i < shared.size(); ++i) {
         EXPECT_EQ(*shared[i].first, shared[i].second) << "shared picture " << i;
@@ -64,13 +66,13 @@ TEST_F(TilePicturesTest, SharedPicturesAreOwnCopiesOfTheirListEntries) {
 TEST_F(TilePicturesTest, GetImageTerrainGivesTheSharedPictureOfEachKind) {
     const TTilePictures& p = *Pictures;
     const std::vector<std::pair<TTerrainType, const QImage*>> expected = {
-        {ttGrass, &p.GrassImage},         {ttForest, &p.ForestImage},     {ttMountain, &p.MountainImage},
-        {ttWater, &p.WaterImage},         {ttCastle, &p.CastleImage},     {ttTown, &p.TownImage},
-        {ttDungeon, &p.DungeonImage},     {ttWall, &p.WallImage},         {ttPath, &p.PathImage},
-        {ttRuin, &p.RuinImage},           {ttShrine, &p.ShrineImage},     {ttAlter, &p.GrassImage},
-        {ttDeepWater, &p.GrassImage},     {ttUpLadder, &p.UpLadderImage}, {ttDownLadder, &p.DownLadderImage},
-        {ttSwamp, &p.SwampImage},         {ttDesert, &p.DesertImage},     {ttSnow, &p.SnowImage},
-        {ttHill, &p.HillImage},           {ttShrub, &p.ShrubImage}};
+        {ttGrass, &p.GrassImage},     {ttForest, &p.ForestImage},     {ttMountain, &p.MountainImage},
+        {ttWater, &p.WaterImage},     {ttCastle, &p.CastleImage},     {ttTown, &p.TownImage},
+        {ttDungeon, &p.DungeonImage}, {ttWall, &p.WallImage},         {ttPath, &p.PathImage},
+        {ttRuin, &p.RuinImage},       {ttShrine, &p.ShrineImage},     {ttAlter, &p.GrassImage},
+        {ttDeepWater, &p.GrassImage}, {ttUpLadder, &p.UpLadderImage}, {ttDownLadder, &p.DownLadderImage},
+        {ttSwamp, &p.SwampImage},     {ttDesert, &p.DesertImage},     {ttSnow, &p.SnowImage},
+        {ttHill, &p.HillImage},       {ttShrub, &p.ShrubImage}};
     ASSERT_EQ(static_cast<int>(expected.size()), TerrainTypeCount);
     for (const auto& [kind, picture] : expected) {
         EXPECT_EQ(&p.GetImageTerrain(kind), picture) << "terrain code " << kind;

@@ -44,7 +44,8 @@ TBaseCharacter& TFakeCatalogue::AddCharacterTemplate(const QString& Title) {
 TMonster* TFakeCatalogue::AddMonster(std::unique_ptr<TMonster> Monster) {
     if (Monster->ID == -1) {
         int next = 1;
-        for (const auto& entry : MonsterList) next = std::max(next, entry->ID + 1);
+        for (const auto& entry : MonsterList)
+            next = std::max(next, entry->ID + 1);
         Monster->ID = next;
     }
     MonsterList.push_back(std::move(Monster));
@@ -54,7 +55,8 @@ TMonster* TFakeCatalogue::AddMonster(std::unique_ptr<TMonster> Monster) {
 void TFakeCatalogue::AddStandardMonsters() {
     std::vector<std::unique_ptr<TMonster>> built;
     TMonster::BuildStandardMonsters(built);
-    for (auto& monster : built) AddMonster(std::move(monster));
+    for (auto& monster : built)
+        AddMonster(std::move(monster));
 }
 
 QImage TFakeCatalogue::Tagged(unsigned Colour) {

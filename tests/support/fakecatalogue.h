@@ -56,7 +56,8 @@ private:
     template <typename T>
     static std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>>& List) {
         std::vector<T*> result;
-        for (const auto& entry : List) result.push_back(entry.get());
+        for (const auto& entry : List)
+            result.push_back(entry.get());
         return result;
     }
     TCatalogueLookup* FPrevious;

@@ -28,10 +28,10 @@ public:
     // What the engine did, in order.
     QStringList Log;
     QStringList BattleLog;
-    QStringList Sounds;       // "Name" or "Name (loop)"
-    QStringList Status;       // "panel: text"
+    QStringList Sounds; // "Name" or "Name (loop)"
+    QStringList Status; // "panel: text"
     std::vector<QEvent::Type> Posted;
-    QStringList Calls;        // every other hand-over, e.g. "UseLadder(up)", "EndBattle(false)"
+    QStringList Calls; // every other hand-over, e.g. "UseLadder(up)", "EndBattle(false)"
     std::vector<TBaseCharacter*> Conversations;
     QStringList OpeningLines;
     std::vector<TContainerOfInventory*> Transfers;
@@ -62,15 +62,14 @@ public:
         Sounds.append(Loop ? Name + " (loop)" : Name);
         return true;
     }
-    void SetStatusText(int Index, const QString& Text) override {
-        Status.append(QString::number(Index) + ": " + Text);
-    }
+    void SetStatusText(int Index, const QString& Text) override { Status.append(QString::number(Index) + ": " + Text); }
 
     TBaseCharacter* SelectedCharacter() override { return Selected; }
     void UpdateParty() override { ++PartyUpdates; }
     void UpdatePartyStatus(bool Consume) override {
         ++StatusUpdates;
-        if (Consume) ++Meals;
+        if (Consume)
+            ++Meals;
     }
     void UpdateCharacter(TBaseCharacter*) override { Calls.append("UpdateCharacter"); }
     void ShowBattleCharacter(TBaseCharacter*) override { Calls.append("ShowBattleCharacter"); }
@@ -91,7 +90,8 @@ public:
     void EndAdventure() override { Calls.append("EndAdventure"); }
     void TransferFromChest(TContainerOfInventory* Chest) override {
         Transfers.push_back(Chest);
-        if (OnTransfer) OnTransfer(Chest);
+        if (OnTransfer)
+            OnTransfer(Chest);
     }
     bool EditorOpen() override { return Editor; }
     // Each stored party's members as "Title:HitPoints", comma-separated.
@@ -106,7 +106,8 @@ public:
     std::function<void(TBaseCharacter*, TMonster*)> OnCastOnMonster;
     void CastSpellOnTargetMonster(TBaseCharacter* Character, TMonster* Target) override {
         Calls.append("CastSpellOnTargetMonster");
-        if (OnCastOnMonster) OnCastOnMonster(Character, Target);
+        if (OnCastOnMonster)
+            OnCastOnMonster(Character, Target);
     }
 
     // How often Message was posted.

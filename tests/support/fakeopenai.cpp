@@ -19,10 +19,8 @@
 namespace {
 
 bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) ==
-                      std::tolower(static_cast<unsigned char>(Y));
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
            });
 }
 
@@ -32,14 +30,13 @@ nlohmann::json ChatCompletion(nlohmann::json Message, const std::string& FinishR
         {"object", "chat.completion"},
         {"created", 0},
         {"model", "fake-model"},
-        {"choices", nlohmann::json::array({{{"index", 0},
-                                            {"message", std::move(Message)},
-                                            {"finish_reason", FinishReason}}})},
+        {"choices",
+         nlohmann::json::array({{{"index", 0}, {"message", std::move(Message)}, {"finish_reason", FinishReason}}})},
         {"usage", {{"prompt_tokens", 1}, {"completion_tokens", 1}, {"total_tokens", 2}}},
     };
 }
 
-}  // namespace
+} // namespace
 
 std::string TRecordedRequest::Header(const std::string& Name) const {
     for (const auto& [Key, Value] : Headers)
@@ -100,14 +97,13 @@ TFakeOpenAiServer::TFakeOpenAiServer() : FServer(std::make_unique<httplib::Serve
         // Promise the whole length, deliver half, then give up: the client sees
         // the connection close in the middle of the body.
         const std::string Body = Reply.Body;
-        Res.set_content_provider(
-            Body.size(), Reply.ContentType,
-            [Body](size_t Offset, size_t, httplib::DataSink& Sink) {
-                if (Offset != 0)
-                    return false;
-                Sink.write(Body.data(), Body.size() / 2);
-                return true;
-            });
+        Res.set_content_provider(Body.size(), Reply.ContentType,
+                                 [Body](size_t Offset, size_t, httplib::DataSink& Sink) {
+                                     if (Offset != 0)
+                                         return false;
+                                     Sink.write(Body.data(), Body.size() / 2);
+                                     return true;
+                                 });
     };
     FServer->Get(R"(.*)", Handler);
     FServer->Post(R"(.*)", Handler);
@@ -159,8 +155,7 @@ void TFakeOpenAiServer::SetFallbackReply(TFakeReply Reply) {
     FFallback = std::move(Reply);
 }
 
-std::string TFakeOpenAiServer::ServeBytes(const std::string& Path, std::string Bytes,
-                                          const std::string& ContentType) {
+std::string TFakeOpenAiServer::ServeBytes(const std::string& Path, std::string Bytes, const std::string& ContentType) {
     std::lock_guard Guard(FLock);
     FFiles[Path] = {std::move(Bytes), ContentType};
     return Origin() + Path;
@@ -253,8 +248,7 @@ TFakeReply TFakeOpenAiServer::ChatWithoutContent() {
 }
 
 TFakeReply TFakeOpenAiServer::ImageB64(const std::string& Base64Png) {
-    return Json({{"created", 0},
-                 {"data", nlohmann::json::array({{{"b64_json", Base64Png}, {"revised_prompt", ""}}})}})
+    return Json({{"created", 0}, {"data", nlohmann::json::array({{{"b64_json", Base64Png}, {"revised_prompt", ""}}})}})
         .For(cImages);
 }
 
@@ -269,7 +263,9 @@ TFakeReply TFakeOpenAiServer::Speech(std::string Bytes, const std::string& Conte
 TFakeReply TFakeOpenAiServer::Error(int Status, const std::string& Message) {
     std::string Type = Status == 401 ? "invalid_request_error" : "server_error";
     nlohmann::json Body = {{"error",
-                            {{"message", Message}, {"type", Type}, {"param", nullptr},
+                            {{"message", Message},
+                             {"type", Type},
+                             {"param", nullptr},
                              {"code", Status == 401 ? nlohmann::json("invalid_api_key") : nlohmann::json(nullptr)}}}};
     return Json(Body, Status);
 }
@@ -311,11 +307,8 @@ int TFakeOpenAiServer::RefusedPort() {
     return Port;
 }
 
-std::string TFakeOpenAiServer::RefusedBaseUrl() {
-    return "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/v1";
-}
+std::string TFakeOpenAiServer::RefusedBaseUrl() { return "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/v1"; }
 
-TScopedBaseUrl::TScopedBaseUrl(const std::string& Url)
-    : FPrevious(SetModelBaseUrl(QString::fromStdString(Url))) {}
+TScopedBaseUrl::TScopedBaseUrl(const std::string& Url) : FPrevious(SetModelBaseUrl(QString::fromStdString(Url))) {}
 
 TScopedBaseUrl::~TScopedBaseUrl() { SetModelBaseUrl(FPrevious); }

@@ -38,8 +38,8 @@ class Server;
 
 struct TRecordedRequest {
     std::string Method;
-    std::string Path;      // without the query
-    std::string Query;     // raw query text after "?", empty when none
+    std::string Path;  // without the query
+    std::string Query; // raw query text after "?", empty when none
     std::vector<std::pair<std::string, std::string>> Headers;
     std::string Body;
 
@@ -67,9 +67,18 @@ struct TFakeReply {
     // theirs; any other reply waits for a chat request unless told otherwise.
     std::string Endpoint;
 
-    TFakeReply& For(std::string Value) { Endpoint = std::move(Value); return *this; }
-    TFakeReply& WithDelay(std::chrono::milliseconds Value) { Delay = Value; return *this; }
-    TFakeReply& Truncated() { Truncate = true; return *this; }
+    TFakeReply& For(std::string Value) {
+        Endpoint = std::move(Value);
+        return *this;
+    }
+    TFakeReply& WithDelay(std::chrono::milliseconds Value) {
+        Delay = Value;
+        return *this;
+    }
+    TFakeReply& Truncated() {
+        Truncate = true;
+        return *this;
+    }
 };
 
 class TFakeOpenAiServer {
@@ -95,14 +104,13 @@ public:
     void SetFallbackReply(TFakeReply Reply);
     // Serves these bytes for GET requests of Path ("/files/cat.png"); returns the
     // full URL, ready for ImageUrl.
-    std::string ServeBytes(const std::string& Path, std::string Bytes,
-                           const std::string& ContentType = "image/png");
+    std::string ServeBytes(const std::string& Path, std::string Bytes, const std::string& ContentType = "image/png");
     void ClearScript();
 
     // Recorded requests, oldest first (the served files' GETs included).
     std::vector<TRecordedRequest> Requests() const;
     size_t RequestCount() const;
-    TRecordedRequest LastRequest() const;  // throws std::out_of_range when none
+    TRecordedRequest LastRequest() const; // throws std::out_of_range when none
     void ClearRequests();
     // Blocks until at least Count requests arrived or the time ran out.
     bool WaitForRequests(size_t Count, std::chrono::milliseconds Timeout) const;
@@ -120,9 +128,8 @@ public:
     // {"error": {"message": Message, "type": ..., "code": ...}} with the status.
     static TFakeReply Error(int Status, const std::string& Message);
     static TFakeReply Json(const nlohmann::json& Body, int Status = 200);
-    static TFakeReply Raw(std::string Body, int Status = 200,
-                          const std::string& ContentType = "application/json");
-    static TFakeReply Malformed();  // a 200 whose body is not JSON
+    static TFakeReply Raw(std::string Body, int Status = 200, const std::string& ContentType = "application/json");
+    static TFakeReply Malformed(); // a 200 whose body is not JSON
 
     // A loopback port with nothing listening: connecting to it is refused.
     static int RefusedPort();
@@ -147,9 +154,9 @@ private:
     bool FStopping = false;
     std::vector<TRecordedRequest> FRequests;
     std::vector<TRule> FRules;
-    std::map<std::string, std::deque<TFakeReply>> FQueues;  // by endpoint
+    std::map<std::string, std::deque<TFakeReply>> FQueues; // by endpoint
     TFakeReply FFallback;
-    std::map<std::string, std::pair<std::string, std::string>> FFiles;  // path -> bytes, type
+    std::map<std::string, std::pair<std::string, std::string>> FFiles; // path -> bytes, type
 };
 
 // Points the model client at a URL for the life of the object, restoring the

@@ -14,7 +14,7 @@
 struct TModelFailureCase {
     const char* Name;
     TModelFailureKind Kind;
-    QString ReasonPart;  // a piece of the reason a player reads
+    QString ReasonPart; // a piece of the reason a player reads
     // Scripts the server's next answer; a refused case points the client elsewhere.
     TFakeReply Reply;
     bool Refused = false;

@@ -18,7 +18,7 @@ class TPerTestRandomSource : public ::testing::EmptyTestEventListener {
     std::unique_ptr<TRandomScope> FScope;
 };
 
-}  // namespace
+} // namespace
 
 void PrepareTestProgram() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -35,11 +35,11 @@ TEST(PropertyGridTest, EachRowKindReadsBackByCaption) {
         bool Checked;
         bool HasValue;
     };
-    for (const Case& c : {Case{"Title", "Goblin", 0, false, true}, Case{"ID", "17", 17, false, true},
-                          Case{"AC", "12", 12, false, true}, Case{"Range", "", 0, false, false},
-                          Case{"Type", "Undead", 0, false, true}, Case{"Poisonous", "True", 0, true, true},
-                          Case{"Description", "Small\nand green", 0, false, true},
-                          Case{"Missing", "", 0, false, false}}) {
+    for (const Case& c :
+         {Case{"Title", "Goblin", 0, false, true}, Case{"ID", "17", 17, false, true}, Case{"AC", "12", 12, false, true},
+          Case{"Range", "", 0, false, false}, Case{"Type", "Undead", 0, false, true},
+          Case{"Poisonous", "True", 0, true, true}, Case{"Description", "Small\nand green", 0, false, true},
+          Case{"Missing", "", 0, false, false}}) {
         SCOPED_TRACE(c.Caption);
         EXPECT_EQ(grid.Text(c.Caption), c.Text);
         EXPECT_EQ(grid.Integer(c.Caption), c.Integer);
@@ -131,13 +131,13 @@ TEST(PropertyGridTest, NumberRowsTakeTheirWholeRangeAndSayWhatTheyRefuse) {
         const char* Caption;
         QString Typed;
         int Stored;
-        QString Message;  // empty: none
+        QString Message; // empty: none
     };
-    for (const TCase& c : {TCase{"ID", "2147483647", INT_MAX, ""}, TCase{"ID", "-2147483648", INT_MIN, ""},
-                           TCase{"ID", "2147483648", 214748364,
-                                 "ID takes whole numbers from -2147483648 to 2147483647."},
-                           TCase{"X", "250", 250, ""}, TCase{"X", "2500", 250, "X takes whole numbers from -1 to 250."},
-                           TCase{"X", "-2", 0, "X takes whole numbers from -1 to 250."}}) {
+    for (const TCase& c :
+         {TCase{"ID", "2147483647", INT_MAX, ""}, TCase{"ID", "-2147483648", INT_MIN, ""},
+          TCase{"ID", "2147483648", 214748364, "ID takes whole numbers from -2147483648 to 2147483647."},
+          TCase{"X", "250", 250, ""}, TCase{"X", "2500", 250, "X takes whole numbers from -1 to 250."},
+          TCase{"X", "-2", 0, "X takes whole numbers from -1 to 250."}}) {
         SCOPED_TRACE(c.Typed.toStdString());
         grid.Clear();
         rows.Show(grid, TThing{});
@@ -186,7 +186,7 @@ TEST(PropertyGridTest, ListKeepsAnOutsideValueUntilTheUserPicksAnother) {
     EXPECT_EQ(list->currentText(), "");
     EXPECT_EQ(list->placeholderText(), "Trident");
 
-    list->setCurrentIndex(2);  // a programmatic change is not the user's pick
+    list->setCurrentIndex(2); // a programmatic change is not the user's pick
     EXPECT_EQ(grid.Text("Weapon"), "Trident");
     emit list->activated(1);
     EXPECT_EQ(grid.Text("Weapon"), "Bow");
@@ -206,7 +206,7 @@ TEST(PropertyGridTest, MemoIsEditedInTheNoteWindow) {
         caption = note->windowTitle();
         shown = note->memNotes->toPlainText();
         note->memNotes->setPlainText("A new\ndescription");
-        return int(QDialog::Rejected);  // closed by the window's button: the text is still taken
+        return int(QDialog::Rejected); // closed by the window's button: the text is still taken
     };
     TPropertyGrid grid;
     grid.AddMemo("Description", "Old text");

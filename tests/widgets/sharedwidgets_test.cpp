@@ -109,17 +109,17 @@ TEST(WaitFormTest, ClosesOnlyWhenItsOwnerClosesIt) {
     TfrmWait wait;
     EXPECT_EQ(wait.windowTitle(), "Building Map");
     EXPECT_EQ(wait.lblLoading->text(), "Loading...");
-    EXPECT_EQ(wait.actIWait->maximum(), 0);  // busy indicator
+    EXPECT_EQ(wait.actIWait->maximum(), 0); // busy indicator
     int tries = 0;
     QTimer player;
     QObject::connect(&player, &QTimer::timeout, [&] {
         if (++tries <= 2) {
-            wait.reject();  // Escape
-            wait.close();   // the window's close button
+            wait.reject(); // Escape
+            wait.close();  // the window's close button
         } else {
             player.stop();
             EXPECT_TRUE(wait.isVisible());
-            wait.Finish();  // the owner, when the work is done
+            wait.Finish(); // the owner, when the work is done
         }
     });
     player.start(1);
@@ -145,7 +145,7 @@ TEST(WaitFormTest, AWaitThatMayBeGivenUpClosesOnCancelEscapeOrClose) {
                 wait.reject();
             else
                 wait.close();
-            wait.reject();  // a second way out runs nothing more
+            wait.reject(); // a second way out runs nothing more
         });
         EXPECT_EQ(wait.exec(), QDialog::Rejected);
         EXPECT_EQ(cancels, 1);
@@ -165,11 +165,10 @@ TEST(HoverTabTest, PlacesCaptionAndUnderlineAndFollowsSelection) {
     EXPECT_EQ(first.TabLabel()->height(), 22);
     EXPECT_EQ(first.TabLabel()->x(), 10);
     EXPECT_EQ(first.Underline()->geometry(), QRect(10, 24, first.TabLabel()->width(), 3));
-    EXPECT_GT(first.TabLabel()->width(),
-              QFontMetrics(first.TabLabel()->font()).horizontalAdvance("Characters"));
+    EXPECT_GT(first.TabLabel()->width(), QFontMetrics(first.TabLabel()->font()).horizontalAdvance("Characters"));
     EXPECT_EQ(first.TabLabel()->alignment(), Qt::AlignCenter);
     EXPECT_EQ(first.Underline()->palette().color(QPalette::Window), QColor(0, 120, 212));
-    EXPECT_TRUE(first.IsSelected());  // the bar shows until the first Select or UnSelect
+    EXPECT_TRUE(first.IsSelected()); // the bar shows until the first Select or UnSelect
     EXPECT_FALSE(first.Selected());
 
     QSignalSpy clicks(second.TabLabel(), &THoverLabel::clicked);

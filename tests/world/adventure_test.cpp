@@ -82,7 +82,7 @@ TEST_F(AdventureTest, LookupsOverLocationsAndCharacters) {
     TLocation& third = AddLocation(5, ltTown);
     first.XPos = 7;
     first.YPos = 8;
-    first.Parties.push_back(std::make_unique<TParty>());  // an empty party is passed over
+    first.Parties.push_back(std::make_unique<TParty>()); // an empty party is passed over
     auto characters = AddCharacters(first, {20, 21});
     characters[1]->StoreType = stHealer;
     AddCharacters(dungeon, {21})[0]->StoreType = stHealer;
@@ -100,7 +100,7 @@ TEST_F(AdventureTest, LookupsOverLocationsAndCharacters) {
     EXPECT_EQ(Adventure.GetLocationCount(ltTown), 3);
     EXPECT_EQ(Adventure.GetLocationCount(ltRuin), 0);
     EXPECT_EQ(Adventure.GetStoreCount(stHealer), 2) << "only the towns' store keepers count";
-    
+
     auto fetch = std::make_unique<TQuestItem>(&Adventure);
     fetch->QuestItemID = 31;
     TQuestItem* quest = fetch.get();

@@ -182,7 +182,8 @@ TEST_F(AdventureJsonTest, LocationReaderCases) {
     location.SetTitle("Kept");
     ReadLocation(location, R"({"LOCATION TYPE":4,"Title":"Replaced?","Monster Preference":99,"chests":[
         {"treasure chest":false,"x":1},{"x":2}],"Adversaries":[{"Template Title":"Wraith","Title":"W"},
-        {"Title":"No template"},{"Template Title":"Orc"}]})", true);
+        {"Title":"No template"},{"Template Title":"Orc"}]})",
+                 true);
     EXPECT_EQ(location.LocationType, ltDungeon);
     EXPECT_EQ(location.Title(), "Kept");
     EXPECT_EQ(location.MonsterPreference, wpNone) << "an ordinal the enumeration lacks is passed over";

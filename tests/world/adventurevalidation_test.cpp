@@ -150,6 +150,7 @@ TEST_F(AdventureValidationTest, EachStoppingCheckAloneGivesItsMessageWithoutALis
         std::function<void(TAdventure&)> Break;
         QString Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"missing giver", [](TAdventure& a) { a.QuestItems[0]->IDOfNPCGivingTheQuest = 7; },
          "There is no characted with an ID of 7 to give the item 100 to for the narrative: Slay the dragon"},
@@ -166,6 +167,7 @@ TEST_F(AdventureValidationTest, EachStoppingCheckAloneGivesItsMessageWithoutALis
          },
          "Ghoul has an invalid MonsterID"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Adventure.Locations.clear();
         Adventure.QuestItems.clear();
@@ -184,6 +186,7 @@ TEST_F(AdventureValidationTest, AQuestItemCountsWhereverTheItemLookupFindsIt) {
         std::function<void(TAdventure&, TParty&)> Place;
         bool Found;
     };
+    // clang-format off
     const Case cases[] = {
         {"with the captain", [](TAdventure& a, TParty&) {
              AddItem(*a.Locations[1]->Parties.front()->Characters().front()->Possesions, 100, "Ring");
@@ -201,6 +204,7 @@ TEST_F(AdventureValidationTest, AQuestItemCountsWhereverTheItemLookupFindsIt) {
              AddItem(*p.Chest, 100, "Ring");
          }, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TFakeGameContext context;
@@ -245,6 +249,7 @@ TEST_F(AdventureValidationTest, SealTitlesMatchDungeonTitles) {
         const char* Dungeon;
         bool Opens;
     };
+    // clang-format off
     const Case cases[] = {
         {"Dungeon Seal for Shadow Keep", "Shadow Keep", true},
         {"Dungeon Seal for Shadow Keep", "Sun Temple", false},
@@ -258,6 +263,7 @@ TEST_F(AdventureValidationTest, SealTitlesMatchDungeonTitles) {
         {"Shadow Keep Map", "Shadow Keep", false},  // neither seal nor key
         {"Seal of Ash", "", false},                 // a place without a title opens to nothing
     };
+    // clang-format on
     for (const Case& c : cases) {
         TInventoryItem item;
         item.Title = c.Item;
@@ -320,10 +326,10 @@ TEST_F(AdventureValidationTest, FixBadSealsNamesTheFirstSealedPlaceNoSealOpens) 
     AddLocation("Sun Temple", ltDungeon, true);
     AddLocation("Shadow Keep", ltDungeon, true);
     TContainerOfInventory& chest = AddChest(town);
-    AddItem(chest, 1, "SEAL OF THE BLACK CRYPT: OUTER GATE");  // opens the crypt and the gate
-    AddItem(chest, 2, "Shadow Key");                            // a key is no seal
+    AddItem(chest, 1, "SEAL OF THE BLACK CRYPT: OUTER GATE"); // opens the crypt and the gate
+    AddItem(chest, 2, "Shadow Key");                          // a key is no seal
     EXPECT_EQ(Adventure.FixBadSeals(false), "Sun Temple is locked but missing a Dungeon Seal to unlock it.");
-    AddItem(chest, 3, "Seal: Temple");  // the place's title holds the seal's name
+    AddItem(chest, 3, "Seal: Temple"); // the place's title holds the seal's name
     EXPECT_EQ(Adventure.FixBadSeals(false), "Shadow Keep is locked but missing a Dungeon Seal to unlock it.");
     AddItem(chest, 4, "dungeon seal for shadow keep");
     EXPECT_EQ(Adventure.FixBadSeals(false), QString());

@@ -14,7 +14,6 @@ namespace {
 
 class CharacterTest : public TScriptedRandomTest {
 protected:
-
     TFakeCatalogue Catalogue;
     TFakeGameContext Context;
 };
@@ -30,11 +29,15 @@ std::unique_ptr<TInventoryItem> Item(TInventoryType Type, const QString& Title, 
 // --- derived values
 
 TEST_F(CharacterTest, LevelIsTheHighestOfTheThreeStatisticLevels) {
-    struct Case { int Int, Dex, Str, Level; };
+    struct Case {
+        int Int, Dex, Str, Level;
+    };
+    // clang-format off
     const Case cases[] = {
         {17, 12, 9, 3}, {11, 11, 11, 0}, {0, 0, 0, 0}, {12, 0, 0, 1}, {0, 13, 0, 1}, {0, 0, 14, 2},
         {15, 0, 0, 2}, {16, 0, 0, 3}, {18, 0, 0, 4}, {0, 25, 0, 4}, {-1, 0, 0, 4}, {-1, -1, -1, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter character;
         character.Intelligence = c.Int;
@@ -100,7 +103,11 @@ TEST_F(CharacterTest, OnlyTheFirstBodyArmourCounts) {
 }
 
 TEST_F(CharacterTest, StatisticCapsFollowTheSkills) {
-    struct Case { TSkillSet Primary, Secondary; int Str, Dex, Int; };
+    struct Case {
+        TSkillSet Primary, Secondary;
+        int Str, Dex, Int;
+    };
+    // clang-format off
     const Case cases[] = {
         {sklNone, sklNone, 14, 14, 14},
         {sklHandToHand, sklDefense, 18, 16, 14},
@@ -111,6 +118,7 @@ TEST_F(CharacterTest, StatisticCapsFollowTheSkills) {
         {sklPrayer, sklNone, 14, 14, 18},
         {sklRanging, skRangeWeapons, 14, 16, 18},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter character;
         character.PrimarySkill = c.Primary;
@@ -183,11 +191,16 @@ TEST_F(CharacterTest, BuildingRollsInTheFixedOrder) {
 }
 
 TEST_F(CharacterTest, MagicPointsFollowTheCastingSkill) {
-    struct Case { TSkillSet Primary, Secondary; int Intelligence, Magic; };
+    struct Case {
+        TSkillSet Primary, Secondary;
+        int Intelligence, Magic;
+    };
+    // clang-format off
     const Case cases[] = {
         {sklSorcery, sklNone, 11, 22}, {sklSorcery, sklNone, 13, 26}, {sklPrayer, sklNone, 12, 24},
         {sklRanging, sklPrayer, 11, 11}, {sklRanging, sklPrayer, 13, 13}, {sklHandToHand, sklDefense, 13, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter source;
         source.Title = "Wizard";
@@ -206,13 +219,19 @@ TEST_F(CharacterTest, MagicPointsFollowTheCastingSkill) {
 // The skill tests and the magic point maximum are the one rule that building a
 // character, the level awards and the battle prompt's "Magic User" all read.
 TEST_F(CharacterTest, SkillTestsAndTheMagicPointMaximum) {
-    struct Case { TSkillSet Primary, Secondary; bool Sorcery, Prayer, Caster; int MaxMagic; };
+    struct Case {
+        TSkillSet Primary, Secondary;
+        bool Sorcery, Prayer, Caster;
+        int MaxMagic;
+    };
+    // clang-format off
     const Case cases[] = {
         {sklSorcery, sklNone, true, false, true, 24},       {sklNone, sklSorcery, true, false, true, 12},
         {sklPrayer, sklNone, false, true, true, 24},        {sklRanging, sklPrayer, false, true, true, 12},
         {sklSorcery, sklPrayer, true, true, true, 24},      {sklPrayer, sklSorcery, true, true, true, 24},
         {sklHandToHand, sklDefense, false, false, false, 12}, {sklNone, sklNone, false, false, false, 12},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter character;
         character.PrimarySkill = c.Primary;
@@ -268,11 +287,16 @@ TEST_F(CharacterTest, AKnownTemperamentIsKept) {
 }
 
 TEST_F(CharacterTest, TemperamentLinesSplitOnEveryLineBreak) {
-    struct Case { const char* Text; QStringList Lines; };
+    struct Case {
+        const char* Text;
+        QStringList Lines;
+    };
+    // clang-format off
     const Case cases[] = {
         {"a\r\nb", {"a", "b"}}, {"a\nb", {"a", "b"}}, {"a\rb", {"a", "b"}},
         {"a\r\n", {"a"}}, {"a\n\nb", {"a", "", "b"}}, {"one", {"one"}}, {"", {}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(SplitTextLines(c.Text), c.Lines) << c.Text;
 }
@@ -471,10 +495,15 @@ TEST_F(CharacterTest, InvisibilityPotion) {
 }
 
 TEST_F(CharacterTest, CountedStacksGatherInThePartyChest) {
-    struct Case { TInventoryType Type; const char* StackTitle; };
+    struct Case {
+        TInventoryType Type;
+        const char* StackTitle;
+    };
+    // clang-format off
     const Case cases[] = {
         {itRation, "Rations"}, {itTorch, "Torches"}, {itLockPick, "Lock Picks"}, {itPowder, "Powder"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TFakeGameContext context;
         TParty& party = context.MakeParty();

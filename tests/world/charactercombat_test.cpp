@@ -138,7 +138,6 @@ TEST_F(CharacterActionTest, PrepForBattleWorksOutTheArmourClass) {
     EXPECT_EQ(Hero.ArmourClass, 11);
 }
 
-
 // --- battle: the character's side
 
 class CharacterBattleTest : public CharacterActionTest {

@@ -46,7 +46,7 @@ void ReadInstance(TBaseCharacter& C, const QString& Text) {
 
 void ReadTemplate(TBaseCharacter& C, const QString& Text) {
     TJsonTokenReader reader(Text);
-    C.LoadTemplateFromJSON(reader);  // a template file: the reader at the document's start
+    C.LoadTemplateFromJSON(reader); // a template file: the reader at the document's start
 }
 
 class CharacterJsonTest : public ::testing::Test {
@@ -136,7 +136,12 @@ TEST_F(CharacterJsonTest, FlagsAndEmptyFieldsLeaveKeysOut) {
 }
 
 TEST_F(CharacterJsonTest, ReaderTakesOnlyValuesOfTheExpectedKind) {
-    struct Case { const char* Name; const char* Json; std::function<void(const TBaseCharacter&)> Check; };
+    struct Case {
+        const char* Name;
+        const char* Json;
+        std::function<void(const TBaseCharacter&)> Check;
+    };
+    // clang-format off
     const Case cases[] = {
         {"float HP is skipped", R"({"HP":12.0})", [](const TBaseCharacter& C) { EXPECT_EQ(C.HitPoints, 1); }},
         {"string flag is skipped", R"({"Female":"true"})", [](const TBaseCharacter& C) { EXPECT_FALSE(C.IsFemale); }},
@@ -159,6 +164,7 @@ TEST_F(CharacterJsonTest, ReaderTakesOnlyValuesOfTheExpectedKind) {
              EXPECT_EQ(C.Possesions->InventoryItems[0]->Title, "Rope");
          }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TBaseCharacter character(true);
@@ -227,7 +233,7 @@ TEST_F(CharacterJsonTest, TemplateFormMatchesTheGoldenTextAndReadsBack) {
     smith.IntMax = 10;
     smith.DexMin = 8;
     smith.DexMax = 12;
-    smith.StrMin = 12;  // not part of the form
+    smith.StrMin = 12; // not part of the form
     smith.PrimarySkill = sklHandToHand;
     smith.SecondarySkill = sklTinkering;
     smith.StoreType = stArmory;
@@ -248,7 +254,8 @@ TEST_F(CharacterJsonTest, TemplateFormMatchesTheGoldenTextAndReadsBack) {
     TJsonTokenReader reader(monsterText);
     int keys = 0;
     while (reader.Read())
-        if (reader.TokenType() == TJsonToken::PropertyName) ++keys;
+        if (reader.TokenType() == TJsonToken::PropertyName)
+            ++keys;
     EXPECT_EQ(keys, 23);
     EXPECT_FALSE(monsterText.contains("Skill"));
     EXPECT_FALSE(monsterText.contains("Allow In Party"));
@@ -270,7 +277,7 @@ TEST_F(CharacterJsonTest, TemplatePicturesAndTheAllowFlag) {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QString icon = BitmapToBase64(picture);
-    icon.replace("\r\n", "\\r\\n");  // as JSON text
+    icon.replace("\r\n", "\\r\\n"); // as JSON text
 
     TBaseCharacter character(true);
     ReadTemplate(character, QStringLiteral(R"({"Icon3":"%1","Icon1":"","Allow In Party":"TRUE"})").arg(icon));

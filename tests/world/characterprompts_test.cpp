@@ -29,8 +29,8 @@ std::string Lines(const QStringList& Entries) {
     return Entries.join('\n').toStdString();
 }
 
-std::unique_ptr<TBaseCharacter> Person(const QString& Title, const QString& TemplateTitle,
-                                       const QString& Description, TStoreType StoreType = stNone) {
+std::unique_ptr<TBaseCharacter> Person(const QString& Title, const QString& TemplateTitle, const QString& Description,
+                                       TStoreType StoreType = stNone) {
     auto character = std::make_unique<TBaseCharacter>(true);
     character->Title = Title;
     character->TemplateTitle = TemplateTitle;
@@ -84,7 +84,7 @@ protected:
     TAdventure Adventure;
 };
 
-}  // namespace
+} // namespace
 
 TEST(CharacterRole, StoreKeepersNameTheirStoreAndKeepTheDefaultTitle) {
     struct TCase {
@@ -93,6 +93,7 @@ TEST(CharacterRole, StoreKeepersNameTheirStoreAndKeepTheDefaultTitle) {
         const char* Role;
         const char* StoreTitleAfter;
     };
+    // clang-format off
     const TCase Cases[] = {
         {stNone, "", "Bram (Tavern Owner) ", ""},
         {stArmory, "", "Bram (Tavern Owner) Owner of the armory forge.", "forge"},
@@ -108,14 +109,16 @@ TEST(CharacterRole, StoreKeepersNameTheirStoreAndKeepTheDefaultTitle) {
         {stTinkerer, "", "Bram (Tavern Owner) Owner of guild shop the trading post that provides torches, powder and lock picks.",
          "the trading post"},
     };
+    // clang-format on
     for (const TCase& Case : Cases) {
         auto keeper = Person("Bram", "Tavern Owner", "", Case.StoreType);
         keeper->StoreTitle = Case.StoreTitle;
         EXPECT_EQ(keeper->GetRole(false), Case.Role) << Case.StoreType;
         EXPECT_EQ(keeper->StoreTitle, Case.StoreTitleAfter) << Case.StoreType;
         keeper->StoreDescription = " smoky and loud";
-        const QString described = Case.StoreType == stNone ? QString(Case.Role)
-                                                           : QString(Case.Role) + " The shop is described as smoky and loud";
+        const QString described = Case.StoreType == stNone
+                                      ? QString(Case.Role)
+                                      : QString(Case.Role) + " The shop is described as smoky and loud";
         EXPECT_EQ(keeper->GetRole(true), described) << Case.StoreType;
     }
 }
@@ -214,7 +217,8 @@ TEST_F(CharacterPromptsTest, AMonsterInTheWildernessKnowsWhatIsCloseToItself) {
     wolf->Y = 50;
     wilderness.AddCharacter(std::move(wolf));
 
-    AddPlace(ltTown, "Millbrook", 50, 50, "A mill by a brook.").AddCharacter(Person("Bram", "Tavern Owner", "", stTavern));
+    AddPlace(ltTown, "Millbrook", 50, 50, "A mill by a brook.")
+        .AddCharacter(Person("Bram", "Tavern Owner", "", stTavern));
     AddPlace(ltDungeon, "Black Pit", 60, 40, "A shaft into darkness.").AddCharacter(Monster("Rat", "Rat", ""));
     AddPlace(ltRuin, "Old Tower", 45, 60, "A broken tower.").AddCharacter(Monster("Wisp", "Ghost", ""));
     AddPlace(ltCastle, "Highguard", 71, 50, "Beyond the radius.").AddCharacter(Person("Sir Aldo", "Knight", ""));
@@ -244,14 +248,14 @@ TEST_F(CharacterPromptsTest, TheLocationLineFollowsTheKindOfPlace) {
     EXPECT_TRUE(lines.contains("You are in  called Level Two described as Wet stone."));
     EXPECT_TRUE(lines.contains("Rat(Rat) Big.")) << "a dungeon floor lists its people without a heading";
 
-    farmer->GetBackDrop(nullptr);  // no agent: nothing to write to
+    farmer->GetBackDrop(nullptr); // no agent: nothing to write to
 }
 
 TEST_F(CharacterPromptsTest, PossessionLinesDependOnItemsAndStore) {
     struct TCase {
         TStoreType StoreType;
         bool Item;
-        const char* Expected;  // the line after "Your Role or Title: ...", or "Location:"
+        const char* Expected; // the line after "Your Role or Title: ...", or "Location:"
     };
     const TCase Cases[] = {
         {stNone, false, "You do not have anything in your possesion to give the players.  Do not make up items."},

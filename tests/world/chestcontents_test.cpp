@@ -18,7 +18,7 @@ TEST(GroupTreasure, CountsUsesCoinsAndItemsPerTitle) {
     AddItem(chest, "Torches", itTorch, 5);
     AddItem(chest, "Gold Coins", itGold, 0, 60);
     AddItem(chest, "Crown", itQuestItem);
-    AddItem(chest, "crown", itQuestItem);   // letter case makes another title
+    AddItem(chest, "crown", itQuestItem); // letter case makes another title
     AddItem(chest, "Healing Potion", itProvisions, 20);
     AddItem(chest, "Healing Potion", itProvisions, 20);
     AddItem(chest, "Powder", itPowder, 3);
@@ -28,8 +28,8 @@ TEST(GroupTreasure, CountsUsesCoinsAndItemsPerTitle) {
         const char* Title;
         qint64 Quantity;
     };
-    const std::vector<TExpected> expected = {
-        {"Torches", 15}, {"Gold Coins", 100}, {"Crown", 1}, {"crown", 1}, {"Healing Potion", 2}, {"Powder", 3}};
+    const std::vector<TExpected> expected = {{"Torches", 15}, {"Gold Coins", 100},   {"Crown", 1},
+                                             {"crown", 1},    {"Healing Potion", 2}, {"Powder", 3}};
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].Title, expected[i].Title);
@@ -94,13 +94,14 @@ TEST(Provisions, QuantityAppliesToCountsAndSmallerHitPoints) {
 // authored chest from its first gold item anywhere.
 TEST(Gold, FoundOrMadeWhereEachKindOfChestKeepsIt) {
     struct TCase {
-        const char* Chest;  // g gold (40 coins), r rations, k a quest item
+        const char* Chest; // g gold (40 coins), r rations, k a quest item
         TGoldKeeping Keeping;
-        int FoundAt;        // index of the gold item afterwards
-        size_t Items;       // items afterwards
+        int FoundAt;  // index of the gold item afterwards
+        size_t Items; // items afterwards
         int Coins;
         const char* Description;
     };
+    // clang-format off
     const TCase cases[] = {
         {"", TGoldKeeping::PartyChest, 0, 1, 0, "Gold Coins"},
         {"g", TGoldKeeping::PartyChest, 0, 1, 40, ""},
@@ -110,6 +111,7 @@ TEST(Gold, FoundOrMadeWhereEachKindOfChestKeepsIt) {
         {"kg", TGoldKeeping::AuthoredChest, 1, 2, 40, ""},         // found wherever it stands
         {"gkg", TGoldKeeping::AuthoredChest, 0, 3, 40, ""},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Chest << " " << int(c.Keeping));
         TContainerOfInventory chest(false);

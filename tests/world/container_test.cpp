@@ -142,7 +142,7 @@ TEST_F(ContainerTest, ReadingTakesScalarsByKindAndIgnoresTheOldItemCount) {
     ASSERT_EQ(chest.InventoryItems.size(), 2u);
     EXPECT_EQ(chest.InventoryItems[0]->Title, "new");
     EXPECT_EQ(chest.InventoryItems[1]->Title, "newer");
-    EXPECT_EQ(chest.Weapons, (std::vector<TWeaponItem*>{Dagger}));  // not an array: kept
+    EXPECT_EQ(chest.Weapons, (std::vector<TWeaponItem*>{Dagger})); // not an array: kept
 }
 
 TEST_F(ContainerTest, ReadingWithoutACatalogueDropsTitles) {
@@ -170,7 +170,7 @@ TEST_F(ContainerTest, TransferMovesItemsAndBetweenTreasureChestsAlsoWeapons) {
         EXPECT_TRUE(source.InventoryItems.empty());
         ASSERT_EQ(target.InventoryItems.size(), 4u);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(target.InventoryItems[i + 1].get(), items[i]);  // the objects, not copies
+            EXPECT_EQ(target.InventoryItems[i + 1].get(), items[i]); // the objects, not copies
         if (sourceIsTreasure) {
             EXPECT_TRUE(source.Weapons.empty());
             EXPECT_EQ(target.Weapons, (std::vector<TWeaponItem*>{Bow, Dagger, Bow}));

@@ -12,6 +12,7 @@ TEST(IsBloodied, HalfOrBelowCountedAsRealNumbers) {
         int HitPoints, MaxHitPoints;
         bool Bloodied;
     };
+    // clang-format off
     const TCase Cases[] = {
         {10, 10, false}, {6, 10, false}, {5, 10, true},  {0, 10, true}, {-3, 10, true},
         {5, 9, false},   {4, 9, true},   {1, 1, false},  {1, 2, true},
@@ -19,6 +20,7 @@ TEST(IsBloodied, HalfOrBelowCountedAsRealNumbers) {
         // A maximum of 0 or below never traps and never calls a living one bloodied.
         {1, 0, false},   {0, 0, false},  {-1, 0, true},
     };
+    // clang-format on
     for (const TCase& Case : Cases)
         EXPECT_EQ(IsBloodied(Case.HitPoints, Case.MaxHitPoints), Case.Bloodied)
             << Case.HitPoints << "/" << Case.MaxHitPoints;

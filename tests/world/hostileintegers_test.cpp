@@ -27,6 +27,7 @@ struct THostile {
     std::int64_t Wrapped; // what a reader that narrows without a check would hold
 };
 
+// clang-format off
 const THostile HostileValues[] = {
     {"2147483647", INT_MAX},
     {"-2147483648", INT_MIN},
@@ -35,6 +36,7 @@ const THostile HostileValues[] = {
     {"9223372036854775807", -1},
     {"-9223372036854775808", INT_MIN}, // wraps to 0, which readers also make of a value they pass over
 };
+// clang-format on
 
 // Everything the world model works out from the numbers it has read.
 void WorkWith(TAdventure& Adventure) {
@@ -127,8 +129,8 @@ TEST_F(HostileIntegersTest, EveryIntegerKeyAtOnceWorksWithoutOverflow) {
 
 TEST_F(HostileIntegersTest, IDsPastTheLargestIntAreTakenFromTheLowestFree) {
     TAdventure adventure;
-    adventure.LoadFromJSON(GoldenAdventure().replace(QStringLiteral(R"("ID":8,)"), QStringLiteral(R"("ID":2147483647,)")),
-                           true, false);
+    adventure.LoadFromJSON(
+        GoldenAdventure().replace(QStringLiteral(R"("ID":8,)"), QStringLiteral(R"("ID":2147483647,)")), true, false);
     EXPECT_EQ(adventure.GetNextID(), 0);
     TBaseCharacter* last = adventure.GetCharacterByID(INT_MAX);
     ASSERT_NE(last, nullptr);
@@ -164,8 +166,8 @@ TEST_F(HostileIntegersTest, APlaceIDPastTheLargestIntIsTheLowestFreeOne) {
         std::set<int> Taken;
         int From;
         int Expected;
-    } cases[] = {{5, {}, 1, 6}, {-1, {}, 0, 0}, {INT_MAX, {}, 1, 1}, {INT_MAX, {0, 1, 2, 4}, 0, 3},
-                 {INT_MAX, {1, 2}, 1, 3}};
+    } cases[] = {
+        {5, {}, 1, 6}, {-1, {}, 0, 0}, {INT_MAX, {}, 1, 1}, {INT_MAX, {0, 1, 2, 4}, 0, 3}, {INT_MAX, {1, 2}, 1, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(IDAfter(c.Greatest, c.Taken, c.From), c.Expected) << c.Greatest << " from " << c.From;
 }

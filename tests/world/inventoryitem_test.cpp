@@ -15,7 +15,7 @@ std::string Written(const TInventoryItem& item) {
 
 TInventoryItem Read(const std::string& json) {
     TJsonTokenReader reader(json);
-    reader.Read();  // the opening brace belongs to the caller
+    reader.Read(); // the opening brace belongs to the caller
     TInventoryItem item;
     item.LoadFromJSON(reader);
     return item;
@@ -45,14 +45,13 @@ TEST(InventoryItem, WritesKeysInOrderWithoutBraces) {
     item.GoldCoins = 15;
     item.Rounds = 10;
     item.ModifierType = mtStrength;
-    item.HitModifier = 4;  // not part of the form
+    item.HitModifier = 4; // not part of the form
     item.WasQuestItem = true;
     TJsonTextWriter writer;
     item.SaveToJSON(writer);
-    EXPECT_EQ(writer.Utf8(),
-              R"("title":"Healing Potion","description":"Restores \"20\" hit points","id":7,"type":1,)"
-              R"("hp":20,"min damage":1,"max damage":3,"ac":2,"value":15,"rounds":10,"modifier type":2,)"
-              R"("wasquestitem":true)");
+    EXPECT_EQ(writer.Utf8(), R"("title":"Healing Potion","description":"Restores \"20\" hit points","id":7,"type":1,)"
+                             R"("hp":20,"min damage":1,"max damage":3,"ac":2,"value":15,"rounds":10,"modifier type":2,)"
+                             R"("wasquestitem":true)");
 }
 
 TEST(InventoryItem, ReadsBackWhatItWrote) {
@@ -82,6 +81,7 @@ TEST(InventoryItem, ValuesOfAnotherTokenKindAreSkipped) {
     struct Case {
         const char* Json;
     };
+    // clang-format off
     const Case cases[] = {
         {R"({"value": 15.0})"},
         {R"({"value": "15"})"},
@@ -90,6 +90,7 @@ TEST(InventoryItem, ValuesOfAnotherTokenKindAreSkipped) {
         {R"({"value": [15]})"},
         {R"({"value": {"value": 15}})"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TInventoryItem item = Read(c.Json);
         EXPECT_EQ(item.GoldCoins, 0) << c.Json;
@@ -99,8 +100,8 @@ TEST(InventoryItem, ValuesOfAnotherTokenKindAreSkipped) {
 }
 
 TEST(InventoryItem, UnknownKeysAndNestedValuesAreSkippedAndReadingStopsAtItsOwnBrace) {
-    TJsonTokenReader reader(std::string(
-        R"([{"a":{"title":"inner","b":[{"title":"deeper"}]},"title":"Rope","hp":2},"after"])"));
+    TJsonTokenReader reader(
+        std::string(R"([{"a":{"title":"inner","b":[{"title":"deeper"}]},"title":"Rope","hp":2},"after"])"));
     reader.Read();
     reader.Read();
     TInventoryItem item;

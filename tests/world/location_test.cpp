@@ -21,9 +21,11 @@ namespace {
 // Map text of W by H tiles, every tile Code unless Cells names it otherwise.
 QString MapText(int W, int H, int Code, std::initializer_list<std::tuple<int, int, int>> Cells = {}) {
     std::vector<int> codes(static_cast<size_t>(W * H), Code);
-    for (auto [x, y, code] : Cells) codes[static_cast<size_t>(y * W + x)] = code;
+    for (auto [x, y, code] : Cells)
+        codes[static_cast<size_t>(y * W + x)] = code;
     QStringList text;
-    for (int code : codes) text << QString::number(code);
+    for (int code : codes)
+        text << QString::number(code);
     return text.join(' ');
 }
 
@@ -95,7 +97,12 @@ TEST_F(LocationTest, MarkersAndCharactersAreFoundByTile) {
 }
 
 TEST_F(LocationTest, FindersOnSmallOrEmptyMapsGiveTheirFallbacks) {
-    struct Case { const char* Name; int W, H; QString Tiles; int TownX, TownY, HiddenX, HiddenY, ChestX, ChestY; };
+    struct Case {
+        const char* Name;
+        int W, H;
+        QString Tiles;
+        int TownX, TownY, HiddenX, HiddenY, ChestX, ChestY;
+    };
     const Case cases[] = {
         // Too small for a deep forest: the far corner.
         {"3 by 10", 3, 10, MapText(3, 10, 1), 0, 0, 2, 9, 2, 9},
@@ -127,7 +134,7 @@ TEST_F(LocationTest, ChestFinderFallsBackToOneOneWithoutOpenGround) {
     TLocation location;
     location.MapWidth = 5;
     location.MapHeight = 5;
-    location.SetMapTiles(MapText(5, 5, 3));  // all water
+    location.SetMapTiles(MapText(5, 5, 3)); // all water
     int x = 0, y = 0;
     location.GetChestLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
@@ -158,18 +165,19 @@ TEST_F(LocationTest, CellsAreReadAgainOnlyWhenTheTextOrSizeChanges) {
     location.SetMapTiles(MapText(4, 4, 3));
     const auto first = location.Cells();
     EXPECT_EQ(location.Cells(), first);
-    location.SetMapTiles(QString(MapText(4, 4, 3)).append(QString()));  // the same text from elsewhere
+    location.SetMapTiles(QString(MapText(4, 4, 3)).append(QString())); // the same text from elsewhere
     EXPECT_EQ(location.Cells(), first);
 
     int x = 0, y = 0;
-    location.GetChestLocation(x, y);  // water only: the fallbacks
+    location.GetChestLocation(x, y); // water only: the fallbacks
     EXPECT_EQ(QPoint(x, y), QPoint(1, 1));
 
     // A changed text: the first tile becomes open ground.
     location.SetMapTiles(location.MapTiles().replace(0, 1, QStringLiteral("0")));
     EXPECT_NE(location.Cells(), first);
     EXPECT_TRUE(location.Cells()->CountsAs(0, "0"));
-    for (int i = 0; i < 101 + 51; ++i) Script({1});
+    for (int i = 0; i < 101 + 51; ++i)
+        Script({1});
     location.GetChestLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(0, 0));
 
@@ -219,8 +227,9 @@ TEST_F(LocationTest, HiddenChestNeedsAForestWithFiveWoodedNeighbours) {
     location.MapWidth = 5;
     location.MapHeight = 5;
     // Forest at (2, 2) with five forest or mountain neighbours; a lone forest at (0, 4).
-    location.SetMapTiles(MapText(5, 5, 0, {{2, 2, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 1}, {1, 2, 1}, {3, 2, 2}, {0, 4, 1}}));
-    Script({20, 12});  // (0, 4) is rejected, (2, 2) accepted
+    location.SetMapTiles(
+        MapText(5, 5, 0, {{2, 2, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 1}, {1, 2, 1}, {3, 2, 2}, {0, 4, 1}}));
+    Script({20, 12}); // (0, 4) is rejected, (2, 2) accepted
     int x = 0, y = 0;
     location.GetHiddenChestLocation(x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(2, 2));
@@ -233,7 +242,8 @@ TEST_F(LocationTest, OutDoorFinderTakesACornerTile) {
     location.SetMapTiles(MapText(8, 8, 3, {{4, 4, 0}, {7, 7, 0}}));
     // No forest at all: the hidden search falls back to (1, 1); then corner draws:
     // (4, 4) is open but central, (7, 7) is a corner.
-    for (int i = 0; i < 101; ++i) Script({0});
+    for (int i = 0; i < 101; ++i)
+        Script({0});
     Script({36, 63});
     int x = 0, y = 0;
     location.GetOutDoorLocation(x, y);
@@ -290,7 +300,7 @@ TEST_F(LocationTest, MovingACharacterTakesItsPartyAlong) {
 
 TEST_F(LocationTest, APartyIsLedByItsFirstMemberOnly) {
     TLocation location;
-    location.Parties.push_back(std::make_unique<TParty>());  // an empty party leads nobody
+    location.Parties.push_back(std::make_unique<TParty>()); // an empty party leads nobody
     TParty* both = location.Parties.emplace_back(std::make_unique<TParty>()).get();
     TBaseCharacter* ann = both->Add(std::make_unique<TBaseCharacter>(true));
     TBaseCharacter* bob = both->Add(std::make_unique<TBaseCharacter>(true));
@@ -303,7 +313,8 @@ TEST_F(LocationTest, APartyIsLedByItsFirstMemberOnly) {
         const char* Who;
         const TBaseCharacter* Leader;
         TParty* Led;
-    } Cases[] = {{"ann", ann, both}, {"bob", bob, bobs}, {"stranger", &stranger, nullptr}, {"nobody", nullptr, nullptr}};
+    } Cases[] = {
+        {"ann", ann, both}, {"bob", bob, bobs}, {"stranger", &stranger, nullptr}, {"nobody", nullptr, nullptr}};
     for (const auto& c : Cases)
         EXPECT_EQ(location.PartyLedBy(c.Leader), c.Led) << c.Who;
 }
@@ -379,10 +390,12 @@ TEST_F(LocationTest, TheBullComesToTownAsACow) {
 
 // The one dungeon test the indoor engine, the level linking and the battle end read.
 TEST_F(LocationTest, OnlyDungeonsAndTheirFloorsAreDungeons) {
+    // clang-format off
     const std::pair<TLocationType, bool> cases[] = {
         {ltUnknown, false}, {ltWilderness, false}, {ltTown, false},  {ltCastle, false},
         {ltDungeon, true},  {ltRuin, false},       {ltShrine, false}, {ltDungeonFloor, true},
     };
+    // clang-format on
     for (auto [type, dungeon] : cases) {
         TLocation location;
         location.LocationType = type;
@@ -400,7 +413,7 @@ TEST_F(LocationTest, DungeonClearedLooksUpAndDownTheStack) {
     top.DownStairsID = 3;
     lower.UpStairsID = 2;
     AddMonster(top, 0);
-    top.Parties.push_back(std::make_unique<TParty>());  // an empty party counts as cleared
+    top.Parties.push_back(std::make_unique<TParty>()); // an empty party counts as cleared
     EXPECT_TRUE(top.DungeonCleared());
     EXPECT_TRUE(lower.DungeonCleared());
     TMonsterCharacter* lurker = AddMonster(lower, 3);

@@ -47,12 +47,14 @@ TEST(MapGrowth, TheOldCellsStandInTheMiddleRoundedTowardTheTopLeft) {
         int Width, Height;
         QPoint Shift;
     };
+    // clang-format off
     const TCase cases[] = {
         {{30, 30}, 41, 35, {5, 2}},  // odd growth: the extra column and row go right and down
         {{30, 30}, 31, 31, {0, 0}},  // one more cell: nothing moves
         {{30, 30}, 32, 60, {1, 15}},
         {{1, 1}, 4, 2, {1, 0}},
     };
+    // clang-format on
     for (const TCase& c : cases)
         EXPECT_EQ(ExpansionShift(c.Old, c.Width, c.Height), c.Shift) << c.Width << "x" << c.Height;
 
@@ -143,12 +145,14 @@ TEST_F(MapGrowthTest, TheWildernessTakesItsPlaceTilesAndTheStartAlong) {
         QPoint Cell;
         bool Moves;
     };
+    // clang-format off
     const TPlaceCase places[] = {
         {ltTown, {0, 0}, true},          {ltCastle, {9, 9}, true},  {ltDungeon, {9, 0}, true},
         {ltRuin, {0, 9}, true},          {ltShrine, {4, 5}, true},
         // A floor hangs below its dungeon and stands on no wilderness cell.
         {ltDungeonFloor, {3, 3}, false},
     };
+    // clang-format on
     int id = 2;
     for (const TPlaceCase& c : places) {
         TLocation& place = AddLocation(Adventure, id++, c.Type);
@@ -183,4 +187,4 @@ TEST_F(MapGrowthTest, AnUnsetStartStaysUnset) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -66,7 +66,7 @@ TEST_F(MonsterTest, BuildOutRollsFromTheTemplateAndSharesItsFrames) {
     orc->DexMin = 5, orc->DexMax = 9;
     orc->StrMin = 12, orc->StrMax = 12;
     orc->IntMin = 3, orc->IntMax = 4;
-    orc->GoldMin = 8, orc->GoldMax = 2;  // reversed: drawn from 3 to 7
+    orc->GoldMin = 8, orc->GoldMax = 2; // reversed: drawn from 3 to 7
     orc->HPMin = 6, orc->HPMax = 10;
     orc->RangeAttack = "Spear";
     orc->RangeCount = 2;
@@ -106,7 +106,7 @@ TEST_F(MonsterTest, BuildOutRollsFromTheTemplateAndSharesItsFrames) {
     EXPECT_EQ(m.VisualDescription, "");
     EXPECT_EQ(m.PurSuitMode, ptPursues);
     ASSERT_EQ(m.Frames.size(), 2);
-    EXPECT_EQ(m.Frames[0].constBits(), orc->Frames[0].constBits());  // the same pixels, not a copy
+    EXPECT_EQ(m.Frames[0].constBits(), orc->Frames[0].constBits()); // the same pixels, not a copy
 }
 
 TEST_F(MonsterTest, UnknownTemplateLeavesTheDefaultsAndTitlesMatchCase) {
@@ -117,7 +117,7 @@ TEST_F(MonsterTest, UnknownTemplateLeavesTheDefaultsAndTitlesMatchCase) {
     EXPECT_EQ(m.ID, -1);
     m.BuildOutByID(999);
     EXPECT_EQ(m.AC, 10);
-    EXPECT_EQ(Catalogue.GetMonsterByTitle("ORC")->Title, "Orc");  // the catalogue's own lookup ignores case
+    EXPECT_EQ(Catalogue.GetMonsterByTitle("ORC")->Title, "Orc"); // the catalogue's own lookup ignores case
 }
 
 TEST_F(MonsterTest, BuildOutKeepsAnIDItAlreadyHas) {
@@ -170,12 +170,13 @@ TEST_F(MonsterTest, BuildPartyGuardsAndSizes) {
         TRandomService::Instance().Script(c.Script);
         group.front()->BuildParty(&group);
         EXPECT_EQ(group.size(), c.GroupSize) << c.PartyMin << "-" << c.PartyMax;
-        for (size_t i = 1; i < group.size(); ++i) EXPECT_EQ(group[i]->Title, "Wolf");
+        for (size_t i = 1; i < group.size(); ++i)
+            EXPECT_EQ(group[i]->Title, "Wolf");
         TRandomService::Instance().ClearScript();
     }
     TMonster loner;
     loner.PartyMax = 3;
-    loner.BuildParty(nullptr);  // no list: nothing happens
+    loner.BuildParty(nullptr); // no list: nothing happens
 }
 
 TEST_F(MonsterTest, CopiesOfItselfAreRolledSeparatelyAndAnUnstoredMonsterHasNone) {
@@ -212,11 +213,13 @@ TEST_F(MonsterTest, CandidatesFollowSubCategoryOrLevelAndAnAdversaryNeverPicksIt
         bool Adversary;
         std::set<QString> Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"Minion", false, {"Squire"}},                   // sub-category only, no level test
         {"", false, {"Boss", "Peasant"}},                // level at most the leader's
         {"", true, {"Peasant"}},                          // an adversary never leads copies of itself
     };
+    // clang-format on
     TRandomService::Instance().Seed(8);
     for (const Case& c : cases) {
         boss->PartyType = "Humanoid";
@@ -230,7 +233,8 @@ TEST_F(MonsterTest, CandidatesFollowSubCategoryOrLevelAndAnAdversaryNeverPicksIt
             group.front()->BuildOutByID(boss->ID);
             group.front()->BuildParty(&group);
             ASSERT_EQ(group.size(), 6u);
-            for (size_t k = 1; k < group.size(); ++k) seen.insert(group[k]->Title);
+            for (size_t k = 1; k < group.size(); ++k)
+                seen.insert(group[k]->Title);
         }
         EXPECT_EQ(seen, c.Expected) << c.PartySubType.toStdString() << c.Adversary;
     }
@@ -271,7 +275,8 @@ TEST_F(MonsterTest, BuiltInBestiaryFormsTheDescribedGroups) {
             group.front()->BuildOutByTemplateTitle(c.Leader);
             group.front()->BuildParty(&group);
             sizes.insert(group.size());
-            for (size_t k = 1; k < group.size(); ++k) seen.insert(group[k]->Title);
+            for (size_t k = 1; k < group.size(); ++k)
+                seen.insert(group[k]->Title);
         }
         EXPECT_EQ(seen, c.Companions) << c.Leader.toStdString();
         EXPECT_EQ(*sizes.begin(), size_t(c.MinSize)) << c.Leader.toStdString();
@@ -281,13 +286,14 @@ TEST_F(MonsterTest, BuiltInBestiaryFormsTheDescribedGroups) {
 
 TEST_F(MonsterTest, CharmAttackCases) {
     struct Case {
-        std::initializer_list<int> Script;  // attack 1..30, defence 1..10, damage
+        std::initializer_list<int> Script; // attack 1..30, defence 1..10, damage
         int OtherDex, OtherHP;
         QString Text;
         int HPAfter;
         bool Hit;
     };
     // This monster: Dex 14 (+2), Str 10 (0), melee 2-6. The other: AC 12.
+    // clang-format off
     const Case cases[] = {
         {{20, 8, 5}, 10, 9, "Charm Attack: Damage 5", 4, true},              // 22 > 20
         {{18, 8, 6}, 14, 6, "Charm Attack: Damage 6 Rat has perished.", 0, true},  // tie, equal dex
@@ -295,6 +301,7 @@ TEST_F(MonsterTest, CharmAttackCases) {
         {{1, 10}, 10, 9, "Charm Attack: Missed. ", 9, false},
         {{}, 10, 0, "Charm Attack failed", 0, false},                          // already dead
     };
+    // clang-format on
     for (const Case& c : cases) {
         TMonster me;
         me.Dexterity = 14;
@@ -336,7 +343,8 @@ TEST_F(MonsterTest, NextImageRunsTheFramesAndShowsAHitForFourCalls) {
     EXPECT_TRUE(m.GetNextImage(false).isNull());
     m.Frames = {TFakeCatalogue::Tagged(1), TFakeCatalogue::Tagged(2), TFakeCatalogue::Tagged(3)};
     std::vector<int> seen;
-    for (int i = 0; i < 5; ++i) seen.push_back(Colour(m.GetNextImage(false)));
+    for (int i = 0; i < 5; ++i)
+        seen.push_back(Colour(m.GetNextImage(false)));
     // At the end the step returns to 0 and the first frame is shown without advancing.
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 1, 1}));
     EXPECT_EQ(Colour(m.GetNextImage(true)), 2);
@@ -347,7 +355,8 @@ TEST_F(MonsterTest, NextImageRunsTheFramesAndShowsAHitForFourCalls) {
     m.HasBeenHit = true;
     m.CurrentFrameIndex = 0;
     seen.clear();
-    for (int i = 0; i < 6; ++i) seen.push_back(Colour(m.GetNextImage(false)));
+    for (int i = 0; i < 6; ++i)
+        seen.push_back(Colour(m.GetNextImage(false)));
     EXPECT_EQ(seen, (std::vector<int>{hit, hit, hit, hit, 1, 2}));
     EXPECT_FALSE(m.HasBeenHit);
 
@@ -355,7 +364,8 @@ TEST_F(MonsterTest, NextImageRunsTheFramesAndShowsAHitForFourCalls) {
     m.HasBeenHitByMagic = true;
     m.CurrentFrameIndex = 0;
     seen.clear();
-    for (int i = 0; i < 5; ++i) seen.push_back(Colour(m.GetNextImage(false)));
+    for (int i = 0; i < 5; ++i)
+        seen.push_back(Colour(m.GetNextImage(false)));
     EXPECT_EQ(seen, (std::vector<int>{magic, magic, magic, magic, 1}));
     EXPECT_FALSE(m.HasBeenHit);
     EXPECT_FALSE(m.HasBeenHitByMagic);
@@ -431,8 +441,8 @@ TEST_F(MonsterTest, TemplateReaderTakesKindsCaseAndTheOtherSubCategoryKey) {
     EXPECT_EQ(m.AC, 10);
     EXPECT_EQ(m.MinLevel, 1);
     EXPECT_TRUE(m.Poisonous);
-    EXPECT_FALSE(m.Ambushes);     // a string other than "true" is False
-    EXPECT_FALSE(m.IsAdvesary);   // a JSON true is not the string form
+    EXPECT_FALSE(m.Ambushes);   // a string other than "true" is False
+    EXPECT_FALSE(m.IsAdvesary); // a JSON true is not the string form
     EXPECT_EQ(m.Rarity, mrRare);
     EXPECT_EQ(m.RangeCount, 2);
 }
@@ -449,13 +459,15 @@ TEST_F(MonsterTest, IconsFillTheirSlotsAndBadIconTextRaises) {
         ASSERT_EQ(probe.Frames.size(), 1);
     }
     // Only the third slot given: the slots before it are made blank.
-    std::string third = R"({"Icon1":"","Icon3":)" + one.substr(one.find("\"Icon1\":") + 8, one.find(",\"Icon2\"") - one.find("\"Icon1\":") - 8) + "}";
+    std::string third = R"({"Icon1":"","Icon3":)" +
+                        one.substr(one.find("\"Icon1\":") + 8, one.find(",\"Icon2\"") - one.find("\"Icon1\":") - 8) +
+                        "}";
     TJsonTokenReader reader(third);
     TMonster m;
     m.Frames = {TFakeCatalogue::Tagged(9)};
     m.LoadTemplateFromJSON(reader);
     ASSERT_EQ(m.Frames.size(), 3);
-    EXPECT_EQ(Colour(m.Frames[0]), 9);  // an empty icon leaves the slot alone
+    EXPECT_EQ(Colour(m.Frames[0]), 9); // an empty icon leaves the slot alone
     EXPECT_TRUE(m.Frames[1].isNull());
     EXPECT_EQ(Colour(m.Frames[2]), 5);
 
@@ -498,11 +510,12 @@ TEST_F(MonsterTest, BuiltInBestiaryCopiedFromTheTables) {
         EXPECT_EQ(m->LocationType, "Lair");
         EXPECT_EQ(m->StrMin == 4 && m->StrMax == 10 && m->Title != "Insects", false) << m->Title.toStdString();
     }
-    EXPECT_EQ(list[8]->Description,
-              u"Bandits are evil humans with stealth and cunning.  Masters of agility and deception. They thrive in the "
-              u"shadows, using their skills to strike from unexpected angles or gather secrets unnoticed. Armed with "
-              u"finesse weapons like daggers or short swords, rogues rely on precision and speed rather than brute "
-              u"strength. "_s);
+    EXPECT_EQ(
+        list[8]->Description,
+        u"Bandits are evil humans with stealth and cunning.  Masters of agility and deception. They thrive in the "
+        u"shadows, using their skills to strike from unexpected angles or gather secrets unnoticed. Armed with "
+        u"finesse weapons like daggers or short swords, rogues rely on precision and speed rather than brute "
+        u"strength. "_s);
     EXPECT_EQ(list[6]->Description,
               u"Wiry, sharp-toothed nuisance barely considered a threat, the Goblin Gremlin is the runt of goblin "
               u"society—too weak for war parties and too cowardly for real trouble."_s);
@@ -514,14 +527,16 @@ TEST_F(MonsterTest, BuiltInFramesComeFromThePictureListByIndex) {
     TMonster::BuildStandardMonsters(list);
     auto colours = [](const TMonster& m) {
         std::vector<int> c;
-        for (const QImage& f : m.Frames) c.push_back(Colour(f));
+        for (const QImage& f : m.Frames)
+            c.push_back(Colour(f));
         return c;
     };
     EXPECT_EQ(colours(*list[0]), (std::vector<int>{104, 105, 106}));
-    EXPECT_EQ(colours(*list[16]), (std::vector<int>{102, 103}));  // the wind elemental has two
+    EXPECT_EQ(colours(*list[16]), (std::vector<int>{102, 103})); // the wind elemental has two
     EXPECT_EQ(colours(*list[20]), (std::vector<int>{0, 1, 2}));
 
     Catalogue.HasMonsterPictures = false;
     TMonster::BuildStandardMonsters(list);
-    for (const auto& m : list) EXPECT_TRUE(m->Frames.isEmpty());
+    for (const auto& m : list)
+        EXPECT_TRUE(m->Frames.isEmpty());
 }

@@ -24,7 +24,10 @@ TEST_F(MonsterCharacterTest, TheTemplateIsFoundByItsExactTitle) {
     TMonster& ghost = AddTemplate("Ghost");
     ghost.Frames = {TFakeCatalogue::Tagged(1), TFakeCatalogue::Tagged(2), TFakeCatalogue::Tagged(3),
                     TFakeCatalogue::Tagged(4)};
-    struct Case { const char* TemplateTitle; bool Found; };
+    struct Case {
+        const char* TemplateTitle;
+        bool Found;
+    };
     const Case cases[] = {{"Ghost", true}, {"ghost", false}, {"Wraith", false}, {"", false}};
     for (const Case& c : cases) {
         TMonsterCharacter character;

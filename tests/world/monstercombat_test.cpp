@@ -16,8 +16,8 @@ struct Situation {
     TFoodSecurity Food = fsWellFeed;
     TSkillSet Primary = sklNone;
     TSkillSet Secondary = sklNone;
-    int ArmourMinStrength = 0;  // 0: no armour
-    int WeaponAC = -1;          // -1: no weapon
+    int ArmourMinStrength = 0; // 0: no armour
+    int WeaponAC = -1;         // -1: no weapon
     int TargetDex = 12;
     int TargetHP = 20;
     bool Poisonous = false;
@@ -106,6 +106,7 @@ protected:
 TEST_F(MonsterCombatTest, MeleeAttackCases) {
     const QStringList hit{"meleehit"}, miss{"meleemiss"};
     // Script: attack 1..30, defence 1..10, then damage and the poison roll on a hit.
+    // clang-format off
     const Case cases[] = {
         {"hit", {}, {20, 5, 4}, {"Orc attacks Ana with Club damage 4", 16, hit, false, true}},
         {"miss", {}, {5, 5}, {"Orc attacks Ana with Club missed. ", 20, miss}},
@@ -124,6 +125,7 @@ TEST_F(MonsterCombatTest, MeleeAttackCases) {
         {"weapon guards", {.WeaponAC = 1, .TargetDex = 15}, {19, 6}, {"Orc attacks Ana with Club missed. ", 20, miss}},
         {"stunned", {.Stun = 8}, {20, 5}, {"Orc attacks Ana with Club missed. ", 20, miss}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter& ana = MakeTarget(c.Given);
         TMonster orc = MakeOrc(c.Given);
@@ -137,6 +139,7 @@ TEST_F(MonsterCombatTest, MeleeAttackCases) {
 
 TEST_F(MonsterCombatTest, RangeAttackCases) {
     const QStringList hit{"rangehit"}, miss{"rangemiss"};
+    // clang-format off
     const Case cases[] = {
         {"hit", {}, {20, 5, 3}, {"Orc attacks Ana with Spear damage 3", 17, hit, false, true}},
         {"miss", {}, {5, 5}, {"Orc attacks Ana with Spear missed. ", 20, miss}},
@@ -147,6 +150,7 @@ TEST_F(MonsterCombatTest, RangeAttackCases) {
         {"no poison at range", {.Poisonous = true}, {20, 5, 3}, {"Orc attacks Ana with Spear damage 3", 17, hit, false, true}},
         {"stun counts and stays", {.Stun = 3}, {20, 5, 3}, {"Orc attacks Ana with Spear damage 3", 17, hit, false, true}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBaseCharacter& ana = MakeTarget(c.Given);
         TMonster orc = MakeOrc(c.Given);
@@ -164,7 +168,7 @@ TEST_F(MonsterCombatTest, MissingOrDeadTargets) {
     orc.StunModifier = 8;
     EXPECT_EQ(orc.Attack(5), "");
     EXPECT_EQ(orc.AttackAtRange(5), "");
-    EXPECT_EQ(orc.RangeCount, 2);  // spent only on a living target
+    EXPECT_EQ(orc.RangeCount, 2); // spent only on a living target
     EXPECT_EQ(orc.StunModifier, 8);
     EXPECT_EQ(ana.HitPoints, 0);
     EXPECT_EQ(orc.Attack(6), "Nothing to attack.");
@@ -202,12 +206,13 @@ TEST_F(MonsterCombatTest, CastCases) {
     struct CastCase {
         const char* Name;
         int TargetID, TargetHP, TargetDex, CasterHP, RangeCount, RangeMin;
-        std::initializer_list<int> Script;  // attack 1..20, resistance 1..20, damage when not resisted
+        std::initializer_list<int> Script; // attack 1..20, resistance 1..20, damage when not resisted
         QString Text;
         int HPAfter, RangeCountAfter;
         bool Magic;
     };
     // The caster: Shaman, no range-attack name, dexterity 14 (+2), damage 2-8.
+    // clang-format off
     const CastCase cases[] = {
         {"hit", 5, 20, 12, 9, 1, 2, {10, 5, 7}, " on Ana damage 7", 13, 0, true},
         {"resisted: least damage", 5, 20, 12, 9, 1, 2, {3, 10}, " on Ana damage 2", 18, 0, true},
@@ -218,6 +223,7 @@ TEST_F(MonsterCombatTest, CastCases) {
         {"dead caster", 5, 20, 12, 0, 1, 2, {}, "Shaman perished.", 20, 1, false},
         {"no such member", 6, 20, 12, 9, 1, 2, {}, "Nothing to attack.", 20, 1, false},
     };
+    // clang-format on
     for (const CastCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TBaseCharacter& ana = MakeTarget({.Food = fsStarving, .TargetDex = c.TargetDex, .TargetHP = c.TargetHP});
@@ -228,7 +234,7 @@ TEST_F(MonsterCombatTest, CastCases) {
         shaman.RangeMinDamage = c.RangeMin;
         shaman.RangeMaxDamage = 8;
         shaman.RangeCount = c.RangeCount;
-        shaman.StunModifier = 9;  // no stun counts for spells
+        shaman.StunModifier = 9; // no stun counts for spells
         Script(c.Script);
         EXPECT_EQ(shaman.Cast(c.TargetID), c.Text);
         EXPECT_EQ(ana.HitPoints, c.HPAfter);
@@ -244,7 +250,7 @@ TEST_F(MonsterCombatTest, AMonsterWithARangeAttackNameShootsWhenAskedToCast) {
     TFakeCatalogue catalogue;
     catalogue.AddStandardMonsters();
     TBaseCharacter& ana = MakeTarget({});
-    Script({11, 12, 13, 20, 12});  // the Mage's dexterity, strength, intelligence, gold, hit points
+    Script({11, 12, 13, 20, 12}); // the Mage's dexterity, strength, intelligence, gold, hit points
     TMonster mage;
     mage.BuildOutByTemplateTitle("Mage");
     ASSERT_EQ(mage.RangeAttack, "Magic Missile");
@@ -253,7 +259,7 @@ TEST_F(MonsterCombatTest, AMonsterWithARangeAttackNameShootsWhenAskedToCast) {
     EXPECT_EQ(ana.HitPoints, 14);
     EXPECT_EQ(mage.RangeCount, 3);
     EXPECT_EQ(Context.Sounds, QStringList{"rangehit"});
-    mage.HitPoints = 0;  // the range attack comes first, even from a dead monster
+    mage.HitPoints = 0; // the range attack comes first, even from a dead monster
     Script({1, 10});
     EXPECT_EQ(mage.Cast(5), "Mage attacks Ana with Magic Missile missed. ");
 }

@@ -10,11 +10,12 @@ namespace {
 TEST(NewAdventureCheck, TheFirstLackIsNamedMonstersThenNPCsThenAnAdversaryAtTheLevel) {
     struct TCase {
         const char* Name;
-        std::vector<std::pair<bool, int>> Monsters;  // adversary, minimum level
+        std::vector<std::pair<bool, int>> Monsters; // adversary, minimum level
         bool NPC;
         int Level;
         QString Expected;
     };
+    // clang-format off
     const TCase cases[] = {
         {"empty catalogue", {}, false, 1, "You do not have any Monsters defined."},
         {"no monsters, an NPC", {}, true, 1, "You do not have any Monsters defined."},
@@ -25,6 +26,7 @@ TEST(NewAdventureCheck, TheFirstLackIsNamedMonstersThenNPCsThenAnAdversaryAtTheL
         {"an adversary at the level", {{false, 1}, {true, 3}}, true, 3, ""},
         {"an adversary below the level", {{true, 1}}, true, 5, ""},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFakeCatalogue catalogue;
@@ -41,4 +43,4 @@ TEST(NewAdventureCheck, TheFirstLackIsNamedMonstersThenNPCsThenAnAdversaryAtTheL
     }
 }
 
-}  // namespace
+} // namespace

@@ -53,12 +53,14 @@ TEST_F(NewPlaceTest, ABuiltPlaceShowsItsTileOnItsCellOnly) {
         QPoint Cell;
         bool Marked;
     };
+    // clang-format off
     const TCase cases[] = {
         {ltTown, {0, 0}, true},     {ltCastle, {4, 3}, true}, {ltDungeon, {4, 0}, true},
         {ltRuin, {0, 3}, true},     {ltShrine, {2, 1}, true},
         {ltDungeonFloor, {1, 1}, false},  // stands below its dungeon, on no cell
         {ltTown, {5, 0}, false},    {ltTown, {0, 4}, false},  {ltTown, {-1, 2}, false},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         const QString before = Wilderness.MapTiles();
         const auto place = NewPlace(Adventure, c.Type, "Place", QString(), c.Cell);
@@ -83,7 +85,8 @@ TEST_F(NewPlaceTest, AMovedPlaceTakesItsTileAlongAndLeavesGrass) {
     // Off the map: refused, nothing moves.
     const QString before = Wilderness.MapTiles();
     EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {5, 0}), "The position 5,0 is not on the wilderness map.");
-    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, -1}), "The position 0,-1 is not on the wilderness map.");
+    EXPECT_EQ(MovePlaceOnWilderness(*keep, Wilderness, Map, {0, -1}),
+              "The position 0,-1 is not on the wilderness map.");
     EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(4, 3));
     EXPECT_EQ(Wilderness.MapTiles(), before);
 
@@ -114,4 +117,4 @@ TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {
     EXPECT_EQ(Wilderness.MapTiles(), before);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,6 @@ namespace {
 
 class PartyTest : public TScriptedRandomTest {
 protected:
-
     // Members titled A, B, C... with the given hit points and poison.
     std::vector<TBaseCharacter*> Fill(std::initializer_list<std::pair<int, bool>> Members) {
         std::vector<TBaseCharacter*> added;

@@ -18,7 +18,7 @@ TEST(PartyLevel, IsTheRoundedMeanOfTheLivingAndDropsTheDead) {
     EXPECT_EQ(party.Characters()[1]->Title, QStringLiteral("Bera"));
     EXPECT_EQ(party.Characters()[0]->ArmourClass, party.Characters()[0]->CalculateArmourClass());
 
-    party.Add(PartyMember("Cato", 16, 5));  // 2, 3, 3: 2.67 rounds to 3
+    party.Add(PartyMember("Cato", 16, 5)); // 2, 3, 3: 2.67 rounds to 3
     EXPECT_EQ(CalculatePartyLevel(party), 3);
 
     for (TBaseCharacter* c : party.Characters())

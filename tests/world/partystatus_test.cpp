@@ -20,15 +20,14 @@ TEST(PartyStatusTest, EncumbranceByWeightAndSlots) {
         double Percent;
     };
     for (const Case& c : {
-             Case{36, 60, 0, 1, "Unencumbered", 60.0 / 360 * 100},  // three members, 100 gold and 10 rations
-             Case{30, 150, 0, 1, "Unencumbered", 50},                // 50 % is still level 1
+             Case{36, 60, 0, 1, "Unencumbered", 60.0 / 360 * 100}, // three members, 100 gold and 10 rations
+             Case{30, 150, 0, 1, "Unencumbered", 50},              // 50 % is still level 1
              Case{30, 180, 0, 2, "Lightly Encumbered", 60},
-             Case{30, 180, 1, 4, "Overburdened", 60},                // every heavy slot in use
+             Case{30, 180, 1, 4, "Overburdened", 60}, // every heavy slot in use
              Case{30, 180, 0.8, 3, "Heavily Encumbered", 60},
-             Case{30, 90, 0.75, 2, "Lightly Encumbered", 30},        // 0.75 of the slots: level 2
-             Case{30, 300, 0, 3, "Heavily Encumbered", 100},
-             Case{30, 301, 0, 4, "Overburdened", 301.0 / 3},
-             Case{0, 0, 0, 3, "Overburdened", 100},                  // nobody left to carry
+             Case{30, 90, 0.75, 2, "Lightly Encumbered", 30}, // 0.75 of the slots: level 2
+             Case{30, 300, 0, 3, "Heavily Encumbered", 100}, Case{30, 301, 0, 4, "Overburdened", 301.0 / 3},
+             Case{0, 0, 0, 3, "Overburdened", 100}, // nobody left to carry
          }) {
         SCOPED_TRACE(testing::Message() << c.Strength << " " << c.Weight << " " << c.Slots);
         TRationStatus status = GetRationUsageStatus(c.Strength, c.Weight, c.Slots);
@@ -58,7 +57,7 @@ TEST(PartyStatusTest, LoadCountsWornAndChestItemsByStrengthNeeded) {
     TBaseCharacter* a = AddMember(party, 12);
     TBaseCharacter* b = AddMember(party, 12);
     AddMember(party, 12);
-    AddMember(party, 18, 0);  // the dead carry nothing and bring no slots
+    AddMember(party, 18, 0); // the dead carry nothing and bring no slots
     party.Chest->InventoryItems.push_back(Item(itGold, 0, 100));
     party.Chest->InventoryItems.push_back(Item(itRation, 10));
     TPartyLoad load = WorkOutPartyLoad(party);
@@ -78,10 +77,10 @@ TEST(PartyStatusTest, LoadCountsWornAndChestItemsByStrengthNeeded) {
     dagger.MinStrength = 8;
     TArmorAuxItem buckler;
     buckler.MinStrength = 7;
-    a->Possesions->Armor = {&plate, &leather};  // only the first is worn
+    a->Possesions->Armor = {&plate, &leather}; // only the first is worn
     a->Possesions->Weapons = {&sword, &dagger};
     b->Possesions->AuxArmor = {&buckler};
-    b->Possesions->InventoryItems.push_back(Item(itPowder, 100));  // a member's own items weigh nothing
+    b->Possesions->InventoryItems.push_back(Item(itPowder, 100)); // a member's own items weigh nothing
     party.Chest->Armor = {&leather};
     party.Chest->Weapons = {&dagger};
     party.Chest->InventoryItems.push_back(Item(itTorch, 3));
@@ -93,7 +92,7 @@ TEST(PartyStatusTest, LoadCountsWornAndChestItemsByStrengthNeeded) {
     // plate 20 + sword 5 + dagger 1 + buckler 0.2 + chest leather 5 + chest dagger 2
     // + 60 + torches 3 + picks 1.5 + powder 10 + quest item 1 + provisions 1
     EXPECT_DOUBLE_EQ(load.Weight, 20 + 5 + 1 + 0.2 + 5 + 2 + 60 + 3 + 1.5 + 10 + 1 + 1);
-    EXPECT_EQ(load.UsedSlots, 2);  // plate and sword
+    EXPECT_EQ(load.UsedSlots, 2); // plate and sword
     EXPECT_DOUBLE_EQ(load.SlotPercentage(), 2.0 / 18);
 
     TParty empty;
@@ -102,7 +101,7 @@ TEST(PartyStatusTest, LoadCountsWornAndChestItemsByStrengthNeeded) {
 
 TEST(PartyStatusTest, MealsEatRationsAndHungerGrowsIntoStarvation) {
     struct Case {
-        int Rations;  // -1: no ration item
+        int Rations; // -1: no ration item
         TFoodSecurity Before;
         int Living, PerMember, DroppedOff;
         int Left;
@@ -111,11 +110,11 @@ TEST(PartyStatusTest, MealsEatRationsAndHungerGrowsIntoStarvation) {
     };
     for (const Case& c : {
              Case{10, fsWellFeed, 3, 1, 0, 7, fsSustained, 0},
-             Case{4, fsWellFeed, 3, 2, 0, 0, fsSustained, 0},   // 6 from a stack of 4 leaves none: one step worse
+             Case{4, fsWellFeed, 3, 2, 0, 0, fsSustained, 0}, // 6 from a stack of 4 leaves none: one step worse
              Case{4, fsSustained, 3, 2, 0, 0, fsHungry, 0},
-             Case{10, fsHungry, 2, 4, 0, 2, fsSustained, 0},    // food again: back to sustained
-             Case{10, fsStarving, 1, 1, 2, 7, fsSustained, 0},  // dropped-off members eat one each
-             Case{2, fsSustained, 0, 3, 1, 1, fsSustained, 0},  // the dropped-off eat even with nobody living
+             Case{10, fsHungry, 2, 4, 0, 2, fsSustained, 0},   // food again: back to sustained
+             Case{10, fsStarving, 1, 1, 2, 7, fsSustained, 0}, // dropped-off members eat one each
+             Case{2, fsSustained, 0, 3, 1, 1, fsSustained, 0}, // the dropped-off eat even with nobody living
              Case{-1, fsHungry, 3, 1, 0, 0, fsMalnourished, 1},
              Case{-1, fsMalnourished, 3, 1, 0, 0, fsStarving, 2},
              Case{-1, fsStarving, 3, 1, 0, 0, fsStarving, 2},
@@ -140,7 +139,7 @@ TEST(PartyStatusTest, MealsEatRationsAndHungerGrowsIntoStarvation) {
 
 TEST(PartyStatusTest, ANewAdventureFeedsThePartyAndTopsUpItsRations) {
     struct Case {
-        int Rations;  // -1: no ration item
+        int Rations; // -1: no ration item
         int After;
     };
     for (const Case& c : {Case{10, 30}, Case{50, 50}, Case{30, 30}, Case{-1, 20}}) {
@@ -178,7 +177,7 @@ TEST(PartyStatusTest, APartySettingOutAgainIsHealedAndLeavesItsOldQuestItems) {
     EXPECT_EQ(wounded->HitPoints, 14);
     EXPECT_EQ(wounded->MagicPoints, 9);
     EXPECT_FALSE(wounded->Poisoned);
-    EXPECT_EQ(fallen->HitPoints, 8);  // every member, the fallen too
+    EXPECT_EQ(fallen->HitPoints, 8); // every member, the fallen too
     ASSERT_EQ(party.Chest->InventoryItems.size(), 2u);
     EXPECT_EQ(party.Chest->InventoryItems[0]->ItemType, itGold);
     EXPECT_EQ(party.Chest->InventoryItems[1]->ItemType, itRation);
@@ -201,9 +200,10 @@ TEST(PartyStatusTest, GoldIsTheFirstGeneralItemOnlyWhenItIsGold) {
 // new member's starting purse, always ends in a gold item at the head of the chest.
 TEST(PartyStatusTest, GoldAddedGoesToAGoldItemAtTheHeadOfTheChest) {
     struct Case {
-        const char* Chest;  // g: gold item, r: ration stack, in chest order
+        const char* Chest; // g: gold item, r: ration stack, in chest order
         int Gold, Amount, Expected, Items;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0, 25, 25, 1},           // an empty chest gets its gold item
         {"g", 40, 25, 65, 1},         // gold first: added to it
@@ -213,6 +213,7 @@ TEST(PartyStatusTest, GoldAddedGoesToAGoldItemAtTheHeadOfTheChest) {
         {"g", INT_MAX - 5, 25, INT_MAX, 1},
         {"g", INT_MIN + 5, -25, INT_MIN, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Chest << " " << c.Gold << " " << c.Amount);
         TParty party;
@@ -241,13 +242,17 @@ TEST(PartyStatusTest, ANewMembersPurseNeverLandsOnAStackOfRations) {
     TFakeCatalogue catalogue;
     TBaseCharacter& fighter = catalogue.AddCharacterTemplate("Fighter");
     fighter.CanBePartyMember = true;
-    struct Case { const char* Chest; int GoldBefore; };
+    struct Case {
+        const char* Chest;
+        int GoldBefore;
+    };
     const Case cases[] = {{"", 0}, {"r", 0}, {"g", 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Chest);
         TParty party;
         if (c.Chest[0])
-            party.Chest->InventoryItems.push_back(c.Chest[0] == 'g' ? Item(itGold, 0, c.GoldBefore) : Item(itRation, 7));
+            party.Chest->InventoryItems.push_back(c.Chest[0] == 'g' ? Item(itGold, 0, c.GoldBefore)
+                                                                    : Item(itRation, 7));
         AddNewPartyMember(party, fighter);
         EXPECT_EQ(party.Characters().size(), 1u);
         EXPECT_EQ(party.Chest->InventoryItems.front()->ItemType, itGold);

@@ -78,12 +78,14 @@ TEST_F(PlaceContentsTest, ARemovedChestLeavesGrassOnItsCellWhenItIsOnTheMap) {
         QPoint Cell;
         const char* Stored;
     };
+    // clang-format off
     const TCase cases[] = {
         {{1, 0}, " 7 0 7 7 7 7"},
         {{2, 1}, " 7 7 7 7 7 0"},
         {{3, 0}, " 7 7 7 7 7 7"},   // off the map: no cell to clear
         {{-1, 1}, " 7 7 7 7 7 7"},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Stored);
         TTileGrid map;
@@ -104,7 +106,7 @@ TEST_F(PlaceContentsTest, ARemovedCharacterTakesThePartyItLeadsAlong) {
     TBaseCharacter* follower = Town.Parties.back()->Add(std::make_unique<TBaseCharacter>(true));
     TBaseCharacter* elder = PlaceNewCharacter(Adventure, Town, {2, 2}, "Smith", false);
     TBaseCharacter* stray = PlaceNewCharacter(Adventure, Keep, {3, 3}, "Smith", false);
-    stray->LocationID = 42;  // a place the adventure does not have
+    stray->LocationID = 42; // a place the adventure does not have
 
     struct TCase {
         const char* Name;
@@ -200,6 +202,7 @@ TEST(QuestReward, TheGiversBelongingsByTitleAndBackToTheirID) {
         int Current;
         int Expected;
     };
+    // clang-format off
     const TCase cases[] = {
         {&giver, "None", 30, -1},
         {&giver, "", 30, -1},
@@ -210,8 +213,9 @@ TEST(QuestReward, TheGiversBelongingsByTitleAndBackToTheirID) {
         {&giver, "Shield", 5, 5},         // no such belonging: unchanged
         {nullptr, "Sword", 5, 5},         // no giver: unchanged
     };
+    // clang-format on
     for (const TCase& c : cases)
         EXPECT_EQ(RewardIDForTitle(c.Giver, c.Title, c.Current), c.Expected) << c.Title;
 }
 
-}  // namespace
+} // namespace

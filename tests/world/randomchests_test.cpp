@@ -15,7 +15,8 @@ void SmallMap(TLocation& Location) {
 
 QStringList Titles(const TContainerOfInventory& Chest) {
     QStringList titles;
-    for (const auto& item : Chest.InventoryItems) titles << item->Title;
+    for (const auto& item : Chest.InventoryItems)
+        titles << item->Title;
     return titles;
 }
 } // namespace

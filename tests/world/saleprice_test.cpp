@@ -42,11 +42,13 @@ TEST_F(SalePrice, BoundsEqualReversedOrZero) {
     struct Case {
         int Min, Max, Scripted, Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {8, 8, 8, 8},
         {30, 20, 20, 20},  // reversed bounds are swapped: 20 to 29
         {30, 20, 29, 29},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TArmorItem armor;
         armor.GoldMin = c.Min;

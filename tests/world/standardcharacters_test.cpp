@@ -23,12 +23,13 @@ QStringList GoldenLines(const QString& Name) {
 }
 
 const char* StoreName(TStoreType Type) {
-    static const char* names[] = {"stNone", "stArmory", "stHealer", "stTavern", "stMagic", "stProvisions", "stTinkerer"};
+    static const char* names[] = {"stNone",  "stArmory",     "stHealer",  "stTavern",
+                                  "stMagic", "stProvisions", "stTinkerer"};
     return names[Type];
 }
 
 const char* SkillName(TSkillSet Skill) {
-    static const char* names[] = {"sklNone", "sklSorcery", "sklPrayer", "sklHandToHand",
+    static const char* names[] = {"sklNone",        "sklSorcery", "sklPrayer",    "sklHandToHand",
                                   "skRangeWeapons", "sklDefense", "sklTinkering", "sklRanging"};
     return names[Skill];
 }
@@ -47,14 +48,22 @@ TEST(StandardCharacters, TwentyTemplatesAsGiven) {
     QStringList built;
     for (const auto& c : list) {
         ASSERT_EQ(c->Frames.size(), 2) << c->Title.toStdString();
-        QStringList fields = {c->Title, StoreName(c->StoreType), c->LocationType, QString::number(c->ArmourClass),
-                              Range(c->HPMin, c->HPMax), Range(c->StrMin, c->StrMax), Range(c->DexMin, c->DexMax),
-                              Range(c->IntMin, c->IntMax), Range(c->GoldMin, c->GoldMax),
-                              c->MeleeAttack + " " + Range(c->MeleeMinDamage, c->MeleeMaxDamage),
-                              c->CanBePartyMember ? "yes" : "no", SkillName(c->PrimarySkill),
-                              SkillName(c->SecondarySkill),
-                              c->RangeAttack + " " + Range(c->RangeMinDamage, c->RangeMaxDamage),
-                              QStringLiteral("pictures %1,%2").arg(PictureIndex(c->Frames[0])).arg(PictureIndex(c->Frames[1]))};
+        QStringList fields = {
+            c->Title,
+            StoreName(c->StoreType),
+            c->LocationType,
+            QString::number(c->ArmourClass),
+            Range(c->HPMin, c->HPMax),
+            Range(c->StrMin, c->StrMax),
+            Range(c->DexMin, c->DexMax),
+            Range(c->IntMin, c->IntMax),
+            Range(c->GoldMin, c->GoldMax),
+            c->MeleeAttack + " " + Range(c->MeleeMinDamage, c->MeleeMaxDamage),
+            c->CanBePartyMember ? "yes" : "no",
+            SkillName(c->PrimarySkill),
+            SkillName(c->SecondarySkill),
+            c->RangeAttack + " " + Range(c->RangeMinDamage, c->RangeMaxDamage),
+            QStringLiteral("pictures %1,%2").arg(PictureIndex(c->Frames[0])).arg(PictureIndex(c->Frames[1]))};
         built << fields.join('\t') << c->Description;
     }
     QStringList golden = GoldenLines("standardcharacters.txt");
@@ -87,8 +96,14 @@ TEST(StandardCharacters, DescriptionsKeepTheirTypography) {
 }
 
 TEST(FirstNames, TablesAsGivenWithTheirDuplicates) {
-    struct Case { bool Female; const char* File; int Count; const char* Twice; };
-    const Case cases[] = {{true, "firstnames_women.txt", 191, "Adelaide"}, {false, "firstnames_men.txt", 199, "Walter"}};
+    struct Case {
+        bool Female;
+        const char* File;
+        int Count;
+        const char* Twice;
+    };
+    const Case cases[] = {{true, "firstnames_women.txt", 191, "Adelaide"},
+                          {false, "firstnames_men.txt", 199, "Walter"}};
     for (const Case& c : cases) {
         const std::vector<QString>& names = FirstNames(c.Female);
         QStringList golden = GoldenLines(c.File);

@@ -47,7 +47,8 @@ TEST(StandardEquipment, BuildersAppendToWhatIsThere) {
     TArmorItem::BuildStandardArmor(armor);
     ASSERT_EQ(armor.size(), 7u);
     QStringList titles;
-    for (size_t i = 1; i < armor.size(); ++i) titles << armor[i]->Title;
+    for (size_t i = 1; i < armor.size(); ++i)
+        titles << armor[i]->Title;
     EXPECT_EQ(titles, (QStringList{"Cloth Armor", "Leather Armor", "Ring Mail", "Chain Mail", "Splint", "Plate"}));
     const TArmorItem& splint = *armor[5];
     EXPECT_EQ(splint.AC, 18);
@@ -56,7 +57,8 @@ TEST(StandardEquipment, BuildersAppendToWhatIsThere) {
     EXPECT_EQ(splint.MinStrength, 14);
     EXPECT_FALSE(splint.AllowRangeAttack);
     EXPECT_TRUE(armor[4]->AllowRangeAttack);
-    EXPECT_TRUE(splint.Description.endsWith(u"reduced mobility—typically front-line warriors expecting prolonged combat."_s));
+    EXPECT_TRUE(
+        splint.Description.endsWith(u"reduced mobility—typically front-line warriors expecting prolonged combat."_s));
     EXPECT_TRUE(armor[4]->Description.endsWith(u"chain mail can turn aside many attacks"_s));
 
     std::vector<std::unique_ptr<TArmorAuxItem>> aux;
@@ -76,10 +78,11 @@ TEST(StandardEquipment, SpellsReplaceTheListWithTheFifteenBuiltIns) {
     TSpellItem::BuildStandardSpells(list);
     ASSERT_EQ(list.size(), 15u);
     QStringList titles;
-    for (const auto& s : list) titles << s->Title;
-    EXPECT_EQ(titles, (QStringList{"Teleport", "Unseal", "Magic Missile", "Light", "Reveal", "Heal", "Fireball",
-                                   "Lightnig Bolt", "Chaos", "Dispel Undead", "Hide", "Shield", "Smite", "Escape",
-                                   "Charm"}));
+    for (const auto& s : list)
+        titles << s->Title;
+    EXPECT_EQ(titles,
+              (QStringList{"Teleport", "Unseal", "Magic Missile", "Light", "Reveal", "Heal", "Fireball",
+                           "Lightnig Bolt", "Chaos", "Dispel Undead", "Hide", "Shield", "Smite", "Escape", "Charm"}));
     const TSpellItem& light = *list[3];
     EXPECT_EQ(light.SpellType, stGuidance);
     EXPECT_EQ(light.Level, 1);
@@ -94,7 +97,8 @@ TEST(StandardEquipment, SpellsReplaceTheListWithTheFifteenBuiltIns) {
     EXPECT_EQ(list[4]->Description,
               u"Reveals general locations of key items including towns, keeps, dungeons and chests.  When used "
               u"outdoors the surrounding landscape becomes clearer."_s);
-    for (int free : {5, 9, 11, 12}) EXPECT_EQ(list[free]->GoldCoins(), 0) << list[free]->Title.toStdString();
+    for (int free : {5, 9, 11, 12})
+        EXPECT_EQ(list[free]->GoldCoins(), 0) << list[free]->Title.toStdString();
 }
 
 TEST(StandardEquipment, TeleportCostsOneToFourAndKeepsItsPrice) {

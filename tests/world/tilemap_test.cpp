@@ -72,6 +72,7 @@ TEST_F(TileMapTest, TilesAGridDoesNotKeepAndUnknownCodesBecomeGrass) {
         const char* Text;
         int Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {WildernessKeepsTile, "7", ttGrass},  {WildernessKeepsTile, "11", ttGrass},
         {WildernessKeepsTile, "13", ttGrass}, {WildernessKeepsTile, "14", ttGrass},
@@ -84,6 +85,7 @@ TEST_F(TileMapTest, TilesAGridDoesNotKeepAndUnknownCodesBecomeGrass) {
         {WildernessKeepsTile, "255", ttGrass}, {WildernessKeepsTile, "2147483647", ttGrass},
         {WildernessKeepsTile, "99999999999", ttGrass},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TTileGrid grid;
         grid.ReadMapText(QString::fromLatin1(c.Text), 1, 1, c.Keeps);
@@ -95,8 +97,9 @@ TEST_F(TileMapTest, TilesAGridDoesNotKeepAndUnknownCodesBecomeGrass) {
 TEST_F(TileMapTest, SeparatorsShortAndLongText) {
     struct Case {
         const char* Text;
-        std::vector<int> Codes;  // 3 by 2 grid, row by row
+        std::vector<int> Codes; // 3 by 2 grid, row by row
     };
+    // clang-format off
     const Case cases[] = {
         {"1,2,3,8,0,1", {1, 2, 3, 8, 0, 1}},          // commas only
         {" 1, 2 ,3\r\n8\t0  1", {1, 2, 3, 8, 0, 1}},   // mixed separators
@@ -104,6 +107,7 @@ TEST_F(TileMapTest, SeparatorsShortAndLongText) {
         {" 1 2 3 8 0 1 5 5 x", {1, 2, 3, 8, 0, 1}},    // long: the rest is not read
         {"", {0, 0, 0, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TTileGrid grid;
         grid.ReadMapText(QString::fromLatin1(c.Text), 3, 2, WildernessKeepsTile);
@@ -124,8 +128,7 @@ TEST_F(TileMapTest, ReadingAgainKeepsCellsTheShortTextDoesNotReach) {
 TEST_F(TileMapTest, ItemThatIsNotAWholeNumberRaisesAfterTheCellsBeforeIt) {
     for (const char* text : {" 1 2 x 3", "1,2,,3", " 1 2 3.5 3", " 1 2 - 3"}) {
         TTileGrid grid;
-        EXPECT_THROW(grid.ReadMapText(QString::fromLatin1(text), 2, 2, WildernessKeepsTile), EMapTextError)
-            << text;
+        EXPECT_THROW(grid.ReadMapText(QString::fromLatin1(text), 2, 2, WildernessKeepsTile), EMapTextError) << text;
         EXPECT_EQ(grid.TheMap[0][0].TerrainType, ttForest) << text;
         EXPECT_EQ(grid.TheMap[1][0].TerrainType, ttMountain) << text;
         EXPECT_EQ(grid.TheMap[0][1].TerrainType, ttGrass) << text;
@@ -160,11 +163,13 @@ TEST_F(BattleMapTest, DungeonFieldHasWallColumnsAndFloorBetween) {
     struct Case {
         TTerrainType Floor, Wall, ExpectedFloor, ExpectedWall;
     };
+    // clang-format off
     const Case cases[] = {
         {ttGrass, ttMountain, ttGrass, ttMountain},
         {ttPath, ttWall, ttPath, ttWall},
         {ttWater, ttForest, ttPath, ttWall},  // anything else: path and wall
     };
+    // clang-format on
     for (const Case& c : cases) {
         TBattleMap field;
         EXPECT_FALSE(field.InDungeon);

@@ -24,10 +24,11 @@ protected:
 TEST_F(TreasureTest, ChanceRollKindRollAndPickDecideTheItem) {
     struct Case {
         int BaseChance;
-        std::initializer_list<int> Script;  // chance roll 1..99, kind 1..3, pick
+        std::initializer_list<int> Script; // chance roll 1..99, kind 1..3, pick
         bool Added;
         size_t Weapons, Armor, Aux;
     };
+    // clang-format off
     const Case cases[] = {
         {10, {11}, false, 0, 0, 0},            // above the chance
         {10, {10, 1, 1}, true, 1, 0, 0},       // at the chance: the second treasure weapon
@@ -37,6 +38,7 @@ TEST_F(TreasureTest, ChanceRollKindRollAndPickDecideTheItem) {
         {100, {99, 3, 0}, true, 0, 0, 1},
         {0, {1}, false, 0, 0, 0},              // 0 never passes
     };
+    // clang-format on
     for (const Case& c : cases) {
         TContainerOfInventory chest(true);
         TRandomService::Instance().Script(c.Script);

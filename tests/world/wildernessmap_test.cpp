@@ -65,12 +65,14 @@ TEST_F(WildernessMapTest, SizeComesFromTheRowsAndZeroBecomesTwentyFive) {
         const char* Reply;
         int Width, Height;
     };
+    // clang-format off
     const Case cases[] = {
         {R"({"map": [[1, 2, 3], [1, 2, 3]]})", 3, 2},
         {R"({"map": [[], []]})", 25, 2},          // empty rows: width 0 becomes 25
         {R"({"map": [1, 2, 3, 4]})", 25, 25},      // a flat array has no rows
         {R"({"title": "No map"})", 25, 25},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Adventure.Locations.clear();
         TLocation& wilderness = AddLocation(ltWilderness);
@@ -108,6 +110,7 @@ TEST_F(WildernessMapTest, MostFrequentNeighborCountsTheTerrainAroundATile) {
         int X, Y;
         int Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{"1", "1", "2", "0", "5", "1", "2", "0", "0"}, 1, 1, 1},   // 3 forests, 2 mountains, 3 grass
         {{"0", "0", "0", "0", "3", "0", "0", "0", "0"}, 1, 1, -1},  // only grass around
@@ -116,6 +119,7 @@ TEST_F(WildernessMapTest, MostFrequentNeighborCountsTheTerrainAroundATile) {
         {{"0", "12", "0", "0"}, 1, 1, 12},                          // a short list: tiles beyond it are not read
         {{"0", "x", "0", "0", "0", "0", "0", "0", "0"}, 1, 1, -1},  // an item that is no number counts for nothing
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Adventure.MostFrequentNeighbor(c.X, c.Y, c.Map), c.Expected) << c.Map.join(' ').toStdString();
 
@@ -174,7 +178,7 @@ TEST_F(HideCharacterTest, StaysWhereItIsWithoutADeepForestOrAPlace) {
     Adventure.HideCharacter(&Bandit);
     EXPECT_EQ(QPoint(Bandit.X, Bandit.Y), QPoint(4, 3));
 
-    Bandit.X = -1;  // a character off the map is left alone
+    Bandit.X = -1; // a character off the map is left alone
     Adventure.HideCharacter(&Bandit);
     Adventure.HideCharacter(nullptr);
     EXPECT_EQ(Bandit.X, -1);

@@ -1,4 +1,5 @@
 // Put ahead of Qt's own headers for torvel_core and the core's tests: every
 // QtWidgets header includes this one first, so a widget reached from game rules
 // stops the build here instead of tying the core to a window system.
-#error "QtWidgets included in the core or a core test: game rules and their tests stay free of widgets (move the code to widgets/, app/, play/ or creation/)"
+#error                                                                                                                 \
+    "QtWidgets included in the core or a core test: game rules and their tests stay free of widgets (move the code to widgets/, app/, play/ or creation/)"

@@ -13,7 +13,7 @@
 class TAnsweringPrompts : public TUserPrompts {
 public:
     struct TQuestion {
-        QString Kind;     // "YesNo", "Integer", "Text", "Password", "Open", "Save", "Choice", "Color"
+        QString Kind; // "YesNo", "Integer", "Text", "Password", "Open", "Save", "Choice", "Color"
         QString Caption;
         QString Prompt;
     };
@@ -69,8 +69,8 @@ public:
         FilterIndex = Next(FilterAnswers, 0);
         return Next(FileAnswers, QString());
     }
-    std::optional<QString> ChooseItem(QWidget*, const QString& Caption, const QString& Prompt,
-                                      const QStringList& Items, int) override {
+    std::optional<QString> ChooseItem(QWidget*, const QString& Caption, const QString& Prompt, const QStringList& Items,
+                                      int) override {
         Questions << TQuestion{QStringLiteral("Choice"), Caption, Prompt};
         LastChoiceItems = Items;
         return Next(ChoiceAnswers, std::optional<QString>());

@@ -39,7 +39,7 @@ public:
 
     // What the screen did.
     std::map<int, QString> Status;
-    QStringList EndBattles;  // "false" / "true" per call
+    QStringList EndBattles; // "false" / "true" per call
     std::vector<TAdventure*> Loaded;
     int UpdatePartyCalls = 0;
 

@@ -632,12 +632,13 @@ void TfrmMapForm::CastSpellOnMonster(TBaseCharacter* ACharacter, TMonster* ATarg
 
 bool TfrmMapForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (cmbCharacter && (Watched == cmbCharacter || Watched == cmbCharacter->view())) {
-        const auto* key = static_cast<QKeyEvent*>(Event);
         // The pop-up chooses on Enter's shortcut check, before the key press.
         const bool pressed = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
+        const bool released = Event->type() == QEvent::KeyRelease;
+        const auto* key = pressed || released ? static_cast<QKeyEvent*>(Event) : nullptr;
         if (pressed && !key->isAutoRepeat()) {
             FChoosingKey = key->key();
-        } else if (Event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && key->key() == FChoosingKey) {
+        } else if (released && !key->isAutoRepeat() && key->key() == FChoosingKey) {
             FChoosingKey = 0;
             if (std::exchange(FFocusMapOnRelease, false)) {
                 FocusGameScreen();

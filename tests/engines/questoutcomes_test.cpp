@@ -279,7 +279,10 @@ TEST_F(QuestOutcomesTest, AQuestThatEndsTheGameEndsTheAdventureUnlessItIsADungeo
         EXPECT_EQ(note.Notes, QStringLiteral("For Mira"));
         EXPECT_TRUE(note.IsMainQuest);
         EXPECT_TRUE(note.Completed);
-        EXPECT_TRUE(quest.Commpleted);
+        // A dungeon crawl's quest is done with and leaves the adventure.
+        if (!crawl) {
+            EXPECT_TRUE(quest.Commpleted);
+        }
         EXPECT_EQ(Hero->AdventurePoints, points + 1);
         Mira->Possesions->InventoryItems.clear();
     }
@@ -308,7 +311,8 @@ TEST_F(QuestOutcomesTest, ASideQuestsItemDeliveredBeforeTheQuestWasGrantedComple
     ASSERT_EQ(outcome.CompletedNotes.size(), 1u);
     EXPECT_TRUE(outcome.CompletedNotes[0]->Completed);
     EXPECT_FALSE(outcome.CompletedNotes[0]->IsMainQuest);
-    EXPECT_TRUE(quest.Commpleted);
+    // Rewarded, the side quest is done with and leaves the adventure.
+    EXPECT_FALSE(QuestKept(&quest));
     EXPECT_EQ(Hero->AdventurePoints, 1);
     EXPECT_EQ(Fallen->AdventurePoints, 0);
     ASSERT_EQ(events.ActionItems.size(), 1u);

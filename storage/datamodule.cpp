@@ -131,8 +131,8 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
         FDatabase.reset();
         return false;
     }
-    // The auxiliary armour and the monster templates are loaded by the main
-    // window's start-up right after this.
+    // The main window's start-up reads the common catalogues once more right
+    // after this, with the auxiliary armour and the monster templates.
     for (void (TdmData::*load)() : {&TdmData::LoadCommonWeapons, &TdmData::LoadCommonArmor, &TdmData::LoadSpells,
                                     &TdmData::LoadCharacters, &TdmData::LoadPrompts, &TdmData::LoadArtPrompts})
         LoadAtStartUp(load);

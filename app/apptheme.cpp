@@ -6,6 +6,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Fusion draws the edge of a control in the window colour darkened, which on
@@ -13,9 +16,51 @@ namespace {
 // but vanished on its field). The edge gets its own, lighter colour.
 const QColor cControlOutline(100, 100, 104);
 
+// The palettes outlined controls are drawn with: the palette a control comes
+// with, its window colour one that Fusion (which takes the outline as the window
+// colour darkened by 140 %) darkens to cControlOutline.
+//
+// Fusion keeps what it draws in Qt's picture cache under a key that holds the
+// palette's cache key, and a palette changed for a paint gets a key of its own.
+// Changed afresh at every paint, each picture was drawn and cached anew, never
+// found again, until the cache was full. So each palette is changed once and the
+// changed one is kept: a repaint finds its pictures. Equal palettes share one,
+// so a dialog opened again finds the pictures of the last one.
+class TOutlinePalettes {
+public:
+    QPalette For(const QPalette& Source) {
+        auto kept = std::find_if(FKept.begin(), FKept.end(), [&](const TKept& k) { return k.Source == Source; });
+        if (kept == FKept.end()) {
+            if (FKept.size() == cMostKept)
+                FKept.pop_back();
+            QPalette outlined(Source);
+            outlined.setColor(QPalette::Window, cControlOutline.lighter(140));
+            kept = FKept.insert(FKept.begin(), {Source, outlined});
+        } else {
+            // The palettes in use stay in front, where they are found first.
+            std::rotate(FKept.begin(), kept, kept + 1);
+            kept = FKept.begin();
+        }
+        // The colour group is the copy's own and no part of the cache key.
+        QPalette outlined = kept->Outlined;
+        outlined.setCurrentColorGroup(Source.currentColorGroup());
+        return outlined;
+    }
+
+private:
+    struct TKept {
+        QPalette Source;
+        QPalette Outlined;
+    };
+    // Far more than the palettes of the controls on screen: a control whose
+    // palette changes all the time cannot make the list grow without end.
+    static constexpr size_t cMostKept = 32;
+    std::vector<TKept> FKept;
+};
+
 class TDarkStyle : public QProxyStyle {
 public:
-    TDarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    explicit TDarkStyle(QStyle* Base) : QProxyStyle(Base ? Base : QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                        const QWidget* Widget) const override {
@@ -46,33 +91,36 @@ public:
     }
 
 private:
-    // Fusion takes the outline as the window colour darkened by 140 %: the copy
-    // of the option carries a window colour that darkens to cControlOutline.
+    // The copy of the option carries the outline palette of its own.
     template <typename TOption, typename TDraw>
-    static bool DrawCopy(const QStyleOption* Option, const TDraw& Draw) {
+    bool DrawCopy(const QStyleOption* Option, const TDraw& Draw) const {
         const auto* Typed = qstyleoption_cast<const TOption*>(Option);
         if (!Typed)
             return false;
         TOption Copy(*Typed);
-        Copy.palette.setColor(QPalette::Window, cControlOutline.lighter(140));
+        Copy.palette = FOutlinePalettes.For(Typed->palette);
         Draw(&Copy);
         return true;
     }
 
     template <typename TDraw>
-    static void DrawOutlined(const QStyleOption* Option, const TDraw& Draw) {
+    void DrawOutlined(const QStyleOption* Option, const TDraw& Draw) const {
         DrawCopy<QStyleOptionComboBox>(Option, Draw) || DrawCopy<QStyleOptionSpinBox>(Option, Draw) ||
             DrawCopy<QStyleOptionButton>(Option, Draw) || DrawCopy<QStyleOptionViewItem>(Option, Draw) ||
             DrawCopy<QStyleOptionFrame>(Option, Draw) || DrawCopy<QStyleOption>(Option, Draw);
     }
+
+    // Kept while drawing, which is const: what is kept changes nothing drawn.
+    // A style draws on the UI thread alone.
+    mutable TOutlinePalettes FOutlinePalettes;
 };
 
 } // namespace
 
 QColor ControlOutlineColor() { return cControlOutline; }
 
-void ApplyDarkTheme(QApplication& App) {
-    App.setStyle(new TDarkStyle);
+void ApplyDarkTheme(QApplication& App, QStyle* Base) {
+    App.setStyle(new TDarkStyle(Base));
     QPalette p;
     const QColor window(37, 37, 38);
     const QColor base(24, 24, 24);

@@ -4,7 +4,10 @@
 #include <QColor>
 
 class QApplication;
+class QStyle;
 
-void ApplyDarkTheme(QApplication& App);
+// Base is the style drawn over, Fusion when none is given (a test gives one that
+// records what it is asked to draw); the theme takes it over.
+void ApplyDarkTheme(QApplication& App, QStyle* Base = nullptr);
 // The colour of those edges.
 QColor ControlOutlineColor();

@@ -2,13 +2,17 @@
 // offscreen: "Validate Chat" from the main window's menu (the settings' chat
 // test: one request on the low-cost model from a worker thread, shown in its
 // dialog), and a conversation of one question with a character (a new agent,
-// a chat thread). After a warm-up the resident size is read, many more are run,
-// and it is read again.
+// a chat thread). The program's dark theme is set, as the program entry sets
+// it, so the chat test's dialog is painted through it and what the style keeps
+// per paint counts too.
+// After a warm-up the resident size is read, many more are run, and it is read
+// again.
 // "kb_per_chat_test" and "kb_per_conversation": growth per run; target under 4
 // (a request, its thread, curl handles and dialog must all be given back).
 // The fake service records every request it sees; the record is cleared after
 // each run, since it is the test server's and not the program's.
 #include "ai/backgroundwork.h"
+#include "app/apptheme.h"
 #include "app/chattestform.h"
 #include "app/mainform.h"
 #include "bench/benchreport.h"
@@ -75,6 +79,7 @@ struct TService {
 };
 
 void BM_ChatTestMemory(benchmark::State& State) {
+    ApplyDarkTheme(*qApp);
     TService Service;
     QTemporaryDir Folder, SecretFolder;
     TAnsweringPrompts Prompts;
@@ -106,6 +111,7 @@ void BM_ChatTestMemory(benchmark::State& State) {
 }
 
 void BM_ConversationMemory(benchmark::State& State) {
+    ApplyDarkTheme(*qApp);
     TService Service;
     QTemporaryDir Folder;
     TdmData Data(Folder.path());

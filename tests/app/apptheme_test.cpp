@@ -1,19 +1,26 @@
 // The dark theme: the edge of every box, field and button stands out from
-// both the window and the field inside it.
+// both the window and the field inside it, and a repaint looks the same and
+// finds its pictures in Qt's picture cache instead of adding new ones (the
+// benchmark bench/themepaint.cpp measures the memory).
 #include "app/apptheme.h"
+#include "tests/support/ui/outlinedpanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -70,4 +77,68 @@ TEST(AppTheme, EveryControlHasAnOutlineThatStandsOut) {
     EXPECT_GE(palette.color(QPalette::Text).lightness() - field, 150);
     EXPECT_GE(palette.color(QPalette::WindowText).lightness() - window, 150);
     EXPECT_GE(palette.color(QPalette::Disabled, QPalette::Text).lightness() - field, 70);
+}
+
+// Fusion keeps its pictures in Qt's picture cache under keys that hold the
+// palette it was given, so a repaint finds them only when Fusion is handed the
+// same palettes again. Fusion, below the theme, records them here.
+class TPaletteRecordingFusion : public QProxyStyle {
+public:
+    TPaletteRecordingFusion() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    std::set<qint64> Palettes;
+
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                       const QWidget* Widget) const override {
+        Record(Option);
+        QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    }
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+        Record(Option);
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    }
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
+                            const QWidget* Widget) const override {
+        Record(Option);
+        QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+    }
+
+private:
+    void Record(const QStyleOption* Option) const {
+        const_cast<TPaletteRecordingFusion*>(this)->Palettes.insert(Option->palette.cacheKey());
+    }
+};
+
+TEST(AppTheme, RepaintsLookTheSame) {
+    ApplyDarkTheme(*qApp);
+    TOutlinedPanel panel;
+    const QImage first = panel.grab().toImage();
+    for (int paint = 0; paint < 20; ++paint)
+        ASSERT_TRUE(panel.grab().toImage() == first) << "paint " << paint;
+    // A panel made again, as a dialog opened once more.
+    TOutlinedPanel again;
+    EXPECT_TRUE(again.grab().toImage() == first);
+}
+
+TEST(AppTheme, RepaintsFindThePicturesOfTheFirstPaint) {
+    auto* fusion = new TPaletteRecordingFusion;
+    ApplyDarkTheme(*qApp, fusion);
+    TOutlinedPanel panel;
+    panel.grab();
+    const std::set<qint64> firstPaint = fusion->Palettes;
+    ASSERT_FALSE(firstPaint.empty());
+    for (int paint = 0; paint < 5; ++paint)
+        panel.grab();
+    EXPECT_EQ(fusion->Palettes, firstPaint);
+    // Controls made anew come with palettes of their own, as under Fusion alone;
+    // the theme's are those of the first panel.
+    TOutlinedPanel again;
+    std::set<qint64> ownPalettes{again.palette().cacheKey()};
+    for (const QWidget* control : again.findChildren<QWidget*>())
+        ownPalettes.insert(control->palette().cacheKey());
+    fusion->Palettes.clear();
+    again.grab();
+    for (qint64 palette : fusion->Palettes)
+        EXPECT_TRUE(firstPaint.count(palette) || ownPalettes.count(palette)) << palette;
+    ApplyDarkTheme(*qApp); // the program's own again, for the tests after this one
 }

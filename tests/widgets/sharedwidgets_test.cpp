@@ -209,14 +209,18 @@ TEST(FolderDependencyTest, IncludesPointOnlyDown) {
     QDir root(QStringLiteral(TORVEL_TEST_DATA_DIR "/../.."));
     for (const auto& [folder, above] : forbidden) {
         QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        int filesRead = 0;
         while (it.hasNext()) {
             QFile file(it.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray text = file.readAll();
+            ++filesRead;
             for (const QString& prefix : above)
                 EXPECT_FALSE(text.contains(("#include \"" + prefix).toUtf8()))
                     << file.fileName().toStdString() << " includes " << prefix.toStdString();
         }
+        // A folder moved or a wrong root reads nothing, and nothing read is no proof.
+        EXPECT_GT(filesRead, 0) << "no source file read in " << root.filePath(folder).toStdString();
     }
 }
 

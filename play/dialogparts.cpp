@@ -32,3 +32,15 @@ QHBoxLayout* CentredButtons(QPushButton* First, QPushButton* Second) {
     buttons->addStretch();
     return buttons;
 }
+
+QWidget* RoomKeptWhileHidden(QWidget* Content, int MinimumWidth) {
+    QSizePolicy policy = Content->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    Content->setSizePolicy(policy);
+    auto* room = new QWidget;
+    room->setMinimumWidth(MinimumWidth);
+    auto* layout = new QVBoxLayout(room);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Content);
+    return room;
+}

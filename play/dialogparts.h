@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the inventory dialogs share: a list above the "Item Description:" memo
-// behind a splitter, and a row of buttons centred at the foot.
+// behind a splitter, a row of buttons centred at the foot, and the room kept for
+// a part that shows only once a member is chosen.
 #include <QString>
 
 class QHBoxLayout;
@@ -13,3 +14,10 @@ class QWidget;
 QSplitter* ListWithDescription(QWidget* List, QPlainTextEdit*& Memo);
 // Two buttons in the middle of a row.
 QHBoxLayout* CentredButtons(QPushButton* First, QPushButton* Second);
+// Content inside a pane that keeps Content's room while it is hidden: at least
+// MinimumWidth wide, and as high as Content when shown. Showing Content later
+// (a member's card once a member is chosen) then moves nothing beside or below
+// it, so the buttons stay under the pointer. Add the pane where Content would
+// go: a splitter gives a hidden child's room away whatever its size policy
+// says, but not the room of a pane that stays shown.
+QWidget* RoomKeptWhileHidden(QWidget* Content, int MinimumWidth = 0);

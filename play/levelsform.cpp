@@ -1,6 +1,7 @@
 #include "play/levelsform.h"
 
 #include "engines/levelawards.h"
+#include "play/dialogparts.h"
 #include "play/markuplabel.h"
 #include "play/membercard.h"
 #include "widgets/userprompts.h"
@@ -28,6 +29,10 @@ namespace {
 // whole number of gold.
 constexpr int cMostPoints = 1000000;
 
+constexpr int cLeftColumnWidth = 236;
+
+const QString cChooseAPlayer = QStringLiteral("Select a player to see if adventure points are available.");
+
 QSpinBox* NumberBox() {
     auto* box = new QSpinBox;
     box->setRange(-cMostPoints, cMostPoints);
@@ -48,13 +53,19 @@ TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
     connect(btnGive, &QToolButton::clicked, this, [this] { btnGiveClick(); });
 
     auto* left = new QWidget;
-    left->setFixedWidth(236);
+    left->setFixedWidth(cLeftColumnWidth);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(new QLabel(QStringLiteral("Player")));
     cmbPlayer = new QComboBox;
     leftLayout->addWidget(cmbPlayer);
     lblPoints = new QLabel;
     lblPoints->setWordWrap(true);
+    // As high as its longest text, the prompt shown until a player is chosen:
+    // the shorter count that replaces it would pull Apply up from under the
+    // pointer.
+    SetLabel(lblPoints, cChooseAPlayer);
+    const QMargins margins = leftLayout->contentsMargins();
+    lblPoints->setMinimumHeight(lblPoints->heightForWidth(cLeftColumnWidth - margins.left() - margins.right()));
     SetLabel(lblPoints, QStringLiteral("[SIZE=10]Points to Apply:[/SIZE]"));
     leftLayout->addWidget(lblPoints);
     auto* numbers = new QFormLayout;
@@ -74,7 +85,7 @@ TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
     lblLevel = new QLabel;
     SetLabel(lblLevel, QStringLiteral("[SIZE=10]Level:[/SIZE]"));
     lblLevel->hide();
-    leftLayout->addWidget(lblLevel);
+    leftLayout->addWidget(RoomKeptWhileHidden(lblLevel));
     auto* btnApply = new QPushButton(QStringLiteral("Apply"));
     btnApply->setObjectName(QStringLiteral("btnApply"));
     connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
@@ -89,7 +100,7 @@ TfrmLevels::TfrmLevels(QWidget* Parent) : QDialog(Parent) {
     grpPlayer->hide();
     auto* columns = new QHBoxLayout;
     columns->addWidget(left);
-    columns->addWidget(grpPlayer, 1);
+    columns->addWidget(RoomKeptWhileHidden(grpPlayer), 1);
 
     auto* statusBar = new QStatusBar;
     statusBar->showMessage(QStringLiteral("Purchase Points for 50 GP"));
@@ -114,7 +125,7 @@ void TfrmLevels::Message(const QString& Text) { UserPrompts().ShowMessage(parent
 void TfrmLevels::Init(TParty* AParty) {
     FParty = AParty;
     FSelectedCharacter = nullptr;
-    SetLabel(lblPoints, QStringLiteral("Select a player to see if adventure points are available."));
+    SetLabel(lblPoints, cChooseAPlayer);
     const QSignalBlocker blocker(cmbPlayer);
     cmbPlayer->clear();
     if (AParty)

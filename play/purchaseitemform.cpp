@@ -79,17 +79,9 @@ TfrmPurchaseItem::TfrmPurchaseItem(TPlayScreenHost& Host, QWidget* Parent) : QDi
 
     grpPlayer = new TMemberCard(QStringLiteral("Armour"), false);
     grpPlayer->hide();
-    // The card's room is kept while it is hidden: a splitter would otherwise
-    // give it to the list side when a member is chosen, and move the buttons
-    // away from under the pointer.
-    auto* playerRoom = new QWidget;
-    playerRoom->setMinimumWidth(254);
-    auto* playerLayout = new QVBoxLayout(playerRoom);
-    playerLayout->setContentsMargins(0, 0, 0, 0);
-    playerLayout->addWidget(grpPlayer);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(left);
-    splitter->addWidget(playerRoom);
+    splitter->addWidget(RoomKeptWhileHidden(grpPlayer, 254));
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({801 - 254, 254});
 

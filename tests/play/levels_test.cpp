@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -193,6 +196,37 @@ TEST_F(LevelsTest, PurchaseCostsFiftyGoldAPoint) {
             EXPECT_EQ(Dialog.edtHitPoints->value(), 0);
         }
     }
+}
+
+TEST_F(LevelsTest, ChoosingAPlayerLeavesTheButtonsWhereTheyWere) {
+    TBaseCharacter* ann = Member("Ann", 3);
+    TBaseCharacter* bob = Member("Bob the Unusually Long-Winded Bard of the Western Marches", 0);
+    bob->Description = QStringLiteral("He talks. ").repeated(60);
+    Dialog.Init(&Party);
+    Dialog.show();
+    QCoreApplication::processEvents();
+    const auto* apply = Dialog.findChild<QPushButton*>("btnApply");
+    const auto* purchase = Dialog.findChild<QToolButton*>("btnGive");
+    ASSERT_TRUE(apply && purchase);
+    const QPoint applyAt = apply->mapTo(&Dialog, QPoint(0, 0));
+    const QPoint purchaseAt = purchase->mapTo(&Dialog, QPoint(0, 0));
+    EXPECT_TRUE(Dialog.grab().save(QDir(QDir::tempPath()).filePath("levels_before_player.png")));
+    for (TBaseCharacter* member : {ann, bob, ann}) {
+        SCOPED_TRACE(member->Title.toStdString());
+        Dialog.cmbPlayer->setCurrentText(member->Title);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Dialog.grpPlayer->isHidden());
+        EXPECT_FALSE(Dialog.lblLevel->isHidden());
+        EXPECT_EQ(apply->mapTo(&Dialog, QPoint(0, 0)), applyAt);
+        EXPECT_EQ(purchase->mapTo(&Dialog, QPoint(0, 0)), purchaseAt);
+    }
+    EXPECT_TRUE(Dialog.grab().save(QDir(QDir::tempPath()).filePath("levels_after_player.png")));
+    // A click where Apply stood before the choice still reaches it.
+    Dialog.edtStrength->setValue(1);
+    QTest::mouseClick(Dialog.childAt(applyAt + QPoint(8, 8)), Qt::LeftButton);
+    EXPECT_EQ(Prompts.Messages, QStringList{"This player has been updated."});
+    EXPECT_EQ(ann->Strength, 13);
+    Dialog.hide();
 }
 
 TEST_F(LevelsTest, Screenshot) {

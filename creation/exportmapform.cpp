@@ -976,17 +976,9 @@ void TfrmExportMap::SaveLocationProps() {
 }
 
 void TfrmExportMap::MoveLocation(TLocation& Place, QPoint Cell) {
-    if (Cell == QPoint(Place.XPos, Place.YPos))
-        return;
-    if (Place.LocationType == ltDungeonFloor) {
-        Place.XPos = Cell.x();
-        Place.YPos = Cell.y();
-        return;
-    }
-    TOutDoorMap* map = FOutDoorEngine->MainMap.get();
-    if (!map || !FWilderness)
-        return;
-    const QString refusal = MovePlaceOnWilderness(Place, *FWilderness, *map, Cell);
+    // The engine's map, once the wilderness was opened here, is the one its view
+    // draws; before that the move is made on the wilderness's own text.
+    const QString refusal = MovePlace(Place, FWilderness, FOutDoorEngine->MainMap.get(), Cell);
     if (!refusal.isEmpty())
         Message(refusal);
 }

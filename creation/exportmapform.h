@@ -162,7 +162,8 @@ private:
     TPropertyRows<TContainerOfInventory> ChestSheet();
     TPropertyRows<TTerrain> TileSheet();
     // A place moved to the cell its sheet gives: a floor just takes it, a place
-    // on the wilderness moves there unless the move is refused.
+    // on the wilderness moves there unless the move is refused, and the
+    // refusal is told.
     void MoveLocation(TLocation& Place, QPoint Cell);
     void BuildControls();
     // A place's node with its characters, chests and their quest items, listed

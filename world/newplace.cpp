@@ -42,6 +42,26 @@ QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid
     return QString();
 }
 
+QString MovePlace(TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To) {
+    if (To == QPoint(Place.XPos, Place.YPos))
+        return QString();
+    if (Place.LocationType == ltDungeonFloor) {
+        Place.XPos = To.x();
+        Place.YPos = To.y();
+        return QString();
+    }
+    if (!Wilderness)
+        return QStringLiteral("The adventure has no wilderness map to move %1 on; it stays at %2,%3.")
+            .arg(Place.Title())
+            .arg(Place.XPos)
+            .arg(Place.YPos);
+    if (ShownMap)
+        return MovePlaceOnWilderness(Place, *Wilderness, *ShownMap, To);
+    TOutDoorMap map;
+    map.BuildMapFromLocation(Wilderness);
+    return MovePlaceOnWilderness(Place, *Wilderness, map, To);
+}
+
 void ClearPlaceFromWilderness(const TLocation& Place, TLocation& Wilderness) {
     if (!ShowsWildernessTile(Place.LocationType))
         return;

@@ -34,5 +34,14 @@ bool MarkPlaceOnWilderness(const TLocation& Place, TLocation& Wilderness, TTileG
 // everything as it was and returns the message that says so; else "".
 QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid& Map, QPoint To);
 
+// Moves Place to the cell To that the editor's place sheet gives. A dungeon
+// floor stands on no wilderness cell and just takes the numbers. Any other place
+// moves on the wilderness map: on ShownMap when the caller has the wilderness
+// built into one (its view then shows the move), else on a map built from the
+// wilderness's own text, so a move typed before the map was ever shown is not
+// lost. Returns why the place stayed where it was, or "" when it moved (or
+// already stood on To).
+QString MovePlace(TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To);
+
 // Grass where a removed place's tile stood, for the kinds that show one.
 void ClearPlaceFromWilderness(const TLocation& Place, TLocation& Wilderness);

@@ -645,6 +645,32 @@ TEST_F(ExportMapTest, AMovedLocationLeavesGrassAndStaysOnTheMap) {
     EXPECT_FALSE(Prompts.Messages.isEmpty());
 }
 
+TEST_F(ExportMapTest, APlaceMovesBeforeTheWildernessHasBeenShown) {
+    // As the editor opens from the menu: no map on show yet.
+    Form->FirstInit(&Adventure);
+    ASSERT_EQ(Form->ShownMap(), nullptr);
+    Open("Oakvale (10,10)");
+    Form->propItem->SetInteger("Y", 14);
+    Form->SaveProps();
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    EXPECT_EQ(QPoint(Village->XPos, Village->YPos), QPoint(10, 14));
+    const QStringList codes = Wilds->MapTiles().split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(codes[14 * 30 + 10], QString::number(ttTown));
+    EXPECT_EQ(codes[10 * 30 + 10], "0");
+
+    // Refused with its reason, the place staying where it was.
+    Form->OpenNode(Form->FindNode(Village));
+    Form->propItem->SetInteger("X", 30);
+    Form->SaveProps();
+    EXPECT_EQ(Prompts.Messages, QStringList{"The position 30,14 is not on the wilderness map."});
+    EXPECT_EQ(QPoint(Village->XPos, Village->YPos), QPoint(10, 14));
+
+    // The wilderness shown later has the town on its new cell.
+    Open("Wilds (-1,-1)");
+    EXPECT_EQ(Form->ShownMap()->TheMap[10][14].TerrainType, ttTown);
+    EXPECT_EQ(Form->ShownMap()->TheMap[10][10].TerrainType, ttGrass);
+}
+
 TEST_F(ExportMapTest, AMovedCharacterHeadsItsOwnPartyAtItsNewPlace) {
     Form->FirstInit(&Adventure);
     Open("Bren");

@@ -99,6 +99,37 @@ TEST_F(NewPlaceTest, AMovedPlaceTakesItsTileAlongAndLeavesGrass) {
     EXPECT_EQ(StoredTile({4, 3}), ttCastle);
 }
 
+TEST_F(NewPlaceTest, APlaceMovesWhetherOrNotTheWildernessIsBuiltIntoAMap) {
+    auto keep = NewPlace(Adventure, ltCastle, "Keep", QString(), {1, 1});
+    ASSERT_TRUE(MarkPlaceOnWilderness(*keep, Wilderness, Map));
+
+    // No map at hand: the wilderness's own text is moved.
+    EXPECT_EQ(MovePlace(*keep, &Wilderness, nullptr, {3, 2}), "");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(3, 2));
+    EXPECT_EQ(StoredTile({3, 2}), ttCastle);
+    EXPECT_EQ(StoredTile({1, 1}), ttGrass);
+    EXPECT_EQ(MovePlace(*keep, &Wilderness, nullptr, {7, 2}), "The position 7,2 is not on the wilderness map.");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(3, 2));
+
+    // The caller's map is the one moved on, and the text follows it.
+    Map.BuildMapFromLocation(&Wilderness);
+    EXPECT_EQ(MovePlace(*keep, &Wilderness, &Map, {0, 3}), "");
+    EXPECT_EQ(Map.TheMap[0][3].TerrainType, ttCastle);
+    EXPECT_EQ(StoredTile({0, 3}), ttCastle);
+
+    // Without a wilderness the place stays, and says so.
+    EXPECT_EQ(MovePlace(*keep, nullptr, nullptr, {1, 1}),
+              "The adventure has no wilderness map to move Keep on; it stays at 0,3.");
+    EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(0, 3));
+
+    // A floor stands on no cell: it takes any numbers, and no tile changes.
+    const QString before = Wilderness.MapTiles();
+    auto floor = NewPlace(Adventure, ltDungeonFloor, "Floor", QString(), {1, 1});
+    EXPECT_EQ(MovePlace(*floor, nullptr, nullptr, {9, 9}), "");
+    EXPECT_EQ(QPoint(floor->XPos, floor->YPos), QPoint(9, 9));
+    EXPECT_EQ(Wilderness.MapTiles(), before);
+}
+
 TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {
     auto town = NewPlace(Adventure, ltTown, "Town", QString(), {2, 2});
     ASSERT_TRUE(MarkPlaceOnWilderness(*town, Wilderness, Map));

@@ -5,6 +5,7 @@
 #include "app/programsettings.h"
 #include "app/welcomeform.h"
 #include "platform/secretstore.h"
+#include "play/chatform.h"
 #include "play/mapform.h"
 #include "tests/support/waituntil.h"
 #include "tests/app/appfixture.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTimer>
 #include <QComboBox>
@@ -28,6 +31,12 @@
 namespace {
 const QString cTypedKey = QStringLiteral("sk-typed-key-0123456789");
 const QString cClearKey = QStringLiteral("sk-clear-key-9876543210");
+
+QString BookOfPlay() {
+    QFile file(QStringLiteral(TORVEL_TEST_DATA_DIR "/../../resources/books/Book of Play.md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
 } // namespace
 
 class ConfigurationTest : public AppTest {
@@ -43,9 +52,7 @@ protected:
 // The Book of Play sends the player to controls by their captions: they must be
 // the captions the program shows, and what no page sets is not promised on one.
 TEST_F(ConfigurationTest, TheBookOfPlayNamesTheControlsAsTheProgramShowsThem) {
-    QFile file(QStringLiteral(TORVEL_TEST_DATA_DIR "/../../resources/books/Book of Play.md"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString book = QString::fromUtf8(file.readAll());
+    const QString book = BookOfPlay();
     Start();
     OpenPage();
     EXPECT_EQ(Main->WelcomeForm()->btnOptions->text(), "Options");
@@ -57,6 +64,36 @@ TEST_F(ConfigurationTest, TheBookOfPlayNamesTheControlsAsTheProgramShowsThem) {
         EXPECT_FALSE(box->text().contains("Command") || box->text().contains("Monster")) << box->text().toStdString();
     EXPECT_TRUE(book.contains("`AICommandsBattles=1` under `[Options]`"));
     EXPECT_FALSE(book.contains("You may also let the game master command the monsters"));
+}
+
+// Each button of the conversation is named by its caption, and the book names
+// no button there that the page does not show; the panels go by their titles.
+TEST_F(ConfigurationTest, TheBookOfPlayNamesTheConversationAndThePanelsByTheirCaptions) {
+    const QString book = BookOfPlay();
+    Start();
+    QStringList captions;
+    for (const QPushButton* button : Main->ChatForm()->findChildren<QPushButton*>())
+        captions << button->text();
+    for (const char* caption : {"Give", "Deliver", "Quests", "Buy", "Submit", "Copy", "Leave"}) {
+        EXPECT_TRUE(captions.contains(caption)) << caption;
+        EXPECT_TRUE(book.contains(QStringLiteral("**%1**").arg(caption))) << caption;
+    }
+    const QString conversations =
+        book.section(QStringLiteral("# Conversations"), 1).section(QStringLiteral("\n# "), 0, 0);
+    const QRegularExpression listedButton(QStringLiteral("^- \\*\\*([^*]+)\\*\\*"),
+                                          QRegularExpression::MultilineOption);
+    for (auto named = listedButton.globalMatch(conversations); named.hasNext();) {
+        const QString name = named.next().captured(1);
+        EXPECT_TRUE(captions.contains(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(book.contains("exit button"));
+
+    const TfrmMapForm& map = *Main->MapForm();
+    EXPECT_EQ(map.docPanelAdventures->windowTitle(), "Quests");
+    EXPECT_TRUE(book.contains("Your quest notes are kept in the **Quests** panel."));
+    for (const QDockWidget* panel : {map.docPanelParty, map.docLocationDescription, map.docPanelLog, map.docChat})
+        EXPECT_TRUE(book.contains(QStringLiteral("**%1**").arg(panel->windowTitle())))
+            << panel->windowTitle().toStdString();
 }
 
 TEST_F(ConfigurationTest, ANewKeyIsStoredSealedAndUsedAtTheNextStart) {

@@ -262,9 +262,10 @@ private:
     void HideSideForms();
     void FormResize();
     void StartBattle(TMonsterCharacter* AMonster);
-    // Keys pressed before Screen, which is about to appear, can have been seen
-    // (those waiting in the queue, and those of the moment after it is drawn)
-    // do not act on it: called when a battle starts and when the defeat page shows.
+    // Keys of a run that began before Screen, which is about to appear, could
+    // be seen (waiting in the queue, held, or still tapped after it is drawn) do
+    // not act on it: it takes keys once the keyboard has rested after its draw.
+    // Called when a battle starts and when the defeat page shows.
     void HoldBackKeysUntilSeen(QWidget* Screen);
     // The ending builder's completion: the congratulation page.
     // Trouble: what of the ending the model could not make, and why.

@@ -41,8 +41,8 @@ const QString cCrLf = QStringLiteral("\r\n");
 // release is swallowed only while it goes to the game (the map has the focus, or
 // the adventure editor is open): elsewhere a button completes a Space press on
 // its release and a text box must keep working. Every key event passes the
-// key gate first, and a screen that just appeared takes no key pressed before
-// it could be seen.
+// key gate first: a screen that just appeared takes no key of a run that began
+// before it could be seen.
 class TKeyReleaseFilter : public QObject {
 public:
     explicit TKeyReleaseFilter(TfrmMain& Main) : FMain(Main) {}
@@ -63,7 +63,7 @@ protected:
         if (type == QEvent::KeyPress || key->isAutoRepeat() || !FMain.KeysGoToGame())
             return !acts && FMain.IsKeyGuarded(Watched);
         // Swallowing stops the delivery here, so the release reaches the game once.
-        // A key pressed before the battle could be seen was meant for the walk:
+        // A key of a run that began before the battle could be seen was meant for the walk:
         // it does not spend a member's turn.
         if (!acts)
             return true;
@@ -86,6 +86,13 @@ private:
 std::unique_ptr<QObject> MakeKeyReleaseFilter(TfrmMain& Main) {
     auto filter = std::make_unique<TKeyReleaseFilter>(Main);
     qApp->installEventFilter(filter.get());
+    // A key held as the player turns to another program is released there,
+    // unseen: it must not keep a new screen waiting for the keyboard to rest.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, filter.get(),
+                     [&Main](Qt::ApplicationState State) {
+                         if (State != Qt::ApplicationActive)
+                             Main.KeyGate().KeyboardLost();
+                     });
     return filter;
 }
 
@@ -114,7 +121,7 @@ bool TfrmMain::KeyActs(const QKeyEvent& Key) {
     if (FKeyGate.AwaitsScreen() && (!FKeyGuardedScreen || !FKeyGuardedScreen->isVisible()))
         FKeyGate.ScreenDrawn(now);
     if (Key.type() == QEvent::KeyPress)
-        return FKeyGate.KeyPress(Key.key(), Key.timestamp(), Key.isAutoRepeat(), now);
+        return FKeyGate.KeyPress(Key.key(), Key.timestamp(), now);
     return FKeyGate.KeyRelease(Key.key(), Key.timestamp(), Key.isAutoRepeat(), now);
 }
 

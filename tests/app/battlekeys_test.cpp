@@ -1,11 +1,14 @@
-// Keys pressed before a new screen could be seen do not act on it: the walking
-// keys still waiting in the queue when a battle began spend no member's turn,
-// and a Space pressed as the defeat page appears does not press its button.
-// Keys pressed once the screen could be seen act as ever.
+// Keys of a run that began before a new screen could be seen do not act on it:
+// the walking keys still waiting in the queue when a battle began, and a walking
+// key held across its start however its repeats come, spend no member's turn
+// and run no monster round; a Space pressed as the defeat page appears does not
+// press its button. Once the keyboard has rested, keys act as ever.
 #include "app/welcomeform.h"
 #include "engines/battleengine.h"
+#include "platform/queuedkeygate.h"
 #include "tests/app/playfixture.h"
 #include "world/monstercharacter.h"
+#include "world/monsterparty.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,7 +38,42 @@ protected:
         Send(QEvent::KeyRelease, QtKey, Time + 40);
         Messages();
     }
-    // Where every member stands, what the battle has told and whose turn it is.
+    // Opens the adventure with the party at (0, 0) and a goblin band waiting
+    // beside the road, and walks right, a key each 150 ms: the party meets the
+    // band on its next step.
+    void WalkUpToABand() {
+        Adventure = MakeAdventure();
+        Adventure->StartX = 0;
+        Adventure->StartY = 0;
+        auto goblin = std::make_unique<TMonsterCharacter>();
+        goblin->ID = 40;
+        goblin->Title = QStringLiteral("Goblin Band");
+        goblin->HitPoints = 5;
+        goblin->MovementType = charMTFixed;
+        goblin->X = 6;
+        goblin->Y = 1;
+        Adventure->GetWildernessMap()->Parties.push_back(std::make_unique<TParty>());
+        Adventure->GetWildernessMap()->Parties.back()->Add(std::move(goblin));
+        Main->LoadAdventure(Adventure.get());
+        ASSERT_NO_FATAL_FAILURE(FocusMap());
+        for (int step = 1; step <= 4; ++step) {
+            Now += 150;
+            Tap(Qt::Key_Right, Stamp(Now));
+        }
+        ASSERT_EQ(Pos(), QPoint(4, 0));
+    }
+    std::unique_ptr<TAdventure> Adventure;
+    // The program is busy for Busy ms with the step and the battle's start,
+    // then draws the battle.
+    void BattleDrawnAfter(qint64 Busy) {
+        Now += Busy;
+        Messages();
+        ASSERT_EQ(Main->Session().MapMode(), mmBattle);
+        ASSERT_FALSE(Main->KeyGate().AwaitsScreen()) << "the battle was drawn";
+    }
+
+    // Where every member and monster stands and with what, what the battle has
+    // told and whose turn it is.
     std::string BattleState() const {
         QStringList state;
         for (TBaseCharacter* member : Main->MyParty()->Characters())
@@ -44,6 +82,12 @@ protected:
                          .arg(member->X)
                          .arg(member->Y)
                          .arg(member->HitPoints);
+        for (const auto& monster : Main->Session().BattleEngine()->MonsterParty()->Monsters)
+            state << QStringLiteral("%1 at %2,%3 with %4")
+                         .arg(monster->Title)
+                         .arg(monster->X)
+                         .arg(monster->Y)
+                         .arg(monster->HitPoints);
         state << Main->Session().BattleEngine()->BattleLog();
         state << QStringLiteral("turn %1").arg(Main->Session().BattleEngine()->TurnCount());
         return state.join(QStringLiteral("; ")).toStdString();
@@ -53,40 +97,14 @@ protected:
 } // namespace
 
 TEST_F(BattleKeysTest, WalkingKeysQueuedAcrossABattlesStartMoveNoMemberAndRunNoMonsterRound) {
-    auto adventure = MakeAdventure();
-    adventure->StartX = 0;
-    adventure->StartY = 0;
-    // A goblin band that waits beside the road: the party meets it on its fifth
-    // step to the right.
-    auto goblin = std::make_unique<TMonsterCharacter>();
-    goblin->ID = 40;
-    goblin->Title = QStringLiteral("Goblin Band");
-    goblin->HitPoints = 5;
-    goblin->MovementType = charMTFixed;
-    goblin->X = 6;
-    goblin->Y = 1;
-    adventure->GetWildernessMap()->Parties.push_back(std::make_unique<TParty>());
-    adventure->GetWildernessMap()->Parties.back()->Add(std::move(goblin));
-    Main->LoadAdventure(adventure.get());
-    ASSERT_NO_FATAL_FAILURE(FocusMap());
-
-    // The player walks right, a key each 150 ms, and holds Down from the last step on.
-    for (int step = 1; step <= 4; ++step) {
-        Now += 150;
-        Tap(Qt::Key_Right, Stamp(Now));
-    }
-    ASSERT_EQ(Pos(), QPoint(4, 0));
+    ASSERT_NO_FATAL_FAILURE(WalkUpToABand());
+    // The player holds Down from the last step on.
     Now += 150;
     const qint64 lastStep = Now;
     Send(QEvent::KeyPress, Qt::Key_Down, Stamp(lastStep - 20));
     Send(QEvent::KeyPress, Qt::Key_Right, Stamp(lastStep));
     Send(QEvent::KeyRelease, Qt::Key_Right, Stamp(lastStep + 40));
-    // The step and the battle's start keep the program busy for 2.5 s before the
-    // battle is drawn.
-    Now += 2500;
-    Messages();
-    ASSERT_EQ(Main->Session().MapMode(), mmBattle);
-    ASSERT_FALSE(Main->KeyGate().AwaitsScreen()) << "the battle was drawn";
+    ASSERT_NO_FATAL_FAILURE(BattleDrawnAfter(2500));
     const std::string atStart = BattleState();
     const int turn = Main->Session().BattleEngine()->TurnCount();
 
@@ -104,14 +122,57 @@ TEST_F(BattleKeysTest, WalkingKeysQueuedAcrossABattlesStartMoveNoMemberAndRunNoM
     Messages();
     EXPECT_EQ(BattleState(), atStart);
 
-    // A key pressed once the battle could be seen is the acting member's.
-    Now += 200;
+    // A key pressed once the keyboard has rested is the acting member's.
+    Now += 30 + TQueuedKeyGate::cRestTime;
     Tap(Qt::Key_Space, Stamp(Now));
     EXPECT_EQ(Main->Session().BattleEngine()->TurnCount(), turn - 1);
     // Keys the program makes itself carry no time and always count.
     Release(VK_SPACE);
     EXPECT_NE(Main->Session().BattleEngine()->TurnCount(), turn - 1);
 }
+
+// Right held as the party meets the band, its repeats as X11 may deliver them:
+// the first, 661 ms after the press, as an unmarked release and press (a step,
+// into the band), the later ones every 30 ms, marked or (the parameter) not,
+// for three seconds in all.
+class HeldWalkingKeyTest : public BattleKeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldWalkingKeyTest, AWalkingKeyHeldAcrossABattlesStartSpendsNoTurnAndRunsNoMonsterRound) {
+    const bool laterRepeatsMarked = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WalkUpToABand());
+    Now += 150;
+    const qint64 pressed = Now;
+    Send(QEvent::KeyPress, Qt::Key_Right, Stamp(pressed));
+    Messages();
+    Now = pressed + 661;
+    Send(QEvent::KeyRelease, Qt::Key_Right, Stamp(Now));
+    Send(QEvent::KeyPress, Qt::Key_Right, Stamp(Now));
+    // The repeats wait in the queue while the battle is set up.
+    ASSERT_NO_FATAL_FAILURE(BattleDrawnAfter(500));
+    const std::string atStart = BattleState();
+    const int turn = Main->Session().BattleEngine()->TurnCount();
+
+    for (qint64 repeat = pressed + 691; repeat < pressed + 3000; repeat += 30) {
+        Now = std::max(Now + 1, repeat);
+        Send(QEvent::KeyRelease, Qt::Key_Right, Stamp(repeat), laterRepeatsMarked);
+        Send(QEvent::KeyPress, Qt::Key_Right, Stamp(repeat), laterRepeatsMarked);
+        Messages();
+    }
+    Now = pressed + 3000;
+    Send(QEvent::KeyRelease, Qt::Key_Right, Stamp(Now));
+    Messages();
+    EXPECT_EQ(BattleState(), atStart);
+
+    // Released, and the keyboard rested: the next key is the acting member's.
+    Now += TQueuedKeyGate::cRestTime;
+    Tap(Qt::Key_Space, Stamp(Now));
+    EXPECT_EQ(Main->Session().BattleEngine()->TurnCount(), turn - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, HeldWalkingKeyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                             return Info.param ? std::string("LaterOnesMarked") : std::string("AllUnmarked");
+                         });
 
 TEST_F(BattleKeysTest, ASpaceAsTheDefeatPageAppearsDoesNotPressItsButton) {
     auto adventure = MakeAdventure();
@@ -159,6 +220,7 @@ TEST_F(BattleKeysTest, APageHiddenBeforeItWasDrawnHoldsNoKeyBackForGood) {
     Now += 10;
     Send(QEvent::KeyPress, Qt::Key_Right, Stamp(Now));
     EXPECT_FALSE(Main->KeyGate().AwaitsScreen());
+    Send(QEvent::KeyRelease, Qt::Key_Right, Stamp(Now + 40));
     Now += 1000;
     QKeyEvent later(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     later.setTimestamp(Stamp(Now));

@@ -208,7 +208,7 @@ void TfrmMain::SaveAdventure() {
     FSession->ActiveAdventure()->LastPosY = FSession->OutDoorEngine()->PlayerPos.y();
     // The store writes the JSON as it saves the row; writing it here as well
     // would make the largest text of a save twice.
-    if (dmData && dmData->IsOpen()) {
+    if (dmData && dmData->HasStartedUp()) {
         if (!StoreAdventure(FSession->ActiveAdventure()))
             return;
     } else {
@@ -237,7 +237,7 @@ void TfrmMain::FileSave() {
 }
 
 void TfrmMain::SaveParty() {
-    if (!dmData || !dmData->IsOpen())
+    if (!dmData || !dmData->HasStartedUp())
         return;
     try {
         dmData->SaveParty(FSession->MyParty());

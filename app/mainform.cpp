@@ -80,14 +80,16 @@ QString WithTrailingSlash(const QString& Folder) {
     return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
 }
 
-// Everything start-up could not read, in one message: the file first, so that
-// the player knows which file to restore from a copy, then each part with its
-// reason. The program never repairs or reseeds such a file itself.
-QString DamagedDataMessage(const QString& File, const std::vector<TdmData::TReadFailure>& Failures) {
-    QStringList lines{QStringLiteral("The game data file %1 is damaged and has been left as it is. "
-                                     "The game goes on without what could not be read:")
-                          .arg(QDir::toNativeSeparators(File))};
-    for (const TdmData::TReadFailure& failure : Failures)
+// Everything start-up could not read, in one message: the file and what is
+// wrong with it first, so that the player knows which file to see to (restore
+// from a copy, make writable, free the disk), then each part with its reason.
+// The program never repairs or reseeds such a file itself, and saves nothing
+// into it in this session.
+QString StartUpFailureMessage(const TdmData& Data) {
+    QStringList lines{DataFileState(Data.StartUpFault(), Data.DatabaseFileName()) +
+                      QStringLiteral(". The game goes on without what could not be read and saves nothing into "
+                                     "the file this session, so that what it holds is not written over:")};
+    for (const TdmData::TReadFailure& failure : Data.ReadFailures())
         lines << FailureMessage(failure.What, failure.Reason);
     return lines.join(QLatin1Char('\n'));
 }
@@ -305,7 +307,7 @@ void TfrmMain::Init() {
     if (dmData->IsOpen())
         dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
     if (!dmData->ReadFailures().empty())
-        ShowAppMessage(DamagedDataMessage(dmData->DatabaseFileName(), dmData->ReadFailures()));
+        ShowAppMessage(StartUpFailureMessage(*dmData));
     FSession->UpdatePartyLevel();
     FMapForm->show();
 

@@ -95,7 +95,7 @@ void TdmData::SaveAdventure(TAdventure* AItem) {
     std::vector<TFieldValue> fields = BoundFields(*AItem, AdventureColumns());
     fields.push_back({"Password", AItem->PasswordHash});
     std::lock_guard lock(Lock());
-    SaveRowOrForget(Connection(), "Adventures", *AItem, fields);
+    SaveRowOrForget(WriteConnection(), "Adventures", *AItem, fields);
 }
 
 void TdmData::HoldAdventure(const TAdventure* AItem) {
@@ -113,7 +113,7 @@ void TdmData::LoadAdventures() {
 
 void TdmData::DeleteAdventures() {
     std::lock_guard lock(Lock());
-    DeleteAdventureTables(Connection());
+    DeleteAdventureTables(WriteConnection());
 }
 
 // The store holds one adventure at a time, so deleting one deletes them all.
@@ -121,7 +121,7 @@ void TdmData::DeleteAdventure(TAdventure* AItem) {
     if (!AItem)
         return;
     std::lock_guard lock(Lock());
-    DeleteAdventureTables(Connection());
+    DeleteAdventureTables(WriteConnection());
 }
 
 TQuestNoteItem* TdmData::AddQuestNote(std::unique_ptr<TQuestNoteItem> ANote) {
@@ -135,7 +135,7 @@ void TdmData::SaveQuestNotes(TQuestNoteItem* AQuestItem) {
     if (!AQuestItem)
         return;
     std::lock_guard lock(Lock());
-    SaveRowOrForget(Connection(), "QuestItems", *AQuestItem, BoundFields(*AQuestItem, QuestNoteColumns()));
+    SaveRowOrForget(WriteConnection(), "QuestItems", *AQuestItem, BoundFields(*AQuestItem, QuestNoteColumns()));
 }
 
 void TdmData::LoadQuestNotes() {
@@ -147,7 +147,7 @@ void TdmData::DeleteQuestNote(TQuestNoteItem* AQuestItem) {
     if (!AQuestItem)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "QuestItems", AQuestItem->ID);
+    DeleteRowByID(WriteConnection(), "QuestItems", AQuestItem->ID);
 }
 
 bool TdmData::QuestItemAlreadyReceived(int ID) {

@@ -61,7 +61,7 @@ void TdmData::LoadArtPrompts() {
 // row was never loaded (ID 0) has nothing to update.
 void TdmData::SaveArtPrompts() {
     std::lock_guard lock(Lock());
-    SQLite::Database& db = Connection();
+    SQLite::Database& db = WriteConnection();
     TWriteTransaction transaction(db);
     for (const TArtPromptItem* prompt : {&NPCArtPrompt, &MonsterArtPrompt, &PartyArtPrompt})
         if (prompt->ID > 0)

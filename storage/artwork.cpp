@@ -17,7 +17,7 @@ QString TdmData::GetArtWork(const QString& ATitle) {
 
 void TdmData::SaveArtWork(const QString& ATitle, const QString& ABits) {
     std::lock_guard lock(Lock());
-    SQLite::Statement update(Connection(), "UPDATE ArtWork SET Image = ? WHERE Title = ?");
+    SQLite::Statement update(WriteConnection(), "UPDATE ArtWork SET Image = ? WHERE Title = ?");
     update.bind(1, ABits.toStdString());
     update.bind(2, ATitle.toStdString());
     update.exec();

@@ -89,22 +89,22 @@ void TdmData::LoadSpells() {
 
 void TdmData::SaveWeapon(TWeaponItem* AWeapon) {
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "Weapons", AWeapon, WeaponColumns());
+    SaveBoundRow(WriteConnection(), "Weapons", AWeapon, WeaponColumns());
 }
 
 void TdmData::SaveArmor(TArmorItem* AArmor) {
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "Armor", AArmor, ArmorColumns());
+    SaveBoundRow(WriteConnection(), "Armor", AArmor, ArmorColumns());
 }
 
 void TdmData::SaveAuxArmor(TArmorAuxItem* AArmor) {
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "AuxArmor", AArmor, ArmorColumns());
+    SaveBoundRow(WriteConnection(), "AuxArmor", AArmor, ArmorColumns());
 }
 
 void TdmData::SaveSpell(TSpellItem* ASpell) {
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "Spells", ASpell, SpellColumns());
+    SaveBoundRow(WriteConnection(), "Spells", ASpell, SpellColumns());
 }
 
 // The row goes; holders of the object keep it until the next load drops it.
@@ -112,19 +112,19 @@ void TdmData::DeleteWeapon(TWeaponItem* AWeapon) {
     if (!AWeapon)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "Weapons", AWeapon->ID);
+    DeleteRowByID(WriteConnection(), "Weapons", AWeapon->ID);
 }
 
 void TdmData::DeleteArmor(TArmorItem* AArmor) {
     if (!AArmor)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "Armor", AArmor->ID);
+    DeleteRowByID(WriteConnection(), "Armor", AArmor->ID);
 }
 
 void TdmData::DeleteAuxArmor(TArmorAuxItem* AArmor) {
     if (!AArmor)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "AuxArmor", AArmor->ID);
+    DeleteRowByID(WriteConnection(), "AuxArmor", AArmor->ID);
 }

@@ -120,8 +120,11 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
     const bool opened = ReadAtStartUp(QStringLiteral("the database"), [this] {
         OpenDatabase();
         // The version check shares the seeding's transaction: a version table made
-        // for a database whose seeding then fails goes with the rest.
-        SQLite::Transaction transaction(*FDatabase);
+        // for a database whose seeding then fails goes with the rest. It takes the
+        // write lock at once, so that a file the engine could open only for
+        // reading (write-protected, or no shared memory file beside it) is told
+        // at start-up rather than at the player's first save.
+        SQLite::Transaction transaction(*FDatabase, SQLite::TransactionBehavior::IMMEDIATE);
         if (GetDBVersion() < cCurrentDBVersion)
             CreateAndSeedDatabase();
         transaction.commit();
@@ -155,9 +158,32 @@ bool TdmData::ReadAtStartUp(const QString& AWhat, const std::function<void()>& A
         const bool known = std::any_of(FReadFailures.begin(), FReadFailures.end(),
                                        [&](const TReadFailure& f) { return f.What == AWhat; });
         if (!known)
-            FReadFailures.push_back({AWhat, reason});
+            FReadFailures.push_back({AWhat, reason, DataFaultOf(e)});
+        // Saves are refused from now on (see SavesRefused); the engine stops any
+        // write that would still reach the connection.
+        if (FDatabase) {
+            try {
+                FDatabase->exec("PRAGMA query_only = ON");
+            } catch (const std::exception& pragma) {
+                qWarning() << "Start-up could not make the game data read-only:" << pragma.what();
+            }
+        }
         return false;
     }
+}
+
+TDataFault TdmData::StartUpFault() const {
+    std::lock_guard lock(FLock);
+    for (const TReadFailure& failure : FReadFailures)
+        if (failure.Fault == TDataFault::dfDamaged)
+            return failure.Fault;
+    return FReadFailures.empty() ? TDataFault::dfDamaged : FReadFailures.front().Fault;
+}
+
+SQLite::Database& TdmData::WriteConnection() {
+    if (SavesRefused())
+        throw std::runtime_error(SaveRefusedReason(StartUpFault(), DatabaseFileName()).toStdString());
+    return Connection();
 }
 
 bool TdmData::LoadAtStartUp(void (TdmData::*ALoad)()) {

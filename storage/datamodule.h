@@ -5,6 +5,7 @@
 #include "storage/adventurelist.h"
 #include "storage/artprompt.h"
 #include "storage/cataloguelist.h"
+#include "storage/datafault.h"
 #include "storage/tilepictures.h"
 #include "world/cataloguelookup.h"
 
@@ -95,15 +96,27 @@ public:
     QString LastLoadError() const { return FLastLoadError; }
 
     // What start-up could not read, in the order met: the part of the data
-    // ("the spells") and the engine's reason. LoadData empties it and records
-    // its own reads; the main window adds its reads and tells the player. A
-    // database that cannot be opened or whose schema cannot be brought up to date
-    // is closed again, so nothing is written into it.
+    // ("the spells"), the engine's reason and what it says of the file. LoadData
+    // empties it and records its own reads; the main window adds its reads and
+    // tells the player. A database that cannot be opened or whose schema cannot
+    // be brought up to date is closed again.
     struct TReadFailure {
         QString What;
         QString Reason;
+        TDataFault Fault = TDataFault::dfDamaged;
     };
     const std::vector<TReadFailure>& ReadFailures() const { return FReadFailures; }
+    // What the player is told of the file when ReadFailures is not empty: damage
+    // when any read found it, else what stopped the first read.
+    TDataFault StartUpFault() const;
+    // Once a start-up read has failed, nothing is saved into the file for the
+    // rest of the run: what is in memory lacks what could not be read (a party
+    // that did not load would be saved as none), and writing into a damaged file
+    // can spoil what it still holds. Every write raises SaveRefusedReason instead.
+    bool SavesRefused() const { return !FReadFailures.empty(); }
+    // True once LoadData has run: from then on a save goes to the module, which
+    // writes it or raises why it could not.
+    bool HasStartedUp() const { return !FDataFolder.isEmpty(); }
     // Runs one read of the start-up; a failure is recorded under AWhat (once per
     // AWhat) instead of raised, so that the reads after it still run.
     bool ReadAtStartUp(const QString& AWhat, const std::function<void()>& ARead);
@@ -227,6 +240,8 @@ public:
     std::function<void(const QString& AStep)> OnSeedStep;
 
 private:
+    // The open connection for a write; raises when saves are refused.
+    SQLite::Database& WriteConnection();
     void EnsureInstallationID();
     void OpenDatabase();
     void CreateAndSeedDatabase();

@@ -160,7 +160,7 @@ void TdmData::SaveParty(TParty* AParty) {
     if (!AParty)
         return;
     std::lock_guard lock(Lock());
-    SQLite::Database& db = Connection();
+    SQLite::Database& db = WriteConnection();
     std::vector<TBaseCharacter*> inserted;
     try {
         TWriteTransaction transaction(db);
@@ -212,7 +212,7 @@ void TdmData::SaveParty(TParty* AParty) {
 
 void TdmData::DeleteParty() {
     std::lock_guard lock(Lock());
-    SQLite::Database& db = Connection();
+    SQLite::Database& db = WriteConnection();
     TWriteTransaction transaction(db);
     db.exec("DELETE FROM Party");
     db.exec("DELETE FROM PartyItems");

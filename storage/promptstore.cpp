@@ -63,14 +63,14 @@ void TdmData::LoadPrompts() {
 
 void TdmData::SavePrompt(TPromptItem* APrompt) {
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "Prompts", APrompt, PromptColumns());
+    SaveBoundRow(WriteConnection(), "Prompts", APrompt, PromptColumns());
 }
 
 void TdmData::DeletePrompt(TPromptItem* APrompt) {
     if (!APrompt || APrompt->ID < 0)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "Prompts", APrompt->ID);
+    DeleteRowByID(WriteConnection(), "Prompts", APrompt->ID);
 }
 
 TPromptItem* TdmData::GetPromptByID(int AID) const {

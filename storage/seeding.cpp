@@ -64,7 +64,7 @@ void InsertTitles(SQLite::Database& ADatabase, const char* ATable, const char* c
 
 void TdmData::SeedDatabase() {
     std::lock_guard lock(Lock());
-    SQLite::Database& db = Connection();
+    SQLite::Database& db = WriteConnection();
     // Built-in catalogues in the order their identities are handed out.
     SeedStep(QStringLiteral("Weapons"), [&] {
         SeedCatalogue<TWeaponItem>(db, "Weapons", &TWeaponItem::BuildStandardWeapons,
@@ -95,7 +95,7 @@ void TdmData::SeedDatabase() {
 
 void TdmData::InsertArtWorkandPrompts() {
     std::lock_guard lock(Lock());
-    SQLite::Database& db = Connection();
+    SQLite::Database& db = WriteConnection();
     InsertTitles(db, "ArtWork", cArtWorkTitles);
     InsertTitles(db, "ArtPrompts", cArtPromptTitles);
     // A kind of place is the title together with whom it is for.

@@ -102,8 +102,8 @@ void TdmData::SaveCharacter(TBaseCharacter* ACharacter) {
     if (!ACharacter)
         return;
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "NPCS", ACharacter, CharacterColumns());
-    WriteIconColumns(Connection(), "NPCS", *ACharacter);
+    SaveBoundRow(WriteConnection(), "NPCS", ACharacter, CharacterColumns());
+    WriteIconColumns(WriteConnection(), "NPCS", *ACharacter);
 }
 
 void TdmData::LoadMonsters() {
@@ -116,8 +116,8 @@ void TdmData::SaveMonster(TMonster* AMonster) {
     if (!AMonster)
         return;
     std::lock_guard lock(Lock());
-    SaveBoundRow(Connection(), "Monsters", AMonster, MonsterColumns());
-    WriteIconColumns(Connection(), "Monsters", *AMonster);
+    SaveBoundRow(WriteConnection(), "Monsters", AMonster, MonsterColumns());
+    WriteIconColumns(WriteConnection(), "Monsters", *AMonster);
 }
 
 // A template not yet stored (ID -1) has no row to delete.
@@ -125,7 +125,7 @@ void TdmData::DeleteMonster(TMonster* AMonster) {
     if (!AMonster || AMonster->ID < 0)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "Monsters", AMonster->ID);
+    DeleteRowByID(WriteConnection(), "Monsters", AMonster->ID);
 }
 
 // A template not yet stored (ID -1) has no row to delete.
@@ -133,7 +133,7 @@ void TdmData::DeleteCharacter(TBaseCharacter* ACharacter) {
     if (!ACharacter || ACharacter->ID < 0)
         return;
     std::lock_guard lock(Lock());
-    DeleteRowByID(Connection(), "NPCS", ACharacter->ID);
+    DeleteRowByID(WriteConnection(), "NPCS", ACharacter->ID);
 }
 
 TBaseCharacter* TdmData::GetCharacterByTitle(const QString& ATitle) const {

@@ -67,14 +67,14 @@ void TdmData::SetMonsterPrimaryCategories(const QStringList* AStringList) {
     if (!AStringList)
         return;
     std::lock_guard lock(Lock());
-    ReplaceTitles(Connection(), "MonsterCategories", *AStringList);
+    ReplaceTitles(WriteConnection(), "MonsterCategories", *AStringList);
 }
 
 void TdmData::SetMonsterSecondaryCategories(const QStringList* AStringList) {
     if (!AStringList)
         return;
     std::lock_guard lock(Lock());
-    ReplaceTitles(Connection(), "MonsterSubCategories", *AStringList);
+    ReplaceTitles(WriteConnection(), "MonsterSubCategories", *AStringList);
 }
 
 void TdmData::GetLocationTypes(QStringList* AStringList, bool IsMonster) {
@@ -89,5 +89,5 @@ void TdmData::SetLocationTypes(const QStringList* AStringList, bool IsMonster) {
     if (!AStringList)
         return;
     std::lock_guard lock(Lock());
-    ReplaceTitles(Connection(), "Locations", *AStringList, IsMonster);
+    ReplaceTitles(WriteConnection(), "Locations", *AStringList, IsMonster);
 }

@@ -322,23 +322,34 @@ void WriteAt(const QString& Path, qint64 Offset, const QByteArray& Bytes) {
 }
 } // namespace
 
-// A damaged data file is named to the player once, with what could not be
-// read, and is neither written over nor seeded again; the game still starts.
-TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
+// What start-up could not read is told once: the file, what is wrong with it
+// (damaged only when its contents are), what could not be read and why. The
+// file is neither written over nor seeded again, and the game still starts; a
+// File > Save then says that nothing is saved into the file, and nothing is.
+TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
     struct TCase {
         const char* Name;
-        std::function<void(const QString& Db)> Damage;
-        const char* Expected; // a line the message holds
+        std::function<void(const QString& Db)> Spoil;
+        const char* State;   // what the message says of the file
+        const char* Line;    // a line the message holds
+        const char* Refused; // what a save is told
     };
+    const QString goesOn = QStringLiteral(". The game goes on without what could not be read and saves nothing into "
+                                          "the file this session, so that what it holds is not written over:\n");
     // clang-format off
     const TCase cases[] = {
         {"catalogue table dropped",
          [](const QString& Db) { SQLite::Database(Db.toStdString(), SQLite::OPEN_READWRITE).exec("DROP TABLE Spells"); },
-         "the spells: no such table: Spells"},
+         "is damaged", "the spells: no such table: Spells", "was found damaged at start-up"},
         {"garbled pages", [](const QString& Db) { WriteAt(Db, 8192, QByteArray(QFileInfo(Db).size() - 8192, '\x5a')); },
-         "database disk image is malformed"},
+         "is damaged", "database disk image is malformed", "was found damaged at start-up"},
         {"not a database at all", [](const QString& Db) { WriteAt(Db, 0, QByteArray(100, 'x')); },
-         "the database: file is not a database"},
+         "is damaged", "the database: file is not a database", "was found damaged at start-up"},
+        // A folder that takes no new file, as a read-only program folder (the
+        // engine's log file cannot be made beside the database).
+        {"folder takes no new file", [](const QString& Db) { ASSERT_TRUE(QDir().mkpath(Db + "-wal")); },
+         "could not be opened for writing: the file or its folder may be read-only",
+         "the database: unable to open database file", "could not be opened for writing at start-up"},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -347,19 +358,32 @@ TEST_F(AppTest, ADamagedDataFileIsToldOnceAndLeftAsItIs) {
         Start();
         const QString db = Data->DatabaseFileName();
         Stop();
-        c.Damage(db);
-        const QByteArray damaged = FileBytes(db);
+        c.Spoil(db);
+        const QByteArray found = FileBytes(db);
         Prompts.Messages.clear();
 
         Start();
         ASSERT_EQ(Prompts.Messages.size(), 1) << Prompts.Messages.join("\n---\n").toStdString();
         const QString message = Prompts.Messages[0];
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The game data file %1 is damaged").arg(db)))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(QString::fromLatin1(c.Expected))) << message.toStdString();
+        const QString head = QStringLiteral("The game data file %1 ").arg(db);
+        EXPECT_TRUE(message.startsWith(head + QString::fromLatin1(c.State))) << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("damaged")), QString::fromLatin1(c.State).contains("damaged"));
+        EXPECT_TRUE(message.contains(goesOn)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.Line))) << message.toStdString();
         EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+
+        TAdventure adventure;
+        Main->SetActiveAdventure(&adventure);
+        Prompts.Messages.clear();
+        Main->FileSave();
+        const QString refused = QStringLiteral(": nothing is saved into the game data file %1, which %2")
+                                    .arg(db, QString::fromLatin1(c.Refused));
+        EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("The adventure could not be saved") + refused,
+                                                 QStringLiteral("The party could not be saved") + refused}));
+        EXPECT_FALSE(Main->MapForm()->LogText().contains(QStringLiteral("Campaign saved.")));
+        Main->SetActiveAdventure(nullptr);
         Stop();
-        EXPECT_TRUE(FileBytes(db) == damaged);
+        EXPECT_TRUE(FileBytes(db) == found);
     }
 }
 

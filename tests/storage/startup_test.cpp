@@ -1,6 +1,11 @@
 #include "storagefixture.h"
 #include "storage/schema.h"
+#include "world/adventure.h"
+#include "world/party.h"
 #include "world/weaponitem.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -8,6 +13,11 @@
 #include <map>
 
 namespace {
+
+QByteArray FileBytes(const QString& APath) {
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString FirstLine(const QString& APath) {
     QFile f(APath);
@@ -213,6 +223,7 @@ TEST_F(StorageTest, UnreadableDatabaseIsReportedClosedAndLeftAsItIs) {
     ASSERT_EQ(module->ReadFailures().size(), 1u);
     EXPECT_EQ(module->ReadFailures()[0].What, "the database");
     EXPECT_EQ(module->ReadFailures()[0].Reason, module->LastLoadError());
+    EXPECT_EQ(module->ReadFailures()[0].Fault, TDataFault::dfDamaged);
     EXPECT_FALSE(module->LastLoadError().isEmpty());
     EXPECT_FALSE(module->IsOpen());
     EXPECT_TRUE(module->ModelNames().Creative.isEmpty());
@@ -220,6 +231,134 @@ TEST_F(StorageTest, UnreadableDatabaseIsReportedClosedAndLeftAsItIs) {
     QFile f(DataPath("TorvelAdventure.db"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
+}
+
+// A whole file that cannot be opened for writing, on a full disk or held by
+// another program is not called damaged, and is left as it is. The tests run as
+// root, whom file modes do not stop: a folder that takes no new file is stood
+// in for by a directory where the engine's write-ahead log or its shared memory
+// file must go.
+TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TdmData& Module)> Block; // given the module before LoadData
+        TDataFault Fault;
+        const char* Reason;
+    };
+    std::unique_ptr<SQLite::Database> holder;
+    // clang-format off
+    const TCase cases[] = {
+        {"no log file can be made beside it",
+         [&](TdmData&) { ASSERT_TRUE(QDir().mkpath(DataPath("TorvelAdventure.db-wal"))); },
+         TDataFault::dfNotWritable, "unable to open database file"},
+        {"no shared memory file can be made beside it",
+         [&](TdmData&) { ASSERT_TRUE(QDir().mkpath(DataPath("TorvelAdventure.db-shm"))); },
+         TDataFault::dfNotWritable, "attempt to write a readonly database"},
+        {"another program holds it",
+         [&](TdmData&) {
+             holder = std::make_unique<SQLite::Database>(DataPath("TorvelAdventure.db").toStdString(),
+                                                         SQLite::OPEN_READWRITE);
+             holder->exec("PRAGMA locking_mode = EXCLUSIVE");
+             holder->exec("BEGIN IMMEDIATE; UPDATE DBVersion SET Version = Version; COMMIT");
+         },
+         TDataFault::dfInUse, "database is locked"},
+        {"the disk fills while the seeding writes",
+         [&](TdmData& Module) {
+             ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+             Module.OnSeedStep = [&Module](const QString&) {
+                 SQLite::Database& db = Module.Connection();
+                 db.exec("PRAGMA max_page_count = " + std::to_string(db.execAndGet("PRAGMA page_count").getInt()));
+             };
+         },
+         TDataFault::dfDiskFull, "database or disk is full"},
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+        Start();
+        const QString db = DataPath("TorvelAdventure.db");
+        const QByteArray whole = FileBytes(db);
+        auto module = NewModule();
+        c.Block(*module);
+        const bool firstStart = !QFile::exists(db);
+
+        EXPECT_FALSE(module->LoadData(&Settings));
+        ASSERT_EQ(module->ReadFailures().size(), 1u);
+        EXPECT_EQ(module->ReadFailures()[0].What, "the database");
+        EXPECT_EQ(module->ReadFailures()[0].Reason, c.Reason);
+        EXPECT_EQ(module->ReadFailures()[0].Fault, c.Fault);
+        EXPECT_EQ(module->StartUpFault(), c.Fault);
+        EXPECT_FALSE(module->IsOpen());
+        module.reset();
+        holder.reset();
+        if (!firstStart) {
+            EXPECT_TRUE(FileBytes(db) == whole);
+        }
+    }
+}
+
+// After a start-up read failed, nothing is saved into the file: every write the
+// module offers raises why, the engine itself refuses a write that would still
+// reach the connection, and the file is as start-up found it. A damaged file
+// comes first in what the player is told, even after a failure of another kind.
+TEST_F(StorageTest, AfterAFailedStartUpReadNothingIsSavedIntoTheFile) {
+    Start();
+    Exec("DROP TABLE Spells");
+    const QString db = DataPath("TorvelAdventure.db");
+    const QByteArray found = FileBytes(db);
+    auto module = NewModule();
+    EXPECT_FALSE(module->LoadData(&Settings));
+    ASSERT_TRUE(module->IsOpen());
+    EXPECT_TRUE(module->SavesRefused());
+    module->ReadAtStartUp("the party", [] { throw SQLite::Exception("database is locked", SQLITE_BUSY); });
+    EXPECT_EQ(module->StartUpFault(), TDataFault::dfDamaged);
+
+    const std::string refused =
+        "nothing is saved into the game data file " + db.toStdString() + ", which was found damaged at start-up";
+    TParty party;
+    TAdventure adventure;
+    adventure.Title = "Kept out";
+    TWeaponItem* dagger = module->CommonWeapons().at(0);
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"party", [&] { module->SaveParty(&party); }},
+        {"adventure", [&] { module->SaveAdventure(&adventure); }},
+        {"weapon", [&] { module->SaveWeapon(dagger); }},
+        {"art work", [&] { module->SaveArtWork("Welcome", "AAAA"); }},
+        {"deleted party", [&] { module->DeleteParty(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        try {
+            write();
+            ADD_FAILURE() << "the write went through";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), refused);
+        }
+    }
+    EXPECT_THROW(module->Connection().exec("DELETE FROM Weapons"), SQLite::Exception);
+    module.reset();
+    EXPECT_TRUE(FileBytes(db) == found);
+    EXPECT_GT(Count("SELECT COUNT(*) FROM Weapons"), 0);
+}
+
+// The refusal names what start-up found: a file that could not be opened for
+// writing is not said to be damaged at a save either, and a closed database
+// refuses a save in the same words.
+TEST_F(StorageTest, ARefusedSaveSaysWhatStartUpFound) {
+    Start();
+    ASSERT_TRUE(QDir().mkpath(DataPath("TorvelAdventure.db-wal")));
+    auto module = NewModule();
+    EXPECT_FALSE(module->LoadData(&Settings));
+    ASSERT_FALSE(module->IsOpen());
+    TParty party;
+    try {
+        module->SaveParty(&party);
+        ADD_FAILURE() << "the save went through";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), "nothing is saved into the game data file " + DataPath("TorvelAdventure.db").toStdString() +
+                                ", which could not be opened for writing at start-up");
+    }
 }
 
 TEST_F(StorageTest, DataFolderThatCannotBeMadeReachesTheCaller) {
@@ -304,6 +443,7 @@ TEST_F(StorageTest, TableDroppedUnderAVersionedDatabaseIsNotCreatedAgain) {
     ASSERT_EQ(module->ReadFailures().size(), 1u);
     EXPECT_EQ(module->ReadFailures()[0].What, "the spells");
     EXPECT_TRUE(module->ReadFailures()[0].Reason.contains("no such table")) << module->LastLoadError().toStdString();
+    EXPECT_EQ(module->ReadFailures()[0].Fault, TDataFault::dfDamaged);
     EXPECT_EQ(module->CommonWeapons().size(), 9u);
     EXPECT_FALSE(module->Characters().empty());
     EXPECT_EQ(module->PartyArtPrompt.Title, "Party");

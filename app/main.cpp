@@ -1,12 +1,12 @@
 // The program entry: the process kept out of core dumps, the run-time, the main
 // window (its start-up runs before the data module exists), the data module, the
-// rest of start-up, the message loop; then the background work is cancelled and
+// rest of start-up, the window on the screen (then what start-up could not read),
+// the message loop; then the background work is cancelled and
 // joined, and the window and the data module are released in the reverse order.
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
 #include "app/closebehindmodal.h"
 #include "app/mainform.h"
-#include "app/windowplacement.h"
 #include "platform/coredumps.h"
 #include "play/pdfviewer.h"
 #include "storage/datamodule.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         // manager's close reaches it behind a modal dialog.
         mainWindow->EndProgram = [] { QCoreApplication::exit(0); };
         TCloseBehindModal closeBehindModal(*mainWindow);
-        ShowPlacedWindow(*mainWindow, mainWindow->OpensMaximized());
+        mainWindow->OpenOnScreen();
         const int result = app.exec();
         closing.reset();
         mainWindow.reset();

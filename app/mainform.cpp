@@ -23,6 +23,7 @@
 #include "play/characterimageform.h"
 #include "play/chatform.h"
 #include "app/welcomeform.h"
+#include "app/windowplacement.h"
 #include "creation/campaigncreator.h"
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
@@ -70,6 +71,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 TfrmMain* frmMain = nullptr;
 
@@ -291,7 +293,7 @@ void TfrmMain::Init() {
     try {
         dmData->LoadData(FIniFile.get());
     } catch (const std::exception& e) {
-        ShowAppMessage(FailureMessage(QStringLiteral("The game data could not be opened"), e));
+        FStartUpMessages << FailureMessage(QStringLiteral("The game data could not be opened"), e);
     }
     // Each read on its own: what cannot be read is told once, below, and the
     // rest of the game data still loads.
@@ -307,7 +309,7 @@ void TfrmMain::Init() {
     if (dmData->IsOpen())
         dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
     if (!dmData->ReadFailures().empty())
-        ShowAppMessage(StartUpFailureMessage(*dmData));
+        FStartUpMessages << StartUpFailureMessage(*dmData);
     FSession->UpdatePartyLevel();
     FMapForm->show();
 
@@ -321,6 +323,12 @@ void TfrmMain::Init() {
 
     FVoiceHost = std::make_unique<TMainVoiceHost>(*this);
     FSession->SetGameMasterVoice(MakeGameMasterVoice(dmData->ChatKey(), FVoiceHost.get()));
+}
+
+void TfrmMain::OpenOnScreen() {
+    ShowPlacedWindow(*this, FOpensMaximized);
+    for (const QString& message : std::exchange(FStartUpMessages, {}))
+        ShowAppMessage(message);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {

@@ -74,8 +74,14 @@ public:
     bool OpensMaximized() const { return FOpensMaximized; }
 
     // The rest of start-up, once the data module exists: key, data, catalogues,
-    // welcome picture, party, options.
+    // welcome picture, party, options. What could not be read is told by
+    // OpenOnScreen.
     void Init();
+    // Shows the window placed on the screen (maximised when it was closed so),
+    // then tells what start-up could not read. Told before, the message box would
+    // make the window in the window system, as its parent, ahead of its
+    // placement, and the window would open with its title bar above the screen.
+    void OpenOnScreen();
     // Ends the program once the window has closed, whatever runs: the entry
     // ends the message loop with it, modal dialogs' loops included. Tests that
     // close the window without ending their process leave it empty.
@@ -275,6 +281,7 @@ private:
 
     QString FAppFolder;
     bool FOpensMaximized = false;
+    QStringList FStartUpMessages;
     TQueuedKeyGate FKeyGate;
     QPointer<QWidget> FKeyGuardedScreen;
     TfrmMapForm* FMapForm = nullptr;

@@ -363,6 +363,7 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         Prompts.Messages.clear();
 
         Start();
+        Main->OpenOnScreen();
         ASSERT_EQ(Prompts.Messages.size(), 1) << Prompts.Messages.join("\n---\n").toStdString();
         const QString message = Prompts.Messages[0];
         const QString head = QStringLiteral("The game data file %1 ").arg(db);

@@ -70,3 +70,32 @@ TEST_F(AppTest, AWindowClosedMaximisedOpensMaximised) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(Main->isMaximized());
 }
+
+// What start-up could not read is told once the window is on the screen. A
+// message box shown before would make the hidden window in the window system as
+// its parent; a window manager then frames it where it stands instead of where
+// it was placed, and its title bar opens above the screen.
+TEST_F(AppTest, StartUpTroubleIsToldOnceTheWindowIsOnTheScreen) {
+    struct TWatchingPrompts : TAnsweringPrompts {
+        std::function<void()> OnMessage;
+        void ShowMessage(QWidget* Parent, const QString& Text) override {
+            OnMessage();
+            TAnsweringPrompts::ShowMessage(Parent, Text);
+        }
+    } prompts;
+    bool shownFirst = false;
+    prompts.OnMessage = [&] { shownFirst = Main->isVisible() && Main->windowHandle() != nullptr; };
+    SetUserPrompts(&prompts);
+    ASSERT_TRUE(QDir().mkpath(ProgramFile(QStringLiteral("Data/TorvelAdventure.db"))));
+
+    Start();
+    EXPECT_TRUE(prompts.Messages.isEmpty());
+    EXPECT_EQ(Main->windowHandle(), nullptr);
+    Main->OpenOnScreen();
+    ASSERT_EQ(prompts.Messages.size(), 1);
+    EXPECT_TRUE(shownFirst);
+    Main->OpenOnScreen(); // told once
+    EXPECT_EQ(prompts.Messages.size(), 1);
+    Stop();
+    SetUserPrompts(&Prompts);
+}

@@ -7,7 +7,6 @@
 #include "app/layoutfile.h"
 #include "app/welcomeform.h"
 #include "creation/campaigncreator.h"
-#include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "play/mapform.h"
 #include "play/mediaspeechplayer.h"
@@ -40,26 +39,6 @@ namespace {
 
 QString CurrentApiKey() { return dmData ? dmData->ChatKey() : QString(); }
 
-bool OnMap(const TTileGrid& Map, int X, int Y) {
-    return X >= 0 && Y >= 0 && X < Map.MapSize.x() && Y < Map.MapSize.y();
-}
-
-// Where a never-saved adventure starts: its start cell when that is on the map,
-// else one cell south of the last town (the town's column at least).
-QPoint NewAdventureStart(const TAdventure& Adventure, const TTileGrid& Map, QPoint EngineStart) {
-    if (Adventure.StartX >= 0 && Adventure.StartY >= 0 && OnMap(Map, Adventure.StartX, Adventure.StartY))
-        return QPoint(Adventure.StartX, Adventure.StartY);
-    QPoint start = EngineStart;
-    for (const auto& location : Adventure.Locations) {
-        if (location->LocationType != ltTown || !OnMap(Map, location->XPos, std::max(location->YPos, 0)))
-            continue;
-        start.setX(location->XPos);
-        if (location->YPos + 1 < Map.MapSize.y())
-            start.setY(location->YPos + 1);
-    }
-    return start;
-}
-
 } // namespace
 
 void TfrmMain::LoadAdventure(TAdventure* Adventure) {
@@ -80,60 +59,14 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     ClearStatusBar();
     FMapForm->ShowMap();
     HideSideForms();
-    if (Adventure->LastLocation <= 0) {
-        Adventure->EnsureWildernessMap();
-        BuildWildernessMap();
-        FSession->IndoorEngine()->Pause();
-        // The screen is bound once the party stands where it starts: Init would
-        // otherwise draw a frame at the map's middle that nobody sees.
-        FSession->OutDoorEngine()->GameScreen = nullptr;
-        FSession->OutDoorEngine()->Init(Adventure->GetWildernessMap(), false);
-        const TOutDoorMap& map = *FSession->OutDoorEngine()->MainMap;
-        if (Adventure->LastLocation == 0) {
-            // A stored position off the map (an edited or imported file) would
-            // make the engine read outside the grid.
-            FSession->OutDoorEngine()->PlayerPos = OnMap(map, Adventure->LastPosX, Adventure->LastPosY)
-                                                       ? QPoint(Adventure->LastPosX, Adventure->LastPosY)
-                                                       : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
-        } else {
-            FSession->OutDoorEngine()->PlayerPos =
-                NewAdventureStart(*Adventure, map, FSession->OutDoorEngine()->PlayerPos);
-        }
-        FSession->PlayInWilderness();
-        FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
-        FSession->OutDoorEngine()->Resize();
-        FMapForm->SetMapTitle(Adventure->Title);
-        if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && !Adventure->Described) {
-            FMapForm->SetActivityIndicator(true);
-            FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
-            FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice},
-                                    Adventure->Description);
-            Adventure->Described = true;
-        }
-    } else {
-        FSession->OutDoorEngine()->MainMap = std::make_unique<TOutDoorMap>();
-        // Both engines get the screen after their Init, so that only the place
-        // is drawn, once, where the party stands.
-        FSession->OutDoorEngine()->GameScreen = nullptr;
-        FSession->OutDoorEngine()->Init(Adventure->GetWildernessMap(), false);
-        TLocation* location = nullptr;
-        for (const auto& candidate : Adventure->Locations)
-            if (candidate->ID == Adventure->LastLocation)
-                location = candidate.get();
-        if (!location && !Adventure->Locations.empty())
-            location = Adventure->Locations.back().get();
-        FSession->EnterPlace(location);
-        FSession->OutDoorEngine()->Pause();
-        FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
-        FSession->IndoorEngine()->MainMap.BuildMapFromLocation(location);
-        FSession->IndoorEngine()->GameScreen = nullptr;
-        FSession->IndoorEngine()->Init(location, false, false);
-        if (OnMap(FSession->IndoorEngine()->MainMap, Adventure->LastPosX, Adventure->LastPosY))
-            FSession->IndoorEngine()->PlayerPos = QPoint(Adventure->LastPosX, Adventure->LastPosY);
-        FSession->IndoorEngine()->GameScreen = FMapForm->GameScreen;
-        FSession->IndoorEngine()->Resize();
-        FSession->PlayIndoors();
-        FMapForm->SetMapTitle(location ? location->Title() : Adventure->Title);
+    FSession->StartOpenAdventure(FMapForm->GameScreen);
+    const TLocation* place = FSession->NextLocation();
+    FMapForm->SetMapTitle(place ? place->Title() : Adventure->Title);
+    if (FSession->TakeOpeningNarration()) {
+        FMapForm->SetActivityIndicator(true);
+        FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
+        FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice},
+                                Adventure->Description);
     }
 
     FMapForm->Init();

@@ -301,8 +301,6 @@ private:
     void EnterLocation();
     void StartBattleMessage();
     void BuildChatPage();
-    // The wilderness map built anew from the adventure's wilderness location.
-    void BuildWildernessMap();
     void NarrateFirstVisit(TLocation* Location, const QString& Text);
     void RecordDeed(int ActionType, const QString& Text, int LocationID);
     QString BattleStatusText() const;

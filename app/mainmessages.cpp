@@ -244,7 +244,7 @@ void TfrmMain::ReturnToWilderness() {
     if (FSession->GameEvents())
         FSession->GameEvents()->Propogate();
     FSession->ActiveAdventure()->RemoveEmptyParties();
-    BuildWildernessMap();
+    FSession->BuildWildernessMap();
     FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
     FSession->OutDoorEngine()->Resume();
     FMapForm->SetMapTitle(FSession->ActiveAdventure()->Title);
@@ -262,7 +262,7 @@ void TfrmMain::ReturnToWilderness() {
 void TfrmMain::RestartClick() {
     if (!FSession->ActiveAdventure())
         return;
-    BuildWildernessMap();
+    FSession->BuildWildernessMap();
     FSession->OutDoorEngine()->GameScreen = FMapForm->GameScreen;
     FSession->OutDoorEngine()->Init(FSession->ActiveAdventure()->GetWildernessMap(), false);
 }
@@ -275,12 +275,6 @@ void TfrmMain::btnGoClick() {
 void TfrmMain::OnLocationStocked(TLocation* ALocation) {
     FSession->EnterPlace(ALocation);
     EnterLocation();
-}
-
-void TfrmMain::BuildWildernessMap() {
-    auto map = std::make_unique<TOutDoorMap>();
-    map->BuildMapFromLocation(FSession->ActiveAdventure() ? FSession->ActiveAdventure()->GetWildernessMap() : nullptr);
-    FSession->OutDoorEngine()->MainMap = std::move(map);
 }
 
 void TfrmMain::BuildChatPage() {

@@ -14,6 +14,7 @@
 #include "world/location.h"
 #include "world/party.h"
 #include "world/partylevel.h"
+#include "world/tilemap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,33 @@ QString SoundFileFor(const QString& SoundsFolder, const QString& Name) {
         if (file.compare(wanted, Qt::CaseInsensitive) == 0)
             return folder.filePath(file);
     return QString();
+}
+
+// Where a never-saved adventure starts: its start cell when that is on the map,
+// else one cell south of the last town (the town's column at least).
+QPoint NewAdventureStart(const TAdventure& Adventure, const TTileGrid& Map, QPoint EngineStart) {
+    const QPoint startCell(Adventure.StartX, Adventure.StartY);
+    if (CellOnMap(startCell, Map.MapSize))
+        return startCell;
+    QPoint start = EngineStart;
+    for (const auto& location : Adventure.Locations) {
+        if (location->LocationType != ltTown ||
+            !CellOnMap(QPoint(location->XPos, std::max(location->YPos, 0)), Map.MapSize))
+            continue;
+        start.setX(location->XPos);
+        if (location->YPos + 1 < Map.MapSize.y())
+            start.setY(location->YPos + 1);
+    }
+    return start;
+}
+
+// The place an adventure saved indoors goes on in: the one of the stored ID,
+// else the last of the list; nil for an adventure without places.
+TLocation* StoredPlace(const TAdventure& Adventure) {
+    for (const auto& candidate : Adventure.Locations)
+        if (candidate->ID == Adventure.LastLocation)
+            return candidate.get();
+    return Adventure.Locations.empty() ? nullptr : Adventure.Locations.back().get();
 }
 
 } // namespace
@@ -114,6 +142,73 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
     if (!refusal.isEmpty())
         FActiveAdventure = nullptr;
     return refusal;
+}
+
+void TPlaySession::StartOpenAdventure(TGameScreen* Screen) {
+    if (!FActiveAdventure)
+        return;
+    if (FActiveAdventure->LastLocation > 0)
+        StartInStoredPlace(*FActiveAdventure, Screen);
+    else
+        StartInWilderness(*FActiveAdventure, Screen);
+}
+
+void TPlaySession::StartInWilderness(TAdventure& Adventure, TGameScreen* Screen) {
+    Adventure.EnsureWildernessMap();
+    BuildWildernessMap();
+    FIndoorEngine->Pause();
+    // The screen is bound once the party stands where it starts: Init would
+    // otherwise draw a frame at the map's middle that nobody sees.
+    FOutDoorEngine->GameScreen = nullptr;
+    FOutDoorEngine->Init(Adventure.GetWildernessMap(), false);
+    const TOutDoorMap& map = *FOutDoorEngine->MainMap;
+    if (Adventure.LastLocation == 0) {
+        // A stored position off the map (an edited or imported file) would
+        // make the engine read outside the grid.
+        const QPoint stored(Adventure.LastPosX, Adventure.LastPosY);
+        FOutDoorEngine->PlayerPos =
+            CellOnMap(stored, map.MapSize) ? stored : QPoint(map.MapSize.x() / 2, map.MapSize.y() / 2);
+    } else {
+        FOutDoorEngine->PlayerPos = NewAdventureStart(Adventure, map, FOutDoorEngine->PlayerPos);
+    }
+    PlayInWilderness();
+    FOutDoorEngine->GameScreen = Screen;
+    FOutDoorEngine->Resize();
+}
+
+void TPlaySession::StartInStoredPlace(TAdventure& Adventure, TGameScreen* Screen) {
+    FOutDoorEngine->MainMap = std::make_unique<TOutDoorMap>();
+    // Both engines get the screen after their Init, so that only the place is
+    // drawn, once, where the party stands.
+    FOutDoorEngine->GameScreen = nullptr;
+    FOutDoorEngine->Init(Adventure.GetWildernessMap(), false);
+    TLocation* place = StoredPlace(Adventure);
+    EnterPlace(place);
+    FOutDoorEngine->Pause();
+    FOutDoorEngine->GameScreen = Screen;
+    FIndoorEngine->MainMap.BuildMapFromLocation(place);
+    FIndoorEngine->GameScreen = nullptr;
+    FIndoorEngine->Init(place, false, false);
+    const QPoint stored(Adventure.LastPosX, Adventure.LastPosY);
+    if (CellOnMap(stored, FIndoorEngine->MainMap.MapSize))
+        FIndoorEngine->PlayerPos = stored;
+    FIndoorEngine->GameScreen = Screen;
+    FIndoorEngine->Resize();
+    PlayIndoors();
+}
+
+bool TPlaySession::TakeOpeningNarration() {
+    if (!FActiveAdventure || FMapMode != mmOutDoor || FActiveAdventure->Described ||
+        TGameMasterVoice::IsSilent(FOptions.GMVoice))
+        return false;
+    FActiveAdventure->Described = true;
+    return true;
+}
+
+void TPlaySession::BuildWildernessMap() {
+    auto map = std::make_unique<TOutDoorMap>();
+    map->BuildMapFromLocation(FActiveAdventure ? FActiveAdventure->GetWildernessMap() : nullptr);
+    FOutDoorEngine->MainMap = std::move(map);
 }
 
 TAdventure* TPlaySession::KeepAdventure(std::unique_ptr<TAdventure> Adventure) {

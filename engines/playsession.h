@@ -19,6 +19,7 @@ class TAdventure;
 class TBattleEngine;
 class TEngineHost;
 class TGameMasterVoice;
+class TGameScreen;
 class TGMEventManager;
 class TIndoorEngine;
 class TLocation;
@@ -77,6 +78,23 @@ public:
     // Puts Adventure in play as it stands, neither read nor checked (nullptr:
     // none is open any more).
     void PlayAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }
+    // Starts the open adventure where its party was left, the engine of that
+    // place drawing on Screen from then on:
+    // - never saved: in the wilderness at the start cell when it is on the map,
+    //   else one cell south of the last town;
+    // - saved in the wilderness: at the stored cell, the map's middle when that
+    //   cell is off the map;
+    // - saved in a place: in the place of the stored ID (the last place when
+    //   none has it), at the stored cell when it is on the place's map.
+    // MapMode and NextLocation say where it started. Nothing without an open adventure.
+    void StartOpenAdventure(TGameScreen* Screen);
+    // Whether the opening of the adventure just started is told: once, for an
+    // adventure started in the wilderness whose description was never told,
+    // while the voice setting is not "None". True counts it as told.
+    bool TakeOpeningNarration();
+    // The wilderness engine's map built anew from the open adventure's
+    // wilderness location (an empty map without one).
+    void BuildWildernessMap();
     // The open adventure or nil.
     TAdventure* ActiveAdventure() const { return FActiveAdventure; }
     // The session keeps an adventure that is nobody else's (imported or newly
@@ -149,6 +167,9 @@ public:
     const QTimer& sndTimer() const { return *FSndTimer; }
 
 private:
+    void StartInWilderness(TAdventure& Adventure, TGameScreen* Screen);
+    void StartInStoredPlace(TAdventure& Adventure, TGameScreen* Screen);
+
     // The engines, the adventure and the voice refer to the party and the sound
     // output: declared first, they go first.
     int FPartyLevel = 0;

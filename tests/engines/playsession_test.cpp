@@ -127,6 +127,118 @@ TEST_F(PlaySessionTest, RefusesAnAdventureThePartyCannotPlay) {
     }
 }
 
+// Where an opened adventure starts, by what it stored: the wilderness is 12 by
+// 12 with towns at (2, 2) and (5, 5) and a 9 by 9 dungeon, stored as place 3.
+TEST_F(PlaySessionTest, AnOpenedAdventureStartsWhereItsPartyWasLeft) {
+    struct TCase {
+        const char* Name;
+        int LastLocation;
+        QPoint Last, Start;
+        TMapMode Mode;
+        int PlaceID; // 0: none
+        QPoint Expected;
+    };
+    const TCase cases[] = {
+        {"never saved: the start cell", -1, {-1, -1}, {3, 4}, mmOutDoor, 0, {3, 4}},
+        {"never saved: south of the last town", -1, {-1, -1}, {-1, -1}, mmOutDoor, 0, {5, 6}},
+        {"never saved, start off the map: the town rule", -1, {-1, -1}, {30, 4}, mmOutDoor, 0, {5, 6}},
+        {"saved in the wilderness", 0, {7, 2}, {3, 4}, mmOutDoor, 0, {7, 2}},
+        {"saved in the wilderness off the map: the middle", 0, {40, -3}, {3, 4}, mmOutDoor, 0, {6, 6}},
+        {"saved in a place", 3, {2, 3}, {-1, -1}, mmInDoor, 3, {2, 3}},
+        {"saved in a place that is gone: the last place", 99, {1, 1}, {-1, -1}, mmInDoor, 4, {1, 1}},
+        {"saved in a place off its map: the place's own start", 3, {9, 0}, {-1, -1}, mmInDoor, 3, {4, 8}},
+    };
+    AddMember("Mira", 10);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAdventure adventure;
+        TLocation& wilds = AddLocation(adventure, 1, ltWilderness);
+        wilds.MapWidth = wilds.MapHeight = 12;
+        wilds.SetMapTiles(QStringLiteral(" 0").repeated(144));
+        for (int id : {2, 5}) {
+            TLocation& town = AddLocation(adventure, id, ltTown);
+            town.XPos = town.YPos = id == 2 ? 2 : 5;
+        }
+        for (int id : {3, 4}) {
+            TLocation& dungeon = AddLocation(adventure, id, ltDungeon);
+            dungeon.XPos = dungeon.YPos = 8;
+            dungeon.MapWidth = dungeon.MapHeight = 9;
+            dungeon.SetMapTiles(QStringLiteral(" %1").arg(int(ttPath)).repeated(81));
+        }
+        // The stored dungeon is listed last but one: a lost ID takes the last.
+        std::swap(adventure.Locations[3], adventure.Locations[2]);
+        adventure.LastLocation = c.LastLocation;
+        adventure.LastPosX = c.Last.x();
+        adventure.LastPosY = c.Last.y();
+        adventure.StartX = c.Start.x();
+        adventure.StartY = c.Start.y();
+        Host.Adventure = &adventure;
+        ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+        TFakeGameScreen screen;
+
+        Session->StartOpenAdventure(&screen);
+        EXPECT_EQ(Session->MapMode(), c.Mode);
+        EXPECT_EQ(Session->NextLocation() ? Session->NextLocation()->ID : 0, c.PlaceID);
+        const QPoint at = c.Mode == mmInDoor ? Session->IndoorEngine()->PlayerPos : Session->OutDoorEngine()->PlayerPos;
+        EXPECT_EQ(at, c.Expected);
+        // Only the engine that plays draws, once the party stands where it starts.
+        EXPECT_EQ(screen.Frames, 1);
+        EXPECT_FALSE(Session->CurrentEngine()->Paused());
+        EXPECT_TRUE(Session->Engine(c.Mode == mmInDoor ? mmOutDoor : mmInDoor)->Paused());
+        Session->PauseEngines();
+        Host.Adventure = nullptr;
+    }
+}
+
+TEST_F(PlaySessionTest, ANeverSavedAdventureWithoutWildernessGetsOne) {
+    AddMember("Mira", 10);
+    TAdventure adventure;
+    Host.Adventure = &adventure;
+    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+    Session->StartOpenAdventure(nullptr);
+    EXPECT_EQ(Session->MapMode(), mmOutDoor);
+    ASSERT_NE(adventure.GetWildernessMap(), nullptr);
+    EXPECT_EQ(adventure.GetWildernessMap()->Title(), QStringLiteral("Wilderness"));
+    Host.Adventure = nullptr;
+}
+
+// The opening is told once, in the wilderness, and only with a voice.
+TEST_F(PlaySessionTest, TheOpeningIsNarratedOnceWhenItStartsInTheWilderness) {
+    struct TCase {
+        const char* Name;
+        QString Voice;
+        int LastLocation;
+        bool Described;
+        std::vector<bool> Told; // by each start in turn
+    };
+    const TCase cases[] = {
+        {"never told", QStringLiteral("onyx"), -1, false, {true, false}},
+        {"saved in the wilderness, never told", QStringLiteral("onyx"), 0, false, {true, false}},
+        {"told before", QStringLiteral("onyx"), -1, true, {false}},
+        {"no voice", QStringLiteral("None"), -1, false, {false, false}},
+        {"saved in a place", QStringLiteral("onyx"), 2, false, {false}},
+    };
+    AddMember("Mira", 10);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPlayOptions options = Session->Options();
+        options.GMVoice = c.Voice;
+        Session->SetOptions(options);
+        TAdventure adventure;
+        AddLocation(adventure, 2, ltTown);
+        adventure.LastLocation = c.LastLocation;
+        adventure.Described = c.Described;
+        Host.Adventure = &adventure;
+        ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+        for (const bool told : c.Told) {
+            Session->StartOpenAdventure(nullptr);
+            EXPECT_EQ(Session->TakeOpeningNarration(), told);
+        }
+        Session->PauseEngines();
+        Host.Adventure = nullptr;
+    }
+}
+
 TEST_F(PlaySessionTest, EachMapModeHasItsEngine) {
     EXPECT_EQ(Session->Engine(mmOutDoor), Session->OutDoorEngine());
     EXPECT_EQ(Session->Engine(mmInDoor), Session->IndoorEngine());

@@ -54,8 +54,12 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     if (dmData)
         dmData->HoldAdventure(Adventure);
 
-    // Nothing of the game played before stays on the bar: the meal countdown
-    // in particular is only written again at the first step.
+    // Nothing of the game played before stays on the screen: not its lines in
+    // the log nor the monster of its last battle in the Description panel, not
+    // its status bar, whose meal countdown in particular is only written again
+    // at the first step, and not its conversation (below).
+    FMapForm->ClearLog();
+    FMapForm->ShowDescription();
     ClearStatusBar();
     FMapForm->ShowMap();
     HideSideForms();
@@ -72,7 +76,8 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     FMapForm->Init();
     if (QFileInfo::exists(FAppFolder + cLayoutFileName))
         LoadDockLayout(*FMapForm, FAppFolder + cLayoutFileName);
-    FMapForm->HideChat();
+    // After the layout, which may bring the conversation's dock back.
+    EndConversation();
     FMapForm->SetLocationDescription(Adventure->Description);
     FMapForm->FocusGameScreen();
     RefreshQuestNotes();

@@ -86,6 +86,7 @@ void TfrmMain::UseAlter(TLocation* ALocation) {
 }
 
 void TfrmMain::Defeat(const QString& MonsterTitle) {
+    EndConversation();
     if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())
         FSession->GameMasterVoice()->SpeakAsDungeonMaster(
             DefeatSpeech(MonsterTitle, FSession->NextLocation(), *FSession->ActiveAdventure()),
@@ -109,6 +110,9 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
 void TfrmMain::EndAdventure() {
     if (!FSession->ActiveAdventure())
         return;
+    // The adventure was won in a conversation (an item handed over): the page
+    // goes with it, so nothing asked there is sent for an adventure that is over.
+    EndConversation();
     if (FSession->GameMasterVoice())
         FSession->GameMasterVoice()->Stop();
     FMapForm->SetActivityIndicator(false);

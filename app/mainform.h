@@ -171,6 +171,9 @@ public:
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
     void OnLeaveConversation();
+    // The adventure the conversation belongs to has ended or gone: its page
+    // closes and asks the model nothing more; the engines stay as they are.
+    void EndConversation();
     // The wilderness map built again and the wilderness engine started on it
     // afresh; the party's cell is left as the engine's start puts it.
     void RestartClick();

@@ -304,3 +304,8 @@ void TfrmMain::OnLeaveConversation() {
     }
     FMapForm->FocusGameScreen();
 }
+
+void TfrmMain::EndConversation() {
+    FChatForm->EndConversation();
+    FMapForm->HideChat();
+}

@@ -307,7 +307,6 @@ void TfrmChat::AskQuestion(const QString& Question, bool SuppressFunctions) {
         FHost.ShowAppMessage(QStringLiteral("Please enter a question in the edit box."));
         return;
     }
-    FHost.SetStatusText(0, QString());
     FLeaving = false;
     FQuestion = text;
     FQuestionAsked = true;
@@ -372,11 +371,20 @@ void TfrmChat::btnCancelClick() {
     const bool questions = Busy();
     if (questions) {
         CancelQuestions();
-        FHost.SetStatusText(0, QStringLiteral("The question was cancelled."));
+        // Told on the page: the status bar's first panel is the party's position.
+        SetAnswer(QStringLiteral("The question was cancelled."));
     }
     // The answer waits for its speech no longer: it shows now.
     if (FGMVoice)
         FGMVoice->CancelSpeech();
+}
+
+void TfrmChat::EndConversation() {
+    ++FConversation;
+    if (FGMVoice)
+        FGMVoice->CancelSpeech();
+    CancelQuestions();
+    FCharacter = nullptr;
 }
 
 void TfrmChat::QuestionAnswered(TQuestion& Question, const QString& Response, bool IsJSON) {

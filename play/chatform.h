@@ -75,6 +75,10 @@ public:
     // Gives up the question under way and those waiting for it: the request is
     // cancelled, its answer dropped, and the page is free for the next question.
     void btnCancelClick();
+    // The adventure ended: the questions under way and waiting are given up,
+    // no summary is asked, and the page talks to nobody until the next Init (a
+    // late answer or portrait of this conversation changes nothing).
+    void EndConversation();
 
     // The portrait prompt for the current character, cleaned.
     QString PortraitPrompt() const;

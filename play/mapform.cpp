@@ -351,6 +351,8 @@ void TfrmMapForm::OfferCancel(std::function<void()> OnCancel) {
 
 QString TfrmMapForm::LogText() const { return memLog->toPlainText(); }
 
+void TfrmMapForm::ClearLog() { memLog->clear(); }
+
 QString TfrmMapForm::LabelMarkup(const QLabel* Label) { return LabelMarkupOf(Label); }
 
 void TfrmMapForm::SetLabel(QLabel* Label, const QString& Markup) { SetLabelMarkup(Label, Markup); }

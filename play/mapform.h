@@ -52,6 +52,8 @@ public:
     // Adds a line to the log: newest on top, the Log panel brought to the front.
     void LogMessage(const QString& AString);
     QString LogText() const;
+    // Empties the log (an adventure starts with a log of its own).
+    void ClearLog();
     // The Description panel's text, in label markup (its "Copy" takes it without
     // the size and bold tags).
     void SetLocationDescription(const QString& Markup) { SetLabel(lblLocationDescription, Markup); }

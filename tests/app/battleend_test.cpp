@@ -4,6 +4,7 @@
 #include "app/apptheme.h"
 #include "app/welcomeform.h"
 #include "engines/battleengine.h"
+#include "platform/picturetext.h"
 #include "play/awardforms.h"
 #include "widgets/waitform.h"
 #include "storage/questnote.h"
@@ -205,6 +206,39 @@ TEST_F(BattleEndTest, AnAdventureEndWithNothingToTellCanBeWaitedOut) {
     EXPECT_EQ(Dialogs, QStringList{"TfrmWait"});
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(Adventure->Completed);
+}
+
+// A lost battle belongs to the adventure it was lost in: the next one opens with
+// a log of its own and its own description, not the monster's picture.
+TEST_F(BattleEndTest, ADefeatLeavesNothingOfItsBattleForTheNextAdventure) {
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 45, "Grey Wolf");
+    ASSERT_FALSE(Data->Monsters().empty());
+    TMonster* kind = Data->Monsters()[0];
+    wolf->TemplateTitle = kind->Title;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(150, 40, 40));
+    kind->Image = PNGToBase64(picture);
+    Main->LoadAdventure(Adventure.get());
+    ASSERT_NO_FATAL_FAILURE(Fight(wolf));
+    Main->LogBattleMessage(QStringLiteral("Grey Wolf bites Mira."));
+    ASSERT_FALSE(Main->MapForm()->imgMain->isHidden());
+    Main->MyParty()->Clear();
+    Main->EndBattle(false);
+    ASSERT_TRUE(Main->WelcomeForm()->lblTitle->text().contains("You have been defeated :("));
+
+    Main->MyParty()->Add(PartyMember("Sela", 13, 9));
+    auto next = MakeAdventure(QStringLiteral("Ember Fen"));
+    next->Description = QStringLiteral("A fen of [B]embers[/B].");
+    Main->LoadAdventure(next.get());
+    ASSERT_EQ(Main->ActiveAdventure(), next.get());
+    EXPECT_FALSE(Main->MapForm()->LogText().contains("Grey Wolf")) << Main->MapForm()->LogText().toStdString();
+    EXPECT_TRUE(Main->MapForm()->imgMain->isHidden());
+    EXPECT_FALSE(Main->MapForm()->lblLocationDescription->isHidden());
+    EXPECT_EQ(TfrmMapForm::LabelMarkup(Main->MapForm()->lblLocationDescription), next->Description);
+    QCoreApplication::processEvents();
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(Main->grab().save(QDir(folder).filePath("next_adventure_after_defeat.png")));
 }
 
 // Looks at the running program in the wilderness, a town, a dark dungeon and a

@@ -146,7 +146,9 @@ TEST_F(ChatFormTest, APendingAnswerCanBeCancelledOrLeft) {
             EXPECT_EQ(Server.RequestCount(), 1u);
             continue;
         }
-        EXPECT_EQ(Host.StatusTexts.value(0), QStringLiteral("The question was cancelled."));
+        // Told on the page; the status bar's first panel keeps the party's position.
+        EXPECT_EQ(Form.ResponseText(), QStringLiteral("The question was cancelled."));
+        EXPECT_FALSE(Host.StatusTexts.contains(0));
         Form.AskQuestion(QStringLiteral("How is the weather?"), false);
         ASSERT_TRUE(WaitUntil([&] { return Form.ResponseText() == QStringLiteral("Rain."); }, 3000));
         EXPECT_LT(clock.elapsed(), 3000);

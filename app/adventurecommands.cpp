@@ -178,7 +178,7 @@ void TfrmMain::SaveParty() {
     if (!dmData || !dmData->HasStartedUp())
         return;
     try {
-        dmData->SaveParty(FSession->MyParty());
+        dmData->SaveParty(FSession->MyParty(), FSession->MyDroppedOffParty());
     } catch (const std::exception& e) {
         ShowAppMessage(FailureMessage(QStringLiteral("The party could not be saved"), e));
     }

@@ -49,7 +49,7 @@ void TfrmMain::UseTransferDialogForChestsAndLoot() {
 void TfrmMain::ApplyAdventurePoints() {
     try {
         TfrmLevels dialog(this);
-        dialog.Init(MyParty());
+        dialog.Init(MyParty(), MyDroppedOffParty());
         UserPrompts().ExecModal(dialog);
         FSession->UpdatePartyLevel();
     } catch (const std::exception& e) {

@@ -25,6 +25,7 @@ public:
     void EndBattle(bool AdventureEnds) override { Screen().EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { Screen().LoadAdventure(Adventure); }
     void UpdateParty() override { Screen().UpdateParty(); }
+    void SaveParty() override { Screen().SaveParty(); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

@@ -6,7 +6,6 @@
 #include "engines/enginehost.h"
 #include "platform/windowmessages.h"
 #include "play/mapform.h"
-#include "storage/datamodule.h"
 
 #include <QLabel>
 
@@ -70,14 +69,8 @@ public:
         FMain.CastSpellOnTargetMonster(Character, Target);
     }
     bool EditorOpen() override { return FMain.ExportForm() != nullptr; }
-    void SaveParty(TParty* Party) override {
-        if (dmData && dmData->IsOpen())
-            dmData->SaveParty(Party);
-    }
-    void StoreAdventure(TAdventure* Adventure) override {
-        if (dmData && dmData->IsOpen())
-            dmData->SaveAdventure(Adventure);
-    }
+    void SaveParty(TParty* Party) override { FMain.SavePartyInPlay(Party); }
+    void StoreAdventure(TAdventure* Adventure) override { FMain.StoreAdventureInPlay(Adventure); }
 
 private:
     // The game state the engines read and set; the rest is the window's.

@@ -130,6 +130,7 @@ public:
     void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { FMain.LoadAdventure(Adventure); }
     void UpdateParty() override { FMain.UpdateParty(); }
+    void SaveParty() override { FMain.SavePartyInPlay(FMain.MyParty()); }
 
 private:
     TfrmMain& FMain;
@@ -387,6 +388,40 @@ void TfrmMain::SetDeeds(const QString& ADeeds) {
 void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 
 void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
+
+void TfrmMain::ShowAppMessageLater(const QString& AString) {
+    // Two members who die in one blow fail to be stored twice alike: one box.
+    if (FMessagesToShow.contains(AString))
+        return;
+    FMessagesToShow.append(AString);
+    QMetaObject::invokeMethod(
+        this,
+        [this, AString] {
+            FMessagesToShow.removeOne(AString);
+            ShowAppMessage(AString);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmMain::SavePartyInPlay(TParty* AParty) {
+    if (!dmData || !dmData->HasStartedUp())
+        return;
+    try {
+        dmData->SaveParty(AParty, FSession->MyDroppedOffParty());
+    } catch (const std::exception& e) {
+        ShowAppMessageLater(FailureMessage(QStringLiteral("The party could not be saved"), e));
+    }
+}
+
+void TfrmMain::StoreAdventureInPlay(TAdventure* Adventure) {
+    if (!dmData || !dmData->HasStartedUp())
+        return;
+    try {
+        dmData->SaveAdventure(Adventure);
+    } catch (const std::exception& e) {
+        ShowAppMessageLater(FailureMessage(QStringLiteral("The adventure could not be saved"), e));
+    }
+}
 
 void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { FMapForm->UpdateCharacter(ACharacter); }
 

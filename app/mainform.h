@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -112,6 +113,15 @@ public:
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
+    // The message once the event being handled has returned, so that no modal
+    // box runs inside an engine's key handling; a text already waiting is not
+    // queued again.
+    void ShowAppMessageLater(const QString& AString);
+    // The saves the play makes on its own (a member died, places were moved
+    // apart): the party is stored with its members left behind. A failure is
+    // told as File > Save tells it, through ShowAppMessageLater; the play goes on.
+    void SavePartyInPlay(TParty* AParty);
+    void StoreAdventureInPlay(TAdventure* Adventure);
     void LogBattleMessage(const QString& AString);
     void ShowBattleCharacter(TBaseCharacter* ACharacter);
     void UpdateParty();
@@ -336,6 +346,8 @@ private:
     void RunTransferDialog(const TInventorySource& Source, bool CheckForBattle);
     std::unique_ptr<TChatHost> FChatHost;
     int FEndBattleCalls = 0;
+    // The messages ShowAppMessageLater has queued and not yet shown.
+    QStringList FMessagesToShow;
     // After the hosts it calls: it goes first.
     std::unique_ptr<TPlaySession> FSession;
     QWidget* pnlMain = nullptr;

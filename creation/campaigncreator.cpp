@@ -566,7 +566,7 @@ void TfrmCampaignCreator::FinishBuild() {
         ProvisionForNewAdventure(*party);
         // Stored with the party at once: a player who leaves before saving the
         // game would otherwise find the chest without them next time.
-        dmData->SaveParty(party);
+        dmData->SaveParty(party, GameContext()->MyDroppedOffParty());
     }
 
     bool characterError = false;

@@ -81,13 +81,16 @@ public:
     // True while an adventure editor is open over the game (the status bar in
     // force is then the editor's; the wilderness step behaves as in test mode).
     virtual bool EditorOpen() = 0;
-    // Stores the party's members as they are now (the data module's SaveParty);
-    // a member who died outside a battle is stored before it leaves the party.
+    // Stores the party's members as they are now (the data module's SaveParty),
+    // with the player's members left behind; a member who died is stored before
+    // it leaves the party. Never throws: the host tells a failure to the player
+    // once the engine's event has returned, and the engine goes on.
     virtual void SaveParty(TParty* Party) = 0;
 
     // --- Added for the wilderness engine -----------------------------------------
     // Stores the open adventure (the data module's SaveAdventure); the wilderness
-    // engine calls it after it has moved places apart on the map.
+    // engine calls it after it has moved places apart on the map. Never throws,
+    // as SaveParty.
     virtual void StoreAdventure(TAdventure* Adventure) = 0;
 
     // --- Battle --------------------------------------------------------------

@@ -1,39 +1,45 @@
 #include "engines/partyupkeep.h"
 
 #include "ai/gmeventmanager.h"
-#include "storage/datamodule.h"
 #include "world/basecharacter.h"
 #include "world/hitpoints.h"
 #include "world/party.h"
+#include "world/partylevel.h"
 #include "world/partystatus.h"
 
-#include <QtDebug>
-
-#include <exception>
 #include <vector>
 
-TFallenMembers RemoveDeadMembers(TParty& Party, const QString& Cause, TGMEventManager* Events) {
+bool RecordDeathsAndDumpBelongings(TParty& Party, const QString& Cause, TGMEventManager* Events) {
+    bool anyDead = false;
+    for (TBaseCharacter* member : Party.Characters()) {
+        if (IsAlive(member->HitPoints))
+            continue;
+        if (Events)
+            Events->AddAction(atPlayerKilled, member->Title + Cause);
+        member->DumpInventory();
+        anyDead = true;
+    }
+    return anyDead;
+}
+
+TFallenMembers RemoveDeadMembers(TParty& Party) {
     // Walk a copy: removing a member must not skip the one after it.
     const std::vector<TBaseCharacter*> members = Party.Characters();
     TFallenMembers fallen;
     for (TBaseCharacter* member : members) {
         if (IsAlive(member->HitPoints))
             continue;
-        if (Events)
-            Events->AddAction(atPlayerKilled, member->Title + Cause);
-        member->DumpInventory();
-        if (dmData && dmData->IsOpen()) {
-            try {
-                dmData->SaveParty(&Party);
-            } catch (const std::exception& e) {
-                qWarning() << "Saving the party after a death:" << e.what();
-            }
-        }
         fallen.Removed.push_back(member);
         Party.Remove(member);
     }
     fallen.PartyLost = Party.Characters().empty();
     return fallen;
+}
+
+int RemoveDeadAndCalculatePartyLevel(TParty& Party) {
+    RemoveDeadMembers(Party);
+    UpdateArmourClasses(Party);
+    return CalculatePartyLevel(Party);
 }
 
 TPartyUpkeep UpdatePartyStatus(TParty* Party, bool Consume, int DroppedOffMembers) {
@@ -55,9 +61,10 @@ TPartyUpkeep UpdatePartyStatus(TParty* Party, bool Consume, int DroppedOffMember
 
 QString StarvationText(int Damage) { return QStringLiteral("Lack of food.  Damage: %1").arg(-Damage); }
 
-TFallenMembers Starve(TParty& Party, int Damage, TGMEventManager* Events) {
+void Starve(TParty& Party, int Damage) {
     for (TBaseCharacter* member : Party.Characters())
         if (IsAlive(member->HitPoints))
             member->HitPoints -= Damage;
-    return RemoveDeadMembers(Party, QStringLiteral(" has perished by starvation."), Events);
 }
+
+QString StarvationCause() { return QStringLiteral(" has perished by starvation."); }

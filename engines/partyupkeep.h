@@ -23,11 +23,22 @@ struct TFallenMembers {
     }
 };
 
-// Takes every member with no hit points left out of Party: the death is recorded
-// as a deed (Cause follows the member's title), the member's belongings go to
-// the party chest, and the party is saved with the dead member still in it, so
-// the member stays behind when the party is loaded again.
-TFallenMembers RemoveDeadMembers(TParty& Party, const QString& Cause, TGMEventManager* Events);
+// Every member of Party with no hit points left: its death is recorded as a
+// deed (Cause follows the member's title) and its belongings go to the party
+// chest. The dead stay in the party: the caller stores it now, so that their
+// stored rows say they died and they stay behind when the party is loaded
+// again, and then takes them out with RemoveDeadMembers. True when anyone died.
+bool RecordDeathsAndDumpBelongings(TParty& Party, const QString& Cause, TGMEventManager* Events);
+
+// Takes every member with no hit points left out of Party (the members the
+// party owns are freed), and nothing else: no deed, no belongings moved,
+// nothing stored.
+TFallenMembers RemoveDeadMembers(TParty& Party);
+
+// The party's level as the play works it out: the dead leave the party first
+// (RemoveDeadMembers), the living get their armour class worked out again
+// (UpdateArmourClasses), then CalculatePartyLevel (world/partylevel.h).
+int RemoveDeadAndCalculatePartyLevel(TParty& Party);
 
 // The party's load and food, after a meal when Consume is set.
 struct TPartyUpkeep {
@@ -49,6 +60,8 @@ TPartyUpkeep UpdatePartyStatus(TParty* Party, bool Consume, int DroppedOffMember
 // What the log says of hunger's damage.
 QString StarvationText(int Damage);
 
-// Each living member loses Damage hit points; those it kills perish by
-// starvation.
-TFallenMembers Starve(TParty& Party, int Damage, TGMEventManager* Events);
+// Each living member loses Damage hit points. Those it kills are dead members
+// like any other (RecordDeathsAndDumpBelongings, with StarvationCause).
+void Starve(TParty& Party, int Damage);
+// What follows the title in the deed of a member hunger killed.
+QString StarvationCause();

@@ -1,12 +1,12 @@
 #include "engines/placeuse.h"
 
+#include "engines/partyupkeep.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/inventoryitem.h"
 #include "world/location.h"
 #include "world/party.h"
-#include "world/partylevel.h"
 #include "world/spellitem.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ TShrinePrayer PrayAtShrine(TLocation& Shrine, TParty& Party, const std::vector<T
     TShrinePrayer prayer;
     if (Shrine.LocationType != ltShrine)
         return prayer;
-    if (Shrine.LevelUsed >= CalculatePartyLevel(Party)) {
+    if (Shrine.LevelUsed >= RemoveDeadAndCalculatePartyLevel(Party)) {
         prayer.Log = QStringLiteral("You have already gained knowledge at this shrine.  Try to gain more levels.");
         return prayer;
     }
@@ -53,7 +53,7 @@ TShrinePrayer PrayAtShrine(TLocation& Shrine, TParty& Party, const std::vector<T
             break;
         }
     }
-    Shrine.LevelUsed = CalculatePartyLevel(Party);
+    Shrine.LevelUsed = RemoveDeadAndCalculatePartyLevel(Party);
     prayer.Prayed = true;
     return prayer;
 }

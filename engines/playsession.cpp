@@ -6,6 +6,7 @@
 #include "engines/enginehost.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/partyupkeep.h"
 #include "engines/placeuse.h"
 #include "platform/soundplayer.h"
 #include "world/adventure.h"
@@ -13,7 +14,6 @@
 #include "world/hitpoints.h"
 #include "world/location.h"
 #include "world/party.h"
-#include "world/partylevel.h"
 #include "world/tilemap.h"
 
 #include <QDir>
@@ -98,7 +98,7 @@ TPlaySession::~TPlaySession() {
 
 void TPlaySession::ResetDroppedOffParty() { FMyDroppedOffParty = std::make_unique<TParty>(); }
 
-int TPlaySession::CalculatePartyLevel() { return ::CalculatePartyLevel(*FMyParty); }
+int TPlaySession::CalculatePartyLevel() { return RemoveDeadAndCalculatePartyLevel(*FMyParty); }
 
 int TPlaySession::UpdatePartyLevel() {
     FPartyLevel = CalculatePartyLevel();

@@ -122,8 +122,9 @@ void TfrmLevels::SetLabel(QLabel* Label, const QString& Markup) { SetLabelMarkup
 
 void TfrmLevels::Message(const QString& Text) { UserPrompts().ShowMessage(parentWidget(), Text); }
 
-void TfrmLevels::Init(TParty* AParty) {
+void TfrmLevels::Init(TParty* AParty, const TParty* ALeftBehind) {
     FParty = AParty;
+    FLeftBehind = ALeftBehind;
     FSelectedCharacter = nullptr;
     SetLabel(lblPoints, cChooseAPlayer);
     const QSignalBlocker blocker(cmbPlayer);
@@ -194,7 +195,7 @@ void TfrmLevels::btnApplyClick() {
     }
     if (dmData && dmData->IsOpen() && FParty) {
         try {
-            dmData->SaveParty(FParty);
+            dmData->SaveParty(FParty, FLeftBehind);
         } catch (const std::exception& e) {
             Message(FailureMessage(QStringLiteral("The party could not be saved"), e));
         }

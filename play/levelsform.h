@@ -16,8 +16,9 @@ class TfrmLevels : public QDialog {
 public:
     explicit TfrmLevels(QWidget* Parent = nullptr);
 
-    // The party whose living members are offered.
-    void Init(TParty* AParty);
+    // The party whose living members are offered; ALeftBehind, its members
+    // dropped off in a place, are stored with it.
+    void Init(TParty* AParty, const TParty* ALeftBehind = nullptr);
     // "Points Applied: " + the four entries' sum; the result is the member's level.
     int UpdatePointsApplied(TBaseCharacter* ACharacter);
     void ShowCharacterSummary(TBaseCharacter* ACharacter);
@@ -48,5 +49,6 @@ private:
     void ShowPoints(TBaseCharacter& ACharacter);
 
     TParty* FParty = nullptr;
+    const TParty* FLeftBehind = nullptr;
     TBaseCharacter* FSelectedCharacter = nullptr;
 };

@@ -421,7 +421,10 @@ bool TfrmMapForm::RemoveDeadMembers(const QString& Cause) {
     TParty* party = Party();
     if (!party)
         return false;
-    return Forget(::RemoveDeadMembers(*party, Cause, FHost->GameEvents()));
+    // Stored while the dead are still members, so their rows say they died.
+    if (RecordDeathsAndDumpBelongings(*party, Cause, FHost->GameEvents()))
+        FHost->SaveParty();
+    return Forget(::RemoveDeadMembers(*party));
 }
 
 bool TfrmMapForm::Forget(const TFallenMembers& Fallen) {
@@ -451,7 +454,8 @@ void TfrmMapForm::UpdatePartyStatus(bool Consume) {
 void TfrmMapForm::Starve(int Damage) {
     TParty* party = Party();
     LogMessage(StarvationText(Damage));
-    if (Forget(::Starve(*party, Damage, FHost->GameEvents()))) {
+    ::Starve(*party, Damage);
+    if (RemoveDeadMembers(StarvationCause())) {
         FHost->EndBattle(false);
         return;
     }

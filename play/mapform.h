@@ -160,8 +160,9 @@ private:
     void AddSpellProperties(TSpellItem* ASelectedSpell);
     void cmbCharacterPropertiesChange(const QString& Text);
     void DoSpellSelected();
-    // Takes the members without hit points out of the party. True when nobody
-    // is left.
+    // Takes the members without hit points out of the party, after their deaths
+    // are recorded (Cause follows the title), their belongings put in the chest
+    // and the party stored with them. True when nobody is left.
     bool RemoveDeadMembers(const QString& Cause);
     void Starve(int Damage);
     // The sheet lets go of a member who fell; true when nobody is left.

@@ -6,6 +6,7 @@
 #include "widgets/propertygrid.h"
 #include "widgets/propertyrows.h"
 #include "widgets/userprompts.h"
+#include "engines/partyupkeep.h"
 #include "platform/picturetext.h"
 #include "storage/datamodule.h"
 #include "storage/partyediting.h"
@@ -14,7 +15,6 @@
 #include "world/hitpoints.h"
 #include "world/newpartymember.h"
 #include "world/party.h"
-#include "world/partylevel.h"
 #include "world/skillnames.h"
 
 #include <QComboBox>
@@ -271,7 +271,7 @@ void TfrmNewParty::RefreshPlayerList() {
                                          member->Title, lvPlayers);
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(member)));
     }
-    ShowPartyLevel(CalculatePartyLevel(FParty));
+    ShowPartyLevel(RemoveDeadAndCalculatePartyLevel(FParty));
 }
 
 void TfrmNewParty::SelectPlayer(int Row) {
@@ -453,7 +453,7 @@ void TfrmNewParty::btnClearClick() {
             this, QStringLiteral("This will delete all the party members and clear the inventory.  Continue?")))
         return;
     ReloadAfter([&] { ClearParty(*dmData, FParty); });
-    Init(CalculatePartyLevel(FParty));
+    Init(RemoveDeadAndCalculatePartyLevel(FParty));
 }
 
 void TfrmNewParty::MoveSelected(int Step) {

@@ -35,4 +35,8 @@ public:
     virtual void LoadAdventure(TAdventure* Adventure) = 0;
     // The party sheet drawn again after a dialog changed the party.
     virtual void UpdateParty() {}
+    // Stores the player's party with its members left behind (a member died).
+    // Never throws: a failure is told to the player once the event being
+    // handled has returned.
+    virtual void SaveParty() = 0;
 };

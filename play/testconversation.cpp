@@ -32,6 +32,7 @@ public:
     void EndBattle(bool) override {}
     void LoadAdventure(TAdventure*) override {}
     void UpdateParty() override { FMain.UpdateParty(); }
+    void SaveParty() override { FMain.SaveParty(); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

@@ -196,10 +196,11 @@ public:
     // equipment (the catalogues' own objects) to an empty party and fills its
     // chest; the chest gets starting gold when it holds no general item. SaveParty
     // writes the members not in custody and replaces every item row, all in one
-    // transaction. The weapon, armour, auxiliary-armour and spell catalogues must
-    // be loaded first.
+    // transaction; ALeftBehind, the player's members dropped off in a place, are
+    // stored with the party (they are still the player's, and loaded with it). The
+    // weapon, armour, auxiliary-armour and spell catalogues must be loaded first.
     void LoadParty(TParty* AParty);
-    void SaveParty(TParty* AParty);
+    void SaveParty(TParty* AParty, const TParty* ALeftBehind = nullptr);
     void DeleteParty();
 
     // The stored adventure (one at a time) and its quest notes. SaveAdventure

@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -156,16 +157,24 @@ void TdmData::LoadParty(TParty* AParty) {
 // back to having none, so the next save inserts them again. A party without
 // members still has its chest written: the chest is the party's, not a member's,
 // and waits for the members the player makes next.
-void TdmData::SaveParty(TParty* AParty) {
+// The members left behind are written after the others: every item row is
+// replaced, so a member who is not written here loses its equipment and spells
+// for good, and its row would keep the values of the last save it was in.
+void TdmData::SaveParty(TParty* AParty, const TParty* ALeftBehind) {
     if (!AParty)
         return;
+    std::vector<TBaseCharacter*> members = AParty->Characters();
+    if (ALeftBehind)
+        for (TBaseCharacter* member : ALeftBehind->Characters())
+            if (std::find(members.begin(), members.end(), member) == members.end())
+                members.push_back(member);
     std::lock_guard lock(Lock());
     SQLite::Database& db = WriteConnection();
     std::vector<TBaseCharacter*> inserted;
     try {
         TWriteTransaction transaction(db);
         int order = 0;
-        for (TBaseCharacter* member : AParty->Characters()) {
+        for (TBaseCharacter* member : members) {
             if (member->InCustody)
                 continue;
             if (member->ID == -1) {
@@ -185,7 +194,7 @@ void TdmData::SaveParty(TParty* AParty) {
         TPartyItemWriter items(db);
         // Members in custody keep their equipment rows. A member without a row
         // (new and in custody) has none: under ID -1 they would pass for the chest's.
-        for (const TBaseCharacter* member : AParty->Characters()) {
+        for (const TBaseCharacter* member : members) {
             if (member->ID < 1)
                 continue;
             items.Objects(member->ID, TPartyItemWriter::kWeapon, member->Possesions->Weapons);

@@ -5,25 +5,24 @@
 #include "world/party.h"
 
 #include <cmath>
-#include <vector>
 
-int CalculatePartyLevel(TParty& Party) {
-    // Walk a copy: removing a member must not skip the one after it.
-    const std::vector<TBaseCharacter*> members = Party.Characters();
-    if (members.empty())
-        return 0;
+int CalculatePartyLevel(const TParty& Party) {
     int sum = 0;
-    for (TBaseCharacter* member : members) {
-        if (IsAlive(member->HitPoints)) {
-            member->ArmourClass = member->CalculateArmourClass();
-            sum += member->GetLevel();
-        } else {
-            Party.Remove(member);
-        }
+    int living = 0;
+    for (const TBaseCharacter* member : Party.Characters()) {
+        if (!IsAlive(member->HitPoints))
+            continue;
+        sum += member->GetLevel();
+        ++living;
     }
-    const size_t left = Party.Characters().size();
-    if (left == 0)
+    if (living == 0)
         return 0;
     // Halves go to the even neighbour under the default rounding mode.
-    return static_cast<int>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(left)));
+    return static_cast<int>(std::nearbyint(static_cast<double>(sum) / static_cast<double>(living)));
+}
+
+void UpdateArmourClasses(TParty& Party) {
+    for (TBaseCharacter* member : Party.Characters())
+        if (IsAlive(member->HitPoints))
+            member->ArmourClass = member->CalculateArmourClass();
 }

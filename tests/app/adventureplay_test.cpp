@@ -1,6 +1,8 @@
 // Playing an adventure in the main window: opening it, keys, the changes of
 // map mode by window message, saving, ladders, the shrine and the defeat.
+#include "app/mainenginehost.h"
 #include "app/welcomeform.h"
+#include "engines/enginehost.h"
 #include "play/chatform.h"
 #include "tests/support/fakeopenai.h"
 #include "tests/support/waituntil.h"
@@ -11,6 +13,9 @@
 #include "world/monstercharacter.h"
 #include "world/gamecontext.h"
 #include "world/spellitem.h"
+#include "world/weaponitem.h"
+#include "world/armoritem.h"
+#include "world/armorauxitem.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <SQLiteCpp/Database.h>
+
+#include <algorithm>
 
 TEST_F(PlayTest, OpenTheLastAdventureTakesTheFirstTitleAndItsStartCell) {
     struct TCase {
@@ -315,6 +322,131 @@ TEST_F(PlayTest, SavingOnAFullDiskSaysWhatCouldNotBeSaved) {
     Data->LoadParty(&stored);
     ASSERT_EQ(stored.Characters().size(), 2u);
     EXPECT_LT(stored.Characters()[0]->Description.size(), 1000);
+}
+
+// A member left behind (D) is still the player's: after File > Save, closing
+// the program and opening it again, it waits where it was left and rejoins (J)
+// with all it had.
+TEST_F(PlayTest, AMemberLeftBehindRejoinsWithAllItHadAfterSaveAndReopen) {
+    TBaseCharacter* brom = Main->MyParty()->Characters()[1];
+    ASSERT_GE(Data->CommonSpells().size(), 2u);
+    brom->Possesions->Weapons = {Data->CommonWeapons().at(1)};
+    brom->Possesions->Armor = {Data->CommonArmor().at(0)};
+    brom->Possesions->AuxArmor = {Data->CommonAuxArmor().at(0)};
+    brom->Spells = {Data->CommonSpells().at(1), Data->CommonSpells().at(0)};
+    brom->MagicPoints = 3;
+    const auto kit = [](const TBaseCharacter& C) {
+        QStringList titles{C.Title, QString::number(C.HitPoints), QString::number(C.MagicPoints)};
+        for (const TWeaponItem* w : C.Possesions->Weapons)
+            titles << w->Title;
+        for (const TArmorItem* a : C.Possesions->Armor)
+            titles << a->Title;
+        for (const TArmorAuxItem* a : C.Possesions->AuxArmor)
+            titles << a->Title;
+        for (const TSpellItem* s : C.Spells)
+            titles << s->Title;
+        return titles.join('|').toStdString();
+    };
+    const std::string before = kit(*brom);
+    ASSERT_EQ(std::count(before.begin(), before.end(), '|'), 7) << before;
+
+    // Stored as the party editor leaves it.
+    Main->SaveParty();
+    auto adventure = MakeAdventure();
+    adventure->StartX = 3;
+    adventure->StartY = 3;
+    Main->LoadAdventure(adventure.get());
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    Main->MapForm()->UpdateCharacter(brom);
+    Release(KeyOfChar('D'));
+    Release(VK_RIGHT);
+    ASSERT_EQ(Main->MyParty()->Characters().size(), 1u);
+    ASSERT_EQ(Main->MyDroppedOffParty()->Characters().size(), 1u);
+    Main->FileSave();
+    // Saved again, as the game does on the way: nothing of the member is lost.
+    Main->FileSave();
+    ASSERT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
+
+    Stop();
+    adventure.reset();
+    Start();
+    Main->resize(1366, 768);
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    Main->OpenLastAdventure();
+    ASSERT_NE(Main->ActiveAdventure(), nullptr);
+    ASSERT_EQ(Main->MyParty()->Characters().size(), 1u);
+    ASSERT_EQ(Main->MyDroppedOffParty()->Characters().size(), 1u);
+    EXPECT_EQ(Pos(), QPoint(3, 3));
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    Release(KeyOfChar('J'));
+    Release(VK_RIGHT);
+    EXPECT_TRUE(Main->MapForm()->LogText().contains("Brom has joined the party."));
+    ASSERT_EQ(Main->MyParty()->Characters().size(), 2u);
+    EXPECT_TRUE(Main->MyDroppedOffParty()->Characters().empty());
+    EXPECT_EQ(kit(*Main->MyParty()->Characters()[1]), before);
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
+    Main->SetActiveAdventure(nullptr);
+}
+
+// The saves the play makes on its own fail on a full disk: each tells what could
+// not be saved and why, as File > Save does, but only once the event that made
+// it has been handled, so no message box runs inside an engine's key handling.
+// One failure told twice in one event is one message.
+TEST_F(PlayTest, SavesThePlayMakesOnAFullDiskAreToldOnceTheEventIsHandled) {
+    const QString partyFailed = "The party could not be saved: database or disk is full";
+    const QString adventureFailed = "The adventure could not be saved: database or disk is full";
+    auto adventure = MakeAdventure();
+    adventure->StartX = 3;
+    adventure->StartY = 3;
+    Main->LoadAdventure(adventure.get());
+    Main->FileSave();
+    ASSERT_TRUE(Prompts.Messages.isEmpty());
+    const int pages = Data->Connection().execAndGet("PRAGMA page_count").getInt();
+    Data->Connection().exec("PRAGMA max_page_count = " + std::to_string(pages));
+    TParty& party = *Main->MyParty();
+    party.Characters()[0]->Description = QString(200000, 'p');
+
+    // Battles and places store the party through the engines' host; a failure
+    // there reaches neither the engine nor, for now, the player.
+    const std::unique_ptr<TEngineHost> host = MakeMainEngineHost(*Main);
+    EXPECT_NO_THROW(host->SaveParty(&party));
+    EXPECT_NO_THROW(host->SaveParty(&party));
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    Messages();
+    EXPECT_EQ(Prompts.Messages, QStringList{partyFailed});
+    Prompts.Messages.clear();
+
+    // Hunger kills a member on a step in the wilderness (a meal every 15 steps).
+    party.FoodStatus = fsStarving;
+    party.Chest->InventoryItems.clear();
+    party.Characters()[1]->HitPoints = 1;
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    for (int step = 0; step < 14; ++step)
+        Release(step % 2 ? VK_LEFT : VK_RIGHT);
+    ASSERT_EQ(party.Characters().size(), 2u);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    ASSERT_EQ(party.Characters().size(), 1u);
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    Messages();
+    EXPECT_EQ(Prompts.Messages, QStringList{partyFailed});
+    Prompts.Messages.clear();
+
+    // Places on one cell are moved apart as the wilderness opens, and stored.
+    auto crowded = MakeAdventure(QStringLiteral("Crowded"));
+    crowded->Description = QString(200000, 'w');
+    TLocation& dungeon = *crowded->Locations[2];
+    dungeon.XPos = 5;
+    dungeon.YPos = 5;
+    Main->LoadAdventure(crowded.get());
+    EXPECT_NE(QPoint(dungeon.XPos, dungeon.YPos), QPoint(5, 5));
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    Messages();
+    EXPECT_EQ(Prompts.Messages, QStringList{adventureFailed});
+    Main->SetActiveAdventure(nullptr);
 }
 
 // Opening draws the map once, where the party stands: in the wilderness and in

@@ -48,20 +48,50 @@ TEST_F(PartyUpkeepTest, TheDeadLeaveWithTheirBelongingsInTheChest) {
     torch->ItemType = itTorch;
     fallen->Possesions->InventoryItems.push_back(std::move(torch));
 
-    const TFallenMembers gone = RemoveDeadMembers(Party, QStringLiteral(" has perished by poison."), &Events);
+    // Recorded and emptied, the dead are still members (to be stored so).
+    EXPECT_TRUE(RecordDeathsAndDumpBelongings(Party, QStringLiteral(" has perished by poison."), &Events));
+    EXPECT_EQ(Survivors(), (QStringList{"Aldo 3", "Bera 0", "Cedd -4"}));
+    EXPECT_EQ(Deeds(), (QStringList{"Bera has perished by poison.", "Cedd has perished by poison."}));
+    ASSERT_FALSE(Party.Chest->InventoryItems.empty());
+    EXPECT_EQ(Party.Chest->InventoryItems.back()->ItemType, itTorch);
+    EXPECT_TRUE(fallen->Possesions->InventoryItems.empty());
+
+    const TFallenMembers gone = RemoveDeadMembers(Party);
     EXPECT_EQ(Survivors(), QStringList{"Aldo 3"});
     EXPECT_TRUE(gone.WasRemoved(fallen));
     EXPECT_TRUE(gone.WasRemoved(alsoFallen));
     EXPECT_FALSE(gone.WasRemoved(Party.Characters().front()));
     EXPECT_FALSE(gone.PartyLost);
-    EXPECT_EQ(Deeds(), (QStringList{"Bera has perished by poison.", "Cedd has perished by poison."}));
-    ASSERT_FALSE(Party.Chest->InventoryItems.empty());
-    EXPECT_EQ(Party.Chest->InventoryItems.back()->ItemType, itTorch);
+    EXPECT_EQ(Events.ActionItems.size(), 2u); // removing records nothing
 
-    // Nobody left: the party is lost, and without an event manager no deed is kept.
+    // Nobody dead: nothing recorded. Nobody left: the party is lost, and without
+    // an event manager no deed is kept.
+    EXPECT_FALSE(RecordDeathsAndDumpBelongings(Party, QStringLiteral(" fell."), &Events));
     Party.Characters().front()->HitPoints = 0;
-    EXPECT_TRUE(RemoveDeadMembers(Party, QStringLiteral(" fell."), nullptr).PartyLost);
+    EXPECT_TRUE(RecordDeathsAndDumpBelongings(Party, QStringLiteral(" fell."), nullptr));
+    EXPECT_TRUE(RemoveDeadMembers(Party).PartyLost);
     EXPECT_EQ(Events.ActionItems.size(), 2u);
+}
+
+// The level as the play works it out: the dead leave, the living get their armour
+// class worked out again, and the level is the mean of the living.
+TEST_F(PartyUpkeepTest, TheLevelOfPlayTakesTheDeadOutFirst) {
+    // Levels 2 and 3 (strength 14 and 16), the dead of level 3 ignored: 2.5 rounds to 2.
+    Member("Dead one", 0)->Strength = 18;
+    TBaseCharacter* aldo = Member("Aldo", 5);
+    aldo->Strength = 14;
+    aldo->ArmourClass = 0;
+    Member("Bera", 5)->Strength = 16;
+    Member("Dead two", -3)->Strength = 18;
+    EXPECT_EQ(RemoveDeadAndCalculatePartyLevel(Party), 2);
+    EXPECT_EQ(Survivors(), (QStringList{"Aldo 5", "Bera 5"}));
+    EXPECT_EQ(aldo->ArmourClass, aldo->CalculateArmourClass());
+    EXPECT_NE(aldo->ArmourClass, 0);
+
+    for (TBaseCharacter* member : Party.Characters())
+        member->HitPoints = 0;
+    EXPECT_EQ(RemoveDeadAndCalculatePartyLevel(Party), 0);
+    EXPECT_TRUE(Party.Characters().empty());
 }
 
 TEST_F(PartyUpkeepTest, HungerWoundsTheLivingAndKillsTheWeak) {
@@ -86,7 +116,9 @@ TEST_F(PartyUpkeepTest, HungerWoundsTheLivingAndKillsTheWeak) {
         Member("Aldo", 5);
         Member("Bera", 2);
         Member("Cedd", 1);
-        EXPECT_EQ(Starve(Party, c.Damage, &Events).PartyLost, c.Lost);
+        Starve(Party, c.Damage);
+        RecordDeathsAndDumpBelongings(Party, StarvationCause(), &Events);
+        EXPECT_EQ(RemoveDeadMembers(Party).PartyLost, c.Lost);
         EXPECT_EQ(Survivors(), c.Survivors);
         EXPECT_EQ(Deeds(), c.Deeds);
     }

@@ -309,6 +309,7 @@ TEST_F(MapFormTest, UpdatePartyRemovesTheDeadAndShowsTheParty) {
     EXPECT_EQ(Events.ActionItems[0]->ActionType, atPlayerKilled);
     EXPECT_EQ(Events.ActionItems[0]->ActionText, "Fallen has perished by poison.");
     EXPECT_EQ(Party.Chest->InventoryItems.back()->ItemType, itTorch); // the belongings went to the chest
+    EXPECT_EQ(Host.SavedParties, QStringList{"Aldo:10,Fallen:0,Bera:10,Cedd:10"});
     EXPECT_EQ(Form.cmbCharacter->count(), 3);
     EXPECT_EQ(Form.SelectedCharacter(), Party.Characters().front());
     EXPECT_EQ(TfrmMapForm::LabelMarkup(Form.lblGold), "[COLOR=#808080]Party Gold: 100[/COLOR]");
@@ -359,7 +360,6 @@ TEST_F(MapFormTest, AClearedPartyIsShownWithNobodyOnTheSheet) {
 }
 
 TEST_F(MapFormTest, StarvationKillsStoresTheDeadAndReportsTheDefeatOnce) {
-    ASSERT_NO_FATAL_FAILURE(OpenData());
     Host.Adventure = &Adventure;
     Member("Aldo", 5, 10);
     Member("Bera", 2, 10);
@@ -393,15 +393,9 @@ TEST_F(MapFormTest, StarvationKillsStoresTheDeadAndReportsTheDefeatOnce) {
     EXPECT_EQ(Events.ActionItems[0]->ActionText, "Cedd has perished by starvation.");
     EXPECT_EQ(Events.ActionItems[2]->ActionText, "Aldo has perished by starvation.");
 
-    // Every member was stored with its hit points before it left, so none comes back.
-    SQLite::Database db = Database();
-    SQLite::Statement rows(db, "SELECT Title, HP FROM Party ORDER BY Title");
-    QStringList stored;
-    while (rows.executeStep())
-        stored << QStringLiteral("%1 %2")
-                      .arg(QString::fromUtf8(rows.getColumn(0).getText()))
-                      .arg(rows.getColumn(1).getInt());
-    EXPECT_EQ(stored, (QStringList{"Aldo 0", "Bera -1", "Cedd 0"}));
+    // Every member was stored with its hit points before it left, so none comes
+    // back; a meal nobody died of stores nothing.
+    EXPECT_EQ(Host.SavedParties, (QStringList{"Aldo:4,Bera:1,Cedd:0", "Aldo:2,Bera:-1", "Aldo:0"}));
 }
 
 TEST_F(MapFormTest, TwoMembersDyingAtTheSameMealEndTheGameOnce) {
@@ -415,6 +409,8 @@ TEST_F(MapFormTest, TwoMembersDyingAtTheSameMealEndTheGameOnce) {
     EXPECT_EQ(Events.ActionItems[0]->ActionText, "Aldo has perished by starvation.");
     EXPECT_EQ(Events.ActionItems[1]->ActionText, "Bera has perished by starvation.");
     EXPECT_EQ(Host.EndBattles, QStringList{"false"});
+    // Stored once, with both still in the party.
+    EXPECT_EQ(Host.SavedParties, QStringList{"Aldo:0,Bera:-1"});
 }
 
 TEST_F(MapFormTest, QuestNotesShowTheirPictureAndRoundTripThroughTheDatabase) {

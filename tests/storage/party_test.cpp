@@ -204,6 +204,50 @@ TEST_F(PartyStorageTest, MembersInCustodyKeepTheirRowsAndTheirEquipmentFindsNoMe
     ASSERT_EQ(loaded->Characters().size(), 3u); // the captive's old row is still loaded
 }
 
+// A member dropped off in a place is still the player's: saves made while it
+// waits keep its row and its equipment, also the first one after it left and
+// after it changed, and a fresh module on the same file gives it all back.
+TEST_F(PartyStorageTest, MembersLeftBehindKeepTheirEquipmentAndSpellsAcrossSaves) {
+    TParty party;
+    TParty leftBehind;
+    Member(party, "Aldo", 9)->Possesions->Weapons = {Weapon(1)};
+    TBaseCharacter* mage = Member(party, "Ilsa", 7);
+    mage->Possesions->Weapons = {Weapon(0)};
+    mage->Possesions->Armor = {Armor(0)};
+    Module->SaveParty(&party, &leftBehind);
+
+    // Changed after that save, then left behind (the party keeps owning nothing of it).
+    mage->Possesions->AuxArmor = {AuxArmor(0)};
+    mage->Spells = {Spell(1), Spell(0)};
+    mage->HitPoints = 5;
+    std::unique_ptr<TBaseCharacter> dropped = party.Remove(mage);
+    leftBehind.Add(std::move(dropped));
+    // A member found in both is written once.
+    leftBehind.AddReference(party.Characters()[0]);
+    Module->SaveParty(&party, &leftBehind);
+    Module->SaveParty(&party, &leftBehind);
+    EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder || ':' || HP FROM Party ORDER BY ID"),
+              QStringList({"Aldo:0:9", "Ilsa:1:5"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE CharID = 1"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE CharID = 2"), 5);
+
+    Module.reset();
+    InstallDataModule(nullptr);
+    Module = Start();
+    Module->LoadCommonAuxArmor();
+    InstallDataModule(Module.get());
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 2u);
+    const TBaseCharacter* back = loaded->Characters()[1];
+    EXPECT_EQ(back->Title, "Ilsa");
+    EXPECT_EQ(back->HitPoints, 5);
+    EXPECT_EQ(back->Possesions->Weapons, std::vector<TWeaponItem*>({Weapon(0)}));
+    EXPECT_EQ(back->Possesions->Armor, std::vector<TArmorItem*>({Armor(0)}));
+    EXPECT_EQ(back->Possesions->AuxArmor, std::vector<TArmorAuxItem*>({AuxArmor(0)}));
+    EXPECT_EQ(back->Spells, std::vector<TSpellItem*>({Spell(1), Spell(0)}));
+    EXPECT_EQ(loaded->Characters()[0]->Possesions->Weapons, std::vector<TWeaponItem*>({Weapon(1)}));
+}
+
 TEST_F(PartyStorageTest, FailureInsideSaveLeavesTheStoredPartyAsItWas) {
     TParty party;
     TBaseCharacter* first = Member(party, "First", 5);

@@ -60,6 +60,7 @@ public:
     TLocation* Location = nullptr;
     int PartyUpdates = 0;
     void UpdateParty() override { ++PartyUpdates; }
+    void SaveParty() override {}
     TGMEventManager* GameEvents() override { return nullptr; }
     TMapMode MapMode() override { return mmOutDoor; }
     TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }

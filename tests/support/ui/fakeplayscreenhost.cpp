@@ -2,6 +2,7 @@
 
 #include "world/basecharacter.h"
 #include "world/monster.h"
+#include "world/party.h"
 #include "world/spellitem.h"
 
 namespace {
@@ -16,4 +17,12 @@ void TRecordingEngine::CastSpell(TSpellItem* Spell, TBaseCharacter* Caster, TBas
 
 void TRecordingEngine::CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) {
     Calls << QStringLiteral("CastBattleSpell(%1, %2, %3)").arg(TitleOf(Spell), TitleOf(Caster), TitleOf(Target));
+}
+
+void TFakePlayScreenHost::SaveParty() {
+    QStringList members;
+    if (Party)
+        for (const TBaseCharacter* member : Party->Characters())
+            members << member->Title + ":" + QString::number(member->HitPoints);
+    SavedParties << members.join(",");
 }

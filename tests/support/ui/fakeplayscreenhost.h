@@ -42,6 +42,8 @@ public:
     QStringList EndBattles; // "false" / "true" per call
     std::vector<TAdventure*> Loaded;
     int UpdatePartyCalls = 0;
+    // Each stored party's members as "Title:HitPoints", comma-separated.
+    QStringList SavedParties;
 
     TParty* MyParty() override { return Party; }
     TParty* MyDroppedOffParty() override { return DroppedOffParty; }
@@ -59,4 +61,5 @@ public:
         Adventure = AAdventure;
     }
     void UpdateParty() override { ++UpdatePartyCalls; }
+    void SaveParty() override;
 };

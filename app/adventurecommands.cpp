@@ -155,14 +155,31 @@ void TfrmMain::SaveAdventure() {
     LogMessage(QStringLiteral("Campaign saved."));
 }
 
-bool TfrmMain::StoreAdventure(TAdventure* Adventure) {
+bool TfrmMain::StoreAdventure(TAdventure* Adventure, TTellFailure When) {
     try {
         dmData->SaveAdventure(Adventure);
         return true;
     } catch (const std::exception& e) {
-        ShowAppMessage(FailureMessage(QStringLiteral("The adventure could not be saved"), e));
+        TellFailure(FailureMessage(QStringLiteral("The adventure could not be saved"), e), When);
         return false;
     }
+}
+
+void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
+    if (!dmData || !dmData->HasStartedUp())
+        return;
+    try {
+        dmData->SaveParty(AParty, FSession->MyDroppedOffParty());
+    } catch (const std::exception& e) {
+        TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), When);
+    }
+}
+
+void TfrmMain::TellFailure(const QString& Text, TTellFailure When) {
+    if (When == TTellFailure::Now)
+        ShowAppMessage(Text);
+    else
+        ShowAppMessageLater(Text);
 }
 
 void TfrmMain::FileSave() {
@@ -174,15 +191,7 @@ void TfrmMain::FileSave() {
     SaveParty();
 }
 
-void TfrmMain::SaveParty() {
-    if (!dmData || !dmData->HasStartedUp())
-        return;
-    try {
-        dmData->SaveParty(FSession->MyParty(), FSession->MyDroppedOffParty());
-    } catch (const std::exception& e) {
-        ShowAppMessage(FailureMessage(QStringLiteral("The party could not be saved"), e));
-    }
-}
+void TfrmMain::SaveParty() { StoreParty(FSession->MyParty(), TTellFailure::Now); }
 
 void TfrmMain::ImportAdventure() {
     if (FSession->ActiveAdventure()) {

@@ -403,24 +403,11 @@ void TfrmMain::ShowAppMessageLater(const QString& AString) {
         Qt::QueuedConnection);
 }
 
-void TfrmMain::SavePartyInPlay(TParty* AParty) {
-    if (!dmData || !dmData->HasStartedUp())
-        return;
-    try {
-        dmData->SaveParty(AParty, FSession->MyDroppedOffParty());
-    } catch (const std::exception& e) {
-        ShowAppMessageLater(FailureMessage(QStringLiteral("The party could not be saved"), e));
-    }
-}
+void TfrmMain::SavePartyInPlay(TParty* AParty) { StoreParty(AParty, TTellFailure::AfterTheEvent); }
 
 void TfrmMain::StoreAdventureInPlay(TAdventure* Adventure) {
-    if (!dmData || !dmData->HasStartedUp())
-        return;
-    try {
-        dmData->SaveAdventure(Adventure);
-    } catch (const std::exception& e) {
-        ShowAppMessageLater(FailureMessage(QStringLiteral("The adventure could not be saved"), e));
-    }
+    if (dmData && dmData->HasStartedUp())
+        StoreAdventure(Adventure, TTellFailure::AfterTheEvent);
 }
 
 void TfrmMain::ShowBattleCharacter(TBaseCharacter* ACharacter) { FMapForm->UpdateCharacter(ACharacter); }

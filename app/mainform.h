@@ -249,8 +249,15 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    // When a failed save is told: at once for the player's own commands, after
+    // the event being handled for the saves the play makes on its own.
+    enum class TTellFailure { Now, AfterTheEvent };
     // Stores the adventure's row; false after telling the player it failed.
-    bool StoreAdventure(TAdventure* Adventure);
+    bool StoreAdventure(TAdventure* Adventure, TTellFailure When = TTellFailure::Now);
+    // Stores AParty with the player's members left behind once the data module
+    // has started up; a failure is told to the player.
+    void StoreParty(TParty* AParty, TTellFailure When);
+    void TellFailure(const QString& Text, TTellFailure When);
     // Menu commands and steps only the window itself takes.
     // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
     void ImportAdventure();

@@ -978,7 +978,7 @@ void TfrmExportMap::SaveLocationProps() {
 void TfrmExportMap::MoveLocation(TLocation& Place, QPoint Cell) {
     // The engine's map, once the wilderness was opened here, is the one its view
     // draws; before that the move is made on the wilderness's own text.
-    const QString refusal = MovePlace(Place, FWilderness, FOutDoorEngine->MainMap.get(), Cell);
+    const QString refusal = MovePlace(*FAdventure, Place, FWilderness, FOutDoorEngine->MainMap.get(), Cell);
     if (!refusal.isEmpty())
         Message(refusal);
 }

@@ -192,10 +192,14 @@ void TdmData::SaveParty(TParty* AParty, const TParty* ALeftBehind) {
 
         db.exec("DELETE FROM PartyItems");
         TPartyItemWriter items(db);
-        // Members in custody keep their equipment rows. A member without a row
-        // (new and in custody) has none: under ID -1 they would pass for the chest's.
+        // Item rows belong to Party rows. A member in custody has none: its ID is
+        // the adventure's numbering, not the party's, so rows under it would be
+        // handed to whichever stored member has that ID on loading (and doubled on
+        // every save after). Its equipment travels with it in the adventure. A
+        // member without a row yet has no items stored: under ID -1 they would
+        // pass for the chest's.
         for (const TBaseCharacter* member : members) {
-            if (member->ID < 1)
+            if (member->InCustody || member->ID < 1)
                 continue;
             items.Objects(member->ID, TPartyItemWriter::kWeapon, member->Possesions->Weapons);
             items.Objects(member->ID, TPartyItemWriter::kArmor, member->Possesions->Armor);

@@ -42,7 +42,22 @@ QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid
     return QString();
 }
 
-QString MovePlace(TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To) {
+namespace {
+
+// The place of Adventure other than Place that stands on Cell of the wilderness.
+// The wilderness itself and the dungeon floors stand on no cell.
+const TLocation* PlaceStandingOn(const TAdventure& Adventure, const TLocation& Place, QPoint Cell) {
+    for (const auto& other : Adventure.Locations)
+        if (other.get() != &Place && other->LocationType != ltWilderness && other->LocationType != ltDungeonFloor &&
+            QPoint(other->XPos, other->YPos) == Cell)
+            return other.get();
+    return nullptr;
+}
+
+} // namespace
+
+QString MovePlace(const TAdventure& Adventure, TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap,
+                  QPoint To) {
     if (To == QPoint(Place.XPos, Place.YPos))
         return QString();
     if (Place.LocationType == ltDungeonFloor) {
@@ -55,11 +70,23 @@ QString MovePlace(TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, 
             .arg(Place.Title())
             .arg(Place.XPos)
             .arg(Place.YPos);
-    if (ShownMap)
-        return MovePlaceOnWilderness(Place, *Wilderness, *ShownMap, To);
-    TOutDoorMap map;
-    map.BuildMapFromLocation(Wilderness);
-    return MovePlaceOnWilderness(Place, *Wilderness, map, To);
+    TOutDoorMap built;
+    TTileGrid* map = ShownMap;
+    if (!map) {
+        built.BuildMapFromLocation(Wilderness);
+        map = &built;
+    }
+    // One cell shows one tile: the place beneath could not be entered, and the
+    // play would push one of the two aside on its own.
+    if (CellOnMap(To, map->MapSize))
+        if (const TLocation* holder = PlaceStandingOn(Adventure, Place, To))
+            return QStringLiteral("The position %1,%2 is taken by %3; %4 stays at %5,%6.")
+                .arg(To.x())
+                .arg(To.y())
+                .arg(holder->Title(), Place.Title())
+                .arg(Place.XPos)
+                .arg(Place.YPos);
+    return MovePlaceOnWilderness(Place, *Wilderness, *map, To);
 }
 
 void ClearPlaceFromWilderness(const TLocation& Place, TLocation& Wilderness) {

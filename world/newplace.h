@@ -39,9 +39,10 @@ QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid
 // moves on the wilderness map: on ShownMap when the caller has the wilderness
 // built into one (its view then shows the move), else on a map built from the
 // wilderness's own text, so a move typed before the map was ever shown is not
-// lost. Returns why the place stayed where it was, or "" when it moved (or
-// already stood on To).
-QString MovePlace(TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To);
+// lost. A cell of the map where another place of Adventure stands (neither the
+// wilderness nor a dungeon floor) is refused as a cell off the map is. Returns
+// why the place stayed where it was, or "" when it moved (or already stood on To).
+QString MovePlace(const TAdventure& Adventure, TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To);
 
 // Grass where a removed place's tile stood, for the kinds that show one.
 void ClearPlaceFromWilderness(const TLocation& Place, TLocation& Wilderness);

@@ -671,6 +671,32 @@ TEST_F(ExportMapTest, APlaceMovesBeforeTheWildernessHasBeenShown) {
     EXPECT_EQ(Form->ShownMap()->TheMap[10][10].TerrainType, ttGrass);
 }
 
+TEST_F(ExportMapTest, APlaceIsNotMovedOntoAnotherPlacesCell) {
+    Form->FirstInit(&Adventure);
+    const QString tiles = Wilds->MapTiles();
+    const QString refusal = "The position 20,5 is taken by Crypt; Oakvale stays at 10,10.";
+    const auto moveOakvaleOntoCrypt = [this] {
+        Form->OpenNode(Form->FindNode(Village));
+        Form->propItem->SetInteger("X", 20);
+        Form->propItem->SetInteger("Y", 5);
+        Form->SaveProps();
+    };
+    moveOakvaleOntoCrypt();
+    EXPECT_EQ(Prompts.Messages, QStringList{refusal});
+    EXPECT_EQ(QPoint(Village->XPos, Village->YPos), QPoint(10, 10));
+    EXPECT_EQ(Wilds->MapTiles(), tiles);
+
+    // Once the wilderness was opened, its engine's map keeps both places.
+    Open("Wilds (-1,-1)");
+    moveOakvaleOntoCrypt();
+    EXPECT_EQ(Prompts.Messages, QStringList({refusal, refusal}));
+    EXPECT_EQ(QPoint(Village->XPos, Village->YPos), QPoint(10, 10));
+    const TTileGrid& wilderness = *Form->OutDoorEngine().MainMap;
+    EXPECT_EQ(wilderness.TheMap[20][5].TerrainType, ttDungeon);
+    EXPECT_EQ(wilderness.TheMap[10][10].TerrainType, ttTown);
+    EXPECT_EQ(Wilds->MapTiles(), tiles);
+}
+
 TEST_F(ExportMapTest, AMovedCharacterHeadsItsOwnPartyAtItsNewPlace) {
     Form->FirstInit(&Adventure);
     Open("Bren");

@@ -72,8 +72,61 @@ protected:
     TArmorAuxItem* AuxArmor(int AIndex) const { return Module->CommonAuxArmor().at(AIndex); }
     TSpellItem* Spell(int AIndex) const { return Module->CommonSpells().at(AIndex); }
 
+    // A fresh module on the same file, as the next run of the game opens it: the
+    // catalogue objects are new ones, so equipment is compared by title.
+    std::unique_ptr<TParty> Reopen() {
+        Module.reset();
+        InstallDataModule(nullptr);
+        Module = Start();
+        Module->LoadCommonAuxArmor();
+        InstallDataModule(Module.get());
+        return Reload();
+    }
+
+    // A character as the adventure's custody list gives it back to the party:
+    // with the adventure's ID and its own kit.
+    static TBaseCharacter* AddCaptive(TParty& AParty, int AID, std::vector<TWeaponItem*> AWeapons,
+                                      std::vector<TArmorItem*> AArmor) {
+        auto captive = std::make_unique<TBaseCharacter>(true);
+        captive->ID = AID;
+        captive->Title = QStringLiteral("Captive %1").arg(AID);
+        captive->HitPoints = 5;
+        captive->InCustody = true;
+        if (!captive->Possesions)
+            captive->Possesions = std::make_unique<TContainerOfInventory>(false);
+        captive->Possesions->Weapons = std::move(AWeapons);
+        captive->Possesions->Armor = std::move(AArmor);
+        return AParty.Add(std::move(captive));
+    }
+
+    // The item rows each stored member has, as "CharID:count".
+    std::string RowsPerMember() const {
+        return Texts(
+                   "SELECT CharID || ':' || COUNT(*) FROM PartyItems WHERE CharID > 0 GROUP BY CharID ORDER BY CharID")
+            .join(' ')
+            .toStdString();
+    }
+
     std::unique_ptr<TdmData> Module;
 };
+
+// Every member's title, ID and equipment by title, in party order.
+std::string Kits(const TParty& AParty) {
+    QStringList kits;
+    for (const TBaseCharacter* member : AParty.Characters()) {
+        QStringList items;
+        for (const TWeaponItem* weapon : member->Possesions->Weapons)
+            items << weapon->Title;
+        for (const TArmorItem* armor : member->Possesions->Armor)
+            items << armor->Title;
+        for (const TArmorAuxItem* armor : member->Possesions->AuxArmor)
+            items << armor->Title;
+        for (const TSpellItem* spell : member->Spells)
+            items << spell->Title;
+        kits << QStringLiteral("%1 #%2: %3").arg(member->Title).arg(member->ID).arg(items.join(", "));
+    }
+    return kits.join(" | ").toStdString();
+}
 
 } // namespace
 
@@ -176,7 +229,7 @@ TEST_F(PartyStorageTest, DeadMembersStayOutAndAChestWithoutGeneralItemsGetsStart
     }
 }
 
-TEST_F(PartyStorageTest, MembersInCustodyKeepTheirRowsAndTheirEquipmentFindsNoMember) {
+TEST_F(PartyStorageTest, MembersInCustodyLeaveTheirRowAsItWasAndStoreNoItems) {
     TParty party;
     Member(party, "First", 5);
     TBaseCharacter* captive = Member(party, "Captive", 5);
@@ -190,7 +243,7 @@ TEST_F(PartyStorageTest, MembersInCustodyKeepTheirRowsAndTheirEquipmentFindsNoMe
     Module->SaveParty(&party);
     EXPECT_EQ(Texts("SELECT Title || ':' || PartyOrder || ':' || HP FROM Party ORDER BY ID"),
               QStringList({"First:0:5", "Captive:1:5", "Third, renamed:1:5"}));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE CharID = 2 AND WeaponID = 3"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE CharID = 2"), 0);
 
     // A new member in custody has no row, so its equipment is not stored at all
     // (it would otherwise pass for the chest's).
@@ -202,6 +255,75 @@ TEST_F(PartyStorageTest, MembersInCustodyKeepTheirRowsAndTheirEquipmentFindsNoMe
     auto loaded = Reload();
     EXPECT_TRUE(loaded->Chest->Weapons.empty());
     ASSERT_EQ(loaded->Characters().size(), 3u); // the captive's old row is still loaded
+}
+
+// A captive keeps the ID its adventure gave it, which is often a stored member's
+// (both are numbered from 1). Its kit travels with the adventure, and none of it
+// lands on that member, however many times the game is saved and opened again.
+TEST_F(PartyStorageTest, CaptivesWithAMembersIDGiveThatMemberNothingAcrossSavesAndReopenings) {
+    auto party = std::make_unique<TParty>();
+    Member(*party, "Aldo", 9)->Possesions->Weapons = {Weapon(3)};
+    TBaseCharacter* brom = Member(*party, "Brom", 9);
+    brom->Possesions->Weapons = {Weapon(0)};
+    brom->Possesions->AuxArmor = {AuxArmor(0)};
+    brom->Spells = {Spell(1)};
+    Member(*party, "Cara", 9);
+    Member(*party, "Dun", 9)->Possesions->Armor = {Armor(0)};
+    Module->SaveParty(party.get());
+    const std::string kits = Kits(*party);
+    ASSERT_EQ(kits,
+              QStringList({"Aldo #1: " + Weapon(3)->Title,
+                           "Brom #2: " + QStringList{Weapon(0)->Title, AuxArmor(0)->Title, Spell(1)->Title}.join(", "),
+                           "Cara #3: ", "Dun #4: " + Armor(0)->Title})
+                  .join(" | ")
+                  .toStdString());
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Taken in with J: the first on a stored member's ID, the second on the
+        // ID of a member without items, the third on no member's.
+        AddCaptive(*party, 2, {Module->CommonWeapons().at(1)}, {Module->CommonArmor().at(1)});
+        AddCaptive(*party, 3, {Module->CommonWeapons().at(1)}, {});
+        AddCaptive(*party, 9, {Module->CommonWeapons().at(2)}, {});
+        Module->SaveParty(party.get());
+        EXPECT_EQ(RowsPerMember(), "1:1 2:3 4:1");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Party"), 4);
+        party = Reopen();
+        EXPECT_EQ(Kits(*party), kits);
+    }
+}
+
+// A party stored by a save that wrote a captive's kit under a member's ID: those
+// rows cannot be told from the member's own, so the member loads with them as
+// before, and no save adds to them again.
+TEST_F(PartyStorageTest, APartyStoredWithACaptivesCopiesGetsNoMoreOfThem) {
+    auto party = std::make_unique<TParty>();
+    Member(*party, "Aldo", 9);
+    Member(*party, "Brom", 9)->Possesions->Weapons = {Weapon(3)};
+    Module->SaveParty(party.get());
+    {
+        SQLite::Database db(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement copy(db, "INSERT INTO PartyItems (CharID, WeaponID, ArmorID, AuxArmorID, SpellID, Other) "
+                                   "VALUES (?, ?, ?, -1, -1, '')");
+        for (const auto& [weapon, armor] : {std::pair{Weapon(1)->ID, -1}, std::pair{-1, Armor(1)->ID}}) {
+            copy.reset();
+            copy.bind(1, 2);
+            copy.bind(2, weapon);
+            copy.bind(3, armor);
+            copy.exec();
+        }
+    }
+    const std::string kits = "Aldo #1:  | Brom #2: " +
+                             QStringList{Weapon(3)->Title, Weapon(1)->Title, Armor(1)->Title}.join(", ").toStdString();
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        party = Reopen();
+        EXPECT_EQ(Kits(*party), kits);
+        AddCaptive(*party, 2, {Module->CommonWeapons().at(1)}, {Module->CommonArmor().at(1)});
+        Module->SaveParty(party.get());
+        EXPECT_EQ(RowsPerMember(), "2:3");
+    }
 }
 
 // A member dropped off in a place is still the player's: saves made while it

@@ -104,30 +104,82 @@ TEST_F(NewPlaceTest, APlaceMovesWhetherOrNotTheWildernessIsBuiltIntoAMap) {
     ASSERT_TRUE(MarkPlaceOnWilderness(*keep, Wilderness, Map));
 
     // No map at hand: the wilderness's own text is moved.
-    EXPECT_EQ(MovePlace(*keep, &Wilderness, nullptr, {3, 2}), "");
+    EXPECT_EQ(MovePlace(Adventure, *keep, &Wilderness, nullptr, {3, 2}), "");
     EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(3, 2));
     EXPECT_EQ(StoredTile({3, 2}), ttCastle);
     EXPECT_EQ(StoredTile({1, 1}), ttGrass);
-    EXPECT_EQ(MovePlace(*keep, &Wilderness, nullptr, {7, 2}), "The position 7,2 is not on the wilderness map.");
+    EXPECT_EQ(MovePlace(Adventure, *keep, &Wilderness, nullptr, {7, 2}),
+              "The position 7,2 is not on the wilderness map.");
     EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(3, 2));
 
     // The caller's map is the one moved on, and the text follows it.
     Map.BuildMapFromLocation(&Wilderness);
-    EXPECT_EQ(MovePlace(*keep, &Wilderness, &Map, {0, 3}), "");
+    EXPECT_EQ(MovePlace(Adventure, *keep, &Wilderness, &Map, {0, 3}), "");
     EXPECT_EQ(Map.TheMap[0][3].TerrainType, ttCastle);
     EXPECT_EQ(StoredTile({0, 3}), ttCastle);
 
     // Without a wilderness the place stays, and says so.
-    EXPECT_EQ(MovePlace(*keep, nullptr, nullptr, {1, 1}),
+    EXPECT_EQ(MovePlace(Adventure, *keep, nullptr, nullptr, {1, 1}),
               "The adventure has no wilderness map to move Keep on; it stays at 0,3.");
     EXPECT_EQ(QPoint(keep->XPos, keep->YPos), QPoint(0, 3));
 
     // A floor stands on no cell: it takes any numbers, and no tile changes.
     const QString before = Wilderness.MapTiles();
     auto floor = NewPlace(Adventure, ltDungeonFloor, "Floor", QString(), {1, 1});
-    EXPECT_EQ(MovePlace(*floor, nullptr, nullptr, {9, 9}), "");
+    EXPECT_EQ(MovePlace(Adventure, *floor, nullptr, nullptr, {9, 9}), "");
     EXPECT_EQ(QPoint(floor->XPos, floor->YPos), QPoint(9, 9));
     EXPECT_EQ(Wilderness.MapTiles(), before);
+}
+
+// One cell shows one tile: a place moved onto another's would hide it. The
+// places stand where they are now, and only places on the map hold a cell of it.
+TEST_F(NewPlaceTest, APlaceIsNotMovedOntoACellAnotherPlaceStandsOn) {
+    const auto place = [this](int ID, TLocationType Type, const QString& Title, QPoint Cell) -> TLocation& {
+        TLocation& added = AddLocation(Adventure, ID, Type);
+        added.SetTitle(Title);
+        added.XPos = Cell.x();
+        added.YPos = Cell.y();
+        MarkPlaceOnWilderness(added, Wilderness, Map);
+        return added;
+    };
+    TLocation& tower = place(2, ltCastle, "Tower of Ash", {1, 1});
+    TLocation& town = place(3, ltTown, "Millbrook", {3, 2});
+    TLocation& floor = place(4, ltDungeonFloor, "Depths", {0, 3});
+    place(5, ltRuin, "Lost Ruin", {7, 2});
+
+    struct TCase {
+        TLocation& Place;
+        QPoint To;
+        bool OnShownMap;
+        QString Refusal;
+        QPoint After;
+    };
+    const TCase cases[] = {
+        {tower, {3, 2}, false, "The position 3,2 is taken by Millbrook; Tower of Ash stays at 1,1.", {1, 1}},
+        {tower, {3, 2}, true, "The position 3,2 is taken by Millbrook; Tower of Ash stays at 1,1.", {1, 1}},
+        {tower, {7, 2}, false, "The position 7,2 is not on the wilderness map.", {1, 1}},
+        {tower, {0, 3}, true, "", {0, 3}}, // a floor's numbers are no cell
+        {town, {1, 1}, false, "", {1, 1}}, // the cell the tower left
+        {tower, {3, 2}, false, "", {3, 2}},
+        {floor, {1, 1}, false, "", {1, 1}}, // nor does a floor take one
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.Place.Title() + QStringLiteral(" to %1,%2").arg(c.To.x()).arg(c.To.y())).toStdString());
+        const QString before = Wilderness.MapTiles();
+        const QPoint from(c.Place.XPos, c.Place.YPos);
+        Map.BuildMapFromLocation(&Wilderness);
+        EXPECT_EQ(MovePlace(Adventure, c.Place, &Wilderness, c.OnShownMap ? &Map : nullptr, c.To), c.Refusal);
+        EXPECT_EQ(QPoint(c.Place.XPos, c.Place.YPos), c.After);
+        if (!c.Refusal.isEmpty()) {
+            EXPECT_EQ(Wilderness.MapTiles(), before);
+            EXPECT_EQ(Map.MapToString(), before);
+        } else if (c.Place.LocationType != ltDungeonFloor) {
+            EXPECT_EQ(StoredTile(c.To), LocationTile(c.Place.LocationType));
+            EXPECT_EQ(StoredTile(from), ttGrass);
+        }
+    }
+    EXPECT_EQ(StoredTile({1, 1}), ttTown);
+    EXPECT_EQ(StoredTile({3, 2}), ttCastle);
 }
 
 TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {

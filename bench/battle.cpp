@@ -1,10 +1,12 @@
 // One battle clock tick with its drawing, 5 members against 8 monsters on the
 // 12 by 12 grid, at the play screen's size (bench/playscreen.h).
 //   BM_BattleTickAgainstTileBlit: against a baseline that only fills the frame
-//     and blits the 144 tiles; "ratio" is the tick's time over the baseline's
+//     and blits the 144 tiles, the two in turn over many rounds; "ratio" is the
+//     median of the rounds' ratios of the tick's time over the baseline's
 //     (target: at most 3).
 //   BM_BattleFrameAsSeen: the tick on the play screen as the player sees it, the
-//     frame shown and painted; "frame_ms" at most 4 (thread CPU time).
+//     frame shown and painted; "frame_ms", the median tick, at most 4 (thread
+//     CPU time).
 #include "bench/benchreport.h"
 #include "bench/playscreen.h"
 #include "engines/battleengine.h"
@@ -21,7 +23,6 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -75,26 +76,20 @@ void BM_BattleTickAgainstTileBlit(benchmark::State& State) {
         return;
     TBattleEngine& Engine = Battle.Engine;
     QImage Baseline(Screen.ScreenSize(), QImage::Format_ARGB32_Premultiplied);
-    std::chrono::nanoseconds Ours{0};
-    std::chrono::nanoseconds Plain{0};
-    for (auto _ : State) {
-        const auto T0 = std::chrono::steady_clock::now();
-        Engine.BattleTimerTick();
-        const auto T1 = std::chrono::steady_clock::now();
-        {
-            QPainter Painter(&Baseline);
-            Painter.fillRect(Baseline.rect(), QColor(32, 32, 32));
-            for (int X = 0; X < 12; ++X)
-                for (int Y = 0; Y < 12; ++Y)
-                    Painter.drawImage(X * 32, Y * 32, *Engine.MainMap.TheMap[X][Y].Image);
-        }
-        Screen.ShowFrame(Baseline);
-        benchmark::DoNotOptimize(Baseline.constBits());
-        const auto T2 = std::chrono::steady_clock::now();
-        Ours += T1 - T0;
-        Plain += T2 - T1;
-    }
-    ReportAgainstBaseline(State, Ours, "tick_ms", Plain, "blit_ms", 3);
+    const TRounds Rounds = TimeRounds(
+        State, TTiming::Wall, [&] { Engine.BattleTimerTick(); },
+        [&] {
+            {
+                QPainter Painter(&Baseline);
+                Painter.fillRect(Baseline.rect(), QColor(32, 32, 32));
+                for (int X = 0; X < 12; ++X)
+                    for (int Y = 0; Y < 12; ++Y)
+                        Painter.drawImage(X * 32, Y * 32, *Engine.MainMap.TheMap[X][Y].Image);
+            }
+            Screen.ShowFrame(Baseline);
+            benchmark::DoNotOptimize(Baseline.constBits());
+        });
+    ReportMedianRatio(State, Rounds, "tick_ms", "blit_ms", 3);
 }
 BENCHMARK(BM_BattleTickAgainstTileBlit)->Unit(benchmark::kMicrosecond);
 

@@ -9,12 +9,17 @@
 // at all. So a new benchmark joins by reporting a figure with ReportAtMost or
 // ReportAtLeast below (for instance ReportAtMost(State, "exit_ms", ms, 1000));
 // the script needs no edit.
+//
+// The machine that runs them is shared, so no single time decides a figure: a
+// time is the median of many runs, and a ratio against a yardstick the median
+// of the ratios of many rounds that run both in turn (TimeRounds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,34 +44,91 @@ inline std::chrono::nanoseconds ThreadCpuTime() {
 
 inline double Milliseconds(std::chrono::nanoseconds Span) { return static_cast<double>(Span.count()) / 1e6; }
 
-// Each time as milliseconds per iteration, under its own name.
-inline void ReportTimes(benchmark::State& State, std::chrono::nanoseconds Ours, const char* OursName,
-                        std::chrono::nanoseconds Base, const char* BaseName) {
-    State.counters[OursName] = benchmark::Counter(Milliseconds(Ours), benchmark::Counter::kAvgIterations);
-    State.counters[BaseName] = benchmark::Counter(Milliseconds(Base), benchmark::Counter::kAvgIterations);
+// The throughput of Bytes handled in Ms milliseconds, in megabytes a second.
+inline double MegabytesPerSecond(double Bytes, double Ms) { return Bytes / 1e6 / (Ms / 1000); }
+
+// The clock a figure is timed on: the wall clock where the work waits for more
+// than the processor (a disk, a server, the event loop), the thread's CPU time
+// where the work is the thread's own.
+enum class TTiming { Wall, ThreadCpu };
+
+inline std::chrono::nanoseconds TimeNow(TTiming Timing) {
+    if (Timing == TTiming::ThreadCpu)
+        return ThreadCpuTime();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// The times and "ratio", ours over the baseline's, at most Target. A baseline
-// that took no time gives no ratio and no counters at all.
-inline void ReportAgainstBaseline(benchmark::State& State, std::chrono::nanoseconds Ours, const char* OursName,
-                                  std::chrono::nanoseconds Base, const char* BaseName, double Target) {
-    if (Base.count() <= 0)
-        return;
-    ReportAtMost(State, "ratio", static_cast<double>(Ours.count()) / static_cast<double>(Base.count()), Target);
-    ReportTimes(State, Ours, OursName, Base, BaseName);
+// Runs AWork once and returns its time in milliseconds.
+template <class Work>
+double MillisecondsOf(TTiming Timing, Work&& AWork) {
+    const auto start = TimeNow(Timing);
+    AWork();
+    return Milliseconds(TimeNow(Timing) - start);
 }
 
-// The median of Times (at least one) at most Target, with the slowest beside it
-// as "<name>_max" (a figure of its own, without a target).
-inline void ReportMedianAtMost(benchmark::State& State, const std::string& Name, std::vector<double> Times,
+// The middle of Values; not a number when there are none, which misses any target.
+inline double Median(std::vector<double> Values) {
+    if (Values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::sort(Values.begin(), Values.end());
+    const size_t middle = Values.size() / 2;
+    return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
+
+// The median of Times at most Target, with the slowest beside it as
+// "<name>_max" (a figure of its own, without a target). No times miss the target.
+inline void ReportMedianAtMost(benchmark::State& State, const std::string& Name, const std::vector<double>& Times,
                                double Target) {
-    if (Times.empty())
-        return;
-    std::sort(Times.begin(), Times.end());
-    const size_t middle = Times.size() / 2;
-    const double median = Times.size() % 2 ? Times[middle] : (Times[middle - 1] + Times[middle]) / 2;
-    ReportAtMost(State, Name, median, Target);
-    State.counters[Name + "_max"] = Times.back();
+    ReportAtMost(State, Name, Median(Times), Target);
+    if (!Times.empty())
+        State.counters[Name + "_max"] = *std::max_element(Times.begin(), Times.end());
+}
+
+// A figure against a yardstick is measured in rounds, one an iteration of the
+// benchmark: Prepare (untimed), our work, then the yardstick's, in the same
+// process one right after the other. A change of the machine's load between
+// rounds weighs on both sides of a round alike, and a pause that lands on one
+// side (the thread waiting for a processor, another process's burst on the
+// caches) spoils that round alone, which the median of the rounds' ratios
+// passes over; the sum of all rounds would carry it into the figure.
+struct TRounds {
+    std::vector<double> Ours; // milliseconds, one a round
+    std::vector<double> Base;
+};
+
+struct TNoPreparation {
+    void operator()() const {}
+};
+
+template <class Ours, class Base, class Prepare = TNoPreparation>
+TRounds TimeRounds(benchmark::State& State, TTiming Timing, Ours AOurs, Base ABase, Prepare APrepare = {}) {
+    TRounds rounds;
+    for (auto _ : State) {
+        APrepare();
+        rounds.Ours.push_back(MillisecondsOf(Timing, AOurs));
+        rounds.Base.push_back(MillisecondsOf(Timing, ABase));
+    }
+    return rounds;
+}
+
+// The time of AWork in each iteration, in milliseconds, Prepare untimed before it.
+template <class Work, class Prepare = TNoPreparation>
+std::vector<double> TimesOfIterations(benchmark::State& State, TTiming Timing, Work AWork, Prepare APrepare = {}) {
+    return TimeRounds(State, Timing, AWork, TNoPreparation{}, APrepare).Ours;
+}
+
+// "ratio", the median of the rounds' ratios of our time over the yardstick's,
+// at most Target, with "ratio_max" beside it; each side's median time under its
+// own name. A round whose yardstick took no time gives no ratio.
+inline void ReportMedianRatio(benchmark::State& State, const TRounds& Rounds, const char* OursName,
+                              const char* BaseName, double Target) {
+    std::vector<double> ratios;
+    for (size_t round = 0; round < Rounds.Ours.size(); ++round)
+        if (Rounds.Base[round] > 0)
+            ratios.push_back(Rounds.Ours[round] / Rounds.Base[round]);
+    ReportMedianAtMost(State, "ratio", ratios, Target);
+    State.counters[OursName] = Median(Rounds.Ours);
+    State.counters[BaseName] = Median(Rounds.Base);
 }
 
 // The times of Runs calls of Measure (each returns its own time), taken in the
@@ -80,13 +142,6 @@ std::vector<double> TimesOfRuns(benchmark::State& State, int Runs, Measure AMeas
             times.push_back(AMeasure());
     }
     return times;
-}
-
-// A time per iteration in milliseconds, at most Target.
-inline void ReportMillisecondsPerIteration(benchmark::State& State, const std::string& Name,
-                                           std::chrono::nanoseconds Total, double Target) {
-    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
-    ReportAtMost(State, Name, Milliseconds(Total) / iterations, Target);
 }
 
 // A field of /proc/self/status in bytes ("VmRSS" resident memory, "VmHWM" its

@@ -1,11 +1,13 @@
 // The indoor engine in a 100 x 100 town with 60 townsfolk.
 //   IndoorFrame, IndoorStep: a frame, and a key step with its drawing (the step,
 //     the townsfolk's move and the frame), against the least a frame must do:
-//     fill a 1400 x 900 screen and blit one tile per visible cell; "ratio" is
-//     the engine's time over that baseline (targets: at most 3 and 4).
+//     fill a 1400 x 900 screen and blit one tile per visible cell, the two in
+//     turn over many rounds; "ratio" is the median of the rounds' ratios of the
+//     engine's time over the baseline's (targets: at most 3 and 4).
 //   IndoorFrameAsSeen, IndoorStepAsSeen: the same on the play screen as the
 //     player sees it (bench/playscreen.h), 1920 by 1080, the frame shown and
-//     painted; "frame_ms" at most 4, "step_ms" at most 8.
+//     painted; "frame_ms" at most 4, "step_ms" at most 8, each the median of
+//     its iterations.
 // All times are thread CPU time.
 #include "bench/benchreport.h"
 #include "bench/playscreen.h"
@@ -22,12 +24,9 @@
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 namespace {
-
-double CpuSeconds() { return std::chrono::duration<double>(ThreadCpuTime()).count(); }
 
 const QSize ScreenSize(1400, 900);
 
@@ -91,40 +90,18 @@ struct TTownBench {
                         Engine.MainMap.TheMap[Engine.CameraPos.x() + i][Engine.CameraPos.y() + j].Image)
                     painter.drawImage(i * 32, j * 32, *tile);
     }
-
-    double BaselineSeconds() const {
-        QImage frame(ScreenSize, QImage::Format_ARGB32_Premultiplied);
-        const int rounds = 200;
-        for (int r = 0; r < 20; ++r) // warm-up, as the benchmark loops get
-            BaselineFrame(frame);
-        const double start = CpuSeconds();
-        for (int r = 0; r < rounds; ++r) {
-            BaselineFrame(frame);
-            benchmark::DoNotOptimize(frame.constBits());
-        }
-        return (CpuSeconds() - start) / rounds;
-    }
 };
 
-// The baseline is drawn beside each engine frame and timed apart, so a swing in
-// the machine's load weighs on both sides of the ratio alike.
+// The engine's work and the baseline in turn, over many rounds; "ratio" is the
+// median of the rounds' ratios.
 template <class Work>
 void AgainstBaseline(benchmark::State& state, TTownBench& bench, Work AWork, double Target) {
     QImage frame(ScreenSize, QImage::Format_ARGB32_Premultiplied);
-    bench.BaselineSeconds();
-    double spent = 0, baseline = 0;
-    for (auto _ : state) {
-        double start = CpuSeconds();
-        AWork();
-        spent += CpuSeconds() - start;
-        state.PauseTiming();
-        start = CpuSeconds();
+    const TRounds rounds = TimeRounds(state, TTiming::ThreadCpu, AWork, [&] {
         bench.BaselineFrame(frame);
         benchmark::DoNotOptimize(frame.constBits());
-        baseline += CpuSeconds() - start;
-        state.ResumeTiming();
-    }
-    ReportAtMost(state, "ratio", spent / baseline, Target);
+    });
+    ReportMedianRatio(state, rounds, "engine_ms", "baseline_ms", Target);
 }
 
 // A key step as the player makes it: left and right in turn. The engine's clock

@@ -1,7 +1,8 @@
 // Throughput of map text: a 200 by 200 wilderness map text read into a grid and
 // written back to text, per round trip; bytes are those of the map text.
-// "roundtrip_mb_s", the text's megabytes read and written back a second (thread
-// CPU time), must stay at least 25: about a third of what it does today.
+// "roundtrip_mb_s", the text's megabytes read and written back a second in the
+// median round trip (thread CPU time), must stay at least 25: about a third of
+// what it does today.
 #include "bench/benchreport.h"
 #include "platform/random.h"
 #include "world/location.h"
@@ -9,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -30,22 +31,15 @@ void MapTextRoundTrip(benchmark::State& state) {
     wilderness.MapHeight = size;
     wilderness.SetMapTiles(MakeMapText(size, size));
     const QString& text = wilderness.MapTiles();
-    std::chrono::nanoseconds spent{0};
-    for (auto _ : state) {
-        const auto start = ThreadCpuTime();
+    const std::vector<double> times = TimesOfIterations(state, TTiming::ThreadCpu, [&] {
         TOutDoorMap map;
         map.BuildMapFromLocation(&wilderness);
         QString written = map.MapToString();
         benchmark::DoNotOptimize(written.data());
-        spent += ThreadCpuTime() - start;
-    }
+    });
     state.SetBytesProcessed(state.iterations() * text.size());
     state.counters["text_bytes"] = static_cast<double>(text.size());
-    if (spent.count() > 0)
-        ReportAtLeast(state, "roundtrip_mb_s",
-                      static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6 /
-                          std::chrono::duration<double>(spent).count(),
-                      25);
+    ReportAtLeast(state, "roundtrip_mb_s", MegabytesPerSecond(static_cast<double>(text.size()), Median(times)), 25);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // What the model client adds to a chat request on loopback, against a bare
 // libcurl POST of the same body to the same fake server. Target: the client's
-// request takes at most 1.5 times the bare one ("ratio" of BM_ClientOverBareCurl).
+// request takes at most 1.5 times the bare one ("ratio" of BM_ClientOverBareCurl,
+// the median over many rounds of both in turn).
 #include "ai/aiagent.h"
 #include "bench/benchreport.h"
 #include "platform/httpclient.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -100,29 +100,14 @@ void BM_AgentSubmitPrompt(benchmark::State& State) {
 }
 BENCHMARK(BM_AgentSubmitPrompt)->Unit(benchmark::kMicrosecond);
 
-// Both requests in turn within each iteration, so drift of the machine's load
-// falls on both alike; "ratio" is client time over bare time.
+// Both requests in turn, in wall time (the work is shared with the server's
+// thread and the wire), over many rounds; "ratio" is the median of the rounds'
+// ratios of client time over bare time.
 void BM_ClientOverBareCurl(benchmark::State& State) {
     TBenchSetup& S = Setup();
     const std::string Url = S.Server.BaseUrl() + "/chat/completions";
-    std::chrono::nanoseconds Bare{0};
-    std::chrono::nanoseconds Client{0};
-    for (auto _ : State) {
-        const auto T0 = std::chrono::steady_clock::now();
-        BareCurlPost(Url, S.Body);
-        const auto T1 = std::chrono::steady_clock::now();
-        AgentRequest();
-        const auto T2 = std::chrono::steady_clock::now();
-        Bare += T1 - T0;
-        Client += T2 - T1;
-    }
-    if (Bare.count() > 0) {
-        ReportAtMost(State, "ratio", static_cast<double>(Client.count()) / static_cast<double>(Bare.count()), 1.5);
-        State.counters["client_us"] =
-            benchmark::Counter(static_cast<double>(Client.count()) / 1000.0, benchmark::Counter::kAvgIterations);
-        State.counters["bare_us"] =
-            benchmark::Counter(static_cast<double>(Bare.count()) / 1000.0, benchmark::Counter::kAvgIterations);
-    }
+    const TRounds Rounds = TimeRounds(State, TTiming::Wall, AgentRequest, [&] { BareCurlPost(Url, S.Body); });
+    ReportMedianRatio(State, Rounds, "client_ms", "bare_ms", 1.5);
 }
 BENCHMARK(BM_ClientOverBareCurl)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,13 @@
 // the benchmarks' 40-place adventure stored once, then opened over and over on a
 // 1920 by 1080 window, exposed. An open counts until the event loop has painted
 // what it showed on the play screen.
-//   BM_OpenLastAdventure: "first_open_ms", thread CPU time of the first open
-//     after start-up, at most 150; "open_ms", that of each later one, at most
-//     150; "draws", the frames the play screen is shown an open, at most 1; fails
-//     when the frames shown and the paints of the play screen differ.
+//   BM_FirstOpen: "first_open_ms", thread CPU time of the first open after
+//     start-up, the median of several, each in a program of its own; at most
+//     150.
+//   BM_OpenLastAdventure: "open_ms", the median thread CPU time of the later
+//     opens, at most 150; "draws", the frames the play screen is shown an open,
+//     at most 1; fails when the frames shown and the paints of the play screen
+//     differ.
 //   BM_MemoryAfterTenOpens: "growth_mb", resident memory after the tenth open
 //     over that after the first, at most 10.
 #include "app/mainform.h"
@@ -20,11 +23,14 @@
 #include "tests/support/ui/recordingsoundplayer.h"
 #include "world/party.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,33 +68,27 @@ public:
         SetUserPrompts(nullptr);
     }
     // Opens, then lets the event loop paint what the open showed, as it does
-    // once the player's Open returns; adds the thread CPU time of both to Spent.
-    bool Open(benchmark::State& State, std::chrono::nanoseconds& Spent) {
-        if (!FExposed) {
-            State.SkipWithError("the main window was never exposed, so nothing on it would be painted");
-            return false;
-        }
-        const auto start = ThreadCpuTime();
+    // once the player's Open returns. Returns what went wrong, or nothing.
+    std::string Open() {
+        if (!FExposed)
+            return "the main window was never exposed, so nothing on it would be painted";
         const int frames = Screen()->FramesShown();
         const int paints = Paints();
         Main->OpenLastAdventure();
         // Painting waits for the window's next update; the waits take no CPU time.
         // A frame the engine's clock shows meanwhile is waited for as well.
-        const bool painted =
-            QTest::qWaitFor([&] { return Paints() - paints >= Screen()->FramesShown() - frames; }, 2000);
-        Spent += ThreadCpuTime() - start;
-        if (!painted) {
-            State.SkipWithError("the frames an open showed were not painted");
-            return false;
-        }
-        if (Main->ActiveAdventure() && FPrompts.Messages.isEmpty())
-            return true;
-        State.SkipWithError(("the adventure did not open: " + FPrompts.Messages.join('|')).toStdString().c_str());
-        return false;
+        if (!QTest::qWaitFor([&] { return Paints() - paints >= Screen()->FramesShown() - frames; }, 2000))
+            return "the frames an open showed were not painted";
+        if (!Main->ActiveAdventure() || !FPrompts.Messages.isEmpty())
+            return ("the adventure did not open: " + FPrompts.Messages.join('|')).toStdString();
+        return {};
     }
+    // Opens as Open does; a failure fails the benchmark.
     bool Open(benchmark::State& State) {
-        std::chrono::nanoseconds spent{0};
-        return Open(State, spent);
+        const std::string fault = Open();
+        if (!fault.empty())
+            State.SkipWithError(fault.c_str());
+        return fault.empty();
     }
     TLabelGameScreen* Screen() const { return Main->MapForm()->GameScreen; }
     int Paints() const { return FPaints->Paints(); }
@@ -113,26 +113,60 @@ private:
     std::unique_ptr<TdmData> FData;
 };
 
+// The thread CPU time of the first open of one fresh program, this one started
+// again with cFirstOpenArgument: the open a player makes after start-up makes
+// what later ones reuse, and only a new process has none of it yet.
+constexpr char cFirstOpenArgument[] = "--one-first-open";
+constexpr int cFirstOpens = 7;
+
+int RunOneFirstOpen() {
+    TOpeningGame game;
+    std::string fault;
+    const double ms = MillisecondsOf(TTiming::ThreadCpu, [&] { fault = game.Open(); });
+    if (!fault.empty()) {
+        std::cerr << fault << std::endl;
+        return 1;
+    }
+    std::cout << ms << std::endl;
+    return 0;
+}
+
+void BM_FirstOpen(benchmark::State& State) {
+    std::vector<double> times;
+    for (auto _ : State)
+        for (int run = 0; run < cFirstOpens; ++run) {
+            QProcess program;
+            program.start(QCoreApplication::applicationFilePath(), {cFirstOpenArgument});
+            bool number = false;
+            const bool finished = program.waitForFinished(120000);
+            // The time is the last line the program writes.
+            const double ms = program.readAllStandardOutput().trimmed().split('\n').last().toDouble(&number);
+            if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0 || !number) {
+                State.SkipWithError(
+                    ("a first open failed: " + program.readAllStandardError().trimmed().toStdString()).c_str());
+                return;
+            }
+            times.push_back(ms);
+        }
+    ReportMedianAtMost(State, "first_open_ms", times, 150);
+}
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_OpenLastAdventure(benchmark::State& State) {
     TOpeningGame game;
     game.StartCounting();
-    // The first open, the one a player makes after start-up, makes what later ones reuse.
-    std::chrono::nanoseconds first{0};
-    if (!game.Open(State, first))
+    // The first open, which makes what later ones reuse, is BM_FirstOpen's.
+    if (!game.Open(State))
         return;
     const int firstFrames = game.FramesCounted();
-    std::chrono::nanoseconds spent{0};
-    for (auto _ : State)
-        if (!game.Open(State, spent))
-            return;
+    const std::vector<double> times = TimesOfIterations(State, TTiming::ThreadCpu, [&] { game.Open(State); });
     if (!ReportEveryFramePainted(State, game.FramesCounted(), game.PaintsCounted()))
         return;
-    ReportAtMost(State, "first_open_ms", Milliseconds(first), 150);
-    ReportMillisecondsPerIteration(State, "open_ms", spent, 150);
+    ReportMedianAtMost(State, "open_ms", times, 150);
     const int frames = game.FramesCounted() - firstFrames;
     ReportAtMost(State, "draws", static_cast<double>(frames) / static_cast<double>(State.iterations()), 1);
 }
-BENCHMARK(BM_OpenLastAdventure)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenLastAdventure)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MemoryAfterTenOpens(benchmark::State& State) {
     TOpeningGame game;
@@ -159,4 +193,8 @@ BENCHMARK(BM_MemoryAfterTenOpens)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == cFirstOpenArgument)
+        return RunWithApplication(argc, argv, RunOneFirstOpen);
+    return RunWidgetBenchmarks(argc, argv);
+}

@@ -14,8 +14,8 @@
 #include <QEvent>
 #include <QSize>
 #include <QTest>
-#include <chrono>
 #include <string>
+#include <vector>
 
 inline const QSize cPlayScreenSize(1920, 1080);
 // The goals for what the player sees: a frame, engine drawing and showing, and
@@ -89,8 +89,8 @@ private:
     bool FExposed = false;
 };
 
-// Runs AWork (a frame or a step on Screen) once an iteration and reports its
-// thread CPU time per iteration as Figure, at most Target; fails unless every
+// Runs AWork (a frame or a step on Screen) once an iteration and reports the
+// median of its thread CPU times as Figure, at most Target; fails unless every
 // frame shown was painted.
 template <class Work>
 void MeasureAsSeen(benchmark::State& State, TShownPlayScreen& Screen, Work AWork, const char* Figure, double Target) {
@@ -100,24 +100,27 @@ void MeasureAsSeen(benchmark::State& State, TShownPlayScreen& Screen, Work AWork
     }
     const int framesBefore = Screen.FramesShown();
     const int paintsBefore = Screen.Paints();
-    std::chrono::nanoseconds spent{0};
-    for (auto _ : State) {
-        const auto start = ThreadCpuTime();
-        AWork();
-        spent += ThreadCpuTime() - start;
-    }
+    const std::vector<double> times = TimesOfIterations(State, TTiming::ThreadCpu, AWork);
     if (ReportEveryFramePainted(State, Screen.FramesShown() - framesBefore, Screen.Paints() - paintsBefore))
-        ReportMillisecondsPerIteration(State, Figure, spent, Target);
+        ReportMedianAtMost(State, Figure, times, Target);
 }
 
-// The main of a benchmark program with widgets: a QApplication, offscreen
-// unless a platform is chosen.
-inline int RunWidgetBenchmarks(int argc, char** argv) {
+// Runs ARun (returning the exit status) under a QApplication, offscreen unless
+// a platform is chosen.
+template <class Run>
+int RunWithApplication(int& argc, char** argv, Run ARun) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ARun();
+}
+
+// The main of a benchmark program with widgets.
+inline int RunWidgetBenchmarks(int argc, char** argv) {
+    return RunWithApplication(argc, argv, [&] {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

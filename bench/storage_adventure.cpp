@@ -1,15 +1,15 @@
 // The large adventure of the adventure benchmark stored and loaded by the data
 // module, next to that adventure's own JSON write and read.
 //   save: SaveAdventure (which writes the JSON and then the row) against
-//         SaveToJSON alone; "ratio" is save over JSON write.
+//         SaveToJSON alone, in wall time, as the save waits for the disk;
+//         "ratio" is save over JSON write.
 //   load: LoadAdventures followed by the JSON read that opens the adventure,
-//         against the JSON read alone; "ratio" is the ratio of the totals of
-//         all iterations, each side timed in the thread's CPU time (each pair
-//         runs back to back, but on a loaded machine a wall-clock pause of a
-//         few milliseconds, when the thread waits for a processor, lands on one
-//         side or the other and swings a ratio of a few iterations by a third;
-//         the work itself, faults of fresh memory included, is what is timed).
-// Target for both: storage adds at most half again (ratio <= 1.5).
+//         against the JSON read alone, in the thread's CPU time (the work
+//         itself, faults of fresh memory included); "ratio" is load over JSON
+//         read.
+// Each ratio is the median of the ratios of many rounds, both sides run in
+// turn in each (bench/benchreport.h: TimeRounds). Target for both: storage adds
+// at most half again (ratio <= 1.5).
 #include "bench/benchreport.h"
 #include "storage/datamodule.h"
 #include "tests/support/largeadventure.h"
@@ -17,12 +17,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
 
 struct TStoredAdventure {
     QTemporaryDir Folder;
@@ -59,19 +56,14 @@ void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
     if (!stored.Start(State))
         return;
     stored.Module.SaveAdventure(&stored.Adventure); // the row exists; each save updates it
-    std::chrono::nanoseconds save{0}, json{0};
-    for (auto _ : State) {
-        const auto t0 = TClock::now();
-        const QString text = stored.Adventure.SaveToJSON(true, false);
-        benchmark::DoNotOptimize(text.constData());
-        const auto t1 = TClock::now();
-        stored.Module.SaveAdventure(&stored.Adventure);
-        const auto t2 = TClock::now();
-        json += t1 - t0;
-        save += t2 - t1;
-    }
+    const TRounds rounds = TimeRounds(
+        State, TTiming::Wall, [&] { stored.Module.SaveAdventure(&stored.Adventure); },
+        [&] {
+            const QString text = stored.Adventure.SaveToJSON(true, false);
+            benchmark::DoNotOptimize(text.constData());
+        });
     ReportTextSize(State, stored.Adventure.AdventureJSON);
-    ReportAgainstBaseline(State, save, "storage_ms", json, "json_ms", 1.5);
+    ReportMedianRatio(State, rounds, "storage_ms", "json_ms", 1.5);
 }
 
 // Each side keeps the adventure it read last while it reads the next, and
@@ -84,26 +76,24 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
     stored.Module.SaveAdventure(&stored.Adventure);
     const QString text = stored.Adventure.AdventureJSON;
     std::unique_ptr<TAdventure> previous, readFromText;
-    std::chrono::nanoseconds load{0}, json{0};
-    for (auto _ : State) {
-        const auto t0 = ThreadCpuTime();
-        previous = std::move(readFromText);
-        readFromText = std::make_unique<TAdventure>();
-        readFromText->LoadFromJSON(text, false, false);
-        benchmark::DoNotOptimize(readFromText->Locations.data());
-        const auto t1 = ThreadCpuTime();
-        TAdventure* opened = stored.Open();
-        benchmark::DoNotOptimize(opened->Locations.data());
-        const auto t2 = ThreadCpuTime();
-        json += t1 - t0;
-        load += t2 - t1;
-    }
+    const TRounds rounds = TimeRounds(
+        State, TTiming::ThreadCpu,
+        [&] {
+            TAdventure* opened = stored.Open();
+            benchmark::DoNotOptimize(opened->Locations.data());
+        },
+        [&] {
+            previous = std::move(readFromText);
+            readFromText = std::make_unique<TAdventure>();
+            readFromText->LoadFromJSON(text, false, false);
+            benchmark::DoNotOptimize(readFromText->Locations.data());
+        });
     ReportTextSize(State, text);
-    ReportAgainstBaseline(State, load, "storage_ms", json, "json_ms", 1.5);
+    ReportMedianRatio(State, rounds, "storage_ms", "json_ms", 1.5);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK_MAIN();

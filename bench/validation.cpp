@@ -5,7 +5,8 @@
 // characters' titles, the items' titles, the quests' narratives), so it grows
 // linearly in the work and suffers the larger adventure's worse use of the caches
 // as validation does: dividing by it leaves how the checks themselves grow.
-// "growth" is validation over walk at 160 places over the same at 40; the target
+// "growth" is validation over walk at 160 places over the same at 40, both sizes
+// measured in turn in each of many rounds, the median of the rounds; the target
 // is what n log n in the number of places gives against a linear walk,
 // 160 log 160 / (40 log 40) / 4 = 1.38 (a check that walks every place for each
 // quest or character gives 4).
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -65,29 +67,26 @@ void BM_ValidationGrowth(benchmark::State& State) {
     TAdventure small, large;
     FillLargeAdventure(small, 40);
     FillLargeAdventure(large, 160);
-    std::chrono::nanoseconds smallCheck{0}, smallWalk{0}, largeCheck{0}, largeWalk{0};
+    std::vector<double> smallCheck, smallWalk, largeCheck, largeWalk, growth;
     // Each adventure is validated once untimed before its walk and validation
     // are timed, so that neither of the two starts from caches the other size
     // has just filled.
     for (auto _ : State) {
         ValidationTime(small);
-        smallWalk += WalkTime(small);
-        smallCheck += ValidationTime(small);
+        smallWalk.push_back(Milliseconds(WalkTime(small)));
+        smallCheck.push_back(Milliseconds(ValidationTime(small)));
         ValidationTime(large);
-        largeWalk += WalkTime(large);
-        largeCheck += ValidationTime(large);
+        largeWalk.push_back(Milliseconds(WalkTime(large)));
+        largeCheck.push_back(Milliseconds(ValidationTime(large)));
+        if (smallWalk.back() > 0 && smallCheck.back() > 0 && largeWalk.back() > 0)
+            growth.push_back(largeCheck.back() / largeWalk.back() / (smallCheck.back() / smallWalk.back()));
     }
-    const double iterations = static_cast<double>(State.iterations());
-    State.counters["places_40_ms"] = Milliseconds(smallCheck) / iterations;
-    State.counters["places_160_ms"] = Milliseconds(largeCheck) / iterations;
-    State.counters["walk_40_ms"] = Milliseconds(smallWalk) / iterations;
-    State.counters["walk_160_ms"] = Milliseconds(largeWalk) / iterations;
-    if (smallWalk.count() > 0 && smallCheck.count() > 0 && largeWalk.count() > 0) {
-        const double smallRatio = static_cast<double>(smallCheck.count()) / static_cast<double>(smallWalk.count());
-        const double largeRatio = static_cast<double>(largeCheck.count()) / static_cast<double>(largeWalk.count());
-        const double nLogNOverLinear = (160 * std::log(160.0)) / (40 * std::log(40.0)) / 4;
-        ReportAtMost(State, "growth", largeRatio / smallRatio, nLogNOverLinear);
-    }
+    State.counters["places_40_ms"] = Median(smallCheck);
+    State.counters["places_160_ms"] = Median(largeCheck);
+    State.counters["walk_40_ms"] = Median(smallWalk);
+    State.counters["walk_160_ms"] = Median(largeWalk);
+    const double nLogNOverLinear = (160 * std::log(160.0)) / (40 * std::log(40.0)) / 4;
+    ReportMedianAtMost(State, "growth", growth, nLogNOverLinear);
 }
 BENCHMARK(BM_ValidationGrowth)->Unit(benchmark::kMillisecond);
 

@@ -3,11 +3,12 @@
 //   BM_WildernessFrame, BM_WildernessStep: one frame, and one step with its
 //     drawing (the step, the monsters' move and the frame), against a baseline in
 //     the same run that only fills a 1400 by 900 image and blits each view cell's
-//     tile; "ratio" is our time over the baseline's (targets: at most 3 and 4).
+//     tile, the two in turn over many rounds; "ratio" is the median of the
+//     rounds' ratios of our time over the baseline's (targets: at most 3 and 4).
 //   BM_WildernessFrameAsSeen, BM_WildernessStepAsSeen: the same on the play
 //     screen as the player sees it (bench/playscreen.h), 1920 by 1080, the frame
-//     shown and painted; "frame_ms" at most 4, "step_ms" at most 8 (thread CPU
-//     time).
+//     shown and painted; "frame_ms" at most 4, "step_ms" at most 8 (each the
+//     median of its iterations, thread CPU time).
 #include "bench/benchreport.h"
 #include "bench/playscreen.h"
 #include "engines/gamescreen.h"
@@ -23,7 +24,6 @@
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -124,25 +124,18 @@ private:
     QImage FImage;
 };
 
-using Clock = std::chrono::steady_clock;
-
 void BM_WildernessFrame(benchmark::State& State) {
     TBenchWilderness world;
     auto engine = world.MakeEngine(&world.Screen);
     TBaseline baseline(*engine->MainMap);
-    std::chrono::nanoseconds ours{0};
-    std::chrono::nanoseconds base{0};
-    for (auto _ : State) {
-        const auto t0 = Clock::now();
-        engine->GameTimerTimer();
-        benchmark::DoNotOptimize(engine->Frame().constBits());
-        const auto t1 = Clock::now();
-        baseline.Draw();
-        const auto t2 = Clock::now();
-        ours += t1 - t0;
-        base += t2 - t1;
-    }
-    ReportAgainstBaseline(State, ours, "frame_ms", base, "baseline_ms", 3);
+    const TRounds rounds = TimeRounds(
+        State, TTiming::Wall,
+        [&] {
+            engine->GameTimerTimer();
+            benchmark::DoNotOptimize(engine->Frame().constBits());
+        },
+        [&] { baseline.Draw(); });
+    ReportMedianRatio(State, rounds, "frame_ms", "baseline_ms", 3);
 }
 BENCHMARK(BM_WildernessFrame)->Unit(benchmark::kMillisecond);
 
@@ -159,19 +152,10 @@ void BM_WildernessStep(benchmark::State& State) {
     // Lets keys through; its clock never fires, as no event loop runs.
     engine->Resume();
     TBaseline baseline(*engine->MainMap);
-    std::chrono::nanoseconds ours{0};
-    std::chrono::nanoseconds base{0};
     int step = 0;
-    for (auto _ : State) {
-        const auto t0 = Clock::now();
-        TakeStep(*engine, ++step);
-        const auto t1 = Clock::now();
-        baseline.Draw();
-        const auto t2 = Clock::now();
-        ours += t1 - t0;
-        base += t2 - t1;
-    }
-    ReportAgainstBaseline(State, ours, "step_ms", base, "baseline_ms", 4);
+    const TRounds rounds = TimeRounds(
+        State, TTiming::Wall, [&] { TakeStep(*engine, ++step); }, [&] { baseline.Draw(); });
+    ReportMedianRatio(State, rounds, "step_ms", "baseline_ms", 4);
 }
 BENCHMARK(BM_WildernessStep)->Unit(benchmark::kMillisecond);
 

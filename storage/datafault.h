@@ -17,13 +17,21 @@ enum class TDataFault {
 
 // The fault an exception of the storage layer stands for: the engine's result
 // code where it gives one; any other failure of a read means rows that do not
-// read as the game wrote them.
-TDataFault DataFaultOf(const std::exception& AError);
+// read as the game wrote them. ASystemErrno is the system's error the
+// connection last met (sqlite3_system_errno): the engine reports a disk that
+// is full while it sizes its shared memory file as an I/O error, and only the
+// system's error tells that it is full.
+TDataFault DataFaultOf(const std::exception& AError, int ASystemErrno = 0);
 
 // The state of AFile as the player reads it at start-up: "The game data file
 // ... is damaged", "... could not be opened for writing: ...".
 QString DataFileState(TDataFault AFault, const QString& AFile);
 
-// Why a save is refused after start-up found AFault: "nothing is saved into
-// the game data file ..., which was found damaged at start-up".
+// What the player can do about a file found so: "Restore it from a copy, or
+// move it aside and the next start makes a new one."
+QString DataFileRemedy(TDataFault AFault);
+
+// Why a save is refused after start-up found AFault, and what the player can
+// do: "nothing is saved into the game data file ..., which was found damaged
+// at start-up. Restore it from a copy, ...".
 QString SaveRefusedReason(TDataFault AFault, const QString& AFile);

@@ -16,12 +16,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <QtDebug>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -121,9 +123,9 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
         OpenDatabase();
         // The version check shares the seeding's transaction: a version table made
         // for a database whose seeding then fails goes with the rest. It takes the
-        // write lock at once, so that a file the engine could open only for
-        // reading (write-protected, or no shared memory file beside it) is told
-        // at start-up rather than at the player's first save.
+        // write lock at once, so that a write-ahead log whose shared memory file
+        // cannot be written is told at start-up rather than at the player's first
+        // save.
         SQLite::Transaction transaction(*FDatabase, SQLite::TransactionBehavior::IMMEDIATE);
         if (GetDBVersion() < cCurrentDBVersion)
             CreateAndSeedDatabase();
@@ -158,7 +160,8 @@ bool TdmData::ReadAtStartUp(const QString& AWhat, const std::function<void()>& A
         const bool known = std::any_of(FReadFailures.begin(), FReadFailures.end(),
                                        [&](const TReadFailure& f) { return f.What == AWhat; });
         if (!known)
-            FReadFailures.push_back({AWhat, reason, DataFaultOf(e)});
+            FReadFailures.push_back(
+                {AWhat, reason, DataFaultOf(e, FDatabase ? sqlite3_system_errno(FDatabase->getHandle()) : 0)});
         // Saves are refused from now on (see SavesRefused); the engine stops any
         // write that would still reach the connection.
         if (FDatabase) {
@@ -167,6 +170,11 @@ bool TdmData::ReadAtStartUp(const QString& AWhat, const std::function<void()>& A
             } catch (const std::exception& pragma) {
                 qWarning() << "Start-up could not make the game data read-only:" << pragma.what();
             }
+            // Closing the connection would copy a write-ahead log that a session
+            // before this one left behind into the file, and delete it: both stay
+            // as they are. A log that holds nothing goes at the close as usual.
+            if (QFileInfo(DatabaseFileName() + QStringLiteral("-wal")).size() > 0)
+                sqlite3_db_config(FDatabase->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         return false;
     }
@@ -227,10 +235,27 @@ void TdmData::OpenDatabase() {
     FDatabase.reset();
     FDatabase = std::make_unique<SQLite::Database>(QFile::encodeName(DatabaseFileName()).toStdString(),
                                                    SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // The engine opens a file it may not write (write-protected, or made
+    // immutable) for reading only, and says so only when a write reaches it.
+    // Told now, before the engine makes its log and shared memory files beside
+    // it with the file's own permissions.
+    if (sqlite3_db_readonly(FDatabase->getHandle(), "main") == 1)
+        throw SQLite::Exception(sqlite3_errstr(SQLITE_READONLY), SQLITE_READONLY);
+    // A new file is kept in write-ahead-log mode from the start; a file kept in
+    // the older journal mode is switched only once start-up has read all of it
+    // (EndStartUp), because the switch rewrites its header.
+    if (FDatabase->execAndGet("PRAGMA page_count").getInt() == 0)
+        FDatabase->exec("PRAGMA journal_mode = WAL");
     // Every commit reaches the disk before the call returns.
-    FDatabase->exec("PRAGMA journal_mode = WAL");
     FDatabase->exec("PRAGMA synchronous = FULL");
     FDatabase->setBusyTimeout(5000);
+}
+
+void TdmData::EndStartUp() {
+    std::lock_guard lock(FLock);
+    if (!FDatabase || SavesRefused())
+        return;
+    ReadAtStartUp(QStringLiteral("the database"), [this] { FDatabase->exec("PRAGMA journal_mode = WAL"); });
 }
 
 int TdmData::GetDBVersion() {

@@ -123,6 +123,11 @@ public:
     // The same for one catalogue load (LoadCommonWeapons, LoadMonsters, ...),
     // recorded under the catalogue's name.
     bool LoadAtStartUp(void (TdmData::*ALoad)());
+    // Called once the main window's start-up has read all it reads. When every
+    // read went through, a file still kept in the older journal mode is switched
+    // to the write-ahead log now (a failure is recorded under "the database");
+    // after a failed read the file is left exactly as start-up found it.
+    void EndStartUp();
 
     // The open connection; raises when LoadData has not opened it. Hold Lock().
     SQLite::Database& Connection();

@@ -1,5 +1,6 @@
 #include "storagefixture.h"
 #include "storage/schema.h"
+#include "tests/support/datafilefaults.h"
 #include "world/adventure.h"
 #include "world/party.h"
 #include "world/weaponitem.h"
@@ -7,12 +8,19 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <QFile>
 #include <QRegularExpression>
 
+#include <iostream>
 #include <map>
 
 namespace {
+
+// What a refused save tells the player to do about a file that could not be written.
+const std::string cNotWritableRemedy =
+    "Make the file and its folder writable, or move the file aside and the next start makes a new one.";
 
 QByteArray FileBytes(const QString& APath) {
     QFile f(APath);
@@ -91,6 +99,7 @@ TEST_F(StorageTest, FirstStartCreatesFolderIdentifierAndEveryTableInColumnOrder)
     }
     EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA integrity_check").getText()), "ok");
     EXPECT_EQ(QString::fromUtf8(db.execAndGet("PRAGMA journal_mode").getText()), "wal");
+    EXPECT_EQ(module->Connection().execAndGet("PRAGMA synchronous").getInt(), 2); // FULL
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
     EXPECT_EQ(Count("SELECT Version FROM DBVersion"), 1);
 }
@@ -234,10 +243,11 @@ TEST_F(StorageTest, UnreadableDatabaseIsReportedClosedAndLeftAsItIs) {
 }
 
 // A whole file that cannot be opened for writing, on a full disk or held by
-// another program is not called damaged, and is left as it is. The tests run as
-// root, whom file modes do not stop: a folder that takes no new file is stood
-// in for by a directory where the engine's write-ahead log or its shared memory
-// file must go.
+// another program is not called damaged, and is left as it is, its log too. The
+// tests run as root, whom file modes do not stop: a folder that takes no new
+// file is stood in for by a directory where the engine's write-ahead log or its
+// shared memory file must go. A disk that cannot grow the shared memory file
+// is a full one only when the system says so.
 TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
     struct TCase {
         const char* Name;
@@ -246,6 +256,7 @@ TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
         const char* Reason;
     };
     std::unique_ptr<SQLite::Database> holder;
+    std::unique_ptr<TSharedMemoryCannotGrow> disk;
     // clang-format off
     const TCase cases[] = {
         {"no log file can be made beside it",
@@ -271,6 +282,12 @@ TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
              };
          },
          TDataFault::dfDiskFull, "database or disk is full"},
+        {"the disk is full when its shared memory file is sized",
+         [&](TdmData&) { disk = std::make_unique<TSharedMemoryCannotGrow>(ENOSPC); },
+         TDataFault::dfDiskFull, "disk I/O error"},
+        {"the disk fails when its shared memory file is sized",
+         [&](TdmData&) { disk = std::make_unique<TSharedMemoryCannotGrow>(EIO); },
+         TDataFault::dfUnreadable, "disk I/O error"},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -282,6 +299,7 @@ TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
         auto module = NewModule();
         c.Block(*module);
         const bool firstStart = !QFile::exists(db);
+        const QByteArray log = FileBytes(db + "-wal");
 
         EXPECT_FALSE(module->LoadData(&Settings));
         ASSERT_EQ(module->ReadFailures().size(), 1u);
@@ -291,11 +309,177 @@ TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
         EXPECT_EQ(module->StartUpFault(), c.Fault);
         EXPECT_FALSE(module->IsOpen());
         module.reset();
+        disk.reset();
+        const QByteArray logAfter = FileBytes(db + "-wal");
         holder.reset();
         if (!firstStart) {
             EXPECT_TRUE(FileBytes(db) == whole);
+            EXPECT_TRUE(logAfter == log);
         }
     }
+}
+
+// A file its user may not write, in a folder the user can write, is told at
+// start-up as one that cannot be opened for writing (the engine would open it
+// for reading only without a word), and no log or shared memory file is made
+// beside it: those would take the file's read-only mode.
+TEST_F(StorageTest, AFileItsUserMayNotWriteIsToldAtStartUp) {
+    struct TCase {
+        const char* Name;
+        std::function<std::shared_ptr<void>(const QString& Db)> Protect; // nullptr where it cannot be done
+    };
+    const TCase cases[] = {
+        {"its mode forbids writing", [](const QString& Db) { return std::make_shared<TFileItsUserMayNotWrite>(Db); }},
+        {"it is immutable",
+         [](const QString& Db) -> std::shared_ptr<void> {
+             auto immutable = std::make_shared<TImmutableFile>(Db);
+             return immutable->Made() ? immutable : nullptr;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+        Start();
+        const QString db = DataPath("TorvelAdventure.db");
+        const QByteArray whole = FileBytes(db);
+        const QStringList files = QDir(DataPath("")).entryList(QDir::Files);
+        {
+            const std::shared_ptr<void> protection = c.Protect(db);
+            if (!protection) {
+                std::cout << "[ SKIPPED  ] " << c.Name << ": cannot be made here\n";
+                continue;
+            }
+            auto module = NewModule();
+            EXPECT_FALSE(module->LoadData(&Settings));
+            ASSERT_EQ(module->ReadFailures().size(), 1u);
+            EXPECT_EQ(module->ReadFailures()[0].What, "the database");
+            EXPECT_EQ(module->ReadFailures()[0].Reason, "attempt to write a readonly database");
+            EXPECT_EQ(module->StartUpFault(), TDataFault::dfNotWritable);
+            EXPECT_FALSE(module->IsOpen());
+            TParty party;
+            try {
+                module->SaveParty(&party);
+                ADD_FAILURE() << "the save went through";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), "nothing is saved into the game data file " + db.toStdString() +
+                                        ", which could not be opened for writing at start-up. " + cNotWritableRemedy);
+            }
+        }
+        EXPECT_EQ(QDir(DataPath("")).entryList(QDir::Files), files);
+        EXPECT_TRUE(FileBytes(db) == whole);
+    }
+}
+
+// A disk that is full to the last block at start-up: the engine cannot size
+// its shared memory file and calls that an I/O error; the player is told that
+// the disk is full. Needs a small disk of its own, which only a process that
+// may mount one gets.
+TEST_F(StorageTest, ADiskFullAtStartUpIsToldAsFull) {
+    TSmallDisk disk(Folder.path(), 8192);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    Start();
+    const QString db = DataPath("TorvelAdventure.db");
+    const QByteArray whole = FileBytes(db);
+    ASSERT_FALSE(QFile::exists(db + "-shm"));
+    disk.Fill();
+
+    auto module = NewModule();
+    EXPECT_FALSE(module->LoadData(&Settings));
+    ASSERT_EQ(module->ReadFailures().size(), 1u);
+    EXPECT_EQ(module->ReadFailures()[0].What, "the database");
+    EXPECT_EQ(module->ReadFailures()[0].Reason, "disk I/O error");
+    EXPECT_EQ(module->StartUpFault(), TDataFault::dfDiskFull);
+    module.reset();
+    EXPECT_TRUE(FileBytes(db) == whole);
+    EXPECT_TRUE(FileBytes(db + "-wal").isEmpty());
+}
+
+// After a start-up read failed (in LoadData, or in a read the main window makes
+// after it), neither the file's bytes nor its write-ahead log change: a file
+// kept in the older journal mode is not switched to the log, and a log that a
+// killed session left is not copied into the file when the connection closes.
+TEST_F(StorageTest, AFailedStartUpLeavesTheFileAndItsLogAsTheyWere) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString& Db)> Spoil;
+        bool LoadDataFails; // else the later read of the party fails
+        bool LogLeft;       // a killed session left its log beside the file
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {"older journal mode, a catalogue table gone",
+         [&](const QString&) { Exec("PRAGMA journal_mode = DELETE"); Exec("DROP TABLE Spells"); }, true, false},
+        {"older journal mode, the party unreadable",
+         [&](const QString&) { Exec("PRAGMA journal_mode = DELETE"); }, false, false},
+        {"a killed session's log dropped a catalogue table",
+         [](const QString& Db) { LeaveLogOfAKilledSession(Db, "DROP TABLE Spells"); }, true, true},
+        {"a killed session's log, the party unreadable",
+         [](const QString& Db) { LeaveLogOfAKilledSession(Db, "UPDATE Weapons SET Title = Title || '!'"); }, false, true},
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
+        Start();
+        const QString db = DataPath("TorvelAdventure.db");
+        c.Spoil(db);
+        const QByteArray whole = FileBytes(db);
+        const QByteArray log = FileBytes(db + "-wal");
+        ASSERT_EQ(!log.isEmpty(), c.LogLeft);
+
+        auto module = NewModule();
+        EXPECT_EQ(module->LoadData(&Settings), !c.LoadDataFails);
+        if (!c.LoadDataFails)
+            module->ReadAtStartUp("the party",
+                                  [] { throw SQLite::Exception("database disk image is malformed", SQLITE_CORRUPT); });
+        module->EndStartUp();
+        EXPECT_TRUE(module->SavesRefused());
+        module.reset();
+        EXPECT_TRUE(FileBytes(db) == whole);
+        EXPECT_TRUE(FileBytes(db + "-wal") == log);
+    }
+}
+
+// A file in the older journal mode that start-up read through is switched to
+// the write-ahead log at its end, and written with every commit forced to disk.
+TEST_F(StorageTest, AWholeFileInTheOlderJournalModeIsSwitchedOnceStartUpHasReadIt) {
+    Start();
+    Exec("PRAGMA journal_mode = DELETE");
+    auto module = NewModule();
+    ASSERT_TRUE(module->LoadData(&Settings));
+    EXPECT_EQ(QString::fromUtf8(Open().execAndGet("PRAGMA journal_mode").getText()), "delete");
+    module->EndStartUp();
+    EXPECT_TRUE(module->ReadFailures().empty());
+    EXPECT_EQ(QString::fromUtf8(Open().execAndGet("PRAGMA journal_mode").getText()), "wal");
+    EXPECT_EQ(module->Connection().execAndGet("PRAGMA synchronous").getInt(), 2); // FULL
+    TWeaponItem* dagger = module->CommonWeapons().at(0);
+    dagger->MaxDamage = 77;
+    module->SaveWeapon(dagger);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Weapons WHERE DamageMax = 77"), 1);
+}
+
+// Such a file in a folder that takes no new file reads well; its switch to the
+// log cannot be made, and that is told at start-up, the file left as it was.
+TEST_F(StorageTest, AFileInTheOlderJournalModeThatCannotBeSwitchedIsToldAtStartUp) {
+    Start();
+    Exec("PRAGMA journal_mode = DELETE");
+    const QString db = DataPath("TorvelAdventure.db");
+    const QByteArray whole = FileBytes(db);
+    const QStringList files = QDir(DataPath("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    {
+        const TFileItsUserMayNotWrite folder(DataPath(""), 0555);
+        auto module = NewModule();
+        EXPECT_TRUE(module->LoadData(&Settings));
+        module->EndStartUp();
+        ASSERT_EQ(module->ReadFailures().size(), 1u);
+        EXPECT_EQ(module->ReadFailures()[0].What, "the database");
+        EXPECT_EQ(module->ReadFailures()[0].Reason, "attempt to write a readonly database");
+        EXPECT_EQ(module->StartUpFault(), TDataFault::dfNotWritable);
+        EXPECT_TRUE(module->SavesRefused());
+    }
+    EXPECT_EQ(QDir(DataPath("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+    EXPECT_TRUE(FileBytes(db) == whole);
 }
 
 // After a start-up read failed, nothing is saved into the file: every write the
@@ -315,7 +499,9 @@ TEST_F(StorageTest, AfterAFailedStartUpReadNothingIsSavedIntoTheFile) {
     EXPECT_EQ(module->StartUpFault(), TDataFault::dfDamaged);
 
     const std::string refused =
-        "nothing is saved into the game data file " + db.toStdString() + ", which was found damaged at start-up";
+        "nothing is saved into the game data file " + db.toStdString() +
+        ", which was found damaged at start-up. Restore it from a copy, or move it aside and the next start makes a "
+        "new one.";
     TParty party;
     TAdventure adventure;
     adventure.Title = "Kept out";
@@ -357,7 +543,7 @@ TEST_F(StorageTest, ARefusedSaveSaysWhatStartUpFound) {
         ADD_FAILURE() << "the save went through";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(e.what(), "nothing is saved into the game data file " + DataPath("TorvelAdventure.db").toStdString() +
-                                ", which could not be opened for writing at start-up");
+                                ", which could not be opened for writing at start-up. " + cNotWritableRemedy);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "play/mapform.h"
 #include "play/mediaspeechplayer.h"
 #include "widgets/userprompts.h"
+#include "storage/datafault.h"
 #include "storage/datamodule.h"
 #include "world/adventure.h"
 #include "world/adventurefile.h"
@@ -91,9 +92,21 @@ void TfrmMain::CreateAdventure() {
         ShowAppMessage(QStringLiteral("Please enter your OpenAI API Key first using the options."));
         return;
     }
+    // A new adventure is stored step by step as the model builds it: with saves
+    // refused, the player would wait for a build that cannot be kept.
+    if (const QString refused = SavesRefusedReason(); !refused.isEmpty()) {
+        ShowAppMessage(FailureMessage(QStringLiteral("A new adventure cannot be made"), refused));
+        return;
+    }
     if (FSession->MyParty()->Characters().empty()) {
-        if (dmData && dmData->IsOpen())
-            dmData->DeleteParty();
+        if (dmData && dmData->IsOpen()) {
+            try {
+                dmData->DeleteParty();
+            } catch (const std::exception& e) {
+                ShowAppMessage(FailureMessage(QStringLiteral("The stored party could not be cleared"), e));
+                return;
+            }
+        }
         EditParty();
         SaveParty();
     } else {
@@ -119,6 +132,13 @@ void TfrmMain::CreateAdventure() {
 }
 
 void TfrmMain::OpenLastAdventure() {
+    // A file start-up could not open holds adventures the game cannot reach:
+    // "create one first" would send the player past them.
+    if (dmData && dmData->HasStartedUp() && !dmData->IsOpen() && !dmData->ReadFailures().empty()) {
+        ShowAppMessage(DataFileState(dmData->StartUpFault(), dmData->DatabaseFileName()) + QStringLiteral(". ") +
+                       DataFileRemedy(dmData->StartUpFault()));
+        return;
+    }
     bool any = false;
     if (dmData && dmData->IsOpen()) {
         try {
@@ -175,6 +195,12 @@ void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
     }
 }
 
+QString TfrmMain::SavesRefusedReason() const {
+    if (!dmData || !dmData->SavesRefused())
+        return QString();
+    return SaveRefusedReason(dmData->StartUpFault(), dmData->DatabaseFileName());
+}
+
 void TfrmMain::TellFailure(const QString& Text, TTellFailure When) {
     if (When == TTellFailure::Now)
         ShowAppMessage(Text);
@@ -202,6 +228,12 @@ void TfrmMain::ImportAdventure() {
         ShowAppMessage(QStringLiteral("Please build a party first."));
         return;
     }
+    // The import replaces the stored adventures, which a session whose saves
+    // are refused must keep as they are.
+    if (const QString refused = SavesRefusedReason(); !refused.isEmpty()) {
+        ShowAppMessage(FailureMessage(QStringLiteral("The adventure cannot be imported"), refused));
+        return;
+    }
     const QString fileName = UserPrompts().OpenFileName(
         this, QString(), QString(), QStringLiteral("JSON (*.JSON *.json);;Adventure (*.Adv *.adv)"));
     if (fileName.isEmpty())
@@ -211,22 +243,34 @@ void TfrmMain::ImportAdventure() {
         return;
     // The file is read and checked before anything stored goes, so a bad file
     // leaves the stored adventures as they were.
+    // The file's play (the people the party escorts, its rations) goes into
+    // the party as it is read: an import given up leaves the party as it was.
+    TPlayStateMark before = FSession->MarkPlayState();
     auto adventure = std::make_unique<TAdventure>();
     try {
         const TAdventureFile content = ReadAdventureFile(fileName);
         adventure->LoadFromJSON(content.JSON, false, true);
         adventure->SetPassword(content.Password);
     } catch (const std::exception& e) {
+        before.Restore();
         ShowAppMessage(QStringLiteral("The adventure could not be read: ") + QString::fromUtf8(e.what()));
         ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
         return;
     }
     if (!ValidateAdventure(adventure.get())) {
+        before.Restore();
         ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
         return;
     }
-    if (dmData && dmData->IsOpen())
-        dmData->DeleteAdventures();
+    if (dmData && dmData->IsOpen()) {
+        try {
+            dmData->DeleteAdventures();
+        } catch (const std::exception& e) {
+            before.Restore();
+            ShowAppMessage(FailureMessage(QStringLiteral("The stored adventures could not be deleted"), e));
+            return;
+        }
+    }
     LoadAdventure(FSession->KeepAdventure(std::move(adventure)));
 }
 

@@ -6,6 +6,7 @@
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
 #include "app/closebehindmodal.h"
+#include "app/guardedapplication.h"
 #include "app/mainform.h"
 #include "platform/coredumps.h"
 #include "play/pdfviewer.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     // Before anything reads the API key: a crash's core would hold it in the clear.
     if (!KeepOutOfCoreDumps())
         std::fprintf(stderr, "Torvel Adventures: could not keep this process out of core dumps\n");
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TorvelAdventures"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     ApplyDarkTheme(app);
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
         // manager's close reaches it behind a modal dialog.
         mainWindow->EndProgram = [] { QCoreApplication::exit(0); };
         TCloseBehindModal closeBehindModal(*mainWindow);
+        app.TellFailure = [window = mainWindow.get()](const QString& Text) { window->ShowAppMessageLater(Text); };
         mainWindow->OpenOnScreen();
         const int result = app.exec();
+        app.TellFailure = nullptr;
         closing.reset();
         mainWindow.reset();
         InstallDataModule(nullptr);

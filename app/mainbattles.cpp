@@ -100,9 +100,16 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     // start anything from it.
     HoldBackKeysUntilSeen(FWelcomeForm);
     // The chest falls with the party: the next party starts without the fallen
-    // one's gold and quest items.
-    if (dmData && dmData->IsOpen())
-        ClearParty(*dmData, *FSession->MyParty());
+    // one's gold and quest items. The party is gone from the game and the
+    // screen also when the store cannot be cleared, which is told.
+    EmptyParty(*FSession->MyParty());
+    if (dmData && dmData->IsOpen()) {
+        try {
+            ClearParty(*dmData, *FSession->MyParty());
+        } catch (const std::exception& e) {
+            TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
+        }
+    }
     FMapForm->ShowPartyCleared();
     ClearStatusBar();
 }
@@ -221,7 +228,12 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
         TfrmQuestCompleted award(this);
         award.Init();
         UserPrompts().ExecModal(award);
-        CompleteQuestNotes(slain->ID);
+        try {
+            CompleteQuestNotes(slain->ID);
+        } catch (const std::exception& e) {
+            TellFailure(FailureMessage(QStringLiteral("The quest notes could not be saved"), e),
+                        TTellFailure::AfterTheEvent);
+        }
     }
     if (!AdventureEnds) {
         if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 
 #include "ai/gamemastervoice.h"
+#include "engines/partyupkeep.h"
 #include "play/awardforms.h"
 #include "play/chathost.h"
 #include "play/mediaspeechplayer.h"
@@ -25,7 +26,7 @@ public:
     void EndBattle(bool AdventureEnds) override { Screen().EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { Screen().LoadAdventure(Adventure); }
     void UpdateParty() override { Screen().UpdateParty(); }
-    void SaveParty() override { Screen().SaveParty(); }
+    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return Screen().RemoveDeadMembers(Cause); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

@@ -71,6 +71,7 @@ public:
     bool EditorOpen() override { return FMain.ExportForm() != nullptr; }
     void SaveParty(TParty* Party) override { FMain.SavePartyInPlay(Party); }
     void StoreAdventure(TAdventure* Adventure) override { FMain.StoreAdventureInPlay(Adventure); }
+    void TellFailure(const QString& Text) override { FMain.ShowAppMessageLater(Text); }
 
 private:
     // The game state the engines read and set; the rest is the window's.

@@ -16,6 +16,7 @@
 #include "engines/battleengine.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/partyupkeep.h"
 #include "app/programsettings.h"
 #include "widgets/userprompts.h"
 #include "play/chathost.h"
@@ -83,8 +84,9 @@ QString WithTrailingSlash(const QString& Folder) {
 }
 
 // Everything start-up could not read, in one message: the file and what is
-// wrong with it first, so that the player knows which file to see to (restore
-// from a copy, make writable, free the disk), then each part with its reason.
+// wrong with it first, so that the player knows which file to see to, then
+// each part with its reason, then what the player can do about the file
+// (restore it from a copy, make it writable, free the disk).
 // The program never repairs or reseeds such a file itself, and saves nothing
 // into it in this session.
 QString StartUpFailureMessage(const TdmData& Data) {
@@ -93,6 +95,7 @@ QString StartUpFailureMessage(const TdmData& Data) {
                                      "the file this session, so that what it holds is not written over:")};
     for (const TdmData::TReadFailure& failure : Data.ReadFailures())
         lines << FailureMessage(failure.What, failure.Reason);
+    lines << DataFileRemedy(Data.StartUpFault());
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -130,7 +133,7 @@ public:
     void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { FMain.LoadAdventure(Adventure); }
     void UpdateParty() override { FMain.UpdateParty(); }
-    void SaveParty() override { FMain.SavePartyInPlay(FMain.MyParty()); }
+    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return FMain.Session().RemoveDeadMembers(Cause); }
 
 private:
     TfrmMain& FMain;
@@ -208,9 +211,9 @@ void TfrmMain::FormCreate() {
     // 3. The welcome page on the play screen.
     FWelcomeForm = new TfrmWelcome(FMapForm);
     FMapForm->HostPage(FWelcomeForm);
-    connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, &TfrmMain::CreateAdventure);
-    connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, &TfrmMain::OpenLastAdventure);
-    connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, &TfrmMain::ShowConfiguration);
+    connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, Guarded(&TfrmMain::CreateAdventure));
+    connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, Guarded(&TfrmMain::OpenLastAdventure));
+    connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, Guarded(&TfrmMain::ShowConfiguration));
 
     // 4. The settings file.
     FIniFile = std::make_unique<TIniFile>(FAppFolder + cSettingsFileName);
@@ -309,6 +312,7 @@ void TfrmMain::Init() {
     // The catalogues are loaded by now, so the members' equipment resolves.
     if (dmData->IsOpen())
         dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
+    dmData->EndStartUp();
     if (!dmData->ReadFailures().empty())
         FStartUpMessages << StartUpFailureMessage(*dmData);
     FSession->UpdatePartyLevel();
@@ -389,6 +393,17 @@ void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 
 void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
 
+void TfrmMain::RunCommand(const std::function<void()>& Command) {
+    // Each command tells what it cannot do where it knows how to leave the game
+    // consistent; what none foresaw is told here rather than thrown into the
+    // event loop, which would end the program.
+    try {
+        Command();
+    } catch (const std::exception& e) {
+        ShowAppMessage(QString::fromUtf8(e.what()));
+    }
+}
+
 void TfrmMain::ShowAppMessageLater(const QString& AString) {
     // Two members who die in one blow fail to be stored twice alike: one box.
     if (FMessagesToShow.contains(AString))
@@ -398,7 +413,12 @@ void TfrmMain::ShowAppMessageLater(const QString& AString) {
         this,
         [this, AString] {
             FMessagesToShow.removeOne(AString);
+            // Told in the middle of play, the box comes up while the player
+            // is still pressing the keys of a battle or a walk: those must not
+            // close it unread.
+            HoldBackKeysForTheNextWindow(true);
             ShowAppMessage(AString);
+            HoldBackKeysForTheNextWindow(false);
         },
         Qt::QueuedConnection);
 }
@@ -504,18 +524,10 @@ QLabel* TfrmMain::StatusPanel(int Index) const { return FStatusPanels.value(Inde
 void TfrmMain::BuildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    // Every command is one user operation: what fails is reported, never thrown
-    // out of the slot.
     auto command = [this](QMenu* menu, const QString& caption, const char* name, std::function<void()> run) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, run] {
-            try {
-                run();
-            } catch (const std::exception& e) {
-                ShowAppMessage(QString::fromUtf8(e.what()));
-            }
-        });
+        connect(action, &QAction::triggered, this, [this, run] { RunCommand(run); });
         return action;
     };
     command(file, QStringLiteral("Save"), "actSave", [this] { FileSave(); });
@@ -526,28 +538,22 @@ void TfrmMain::BuildMenus() {
     command(file, QStringLiteral("Edit Adventure"), "actEditAdventure", [this] { EditAdventure(false); });
     command(file, QStringLiteral("Edit Location"), "actEditLocation", [this] { EditAdventure(true); });
     file->addSeparator();
-    QAction* editParty = file->addAction(QStringLiteral("Edit Party"));
-    editParty->setObjectName(QStringLiteral("actEditParty"));
-    connect(editParty, &QAction::triggered, this, &TfrmMain::EditPartyCommand);
+    command(file, QStringLiteral("Edit Party"), "actEditParty", [this] { EditPartyCommand(); });
 
     QMenu* inventory = bar->addMenu(QStringLiteral("Inventory"));
     const std::pair<const char*, void (TfrmMain::*)()> inventoryCommands[] = {
         {"Transfer Inventory", &TfrmMain::TransferInventory},
         {"Apply Adventure Points", &TfrmMain::ApplyAdventurePoints},
         {"Give  / Take Away Gold", &TfrmMain::GiveTakeAwayGold}};
-    for (const auto& [caption, command] : inventoryCommands)
-        connect(inventory->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, command);
+    for (const auto& [caption, handler] : inventoryCommands)
+        connect(inventory->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, Guarded(handler));
     inventory->actions().back()->setToolTip(QStringLiteral("Give or Remove  Gold"));
 
     QMenu* system = bar->addMenu(QStringLiteral("System"));
-    QAction* validate = system->addAction(QStringLiteral("Validate Chat"));
-    validate->setObjectName(QStringLiteral("actValidateChat"));
-    connect(validate, &QAction::triggered, this, &TfrmMain::ValidateChat);
+    command(system, QStringLiteral("Validate Chat"), "actValidateChat", [this] { ValidateChat(); });
     command(system, QStringLiteral("Check for Errors"), "actCheckForErrors", [this] { CheckForErrors(); });
     command(system, QStringLiteral("Campaign Details"), "actCampaignDetails", [this] { ReviewCampaign(); });
-    QAction* saveLayout = system->addAction(QStringLiteral("Save Layout"));
-    saveLayout->setObjectName(QStringLiteral("actSaveLayout"));
-    connect(saveLayout, &QAction::triggered, this, &TfrmMain::SaveLayout);
+    command(system, QStringLiteral("Save Layout"), "actSaveLayout", [this] { SaveLayout(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     using TPanel = TfrmMapForm::TPanel;
@@ -566,9 +572,7 @@ void TfrmMain::BuildMenus() {
             [this] { OpenBook(QStringLiteral("Book of Play")); });
     command(help, QStringLiteral("Book of Lore"), "actBookOfLore",
             [this] { OpenBook(QStringLiteral("Book of Lore")); });
-    QAction* gameMaster = help->addAction(QStringLiteral("Game Master"));
-    gameMaster->setObjectName(QStringLiteral("actGameMaster"));
-    connect(gameMaster, &QAction::triggered, this, &TfrmMain::ShowGuide);
+    command(help, QStringLiteral("Game Master"), "actGameMaster", [this] { ShowGuide(); });
 }
 
 void TfrmMain::BuildNavigationBar() {
@@ -588,7 +592,7 @@ void TfrmMain::BuildNavigationBar() {
         QAction* action = nbMain->addAction(caption);
         action->setToolTip(hint);
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
         links << action;
     };
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {

@@ -113,6 +113,13 @@ public:
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
+    // Runs one command of the player's (a menu item, a button): a failure it
+    // raises is told and the game goes on.
+    void RunCommand(const std::function<void()>& Command);
+    // A slot that runs Handler as a command.
+    auto Guarded(void (TfrmMain::*Handler)()) {
+        return [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); };
+    }
     // The message once the event being handled has returned, so that no modal
     // box runs inside an engine's key handling; a text already waiting is not
     // queued again.
@@ -177,6 +184,10 @@ public:
     bool IsKeyGuarded(const QObject* Receiver) const;
     // A widget was painted: when it is the awaited screen, it has been seen.
     void NoteScreenPainted(const QObject* Painted);
+    // A widget was shown: while Hold is set (HoldBackKeysForTheNextWindow), the
+    // first window to appear takes keys only once it was seen, as a battle does.
+    void NoteWindowShown(QWidget* Shown);
+    void HoldBackKeysForTheNextWindow(bool Hold);
     // True while keys go to an engine or the editor (their releases are swallowed).
     bool KeysGoToGame() const;
     void StartConversation(TBaseCharacter* ABaseCharacter, const QString& AStartingMessage);
@@ -258,6 +269,9 @@ private:
     // has started up; a failure is told to the player.
     void StoreParty(TParty* AParty, TTellFailure When);
     void TellFailure(const QString& Text, TTellFailure When);
+    // Why nothing can be saved this session (start-up could not read the game
+    // data file); empty while saves go through.
+    QString SavesRefusedReason() const;
     // Menu commands and steps only the window itself takes.
     // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
     void ImportAdventure();
@@ -304,6 +318,7 @@ private:
     QStringList FStartUpMessages;
     TQueuedKeyGate FKeyGate;
     QPointer<QWidget> FKeyGuardedScreen;
+    bool FHoldBackKeysForNextWindow = false;
     TfrmMapForm* FMapForm = nullptr;
     TfrmChat* FChatForm = nullptr;
     std::unique_ptr<TIniFile> FIniFile;

@@ -7,7 +7,6 @@
 #include "play/chatform.h"
 #include "play/chathost.h"
 
-#include "ai/gamemastervoice.h"
 #include "ai/gmeventmanager.h"
 #include "engines/battleengine.h"
 #include "engines/battlestart.h"
@@ -54,6 +53,11 @@ protected:
             FMain.NoteScreenPainted(Watched);
             return false;
         }
+        if (type == QEvent::Show) {
+            if (Watched->isWidgetType())
+                FMain.NoteWindowShown(static_cast<QWidget*>(Watched));
+            return false;
+        }
         // The window's own delivery of a key comes again for the widget with
         // the focus: keys are judged there.
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !Watched->isWidgetType())
@@ -72,7 +76,9 @@ protected:
             if (code != 0)
                 FMain.FormKeyUp(code);
         } catch (const std::exception& e) {
-            qWarning() << "Key release:" << e.what();
+            // The key's own steps tell what they cannot do; this is what none
+            // of them foresaw, told all the same once the key is handled.
+            FMain.ShowAppMessageLater(QString::fromUtf8(e.what()));
         }
         return true;
     }
@@ -101,6 +107,15 @@ void TfrmMain::HoldBackKeysUntilSeen(QWidget* Screen) {
     FKeyGate.Close();
     // A screen drawn before the gate closed is painted once more, so its draw is seen.
     Screen->update();
+}
+
+void TfrmMain::HoldBackKeysForTheNextWindow(bool Hold) { FHoldBackKeysForNextWindow = Hold; }
+
+void TfrmMain::NoteWindowShown(QWidget* Shown) {
+    if (!FHoldBackKeysForNextWindow || !Shown->isWindow())
+        return;
+    FHoldBackKeysForNextWindow = false;
+    HoldBackKeysUntilSeen(Shown);
 }
 
 bool TfrmMain::IsKeyGuarded(const QObject* Receiver) const {
@@ -229,11 +244,7 @@ void TfrmMain::EnterLocation() {
 }
 
 void TfrmMain::NarrateFirstVisit(TLocation* Location, const QString& Text) {
-    if (Location->Described || TGameMasterVoice::IsSilent(FSession->Options().GMVoice) || !FSession->GameMasterVoice())
-        return;
-    FSession->GameMasterVoice()->SpeakAsDungeonMaster(Text,
-                                                      TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice});
-    Location->Described = true;
+    FSession->NarrateFirstVisit(*Location, Text);
 }
 
 void TfrmMain::ReturnToWilderness() {

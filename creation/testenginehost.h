@@ -6,6 +6,9 @@
 // hand-over; only status texts reach the window.
 #include "engines/enginehost.h"
 #include "widgets/labelgamescreen.h"
+#include "widgets/userprompts.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -58,6 +61,12 @@ public:
     bool EditorOpen() override { return InEditor; }
     void SaveParty(TParty*) override {}
     void StoreAdventure(TAdventure*) override {}
+    // The test windows' engines have no game to keep consistent; what fails
+    // is told as an editor's command tells it, after the tick.
+    void TellFailure(const QString& Text) override {
+        QMetaObject::invokeMethod(
+            qApp, [Text] { UserPrompts().ShowMessage(nullptr, Text); }, Qt::QueuedConnection);
+    }
     void CastSpellOnTargetMonster(TBaseCharacter*, TMonster*) override {}
 
 private:

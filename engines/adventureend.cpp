@@ -49,11 +49,16 @@ QString SlayQuestMonster(TQuestItem& Quest, const QString& MonsterTitle) {
 void CompleteQuestNotes(int QuestID) {
     if (!dmData || !dmData->IsOpen())
         return;
+    std::vector<TQuestNoteItem*> completed;
     for (TQuestNoteItem* note : dmData->QuestNotes())
         if (note->QuestID == QuestID) {
             note->Completed = true;
-            dmData->SaveQuestNotes(note);
+            completed.push_back(note);
         }
+    // Every note is done before the first is stored: a store that fails leaves
+    // none of them open on the screen.
+    for (TQuestNoteItem* note : completed)
+        dmData->SaveQuestNotes(note);
 }
 
 QString VictorySpeech(const QString& MonsterTitle, const TLocation* NextLocation, const TAdventure& Adventure,

@@ -21,7 +21,9 @@ TQuestItem* QuestOfSlainMonster(const TAdventure& Adventure, int MainMonsterID);
 // The monster Quest asked to defeat has fallen: a slay quest is completed. What
 // the log says (the quest's new knowledge follows the title).
 QString SlayQuestMonster(TQuestItem& Quest, const QString& MonsterTitle);
-// Marks the open notes of the quest completed (when the data module is open).
+// Marks the open notes of the quest completed and stores them (when the data
+// module is open). Raises when a note cannot be stored; every note of the
+// quest is marked all the same.
 void CompleteQuestNotes(int QuestID);
 
 // What the game master tells of a won battle. Status is the party's battle

@@ -85,13 +85,7 @@ TBattleEngine::TBattleEngine(TEngineHost* Host, TGameScreen* Screen)
     : GameScreen(Screen), ModelTimeout(TAiAgent::cChatTimeout), FHost(Host),
       FMonsterParty(std::make_unique<TMonsterParty>()) {
     FGameTimer.setInterval(cTickMs);
-    QObject::connect(&FGameTimer, &QTimer::timeout, [this] {
-        try {
-            BattleTimerTick();
-        } catch (...) {
-            // A tick must not take the event loop down; the next tick tries again.
-        }
-    });
+    QObject::connect(&FGameTimer, &QTimer::timeout, [this] { FTickGuard.Run(FHost, [this] { BattleTimerTick(); }); });
 }
 
 TBattleEngine::~TBattleEngine() {

@@ -6,6 +6,7 @@
 // engine never changes its owner's mode itself: it ends a battle through the host.
 //
 // Everything runs on the UI thread; only the model's round is fetched on a worker.
+#include "engines/tickguard.h"
 #include "engines/battlethread.h"
 #include "engines/playengine.h"
 #include "engines/transparentpng.h"
@@ -153,6 +154,7 @@ private:
     TBaseCharacter* NearestMember(const TMonster* Monster, bool FirstAsDefault) const;
 
     TEngineHost* FHost;
+    TTickGuard FTickGuard;
     QTimer FGameTimer;
     bool FLastMoveRespect = false;
     std::unique_ptr<TMonsterParty> FMonsterParty;

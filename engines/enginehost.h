@@ -92,6 +92,10 @@ public:
     // engine calls it after it has moved places apart on the map. Never throws,
     // as SaveParty.
     virtual void StoreAdventure(TAdventure* Adventure) = 0;
+    // A failure of an engine's step that nothing else handled (a timer tick's):
+    // told to the player once the event being handled has returned; the engine
+    // goes on.
+    virtual void TellFailure(const QString& Text) = 0;
 
     // --- Battle --------------------------------------------------------------
     // The play screen's cast in battle: Character casts its selected spell at Target

@@ -108,7 +108,8 @@ QString Directions(int X, int Y, QPoint Player) {
 TIndoorEngine::TIndoorEngine(TEngineHost& Host)
     : FHost(Host), GameTimer(std::make_unique<QTimer>()), FBuilder(MainMap, Host) {
     GameTimer->setInterval(250);
-    QObject::connect(GameTimer.get(), &QTimer::timeout, GameTimer.get(), [this] { GameTimerTick(); });
+    QObject::connect(GameTimer.get(), &QTimer::timeout, GameTimer.get(),
+                     [this] { FTickGuard.Run(&FHost, [this] { GameTimerTick(); }); });
 }
 
 TIndoorEngine::~TIndoorEngine() = default;

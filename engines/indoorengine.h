@@ -5,6 +5,7 @@
 // moves the hostile monsters of dungeons and hands every change of game mode to
 // its host. Tools (the adventure editor, the test window) run it in test mode:
 // everything visible and walkable, nothing leaves the place.
+#include "engines/tickguard.h"
 #include "engines/indoorbuilder.h"
 #include "engines/playengine.h"
 #include "engines/transparentpng.h"
@@ -146,6 +147,7 @@ private:
     const TTilePictures* Sprites() const;
 
     TEngineHost& FHost;
+    TTickGuard FTickGuard;
     std::unique_ptr<QTimer> GameTimer;
     TIndoorBuilder FBuilder;
     bool FInDungeon = false;

@@ -18,15 +18,7 @@ using namespace OutDoorEngine;
 
 TOutDoorEngine::TOutDoorEngine(TEngineHost& Host) : FHost(Host) {
     FTimer.setInterval(100);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-        // A fault in one frame must not leave the event loop's slot; the next tick
-        // tries again.
-        try {
-            GameTimerTimer();
-        } catch (const std::exception& Error) {
-            qWarning("Wilderness tick failed: %s", Error.what());
-        }
-    });
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { FTickGuard.Run(&FHost, [this] { GameTimerTimer(); }); });
 }
 
 TOutDoorEngine::~TOutDoorEngine() { *FAlive = false; }

@@ -5,6 +5,7 @@
 // and starting a battle to its owner by posted window messages; it never switches
 // the screen itself. Owners that are editing tools run it in test mode, which shows
 // the whole map and leaves the rules of play out.
+#include "engines/tickguard.h"
 #include "engines/outdoorsight.h"
 #include "engines/playengine.h"
 #include "engines/transparentpng.h"
@@ -171,6 +172,7 @@ private:
     const TTilePictures& Pictures() const;
 
     TEngineHost& FHost;
+    TTickGuard FTickGuard;
     QTimer FTimer;
     QImage FFrame;
     bool FPaused = false;

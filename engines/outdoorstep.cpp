@@ -44,6 +44,11 @@ void TOutDoorEngine::ProcessMove(int DX, int DY) {
             FHost.UpdateParty();
         }
     }
+    // The last member fell of poison or hunger: the defeat page has taken the
+    // screen and cleared the status bar, and a lost party takes no step.
+    const auto lost = [party] { return party && party->Characters().empty(); };
+    if (lost())
+        return;
     if (FRoundCount >= 15) {
         FHost.UpdatePartyStatus(!FInTestMode);
         FRoundCount = 0;
@@ -53,6 +58,8 @@ void TOutDoorEngine::ProcessMove(int DX, int DY) {
     } else if (!FInTestMode) {
         FHost.SetStatusText(2, "Meal in " + QString::number(15 - FRoundCount) + " moves.");
     }
+    if (lost())
+        return;
 
     const QPoint old = PlayerPos;
     FDX = DX;

@@ -6,6 +6,7 @@
 #include "engines/enginehost.h"
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
+#include "engines/partydeaths.h"
 #include "engines/partyupkeep.h"
 #include "engines/placeuse.h"
 #include "platform/soundplayer.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -81,7 +83,7 @@ TLocation* StoredPlace(const TAdventure& Adventure) {
 
 TPlaySession::TPlaySession(TEngineHost& Host, const QString& SoundsFolder, std::unique_ptr<TSoundPlayer> Player)
     : FSoundsFolder(SoundsFolder), FSoundPlayer(Player ? std::move(Player) : std::make_unique<TSilentSoundPlayer>()),
-      FMyParty(std::make_unique<TParty>()), FMyDroppedOffParty(std::make_unique<TParty>()) {
+      FMyParty(std::make_unique<TParty>()), FMyDroppedOffParty(std::make_unique<TParty>()), FHost(Host) {
     FGameEvents = std::make_unique<TGMEventManager>();
     FOutDoorEngine = std::make_unique<TOutDoorEngine>(Host);
     FIndoorEngine = std::make_unique<TIndoorEngine>(Host);
@@ -122,8 +124,18 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
         return QString();
     FNextLocation = nullptr;
     FDefeatReported = false;
-    if (!Adventure->AdventureJSON.isEmpty())
-        Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
+    // The stored text also carries the party's play, read into the party as it
+    // goes: a text cut short or garbled, or an adventure refused below, leaves
+    // the party as it was.
+    TPlayStateMark before = MarkPlayState();
+    if (!Adventure->AdventureJSON.isEmpty()) {
+        try {
+            Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
+        } catch (const std::exception& Error) {
+            before.Restore();
+            return QStringLiteral("The last adventure could not be read: ") + QString::fromUtf8(Error.what());
+        }
+    }
     FActiveAdventure = Adventure;
     for (const auto& location : Adventure->Locations) {
         if (location->XPos == -1)
@@ -139,10 +151,14 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
         refusal = QStringLiteral("All party members are deceased.  Please build a party first.");
     else if (Adventure->Completed)
         refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
         FActiveAdventure = nullptr;
+        before.Restore();
+    }
     return refusal;
 }
+
+TPlayStateMark TPlaySession::MarkPlayState() { return TPlayStateMark(*FMyParty, FGameEvents.get()); }
 
 void TPlaySession::StartOpenAdventure(TGameScreen* Screen) {
     if (!FActiveAdventure)
@@ -198,8 +214,7 @@ void TPlaySession::StartInStoredPlace(TAdventure& Adventure, TGameScreen* Screen
 }
 
 bool TPlaySession::TakeOpeningNarration() {
-    if (!FActiveAdventure || FMapMode != mmOutDoor || FActiveAdventure->Described ||
-        TGameMasterVoice::IsSilent(FOptions.GMVoice))
+    if (!FActiveAdventure || FMapMode != mmOutDoor || !FirstTelling(FActiveAdventure->Described))
         return false;
     FActiveAdventure->Described = true;
     return true;
@@ -292,3 +307,19 @@ bool TPlaySession::PlaySoundItem(const QString& ASound, bool Loop) {
 }
 
 void TPlaySession::sndTimerTimer() { PlaySoundItem(FLastPlayLoop, true); }
+
+TFallenMembers TPlaySession::RemoveDeadMembers(const QString& Cause) {
+    return BuryTheDead(*FMyParty, Cause, FGameEvents.get(), [this] { FHost.SaveParty(FMyParty.get()); });
+}
+
+bool TPlaySession::NarrateFirstVisit(TLocation& Place, const QString& Text) {
+    if (!FGameMasterVoice || !FirstTelling(Place.Described))
+        return false;
+    FGameMasterVoice->SpeakAsDungeonMaster(Text, TNPC{QStringLiteral("Game Master"), FOptions.GMVoice});
+    Place.Described = true;
+    return true;
+}
+
+bool TPlaySession::FirstTelling(bool Described) const {
+    return !Described && !TGameMasterVoice::IsSilent(FOptions.GMVoice);
+}

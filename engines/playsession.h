@@ -7,6 +7,7 @@
 // operations below, each named after the step of play it is.
 //
 // Every call runs on the UI thread.
+#include "engines/playstatemark.h"
 #include "engines/playengine.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ class TOutDoorEngine;
 class TParty;
 class TSoundPlayer;
 class TSpellItem;
+struct TFallenMembers;
 struct TShrinePrayer;
 
 // The options the play reads, as the settings and the configuration page give them.
@@ -72,9 +74,12 @@ public:
     // --- The adventure -------------------------------------------------------
     // Makes Adventure the open one (its stored JSON read, places without a
     // position put at 2, 2, no place entered, no defeat told) unless the party
-    // cannot play it: then nothing is open and the text says why. Empty when it
-    // opened; a nil adventure changes nothing.
+    // cannot play it or its stored JSON cannot be read: then nothing is open
+    // and the text says why. Empty when it opened; a nil adventure changes
+    // nothing.
     QString OpenAdventure(TAdventure* Adventure);
+    // A mark of the party's play before an adventure's JSON is read into it.
+    TPlayStateMark MarkPlayState();
     // Puts Adventure in play as it stands, neither read nor checked (nullptr:
     // none is open any more).
     void PlayAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }
@@ -166,12 +171,32 @@ public:
     // Disabled until an effect interrupts a loop; fires once a second.
     const QTimer& sndTimer() const { return *FSndTimer; }
 
+    // --- Deaths and first visits -----------------------------------------------
+    // The party's members with no hit points left die of Cause (what follows
+    // their title in the deed, " has perished by poison." or by starvation):
+    // BuryTheDead (engines/partydeaths.h), the party stored through the host.
+    TFallenMembers RemoveDeadMembers(const QString& Cause);
+    // The shared voice tells Text at the first visit of Place, once: not while
+    // the voice setting is "None" or no voice is made yet, so the first visit
+    // made with a voice is told. Place counts as described only once told; true
+    // then.
+    bool NarrateFirstVisit(TLocation& Place, const QString& Text);
+
 private:
     void StartInWilderness(TAdventure& Adventure, TGameScreen* Screen);
     void StartInStoredPlace(TAdventure& Adventure, TGameScreen* Screen);
+    // Something the voice tells once (an opening, a place) is told now: it never
+    // was, and the voice setting is not "None".
+    bool FirstTelling(bool Described) const;
 
     // The engines, the adventure and the voice refer to the party and the sound
-    // output: declared first, they go first.
+    // output, which are declared first so that they go last.
+    QString FSoundsFolder;
+    std::unique_ptr<TSoundPlayer> FSoundPlayer;
+    std::unique_ptr<TParty> FMyParty;
+    std::unique_ptr<TParty> FMyDroppedOffParty;
+    // Stores the party when members die.
+    TEngineHost& FHost;
     int FPartyLevel = 0;
     TAdventure* FActiveAdventure = nullptr;
     std::unique_ptr<TAdventure> FKeptAdventure;
@@ -187,8 +212,4 @@ private:
     std::unique_ptr<TGameMasterVoice> FGameMasterVoice;
     QString FLastPlayLoop;
     std::unique_ptr<QTimer> FSndTimer;
-    QString FSoundsFolder;
-    std::unique_ptr<TSoundPlayer> FSoundPlayer;
-    std::unique_ptr<TParty> FMyParty;
-    std::unique_ptr<TParty> FMyDroppedOffParty;
 };

@@ -36,7 +36,7 @@ void Delivered(const TQuestScene& Scene, TQuestItem& Quest, const QString& Title
     const QString knowledge = Quest.NewCampaingKnowledge;
     if (!knowledge.isEmpty())
         Scene.Character->CampaignKnowledge += QLatin1Char(' ') + WithThe(Title) + How + knowledge;
-    Outcome.CompletedNotes = CompleteQuest(Scene, Quest);
+    Outcome.CompletedNotes = CompleteQuest(Scene, Quest, &Outcome.StoreFailure);
     Outcome.Answer = WithThe(Title) + QStringLiteral(" has been delivered!");
     if (!knowledge.isEmpty())
         Outcome.Answer += QLatin1Char(' ') + knowledge;
@@ -53,15 +53,27 @@ void Rewarded(const TQuestScene& Scene, TQuestItem& Quest, THandOverOutcome& Out
     Outcome.KnowledgePrompt = KnowledgeUpdatePrompt(Scene.Adventure, Quest, Scene.Character);
     Outcome.RefreshQuestNotes = true;
 }
-// The party's note of a quest the character gives, stored.
-TQuestNoteItem* AddQuestNote(const TQuestItem& Quest, const TBaseCharacter& Giver) {
+// Stores a note as it is now. A note that cannot be stored stays in the game
+// as it is: the quest is granted or done all the same, and the first failure
+// goes to Failure for the player to be told.
+void StoreQuestNote(TQuestNoteItem* Note, QString& Failure) {
+    try {
+        dmData->SaveQuestNotes(Note);
+    } catch (const std::exception& Error) {
+        if (Failure.isEmpty())
+            Failure = QStringLiteral("The quest notes could not be saved: ") + QString::fromUtf8(Error.what());
+    }
+}
+// The party's note of a quest the character gives, kept and stored.
+TQuestNoteItem* AddQuestNote(const TQuestItem& Quest, const TBaseCharacter& Giver, QString& Failure) {
     auto note = std::make_unique<TQuestNoteItem>();
     note->Title = Quest.Narrative;
     note->QuestID = Quest.ID;
     note->IsMainQuest = Quest.EndsGame;
     note->Notes = QStringLiteral("For ") + Giver.Title;
-    dmData->SaveQuestNotes(note.get());
-    return dmData->AddQuestNote(std::move(note));
+    TQuestNoteItem* kept = dmData->AddQuestNote(std::move(note));
+    StoreQuestNote(kept, Failure);
+    return kept;
 }
 } // namespace
 
@@ -121,7 +133,8 @@ void PrepareTestConversation(TBaseCharacter& Character) {
     Character.OnReceiveInventory(map, nullptr);
 }
 
-QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
+QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character, QString* StoreFailure) {
+    QString failure;
     QStringList titles;
     if (!Adventure || !Character || !dmData)
         return titles;
@@ -135,7 +148,7 @@ QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
             granted = granted || note->QuestID == quest->ID;
         if (granted)
             continue;
-        TQuestNoteItem* kept = AddQuestNote(*quest, *Character);
+        TQuestNoteItem* kept = AddQuestNote(*quest, *Character, failure);
         if (quest->QuestType == qtInformation) {
             kept->Notes = cSelfNote;
             if (TBaseCharacter* informed = Adventure->GetCharacterByID(quest->GiveNewInfoToID))
@@ -144,10 +157,13 @@ QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character) {
         }
         titles << quest->Narrative;
     }
+    if (StoreFailure)
+        *StoreFailure = failure;
     return titles;
 }
 
-std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest) {
+std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest, QString* StoreFailure) {
+    QString failure;
     std::vector<TQuestNoteItem*> completed;
     if (dmData) {
         std::vector<TQuestNoteItem*> notes;
@@ -159,10 +175,10 @@ std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem&
         // note it never had is written now, so the quest is celebrated, shown
         // done and not granted again.
         if (notes.empty() && Scene.Character && dmData->IsOpen())
-            notes.push_back(AddQuestNote(Quest, *Scene.Character));
+            notes.push_back(AddQuestNote(Quest, *Scene.Character, failure));
         for (TQuestNoteItem* note : notes) {
             note->Completed = true;
-            dmData->SaveQuestNotes(note);
+            StoreQuestNote(note, failure);
             if (Scene.Events) {
                 TGMAdventureAction& deed = Scene.Events->AddAction(atNPCCompletedQuest, Quest.NewCampaingKnowledge);
                 deed.NPCID = Scene.Character ? Scene.Character->ID : -1;
@@ -178,6 +194,8 @@ std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem&
         for (TBaseCharacter* member : Scene.Party->Characters())
             if (IsAlive(member->HitPoints))
                 ++member->AdventurePoints;
+    if (StoreFailure)
+        *StoreFailure = failure;
     return completed;
 }
 

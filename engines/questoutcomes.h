@@ -45,6 +45,9 @@ struct THandOverOutcome {
     bool PartyChanged = false;
     // The quest ends the adventure.
     bool EndsAdventure = false;
+    // What of the quest's notes could not be stored, for the player to be told;
+    // the hand-over itself stands.
+    QString StoreFailure;
 };
 
 // Quest items and provisions are what quests are about: the only items handed
@@ -82,12 +85,16 @@ void PrepareTestConversation(TBaseCharacter& Character);
 
 // Grants every quest of Character not granted yet (a note for each, in the data
 // module); information quests pass their knowledge on at once. Their titles.
-QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character);
+// A note that cannot be stored is kept all the same, and StoreFailure (when
+// given) says why, for the player to be told; empty when all were stored.
+QStringList GrantQuests(TAdventure* Adventure, TBaseCharacter* Character, QString* StoreFailure = nullptr);
 
 // Completes Quest: every note of it is marked completed (a quest never granted
 // gets its note now) and its deed recorded, and each living member of the party
-// earns an adventure point. The notes completed.
-std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest);
+// earns an adventure point. The notes completed. Notes that cannot be stored
+// are completed all the same, and StoreFailure (when given) says why.
+std::vector<TQuestNoteItem*> CompleteQuest(const TQuestScene& Scene, TQuestItem& Quest,
+                                           QString* StoreFailure = nullptr);
 
 // Moves the quest's reward into the party chest and tells the character; the
 // text to append to the answer (empty when there is no reward).

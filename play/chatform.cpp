@@ -536,7 +536,13 @@ QString TfrmChat::fxExitConversation(const QString&) {
     return QStringLiteral("This conversation is over.");
 }
 
-QStringList TfrmChat::GrantQuests() { return ::GrantQuests(FHost.ActiveAdventure(), FCharacter); }
+QStringList TfrmChat::GrantQuests() {
+    QString failure;
+    const QStringList titles = ::GrantQuests(FHost.ActiveAdventure(), FCharacter, &failure);
+    if (!failure.isEmpty())
+        FHost.ShowAppMessage(failure);
+    return titles;
+}
 
 void TfrmChat::btnQuestsClick() {
     QStringList titles;
@@ -623,6 +629,8 @@ TQuestScene TfrmChat::Scene() const {
 void TfrmChat::ShowHandOver(const THandOverOutcome& Outcome) {
     if (Outcome.Answer.isEmpty())
         return; // nothing was handed over
+    if (!Outcome.StoreFailure.isEmpty())
+        FHost.ShowAppMessage(Outcome.StoreFailure);
     for (const TQuestNoteItem* note : Outcome.CompletedNotes)
         FHost.ShowQuestCompleted(*note);
     SetAnswer(Outcome.Answer);

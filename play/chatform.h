@@ -142,7 +142,8 @@ private:
     // The general item of Chest the player picks in the claim window; nullptr when
     // none was picked.
     TInventoryItem* PickItemFrom(TContainerOfInventory* Chest);
-    // Grants every quest of the character not granted yet; their titles.
+    // Grants every quest of the character not granted yet; their titles. A note
+    // that could not be stored is told.
     QStringList GrantQuests();
     QString GetQuestTitles() const;
     void GiveItemToNpc();

@@ -418,13 +418,9 @@ void TfrmMapForm::ShowPartyCleared() {
 }
 
 bool TfrmMapForm::RemoveDeadMembers(const QString& Cause) {
-    TParty* party = Party();
-    if (!party)
+    if (!Party())
         return false;
-    // Stored while the dead are still members, so their rows say they died.
-    if (RecordDeathsAndDumpBelongings(*party, Cause, FHost->GameEvents()))
-        FHost->SaveParty();
-    return Forget(::RemoveDeadMembers(*party));
+    return Forget(FHost->RemoveDeadMembers(Cause));
 }
 
 bool TfrmMapForm::Forget(const TFallenMembers& Fallen) {

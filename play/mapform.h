@@ -160,9 +160,8 @@ private:
     void AddSpellProperties(TSpellItem* ASelectedSpell);
     void cmbCharacterPropertiesChange(const QString& Text);
     void DoSpellSelected();
-    // Takes the members without hit points out of the party, after their deaths
-    // are recorded (Cause follows the title), their belongings put in the chest
-    // and the party stored with them. True when nobody is left.
+    // The members without hit points die of Cause (the host's RemoveDeadMembers)
+    // and the sheet lets go of them. True when nobody is left.
     bool RemoveDeadMembers(const QString& Cause);
     void Starve(int Damage);
     // The sheet lets go of a member who fell; true when nobody is left.

@@ -1,8 +1,8 @@
 #pragma once
 // What the play screen and its dialogs (transfer, shop) need of the window that
 // owns them: the game's state, the engines they hand casts and the rest picture
-// to, the party sheet, the status bar and the defeat. The main window
-// implements it; tests use a fake.
+// to, the party sheet, the status bar, the death of members and the defeat. The
+// main window implements it; tests use a fake.
 #include "engines/playengine.h"
 
 #include <QString>
@@ -11,6 +11,7 @@ class TAdventure;
 class TGMEventManager;
 class TLocation;
 class TParty;
+struct TFallenMembers;
 
 class TPlayScreenHost {
 public:
@@ -35,8 +36,10 @@ public:
     virtual void LoadAdventure(TAdventure* Adventure) = 0;
     // The party sheet drawn again after a dialog changed the party.
     virtual void UpdateParty() {}
-    // Stores the player's party with its members left behind (a member died).
-    // Never throws: a failure is told to the player once the event being
+    // The player's party loses its members with no hit points left, who die of
+    // Cause (what follows their title in the deed): the play session's
+    // RemoveDeadMembers, the party stored once with the dead still in it. Never
+    // throws: a failure to store is told to the player once the event being
     // handled has returned.
-    virtual void SaveParty() = 0;
+    virtual TFallenMembers RemoveDeadMembers(const QString& Cause) = 0;
 };

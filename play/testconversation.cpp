@@ -1,6 +1,7 @@
 #include "play/testconversation.h"
 
 #include "ai/gamemastervoice.h"
+#include "engines/partyupkeep.h"
 
 #include "play/chatform.h"
 #include "play/chathost.h"
@@ -32,7 +33,7 @@ public:
     void EndBattle(bool) override {}
     void LoadAdventure(TAdventure*) override {}
     void UpdateParty() override { FMain.UpdateParty(); }
-    void SaveParty() override { FMain.SaveParty(); }
+    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return FMain.RemoveDeadMembers(Cause); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

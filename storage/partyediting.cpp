@@ -29,9 +29,13 @@ void DeletePartyMember(TdmData& AData, TParty& AParty, TBaseCharacter* AMember) 
     AData.LoadParty(&AParty);
 }
 
-void ClearParty(TdmData& AData, TParty& AParty) {
-    AData.DeleteParty();
+void EmptyParty(TParty& AParty) {
     AParty.Clear();
     EmptyChest(AParty);
+}
+
+void ClearParty(TdmData& AData, TParty& AParty) {
+    EmptyParty(AParty);
+    AData.DeleteParty();
     AData.SaveParty(&AParty);
 }

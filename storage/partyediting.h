@@ -12,6 +12,9 @@ class TParty;
 // object of AParty is replaced.
 void DeletePartyMember(TdmData& AData, TParty& AParty, TBaseCharacter* AMember);
 
-// Deletes every stored member and item and empties the party and its chest,
-// gold included.
+// Empties the party and its chest, gold included, in memory only.
+void EmptyParty(TParty& AParty);
+
+// Empties the party as EmptyParty does, then deletes every stored member and
+// item. The party is empty also when the store raises.
 void ClearParty(TdmData& AData, TParty& AParty);

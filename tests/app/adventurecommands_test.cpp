@@ -139,6 +139,12 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
     };
     auto unknown = MakeAdventure(QStringLiteral("Ember Coast"));
     AddUnknownMonster(*unknown, QStringLiteral("Nonesuch"));
+    // The file's play goes into the party as it is read: a person to escort
+    // and the rations.
+    QString unknownJSON = ExportedJSON(*unknown);
+    unknownJSON.chop(1);
+    unknownJSON += QStringLiteral(R"(,"food status":4,"characters in custody":[{"Title":"Pip","ID":-1,)"
+                                  R"("In Custody":true,"HP":3}]})");
     const std::vector<Case> cases{
         {"the warning answered No", "coast.adv",
          AdventureFileBytes("", ExportedJSON(*MakeAdventure(QStringLiteral("Ember Coast")))), QString()},
@@ -146,7 +152,7 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
         {"an empty file", "empty.json", "", "The adventure could not be read: "},
         {"adv whose text is not Base64", "broken.adv", "!!!\r\n@@@ %%%\r\n", "The adventure could not be read: "},
         {"a file that is gone", "gone.adv", QByteArray(), "The adventure could not be read: "},
-        {"a monster the catalogue lacks", "unknown.json", ExportedJSON(*unknown).toUtf8(),
+        {"a monster the catalogue lacks", "unknown.json", unknownJSON.toUtf8(),
          "You are missing a monster type of: Nonesuch"},
     };
     for (const Case& c : cases) {
@@ -163,6 +169,8 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
         }
         EXPECT_EQ(Main->ActiveAdventure(), nullptr);
         EXPECT_EQ(StoredTitles(), QStringList{"Old Road"});
+        EXPECT_EQ(Main->MyParty()->Characters().size(), 2u) << "nobody joined from a file given up";
+        EXPECT_EQ(Main->MyParty()->FoodStatus, fsWellFeed);
     }
 }
 

@@ -10,8 +10,12 @@
 #include "world/monstercharacter.h"
 #include "world/monsterparty.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -225,4 +229,65 @@ TEST_F(BattleKeysTest, APageHiddenBeforeItWasDrawnHoldsNoKeyBackForGood) {
     QKeyEvent later(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     later.setTimestamp(Stamp(Now));
     EXPECT_TRUE(Main->KeyActs(later));
+}
+
+// A save that fails in the middle of a battle is told in a box that comes up
+// while the player is still pressing the battle's keys: a Space pressed as it
+// appears does not close it unread; once the keyboard has rested, Space does.
+TEST_F(BattleKeysTest, AFailureToldInABattleIsNotClosedByTheBattlesKeys) {
+    ASSERT_NO_FATAL_FAILURE(WalkUpToABand());
+    Now += 150;
+    Tap(Qt::Key_Right, Stamp(Now));
+    ASSERT_NO_FATAL_FAILURE(BattleDrawnAfter(300));
+    Now += 2000;
+    const qint64 battleKey = Now;
+
+    // The box as the program shows it, driven from within its own loop.
+    struct TBoxPrompts : TAnsweringPrompts {
+        std::function<void(QMessageBox&)> WhileShown;
+        void ShowMessage(QWidget* Parent, const QString& Text) override {
+            Messages << Text;
+            QMessageBox box(QMessageBox::Information, QString(), Text, QMessageBox::Ok, Parent);
+            QTimer::singleShot(0, &box, [&] {
+                WhileShown(box);
+                if (box.isVisible())
+                    box.done(QMessageBox::Cancel);
+            });
+            box.exec();
+            Results << box.result();
+        }
+        QList<int> Results;
+    } prompts;
+    bool openAfterEarlySpace = false;
+    prompts.WhileShown = [&](QMessageBox& Box) {
+        QAbstractButton* ok = Box.button(QMessageBox::Ok);
+        ok->setFocus();
+        Now += 40;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+        Box.repaint(); // drawn now
+        ASSERT_FALSE(Main->KeyGate().AwaitsScreen());
+        // Pressed for the battle as the box came up, delivered once it is drawn.
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            key.setTimestamp(Stamp(battleKey + (type == QEvent::KeyPress ? 20 : 60)));
+            QApplication::sendEvent(ok, &key);
+        }
+        openAfterEarlySpace = Box.isVisible();
+        // Read, then closed with Space.
+        Now += 1000;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            key.setTimestamp(Stamp(Now + (type == QEvent::KeyPress ? 0 : 40)));
+            QApplication::sendEvent(ok, &key);
+        }
+    };
+    SetUserPrompts(&prompts);
+    const int turn = Main->Session().BattleEngine()->TurnCount();
+    Main->SavePartyInPlay(Main->MyParty()); // stored well: nothing to tell
+    Main->ShowAppMessageLater(QStringLiteral("The party could not be saved: database or disk is full"));
+    Messages();
+    SetUserPrompts(&Prompts);
+    EXPECT_TRUE(openAfterEarlySpace) << "the Space of the battle closed the box";
+    EXPECT_EQ(prompts.Results, QList<int>{QMessageBox::Ok}) << "Space closed it once it could be read";
+    EXPECT_EQ(Main->Session().BattleEngine()->TurnCount(), turn);
 }

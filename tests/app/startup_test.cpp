@@ -11,6 +11,7 @@
 #include "play/mapform.h"
 #include "storage/questnote.h"
 #include "tests/app/appfixture.h"
+#include "tests/support/datafilefaults.h"
 #include "tests/support/partymember.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
@@ -30,7 +31,9 @@
 #include <QPushButton>
 #include <SQLiteCpp/Database.h>
 
+#include <cerrno>
 #include <functional>
+#include <memory>
 
 TEST_F(AppTest, FirstStartCreatesTheDatabaseAndShowsTheWelcomePage) {
     ApplyDarkTheme(*qApp); // as the program entry does, before the window
@@ -324,8 +327,10 @@ void WriteAt(const QString& Path, qint64 Offset, const QByteArray& Bytes) {
 
 // What start-up could not read is told once: the file, what is wrong with it
 // (damaged only when its contents are), what could not be read and why. The
-// file is neither written over nor seeded again, and the game still starts; a
-// File > Save then says that nothing is saved into the file, and nothing is.
+// file and its write-ahead log are neither written over nor seeded again, also
+// when the read that fails is the party's, after the data module's start-up;
+// the game still starts; a File > Save then says that nothing is saved into the
+// file, and nothing is.
 TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
     struct TCase {
         const char* Name;
@@ -333,6 +338,8 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         const char* State;   // what the message says of the file
         const char* Line;    // a line the message holds
         const char* Refused; // what a save is told
+        // What holds while the game runs, given the file (nullptr: nothing).
+        std::function<std::shared_ptr<void>(const QString& Db)> During;
     };
     const QString goesOn = QStringLiteral(". The game goes on without what could not be read and saves nothing into "
                                           "the file this session, so that what it holds is not written over:\n");
@@ -340,16 +347,35 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
     const TCase cases[] = {
         {"catalogue table dropped",
          [](const QString& Db) { SQLite::Database(Db.toStdString(), SQLite::OPEN_READWRITE).exec("DROP TABLE Spells"); },
-         "is damaged", "the spells: no such table: Spells", "was found damaged at start-up"},
+         "is damaged", "the spells: no such table: Spells", "was found damaged at start-up", nullptr},
         {"garbled pages", [](const QString& Db) { WriteAt(Db, 8192, QByteArray(QFileInfo(Db).size() - 8192, '\x5a')); },
-         "is damaged", "database disk image is malformed", "was found damaged at start-up"},
+         "is damaged", "database disk image is malformed", "was found damaged at start-up", nullptr},
         {"not a database at all", [](const QString& Db) { WriteAt(Db, 0, QByteArray(100, 'x')); },
-         "is damaged", "the database: file is not a database", "was found damaged at start-up"},
+         "is damaged", "the database: file is not a database", "was found damaged at start-up", nullptr},
         // A folder that takes no new file, as a read-only program folder (the
         // engine's log file cannot be made beside the database).
         {"folder takes no new file", [](const QString& Db) { ASSERT_TRUE(QDir().mkpath(Db + "-wal")); },
          "could not be opened for writing: the file or its folder may be read-only",
-         "the database: unable to open database file", "could not be opened for writing at start-up"},
+         "the database: unable to open database file", "could not be opened for writing at start-up", nullptr},
+        // A file its user may not write, in a folder the user can write.
+        {"file its user may not write", [](const QString&) {},
+         "could not be opened for writing: the file or its folder may be read-only",
+         "the database: attempt to write a readonly database", "could not be opened for writing at start-up",
+         [](const QString& Db) { return std::make_shared<TFileItsUserMayNotWrite>(Db); }},
+        {"disk full to the last block", [](const QString&) {},
+         "could not be written: the disk is full", "the database: disk I/O error",
+         "could not be written at start-up: the disk was full",
+         [](const QString&) { return std::make_shared<TSharedMemoryCannotGrow>(ENOSPC); }},
+        {"older journal mode, the party's table gone",
+         [](const QString& Db) {
+             SQLite::Database db(Db.toStdString(), SQLite::OPEN_READWRITE);
+             db.exec("PRAGMA journal_mode = DELETE");
+             db.exec("DROP TABLE Party");
+         },
+         "is damaged", "the party: no such table: Party", "was found damaged at start-up", nullptr},
+        {"a killed session's log dropped the party's table",
+         [](const QString& Db) { LeaveLogOfAKilledSession(Db, "DROP TABLE Party"); },
+         "is damaged", "the party: no such table: Party", "was found damaged at start-up", nullptr},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -360,7 +386,9 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         Stop();
         c.Spoil(db);
         const QByteArray found = FileBytes(db);
+        const QByteArray foundLog = FileBytes(db + "-wal");
         Prompts.Messages.clear();
+        const std::shared_ptr<void> during = c.During ? c.During(db) : nullptr;
 
         Start();
         Main->OpenOnScreen();
@@ -372,20 +400,54 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         EXPECT_TRUE(message.contains(goesOn)) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.Line))) << message.toStdString();
         EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+        // What the player can do about the file ends both the start-up message and every refusal.
+        const QString remedy =
+            QString::fromLatin1(c.Refused).contains("for writing")
+                ? QStringLiteral("Make the file and its folder writable, or move the file aside and the next start "
+                                 "makes a new one.")
+            : QString::fromLatin1(c.Refused).contains("disk was full")
+                ? QStringLiteral("Free some space on the disk, then start the game again.")
+                : QStringLiteral("Restore it from a copy, or move it aside and the next start makes a new one.");
+        EXPECT_TRUE(message.endsWith(QLatin1Char('\n') + remedy)) << message.toStdString();
+        // A file that could not be opened keeps its adventures out of reach; the
+        // player is not sent to make a first one.
+        if (!Data->IsOpen()) {
+            Prompts.Messages.clear();
+            Main->OpenLastAdventure();
+            EXPECT_EQ(Prompts.Messages, QStringList{head + QString::fromLatin1(c.State) + ". " + remedy});
+        }
 
         TAdventure adventure;
         Main->SetActiveAdventure(&adventure);
         Prompts.Messages.clear();
         Main->FileSave();
-        const QString refused = QStringLiteral(": nothing is saved into the game data file %1, which %2")
-                                    .arg(db, QString::fromLatin1(c.Refused));
+        const QString refused = QStringLiteral(": nothing is saved into the game data file %1, which %2. %3")
+                                    .arg(db, QString::fromLatin1(c.Refused), remedy);
         EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("The adventure could not be saved") + refused,
                                                  QStringLiteral("The party could not be saved") + refused}));
         EXPECT_FALSE(Main->MapForm()->LogText().contains(QStringLiteral("Campaign saved.")));
         Main->SetActiveAdventure(nullptr);
         Stop();
         EXPECT_TRUE(FileBytes(db) == found);
+        EXPECT_TRUE(FileBytes(db + "-wal") == foundLog);
     }
+}
+
+// A whole file kept in the older journal mode is switched to the write-ahead
+// log once start-up has read all of it.
+TEST_F(AppTest, StartUpSwitchesAWholeFileInTheOlderJournalModeToTheLog) {
+    Start();
+    const QString db = Data->DatabaseFileName();
+    Stop();
+    const auto journalMode = [&] {
+        SQLite::Database own(db.toStdString(), SQLite::OPEN_READWRITE);
+        return std::string(own.execAndGet("PRAGMA journal_mode").getText());
+    };
+    SQLite::Database(db.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA journal_mode = DELETE");
+    ASSERT_EQ(journalMode(), "delete");
+    Start();
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    EXPECT_EQ(journalMode(), "wal");
 }
 
 TEST_F(AppTest, TheWelcomePageWithoutAPictureLeavesNoHole) {

@@ -17,6 +17,7 @@
 #include "world/questitem.h"
 
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 
 #include <gtest/gtest.h>
 
@@ -428,3 +429,36 @@ TEST_F(QuestOutcomesTest, TheKnowledgeUpdateListsTheOtherCharactersAndReadsTheir
 }
 
 } // namespace
+
+// The notes cannot be stored (here their table is gone; a full disk or a session
+// whose saves are refused alike): the quests are granted and completed in the
+// game all the same, the hand-over stands, and the player is told why once.
+TEST_F(QuestOutcomesTest, NotesThatCannotBeStoredAreKeptAndTheFailureIsToldOnce) {
+    TQuestItem& ring = AddQuest(1, qtFetch, QStringLiteral("Find the lost ring"));
+    ring.QuestItemID = 50;
+    AddQuest(2, qtFetch, QStringLiteral("Find the lost cup"));
+    TQuestItem& slay = AddQuest(3, qtSlay, QStringLiteral("Slay the wolf"));
+    Data.Connection().exec("DROP TABLE QuestItems");
+
+    QString failure;
+    EXPECT_EQ(GrantQuests(&Adventure, Mira, &failure),
+              QStringList({"Find the lost ring", "Find the lost cup", "Slay the wolf"}));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("The quest notes could not be saved: no such table: QuestItems")))
+        << failure.toStdString();
+    ASSERT_EQ(Data.QuestNotes().size(), 3u);
+    EXPECT_TRUE(GrantQuests(&Adventure, Mira).isEmpty()) << "granted once";
+
+    TInventoryItem& ring50 = AddItem(Chest(), 50, itQuestItem, QStringLiteral("Ring"));
+    const THandOverOutcome outcome = GiveItemToNpc(Scene, ring50);
+    EXPECT_EQ(outcome.Answer, QStringLiteral("The Ring has been delivered!"));
+    ASSERT_EQ(outcome.CompletedNotes.size(), 1u);
+    EXPECT_TRUE(outcome.CompletedNotes[0]->Completed);
+    EXPECT_TRUE(Holds(*Mira->Possesions, 50));
+    EXPECT_EQ(Hero->AdventurePoints, 1);
+    EXPECT_TRUE(outcome.StoreFailure.startsWith(QStringLiteral("The quest notes could not be saved:")));
+
+    // A slain quest monster's notes are all done before the store fails.
+    EXPECT_THROW(CompleteQuestNotes(slay.ID), std::exception);
+    for (const TQuestNoteItem* note : Data.QuestNotes())
+        EXPECT_EQ(note->Completed, note->QuestID != 2) << note->Title.toStdString();
+}

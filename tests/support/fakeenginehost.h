@@ -99,7 +99,10 @@ public:
     void SaveParty(TParty* Party) override;
 
     int AdventureStores = 0;
+    // What TellFailure was given, in order.
+    QStringList ToldFailures;
     void StoreAdventure(TAdventure*) override { ++AdventureStores; }
+    void TellFailure(const QString& Text) override { ToldFailures << Text; }
 
     // Runs inside CastSpellOnTargetMonster, as the play screen would (a test hands
     // the cast on to its battle engine); recorded as "CastSpellOnTargetMonster".

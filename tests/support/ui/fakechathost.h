@@ -6,6 +6,7 @@
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
 #include "ai/voicehost.h"
+#include "engines/partyupkeep.h"
 #include "play/chathost.h"
 
 #include <QMap>
@@ -60,7 +61,7 @@ public:
     TLocation* Location = nullptr;
     int PartyUpdates = 0;
     void UpdateParty() override { ++PartyUpdates; }
-    void SaveParty() override {}
+    TFallenMembers RemoveDeadMembers(const QString&) override { return TFallenMembers(); }
     TGMEventManager* GameEvents() override { return nullptr; }
     TMapMode MapMode() override { return mmOutDoor; }
     TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }

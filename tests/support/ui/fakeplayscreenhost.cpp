@@ -1,5 +1,6 @@
 #include "tests/support/ui/fakeplayscreenhost.h"
 
+#include "engines/partydeaths.h"
 #include "world/basecharacter.h"
 #include "world/monster.h"
 #include "world/party.h"
@@ -17,6 +18,12 @@ void TRecordingEngine::CastSpell(TSpellItem* Spell, TBaseCharacter* Caster, TBas
 
 void TRecordingEngine::CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster, TMonster* Target) {
     Calls << QStringLiteral("CastBattleSpell(%1, %2, %3)").arg(TitleOf(Spell), TitleOf(Caster), TitleOf(Target));
+}
+
+TFallenMembers TFakePlayScreenHost::RemoveDeadMembers(const QString& Cause) {
+    if (!Party)
+        return TFallenMembers();
+    return BuryTheDead(*Party, Cause, Events, [this] { SaveParty(); });
 }
 
 void TFakePlayScreenHost::SaveParty() {

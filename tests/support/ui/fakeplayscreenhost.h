@@ -42,7 +42,8 @@ public:
     QStringList EndBattles; // "false" / "true" per call
     std::vector<TAdventure*> Loaded;
     int UpdatePartyCalls = 0;
-    // Each stored party's members as "Title:HitPoints", comma-separated.
+    // Each stored party's members as "Title:HitPoints", comma-separated: the
+    // dead are buried as the game buries them, with this record as the store.
     QStringList SavedParties;
 
     TParty* MyParty() override { return Party; }
@@ -61,5 +62,6 @@ public:
         Adventure = AAdventure;
     }
     void UpdateParty() override { ++UpdatePartyCalls; }
-    void SaveParty() override;
+    TFallenMembers RemoveDeadMembers(const QString& Cause) override;
+    void SaveParty();
 };

@@ -242,9 +242,9 @@ void TfrmMain::ImportAdventure() {
             this, QStringLiteral("Loading a new adventure will delete any current one your are playing.  Continue?")))
         return;
     // The file is read and checked before anything stored goes, so a bad file
-    // leaves the stored adventures as they were.
-    // The file's play (the people the party escorts, its rations) goes into
-    // the party as it is read: an import given up leaves the party as it was.
+    // leaves the stored adventures as they were. Its play (the people the party
+    // escorts, its rations) goes into the party as it is read: an import given
+    // up leaves the party as it was too.
     TPlayStateMark before = FSession->MarkPlayState();
     auto adventure = std::make_unique<TAdventure>();
     try {

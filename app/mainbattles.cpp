@@ -102,13 +102,14 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items. The party is gone from the game and the
     // screen also when the store cannot be cleared, which is told.
-    EmptyParty(*FSession->MyParty());
     if (dmData && dmData->IsOpen()) {
         try {
             ClearParty(*dmData, *FSession->MyParty());
         } catch (const std::exception& e) {
             TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
         }
+    } else {
+        EmptyParty(*FSession->MyParty());
     }
     FMapForm->ShowPartyCleared();
     ClearStatusBar();

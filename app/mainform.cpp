@@ -26,6 +26,7 @@
 #include "app/welcomeform.h"
 #include "app/windowplacement.h"
 #include "creation/campaigncreator.h"
+#include "creation/guardedcommand.h"
 #include "creation/artworkeditor.h"
 #include "creation/characterseditor.h"
 #include "creation/campaigndebugger.h"
@@ -397,11 +398,7 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
     // Each command tells what it cannot do where it knows how to leave the game
     // consistent; what none foresaw is told here rather than thrown into the
     // event loop, which would end the program.
-    try {
-        Command();
-    } catch (const std::exception& e) {
-        ShowAppMessage(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(this, Command);
 }
 
 void TfrmMain::ShowAppMessageLater(const QString& AString) {

@@ -292,9 +292,7 @@ TEST_F(StorageTest, AWholeFileThatCannotBeUsedIsNotCalledDamaged) {
     // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
-        Start();
-        const QString db = DataPath("TorvelAdventure.db");
+        const QString db = FileOfAFirstStart();
         const QByteArray whole = FileBytes(db);
         auto module = NewModule();
         c.Block(*module);
@@ -338,9 +336,7 @@ TEST_F(StorageTest, AFileItsUserMayNotWriteIsToldAtStartUp) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
-        Start();
-        const QString db = DataPath("TorvelAdventure.db");
+        const QString db = FileOfAFirstStart();
         const QByteArray whole = FileBytes(db);
         const QStringList files = QDir(DataPath("")).entryList(QDir::Files);
         {
@@ -420,9 +416,7 @@ TEST_F(StorageTest, AFailedStartUpLeavesTheFileAndItsLogAsTheyWere) {
     // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(QDir(DataPath("")).removeRecursively());
-        Start();
-        const QString db = DataPath("TorvelAdventure.db");
+        const QString db = FileOfAFirstStart();
         c.Spoil(db);
         const QByteArray whole = FileBytes(db);
         const QByteArray log = FileBytes(db + "-wal");

@@ -27,6 +27,13 @@ protected:
 
     QString DataPath(const QString& AName) const { return QDir(Folder.path()).filePath("Data/" + AName); }
 
+    // The game data file a first start in an empty data folder makes, closed again.
+    QString FileOfAFirstStart() {
+        EXPECT_TRUE(QDir(DataPath("")).removeRecursively());
+        Start();
+        return DataPath("TorvelAdventure.db");
+    }
+
     // A second connection of our own, so checks never go through the module under test.
     SQLite::Database Open() const {
         return SQLite::Database(DataPath("TorvelAdventure.db").toStdString(), SQLite::OPEN_READONLY);

@@ -34,6 +34,8 @@
 #include <QGroupBox>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -42,19 +44,53 @@ QString CurrentApiKey() { return dmData ? dmData->ChatKey() : QString(); }
 
 } // namespace
 
-void TfrmMain::LoadAdventure(TAdventure* Adventure) {
+bool TfrmMain::LoadAdventure(TAdventure* Adventure, const QString& CannotRead, const std::function<QString()>& Keep) {
     if (!Adventure)
-        return;
-    const QString refusal = FSession->OpenAdventure(Adventure);
-    if (!refusal.isEmpty()) {
-        ShowAppMessage(refusal);
-        return;
+        return false;
+    // An open that fails anywhere, in the read, in setting up the play or in
+    // Keep, is undone whole: nothing is open, the party is the one of before,
+    // and the page the player saw (the welcome page, its buttons) is shown again.
+    TPlayStateMark before = FSession->MarkPlayState();
+    QWidget* pageBefore = FMapForm->CurrentPage();
+    TBaseCharacter* shownBefore = FMapForm->SelectedCharacter();
+    const auto refuse = [&](const QString& Reason) {
+        // The read may have shown an escorted person who is gone again.
+        if (FMapForm->SelectedCharacter() != shownBefore) {
+            const auto& members = FSession->MyParty()->Characters();
+            const bool stillMember = std::find(members.begin(), members.end(), shownBefore) != members.end();
+            FMapForm->UpdateCharacter(stillMember ? shownBefore : nullptr);
+        }
+        FMapForm->ShowPage(pageBefore);
+        pageBefore->show();
+        ShowAppMessage(Reason);
+        return false;
+    };
+    const QString refusal = FSession->OpenAdventure(Adventure, CannotRead);
+    if (!refusal.isEmpty())
+        return refuse(refusal);
+    QString failure;
+    try {
+        ShowOpenedAdventure(*Adventure);
+        if (Keep)
+            failure = Keep();
+    } catch (const std::exception& e) {
+        failure = CannotRead + QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        FOpeningVoice.reset();
+        FMapForm->SetActivityIndicator(false);
+        FSession->GiveUpOpenedAdventure(before);
+        ClearStatusBar();
+        return refuse(failure);
     }
     // From here on the engines play this adventure: the next reload of the
     // stored ones must keep it, and may free the one played before.
     if (dmData)
         dmData->HoldAdventure(Adventure);
+    return true;
+}
 
+void TfrmMain::ShowOpenedAdventure(TAdventure& Adventure) {
     // Nothing of the game played before stays on the screen: not its lines in
     // the log nor the monster of its last battle in the Description panel, not
     // its status bar, whose meal countdown in particular is only written again
@@ -66,12 +102,12 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
     HideSideForms();
     FSession->StartOpenAdventure(FMapForm->GameScreen);
     const TLocation* place = FSession->NextLocation();
-    FMapForm->SetMapTitle(place ? place->Title() : Adventure->Title);
+    FMapForm->SetMapTitle(place ? place->Title() : Adventure.Title);
     if (FSession->TakeOpeningNarration()) {
         FMapForm->SetActivityIndicator(true);
         FOpeningVoice = MakeGameMasterVoice(CurrentApiKey(), FVoiceHost.get());
         FOpeningVoice->SpeakNPC(TNPC{QStringLiteral("Game Master"), FSession->Options().GMVoice},
-                                Adventure->Description);
+                                Adventure.Description);
     }
 
     FMapForm->Init();
@@ -79,7 +115,7 @@ void TfrmMain::LoadAdventure(TAdventure* Adventure) {
         LoadDockLayout(*FMapForm, FAppFolder + cLayoutFileName);
     // After the layout, which may bring the conversation's dock back.
     EndConversation();
-    FMapForm->SetLocationDescription(Adventure->Description);
+    FMapForm->SetLocationDescription(Adventure.Description);
     FMapForm->FocusGameScreen();
     RefreshQuestNotes();
     PlaySoundItem(QStringLiteral("Outdoor"), true);
@@ -123,7 +159,7 @@ void TfrmMain::CreateAdventure() {
     // A new build hands its adventure over; a resumed one is the data module's.
     if (std::unique_ptr<TAdventure> owned = creator.TakeNewAdventure())
         FSession->KeepAdventure(std::move(owned));
-    LoadAdventure(built);
+    LoadAdventure(built, QStringLiteral("The new adventure could not be opened: "));
     if (dmData && dmData->IsOpen())
         StoreAdventure(built);
     QFile file(FAppFolder + QStringLiteral("Current_Adventure.JSON"));
@@ -131,12 +167,26 @@ void TfrmMain::CreateAdventure() {
         file.write(built->SaveToJSON(false, false).toUtf8());
 }
 
+QString TfrmMain::UnreadForPlay() const {
+    if (!dmData || !dmData->HasStartedUp() || dmData->ReadFailures().empty())
+        return QString();
+    const QString file = DataFileState(dmData->StartUpFault(), dmData->DatabaseFileName()) + QStringLiteral(". ") +
+                         DataFileRemedy(dmData->StartUpFault());
+    if (!dmData->IsOpen())
+        return file;
+    const auto& failures = dmData->ReadFailures();
+    if (FSession->MyParty()->Characters().empty() &&
+        std::any_of(failures.begin(), failures.end(), [](const auto& F) { return F.What == PartyRead(); }))
+        return QStringLiteral("The party could not be read. ") + file;
+    return QString();
+}
+
 void TfrmMain::OpenLastAdventure() {
-    // A file start-up could not open holds adventures the game cannot reach:
-    // "create one first" would send the player past them.
-    if (dmData && dmData->HasStartedUp() && !dmData->IsOpen() && !dmData->ReadFailures().empty()) {
-        ShowAppMessage(DataFileState(dmData->StartUpFault(), dmData->DatabaseFileName()) + QStringLiteral(". ") +
-                       DataFileRemedy(dmData->StartUpFault()));
+    // A file start-up could not open holds adventures the game cannot reach,
+    // and a party it could not read is still stored: "create one first" or
+    // "build a party first" would send the player past them.
+    if (const QString unread = UnreadForPlay(); !unread.isEmpty()) {
+        ShowAppMessage(unread);
         return;
     }
     bool any = false;
@@ -225,7 +275,8 @@ void TfrmMain::ImportAdventure() {
         return;
     }
     if (FSession->MyParty()->Characters().empty()) {
-        ShowAppMessage(QStringLiteral("Please build a party first."));
+        const QString unread = UnreadForPlay();
+        ShowAppMessage(unread.isEmpty() ? QStringLiteral("Please build a party first.") : unread);
         return;
     }
     // The import replaces the stored adventures, which a session whose saves
@@ -241,37 +292,45 @@ void TfrmMain::ImportAdventure() {
     if (!UserPrompts().AskYesNo(
             this, QStringLiteral("Loading a new adventure will delete any current one your are playing.  Continue?")))
         return;
-    // The file is read and checked before anything stored goes, so a bad file
-    // leaves the stored adventures as they were. Its play (the people the party
-    // escorts, its rations) goes into the party as it is read: an import given
-    // up leaves the party as it was too.
+    // The file is read, checked and opened before anything stored goes, so a
+    // bad file leaves the stored adventures as they were. Its play (the people
+    // the party escorts, its rations) goes into the party as it is read: an
+    // import given up leaves the party as it was too.
+    const QString cannotRead = QStringLiteral("The adventure could not be read: ");
     TPlayStateMark before = FSession->MarkPlayState();
     auto adventure = std::make_unique<TAdventure>();
+    QString unplayable;
     try {
         const TAdventureFile content = ReadAdventureFile(fileName);
-        adventure->LoadFromJSON(content.JSON, false, true);
+        unplayable = adventure->UnplayableReason(adventure->LoadFromJSON(content.JSON, false, true));
         adventure->SetPassword(content.Password);
     } catch (const std::exception& e) {
-        before.Restore();
-        ShowAppMessage(QStringLiteral("The adventure could not be read: ") + QString::fromUtf8(e.what()));
+        unplayable = QString::fromUtf8(e.what());
+    }
+    if (!unplayable.isEmpty()) {
+        before.Restore(adventure.get());
+        ShowAppMessage(cannotRead + unplayable);
         ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
         return;
     }
     if (!ValidateAdventure(adventure.get())) {
-        before.Restore();
+        before.Restore(adventure.get());
         ShowAppMessage(QStringLiteral("Please fix the errors in the adventure."));
         return;
     }
-    if (dmData && dmData->IsOpen()) {
+    TAdventure* imported = FSession->KeepAdventure(std::move(adventure));
+    const auto deleteStored = [] {
+        if (!dmData || !dmData->IsOpen())
+            return QString();
         try {
             dmData->DeleteAdventures();
+            return QString();
         } catch (const std::exception& e) {
-            before.Restore();
-            ShowAppMessage(FailureMessage(QStringLiteral("The stored adventures could not be deleted"), e));
-            return;
+            return FailureMessage(QStringLiteral("The stored adventures could not be deleted"), e);
         }
-    }
-    LoadAdventure(FSession->KeepAdventure(std::move(adventure)));
+    };
+    if (!LoadAdventure(imported, cannotRead, deleteStored))
+        before.Restore(imported);
 }
 
 namespace {

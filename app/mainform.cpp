@@ -312,7 +312,7 @@ void TfrmMain::Init() {
     FSession->ResetDroppedOffParty();
     // The catalogues are loaded by now, so the members' equipment resolves.
     if (dmData->IsOpen())
-        dmData->ReadAtStartUp(QStringLiteral("the party"), [this] { dmData->LoadParty(FSession->MyParty()); });
+        dmData->ReadAtStartUp(PartyRead(), [this] { dmData->LoadParty(FSession->MyParty()); });
     dmData->EndStartUp();
     if (!dmData->ReadFailures().empty())
         FStartUpMessages << StartUpFailureMessage(*dmData);

@@ -153,7 +153,13 @@ public:
 
     // Opens an adventure for play: its stored JSON, the refusals, the engine of
     // the place it was saved in, the opening narration and the play screen.
-    void LoadAdventure(TAdventure* Adventure);
+    // True when it is open; else the reason was told (a text that cannot be read
+    // or played, or a failure to start it, after CannotRead) and nothing changed.
+    // Keep: the open's last step (the import deletes the stored adventures
+    // there); the failure it returns is told as it is and undoes the open.
+    bool LoadAdventure(TAdventure* Adventure,
+                       const QString& CannotRead = QStringLiteral("The last adventure could not be read: "),
+                       const std::function<QString()>& Keep = {});
     // File "Save": the position in the wilderness and the adventure, then the party.
     // A save that fails is told to the player, what failed first ("The adventure
     // could not be saved: ..."); the stored game stays as it was.
@@ -331,6 +337,16 @@ private:
     // counters of its party, which the next game's engines write afresh.
     void ClearStatusBar();
     void ShowHostedPage(THostedPage* Page);
+    // The play screen of the adventure just opened: its engine started, the
+    // map, panels, narration and sound; raises when any of it fails.
+    void ShowOpenedAdventure(TAdventure& Adventure);
+    // What start-up could not read that opening or importing an adventure
+    // needs, as the file's fault and its remedy: the file itself when it could
+    // not be opened, the party when it could not be read (and so is empty);
+    // empty when both were read.
+    QString UnreadForPlay() const;
+    // The start-up read that fills the party.
+    static QString PartyRead() { return QStringLiteral("the party"); }
 
     void ReturnToWilderness();
     void EnterLocation();

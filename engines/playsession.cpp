@@ -119,22 +119,31 @@ TShrinePrayer TPlaySession::PrayAtShrine(TLocation& Shrine, const std::vector<TS
     return prayer;
 }
 
-QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
+QString TPlaySession::OpenAdventure(TAdventure* Adventure, const QString& CannotRead) {
     if (!Adventure)
         return QString();
     FNextLocation = nullptr;
     FDefeatReported = false;
     // The stored text also carries the party's play, read into the party as it
-    // goes: a text cut short or garbled, or an adventure refused below, leaves
-    // the party as it was.
+    // goes: a text cut short, garbled or unplayable, or an adventure refused
+    // below, leaves the party as it was.
     TPlayStateMark before = MarkPlayState();
+    QString unplayable;
     if (!Adventure->AdventureJSON.isEmpty()) {
         try {
-            Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
+            unplayable = Adventure->LoadFromJSON(Adventure->AdventureJSON, true, true);
         } catch (const std::exception& Error) {
-            before.Restore();
-            return QStringLiteral("The last adventure could not be read: ") + QString::fromUtf8(Error.what());
+            before.Restore(Adventure);
+            return CannotRead + QString::fromUtf8(Error.what());
         }
+    } else if (Adventure->Locations.empty()) {
+        // A stored row whose text is empty or NULL.
+        unplayable = QStringLiteral("the text is empty");
+    }
+    unplayable = Adventure->UnplayableReason(unplayable);
+    if (!unplayable.isEmpty()) {
+        before.Restore(Adventure);
+        return CannotRead + unplayable;
     }
     FActiveAdventure = Adventure;
     for (const auto& location : Adventure->Locations) {
@@ -153,12 +162,24 @@ QString TPlaySession::OpenAdventure(TAdventure* Adventure) {
         refusal = QStringLiteral("You have completed this adventure. Time to create a new one!");
     if (!refusal.isEmpty()) {
         FActiveAdventure = nullptr;
-        before.Restore();
+        before.Restore(Adventure);
     }
     return refusal;
 }
 
-TPlayStateMark TPlaySession::MarkPlayState() { return TPlayStateMark(*FMyParty, FGameEvents.get()); }
+TPlayStateMark TPlaySession::MarkPlayState() {
+    return TPlayStateMark(*FMyParty, FMyDroppedOffParty.get(), FGameEvents.get());
+}
+
+void TPlaySession::GiveUpOpenedAdventure(TPlayStateMark& Before) {
+    PauseEngines();
+    TAdventure* given = FActiveAdventure;
+    FActiveAdventure = nullptr;
+    FNextLocation = nullptr;
+    FBattleMonster = nullptr;
+    FMapMode = mmOutDoor;
+    Before.Restore(given);
+}
 
 void TPlaySession::StartOpenAdventure(TGameScreen* Screen) {
     if (!FActiveAdventure)

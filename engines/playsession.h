@@ -73,13 +73,18 @@ public:
 
     // --- The adventure -------------------------------------------------------
     // Makes Adventure the open one (its stored JSON read, places without a
-    // position put at 2, 2, no place entered, no defeat told) unless the party
-    // cannot play it or its stored JSON cannot be read: then nothing is open
-    // and the text says why. Empty when it opened; a nil adventure changes
-    // nothing.
-    QString OpenAdventure(TAdventure* Adventure);
+    // position put at 2, 2, no place entered, no defeat told) unless its stored
+    // JSON cannot be read or played (CannotRead and the reason), or the party
+    // cannot play it: then nothing is open, the party is as it was, and the text
+    // says why. Empty when it opened; a nil adventure changes nothing.
+    QString OpenAdventure(TAdventure* Adventure,
+                          const QString& CannotRead = QStringLiteral("The last adventure could not be read: "));
     // A mark of the party's play before an adventure's JSON is read into it.
     TPlayStateMark MarkPlayState();
+    // The adventure opened since Before was taken could not be started or
+    // shown: nothing is open, the engines are paused, and the party and the
+    // members left behind are as Before holds them.
+    void GiveUpOpenedAdventure(TPlayStateMark& Before);
     // Puts Adventure in play as it stands, neither read nor checked (nullptr:
     // none is open any more).
     void PlayAdventure(TAdventure* Adventure) { FActiveAdventure = Adventure; }

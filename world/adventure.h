@@ -170,7 +170,15 @@ public:
     // adventure or an imported file carries play state; a model reply is read on a
     // worker thread and must never write the player's party or the event manager.
     // Malformed text raises EJsonError; what was read before the fault stays.
-    void LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState);
+    // A text the game could not play (empty, not an object, a list such as
+    // "locations" or a place's "NPCs" given as another kind) is read as far as
+    // it goes, and the result names the first such fault; empty when there is
+    // none. The model's replies are read the same way and the result ignored.
+    QString LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState);
+    // Why the adventure, just read with ReadFault as LoadFromJSON's result (or
+    // not read at all: empty), cannot be played: that fault, else a missing
+    // wilderness place; empty when it can be played.
+    QString UnplayableReason(const QString& ReadFault = QString()) const;
 
 private:
     static QString MissingQuestGiverMessage(const TQuestItem& AQuest);

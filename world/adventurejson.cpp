@@ -59,10 +59,15 @@ QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
     return writer.Text();
 }
 
-void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState) {
+QString TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState) {
     TJsonTokenReader reader(JSON);
-    if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
-        return;
+    if (!reader.Read())
+        return QStringLiteral("the text is empty");
+    if (reader.TokenType() != TJsonToken::StartObject)
+        return QStringLiteral("the text is not a JSON object");
+    // The reader takes what it can and goes on; what the game could not play
+    // is only noted, for the open and the import to refuse.
+    QString unplayable;
     TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
     ReadJsonMembers(reader, [&](const QString& Name) {
         if (Name == QLatin1String("title"))
@@ -99,15 +104,19 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
             return TakeJsonOrdinalInRange(reader, myParty->FoodStatus, static_cast<int>(fsStarving) + 1);
         }
         if (Name == QLatin1String("locations")) {
+            NoteNotAList(reader, QStringLiteral("\"locations\""), unplayable);
             if (reader.TokenType() == TJsonToken::StartArray)
                 Locations.clear();
             return ReadJsonObjects(reader, [&] {
                 auto location = std::make_unique<TLocation>();
-                location->LoadFromJSON(reader, FixErrors, ApplyPlayState);
+                const QString fault = location->LoadFromJSON(reader, FixErrors, ApplyPlayState);
+                if (unplayable.isEmpty())
+                    unplayable = fault;
                 Locations.push_back(std::move(location));
             });
         }
         if (Name == QLatin1String("quests")) {
+            NoteNotAList(reader, QStringLiteral("\"quests\""), unplayable);
             if (reader.TokenType() == TJsonToken::StartArray)
                 QuestItems.clear();
             return ReadJsonObjects(reader, [&] {
@@ -117,6 +126,7 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
             });
         }
         if (Name == QLatin1String("characters in custody")) {
+            NoteNotAList(reader, QStringLiteral("\"characters in custody\""), unplayable);
             if (!myParty)
                 return false;
             return ReadJsonObjects(reader, [&] {
@@ -128,4 +138,13 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         }
         return false;
     });
+    return unplayable;
+}
+
+QString TAdventure::UnplayableReason(const QString& ReadFault) const {
+    if (!ReadFault.isEmpty())
+        return ReadFault;
+    if (!GetWildernessMap())
+        return QStringLiteral("the adventure has no wilderness place");
+    return QString();
 }

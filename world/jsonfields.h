@@ -62,6 +62,15 @@ bool ReadJsonObjects(TJsonTokenReader& Reader, TReadOne&& ReadOne) {
     return true;
 }
 
+// A value the game needs as a list for the text to be played: when it is of
+// another kind, Fault (the first one met is kept) names it. Null stands for a
+// list that is absent, which the readers default.
+inline void NoteNotAList(const TJsonTokenReader& Reader, const QString& What, QString& Fault) {
+    const TJsonToken kind = Reader.TokenType();
+    if (Fault.isEmpty() && kind != TJsonToken::StartArray && kind != TJsonToken::Null)
+        Fault = What + QStringLiteral(" is not a list");
+}
+
 // A JSON integer as an int: values beyond the type's range stand at its nearest
 // end rather than wrapping round to a value of the other sign.
 inline int ClampedJsonInt(std::int64_t Value) {

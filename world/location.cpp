@@ -129,8 +129,9 @@ void TLocation::SaveToJSON(TJsonTextWriter& Writer, bool SaveImages, bool SaveFo
     Writer.WriteEndObject();
 }
 
-void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState) {
+QString TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState) {
     Parties.clear();
+    QString notAList;
     ReadJsonMembers(Reader, [&](const QString& Name) {
         if (Name == QLatin1String("id"))
             return TakeJsonInt(Reader, ID);
@@ -180,6 +181,7 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
         if (Name == QLatin1String("built"))
             return TakeJsonBool(Reader, Built);
         if (Name == QLatin1String("chests")) {
+            NoteNotAList(Reader, QStringLiteral("\"chests\""), notAList);
             if (Reader.TokenType() == TJsonToken::StartArray)
                 Chests.clear();
             return ReadJsonObjects(Reader, [&] {
@@ -191,6 +193,7 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
             });
         }
         if (Name == QLatin1String("visual markers")) {
+            NoteNotAList(Reader, QStringLiteral("\"visual markers\""), notAList);
             if (Reader.TokenType() == TJsonToken::StartArray)
                 VisualMarkers.clear();
             return ReadJsonObjects(Reader, [&] {
@@ -200,9 +203,12 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
                 VisualMarkers.push_back(std::move(marker));
             });
         }
-        if (Name == QLatin1String("npcs"))
+        if (Name == QLatin1String("npcs")) {
+            NoteNotAList(Reader, QStringLiteral("\"NPCs\""), notAList);
             return ReadJsonObjects(Reader, [&] { ReadNPC(Reader, ApplyPlayState); });
-        if (Name == QLatin1String("adversaries"))
+        }
+        if (Name == QLatin1String("adversaries")) {
+            NoteNotAList(Reader, QStringLiteral("\"Adversaries\""), notAList);
             return ReadJsonObjects(Reader, [&] {
                 auto monster = std::make_unique<TMonsterCharacter>();
                 monster->LoadFromJSON(Reader);
@@ -216,8 +222,12 @@ void TLocation::LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool Appl
                 monster->CampaignID = CampaignID;
                 AddCharacter(std::move(monster));
             });
+        }
         return false;
     });
+    if (notAList.isEmpty())
+        return QString();
+    return notAList + QStringLiteral(" in the place \"") + Title() + QStringLiteral("\"");
 }
 
 void TLocation::ReadNPC(TJsonTokenReader& Reader, bool ApplyPlayState) {

@@ -97,7 +97,9 @@ public:
     // "Original Party Member" entry) is taken out of the player's party and put
     // back in this place; without it the entry is dropped, so that reading a model
     // reply on a worker thread never touches the player's party.
-    void LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState = false);
+    // The result names the first list (chests, markers, NPCs, adversaries) given
+    // as another kind, which leaves the place unplayable; empty when none is.
+    QString LoadFromJSON(TJsonTokenReader& Reader, bool FixErrors, bool ApplyPlayState = false);
 
     // --- lookups
     TVisualMarker* GetMarkerAt(int X, int Y) const;

@@ -5,6 +5,7 @@
 #include "ai/chatdoc.h"
 #include "ai/gamemastervoice.h"
 #include "ai/speechplayer.h"
+#include "app/welcomeform.h"
 #include "world/adventurefile.h"
 #include "play/chatform.h"
 #include "play/pdfviewer.h"
@@ -136,6 +137,7 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
         QString File;
         QByteArray Bytes;     // nothing written when null
         QString FirstMessage; // its start; empty: no message at all
+        int Messages = 2;     // the first and "Please fix the errors in the adventure."
     };
     auto unknown = MakeAdventure(QStringLiteral("Ember Coast"));
     AddUnknownMonster(*unknown, QStringLiteral("Nonesuch"));
@@ -145,7 +147,25 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
     unknownJSON.chop(1);
     unknownJSON += QStringLiteral(R"(,"food status":4,"characters in custody":[{"Title":"Pip","ID":-1,)"
                                   R"("In Custody":true,"HP":3}]})");
+    // A text that reads but cannot be played. Mira, left in Oakvale, leaves
+    // the party as the text is read, before the fault is met.
+    const QString leftBehind = QStringLiteral(
+        R"({"ID":2,"location type":2,"title":"Oakvale","NPCs":[{"Title":"Mira","Original Party Member":true}]})");
     const std::vector<Case> cases{
+        {"an array", "array.json", "[1,2,3]", "The adventure could not be read: the text is not a JSON object"},
+        {"no wilderness place", "empty.json", "{}",
+         "The adventure could not be read: the adventure has no wilderness place"},
+        {"places as a number", "five.json", R"({"locations": 5})",
+         R"(The adventure could not be read: "locations" is not a list)"},
+        {"a place's NPCs not a list", "npcs.json",
+         QStringLiteral(R"({"locations":[{"ID":1,"location type":1},%1,{"ID":3,"title":"Mill","NPCs":7}]})")
+             .arg(leftBehind)
+             .toUtf8(),
+         R"(The adventure could not be read: "NPCs" is not a list in the place "Mill")"},
+        // Read and checked, it fails only as it opens: the stored adventures stay.
+        {"a wilderness too large to build", "huge.json",
+         R"({"locations":[{"ID":1,"location type":1,"map width":2000000000,"map height":9}]})",
+         "The adventure could not be read: map size 2000000000 by 9 is larger than 1024 tiles a side", 1},
         {"the warning answered No", "coast.adv",
          AdventureFileBytes("", ExportedJSON(*MakeAdventure(QStringLiteral("Ember Coast")))), QString()},
         {"not JSON", "broken.JSON", "{ \"Title\": ", "The adventure could not be read: "},
@@ -163,13 +183,18 @@ TEST_F(AdventureCommandsTest, AFileThatFailsLeavesTheStoredAdventures) {
         if (c.FirstMessage.isEmpty()) {
             EXPECT_TRUE(Prompts.Messages.isEmpty());
         } else {
-            ASSERT_EQ(Prompts.Messages.size(), 2) << Prompts.Messages.join('|').toStdString();
+            ASSERT_EQ(Prompts.Messages.size(), c.Messages) << Prompts.Messages.join('|').toStdString();
             EXPECT_TRUE(Prompts.Messages[0].startsWith(c.FirstMessage)) << Prompts.Messages[0].toStdString();
-            EXPECT_EQ(Prompts.Messages[1], "Please fix the errors in the adventure.");
+            if (c.Messages == 2) {
+                EXPECT_EQ(Prompts.Messages[1], "Please fix the errors in the adventure.");
+            }
+            EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
         }
         EXPECT_EQ(Main->ActiveAdventure(), nullptr);
         EXPECT_EQ(StoredTitles(), QStringList{"Old Road"});
         EXPECT_EQ(Main->MyParty()->Characters().size(), 2u) << "nobody joined from a file given up";
+        EXPECT_EQ(Main->MyParty()->Characters()[0]->Title, "Mira") << "nobody left the party";
+        EXPECT_TRUE(Main->MyDroppedOffParty()->Characters().empty());
         EXPECT_EQ(Main->MyParty()->FoodStatus, fsWellFeed);
     }
 }

@@ -4,6 +4,7 @@
 // it is. The commands are run as the player runs them: the welcome page's
 // buttons, the menu items, the battle's end.
 #include "app/welcomeform.h"
+#include "storage/datafault.h"
 #include "tests/app/playfixture.h"
 #include "world/inventoryitem.h"
 
@@ -15,6 +16,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -162,6 +164,98 @@ TEST_F(FailedCommandsTest, AStoredAdventureThatCannotBeReadIsRefusedAndTheOtherC
     EXPECT_EQ(Main->ActiveAdventure()->Title, QStringLiteral("Fresh Start"));
     EXPECT_NE(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
     Main->SetActiveAdventure(nullptr);
+}
+
+// A stored adventure the game cannot play, or cannot start, is refused whole,
+// with its reason, however often it is opened: the welcome page stays with its
+// buttons, the party and the members it left behind are as they were, no
+// adventure is open for a save to write over the row, and the row is as it
+// was. Mira is left in Oakvale by the texts that get as far as the places.
+TEST_F(FailedCommandsTest, AStoredAdventureTheGameCannotPlayIsRefusedWholeAndChangesNothing) {
+    Store(*Stored);
+    const QString places = QStringLiteral(
+        R"({"ID":1,"location type":1,"map width":%1,"map height":%1,"map tiles":""},)"
+        R"({"ID":2,"location type":2,"title":"Oakvale","NPCs":[{"Title":"Mira","Original Party Member":true}]})");
+    const QString custody = QStringLiteral(R"("characters in custody":[{"Title":"Pip","In Custody":true,"HP":3}])");
+    struct TCase {
+        const char* Name;
+        std::optional<QString> Text; // nullopt: NULL
+        QString Reason;
+    };
+    const TCase cases[] = {
+        {"an array", QStringLiteral("[1,2,3]"), "the text is not a JSON object"},
+        {"a number", QStringLiteral("42"), "the text is not a JSON object"},
+        {"an empty object", QStringLiteral("{}"), "the adventure has no wilderness place"},
+        {"an empty text", QString(""), "the text is empty"},
+        {"NULL", std::nullopt, "the text is empty"},
+        {"places as a number", QStringLiteral(R"({"locations": 5})"), R"("locations" is not a list)"},
+        {"a place's NPCs not a list",
+         QStringLiteral(R"({"locations":[%1,{"ID":3,"title":"Mill","NPCs":"none"}],%2})").arg(places.arg(8), custody),
+         R"("NPCs" is not a list in the place "Mill")"},
+        {"no wilderness place", QStringLiteral(R"({"locations":[{"ID":2,"location type":2}]})"),
+         "the adventure has no wilderness place"},
+        {"a wilderness too large to build",
+         QStringLiteral(R"({"locations":[%1],%2})").arg(places.arg(2000000000), custody),
+         "map size 2000000000 by 2000000000 is larger than 1024 tiles a side"},
+    };
+    const auto row = [&] {
+        return Data->Connection()
+            .execAndGet("SELECT quote(AdventureJSON) || '|' || quote(LocationID) || '|' || quote(MapX) || '|' || "
+                        "quote(MapY) || '|' || Completed FROM Adventures")
+            .getString();
+    };
+    const std::vector<TBaseCharacter*> members = Main->MyParty()->Characters();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            SQLite::Statement update(Data->Connection(), "UPDATE Adventures SET AdventureJSON = ?");
+            if (c.Text)
+                update.bind(1, c.Text->toStdString());
+            else
+                update.bind(1);
+            update.exec();
+        }
+        const std::string before = row();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Main->WelcomeForm()->btnOpen->click();
+            EXPECT_EQ(TakeMessages(), QStringList{"The last adventure could not be read: " + c.Reason});
+            EXPECT_EQ(Main->ActiveAdventure(), nullptr);
+            EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+            EXPECT_TRUE(Main->WelcomeForm()->btnOpen->isVisible());
+            EXPECT_TRUE(Main->WelcomeForm()->btnNew->isVisible());
+            EXPECT_EQ(Main->MyParty()->Characters(), members);
+            EXPECT_TRUE(Main->MyDroppedOffParty()->Characters().empty());
+        }
+        Action("actSave")->trigger();
+        EXPECT_EQ(TakeMessages(), QStringList{"Please load an adventure first."});
+        EXPECT_EQ(row(), before);
+    }
+
+    // Both ways to another adventure still answer: New Adventure opens the creator, ...
+    const int dialogs = Prompts.DialogCount;
+    Data->SetChatKey(QStringLiteral("sk-test"));
+    Main->WelcomeForm()->btnNew->click();
+    EXPECT_EQ(Prompts.DialogCount, dialogs + 1);
+    EXPECT_TRUE(TakeMessages().isEmpty());
+    // ... and the import asks for its file.
+    Action("actImportAdventure")->trigger();
+    EXPECT_EQ(Prompts.Questions.size(), 1);
+    EXPECT_TRUE(TakeMessages().isEmpty());
+}
+
+// A party start-up could not read is not "no party": opening and importing
+// name the file's fault and what to do about it.
+TEST_F(FailedCommandsTest, WithThePartyUnreadOpeningAndImportingNameTheFilesFault) {
+    RestartAfter([](SQLite::Database& Db) { Db.exec("DROP TABLE Party"); });
+    ASSERT_EQ(TakeMessages().size(), 1);
+    ASSERT_TRUE(Main->MyParty()->Characters().empty());
+    const QString told = QStringLiteral("The party could not be read. ") + DataFileState(TDataFault::dfDamaged, Db) +
+                         QStringLiteral(". ") + DataFileRemedy(TDataFault::dfDamaged);
+    Main->WelcomeForm()->btnOpen->click();
+    EXPECT_EQ(TakeMessages(), QStringList{told});
+    Action("actImportAdventure")->trigger();
+    EXPECT_EQ(TakeMessages(), QStringList{told});
+    EXPECT_TRUE(Prompts.Questions.isEmpty());
 }
 
 // The last members starve on a step in the wilderness while the disk is full:

@@ -10,6 +10,8 @@
 #include "tests/support/fakeenginehost.h"
 #include "tests/support/partymember.h"
 #include "world/adventure.h"
+#include "world/basecharacter.h"
+#include "world/gamecontext.h"
 #include "world/location.h"
 #include "world/party.h"
 
@@ -70,6 +72,7 @@ TEST_F(PlaySessionTest, OpensAnAdventureForALivingPartyAndHoldsIt) {
     AddMember("Mira", 10);
     AddMember("Brom", 0);
     TAdventure adventure;
+    AddLocation(adventure, 1, ltWilderness);
     TLocation& town = AddLocation(adventure, 2, ltTown);
     town.XPos = -1;
     town.YPos = 7;
@@ -119,6 +122,7 @@ TEST_F(PlaySessionTest, RefusesAnAdventureThePartyCannotPlay) {
         for (int hp : c.HitPoints)
             AddMember("Member", hp);
         TAdventure adventure;
+        AddLocation(adventure, 1, ltWilderness);
         adventure.Completed = c.Completed;
         TAdventure previous;
         Session->PlayAdventure(&previous);
@@ -190,18 +194,6 @@ TEST_F(PlaySessionTest, AnOpenedAdventureStartsWhereItsPartyWasLeft) {
     }
 }
 
-TEST_F(PlaySessionTest, ANeverSavedAdventureWithoutWildernessGetsOne) {
-    AddMember("Mira", 10);
-    TAdventure adventure;
-    Host.Adventure = &adventure;
-    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
-    Session->StartOpenAdventure(nullptr);
-    EXPECT_EQ(Session->MapMode(), mmOutDoor);
-    ASSERT_NE(adventure.GetWildernessMap(), nullptr);
-    EXPECT_EQ(adventure.GetWildernessMap()->Title(), QStringLiteral("Wilderness"));
-    Host.Adventure = nullptr;
-}
-
 // The opening is told once, in the wilderness, and only with a voice.
 TEST_F(PlaySessionTest, TheOpeningIsNarratedOnceWhenItStartsInTheWilderness) {
     struct TCase {
@@ -225,6 +217,7 @@ TEST_F(PlaySessionTest, TheOpeningIsNarratedOnceWhenItStartsInTheWilderness) {
         options.GMVoice = c.Voice;
         Session->SetOptions(options);
         TAdventure adventure;
+        AddLocation(adventure, 1, ltWilderness);
         AddLocation(adventure, 2, ltTown);
         adventure.LastLocation = c.LastLocation;
         adventure.Described = c.Described;
@@ -252,6 +245,7 @@ TEST_F(PlaySessionTest, AnUnstockedPlaceTurnsThePartyBackWhereItCameFrom) {
     TAdventure adventure;
     TLocation& floor = AddLocation(adventure, 1, ltDungeonFloor);
     TLocation& pit = AddLocation(adventure, 2, ltDungeonFloor);
+    AddLocation(adventure, 3, ltWilderness);
     floor.MapWidth = floor.MapHeight = 3;
     floor.SetMapTiles(QStringLiteral(" 0").repeated(9));
     Host.Adventure = &adventure;
@@ -356,6 +350,165 @@ TEST_F(PlaySessionTest, EndsCleanlyWhileTheGameRuns) {
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(Host.Calls.size() + Host.Log.size() + Host.Sounds.size(), calls);
+}
+
+// The stored text puts the party's play into the party as it is read: Mira,
+// left in Oakvale, leaves the party for the members left behind, and Pip, whom
+// it escorts, joins. Each way an open can fail gives all of that back, however
+// often it fails: who is in the party and in what order, where each stood, and
+// who was left behind before (Tam, left in an earlier game).
+class RefusedOpenTest : public PlaySessionTest {
+protected:
+    // The world model reads and writes the session's own parties.
+    class TSessionContext : public TGameContext {
+    public:
+        explicit TSessionContext(TPlaySession& S) : FSession(S), FPrevious(GameContext()) { SetGameContext(this); }
+        ~TSessionContext() override { SetGameContext(FPrevious); }
+        TParty* MyParty() override { return FSession.MyParty(); }
+        TParty* MyDroppedOffParty() override { return FSession.MyDroppedOffParty(); }
+
+    private:
+        TPlaySession& FSession;
+        TGameContext* FPrevious;
+    };
+    std::unique_ptr<TSessionContext> Context;
+
+    void SetUp() override {
+        PlaySessionTest::SetUp();
+        Context = std::make_unique<TSessionContext>(*Session);
+        AddMember("Mira", 10);
+        AddMember("Brom", 8);
+        Session->MyParty()->Characters()[0]->X = 3;
+        Session->MyDroppedOffParty()->Add(PartyMember("Tam", 10, 5))->IsOriginalPartyMember = true;
+    }
+    void TearDown() override { Context.reset(); }
+
+    // A wilderness of Side by Side cells, then Oakvale with Mira left in it, then
+    // Tail (more members of the adventure), then Pip in custody.
+    static QString StoredText(qint64 Side, const QString& Tail = QString()) {
+        return QStringLiteral(R"({"title":"Vale","locations":[)"
+                              R"({"ID":1,"location type":1,"map width":%1,"map height":%1,"map tiles":""},)"
+                              R"({"ID":2,"location type":2,"title":"Oakvale","NPCs":[)"
+                              R"({"Title":"Mira","Original Party Member":true,"X":4,"Y":4,"HP":10}]})"
+                              R"(]%2,"characters in custody":[{"Title":"Pip","In Custody":true,"HP":3}]})")
+            .arg(Side)
+            .arg(Tail);
+    }
+    static QStringList Titles(const TParty& Party) {
+        QStringList titles;
+        for (const TBaseCharacter* member : Party.Characters())
+            titles << member->Title;
+        return titles;
+    }
+};
+
+TEST_F(RefusedOpenTest, AnOpenRefusedOrGivenUpLeavesThePartyAndTheMembersLeftBehind) {
+    struct TCase {
+        const char* Name;
+        QString Text;
+        bool Completed;
+        bool FailsToStart;
+        QString Told; // its start
+    };
+    const TCase cases[] = {
+        {"already completed", StoredText(6), true, false, "You have completed this adventure."},
+        {"a list of the wrong kind after the places", StoredText(6, QStringLiteral(R"(,"quests":5)")), false, false,
+         "The last adventure could not be read: \"quests\" is not a list"},
+        {"cut short after the places", StoredText(6).left(StoredText(6).indexOf(QStringLiteral("\"characters"))), false,
+         false, "The last adventure could not be read: JSON"},
+        {"a wilderness too large to build", StoredText(2000000000), false, true, QString()},
+    };
+    const std::vector<TBaseCharacter*> members = Session->MyParty()->Characters();
+    const std::vector<TBaseCharacter*> leftBehind = Session->MyDroppedOffParty()->Characters();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TAdventure adventure;
+            adventure.AdventureJSON = c.Text;
+            adventure.Completed = c.Completed;
+            TPlayStateMark before = Session->MarkPlayState();
+            const QString told = Session->OpenAdventure(&adventure);
+            if (c.FailsToStart) {
+                ASSERT_EQ(told.toStdString(), "");
+                ASSERT_EQ(Titles(*Session->MyParty()), QStringList({"Brom", "Pip"})) << "the read went through";
+                EXPECT_THROW(Session->StartOpenAdventure(nullptr), std::exception);
+                Session->GiveUpOpenedAdventure(before);
+            } else {
+                EXPECT_TRUE(told.startsWith(c.Told)) << told.toStdString();
+            }
+            EXPECT_EQ(Session->ActiveAdventure(), nullptr);
+            EXPECT_EQ(Session->MyParty()->Characters(), members);
+            EXPECT_TRUE(Session->MyParty()->Owns(members[0]));
+            EXPECT_EQ(Session->MyDroppedOffParty()->Characters(), leftBehind);
+            EXPECT_TRUE(Session->MyDroppedOffParty()->Owns(leftBehind[0]));
+            EXPECT_EQ(members[0]->X, 3);
+            EXPECT_FALSE(members[0]->IsOriginalPartyMember);
+            // No place of the adventure given up refers to a member any more.
+            for (const auto& location : adventure.Locations)
+                for (const auto& party : location->Parties)
+                    for (TBaseCharacter* character : party->Characters())
+                        EXPECT_TRUE(party->Owns(character)) << character->Title.toStdString();
+        }
+    }
+    // The same text opens, and the read does what it says.
+    TAdventure adventure;
+    adventure.AdventureJSON = StoredText(6);
+    ASSERT_EQ(Session->OpenAdventure(&adventure), QString());
+    EXPECT_EQ(Titles(*Session->MyParty()), QStringList({"Brom", "Pip"}));
+    EXPECT_EQ(Titles(*Session->MyDroppedOffParty()), QStringList({"Tam", "Mira"}));
+}
+
+// A text the game cannot play is refused whole, in memory or stored; one it
+// can play however little it says opens.
+TEST_F(RefusedOpenTest, AnAdventureTheGameCannotPlayIsRefusedWithItsReason) {
+    const QString wilds = QStringLiteral(R"({"ID":1,"location type":1})");
+    struct TCase {
+        const char* Name;
+        QString Text;
+        QString Reason; // empty: it opens
+    };
+    const TCase cases[] = {
+        {"an array", QStringLiteral("[1,2,3]"), "the text is not a JSON object"},
+        {"a number", QStringLiteral("42"), "the text is not a JSON object"},
+        {"no text, no places", QString(), "the text is empty"},
+        {"an empty object", QStringLiteral("{}"), "the adventure has no wilderness place"},
+        {"only a town", QStringLiteral(R"({"locations":[{"ID":2,"location type":2}]})"),
+         "the adventure has no wilderness place"},
+        {"places as a number", QStringLiteral(R"({"locations":5})"), R"("locations" is not a list)"},
+        {"a place's NPCs as an object",
+         QStringLiteral(R"({"locations":[%1,{"ID":2,"title":"Oakvale","NPCs":{}}]})").arg(wilds),
+         R"("NPCs" is not a list in the place "Oakvale")"},
+        {"custody as a text", QStringLiteral(R"({"locations":[%1],"characters in custody":"Pip"})").arg(wilds),
+         R"("characters in custody" is not a list)"},
+        // What the reader defaults stays playable.
+        {"only a wilderness", QStringLiteral(R"({"locations":[%1]})").arg(wilds), QString()},
+        {"lists given as null",
+         QStringLiteral(R"({"locations":[{"ID":1,"location type":1,"NPCs":null}],)"
+                        R"("quests":null})"),
+         QString()},
+        {"a title of the wrong kind", QStringLiteral(R"({"title":5,"locations":[%1]})").arg(wilds), QString()},
+    };
+    const std::vector<TBaseCharacter*> members = Session->MyParty()->Characters();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAdventure adventure;
+        adventure.AdventureJSON = c.Text;
+        const QString told = Session->OpenAdventure(&adventure);
+        if (c.Reason.isEmpty()) {
+            EXPECT_EQ(told.toStdString(), "");
+            EXPECT_EQ(Session->ActiveAdventure(), &adventure);
+            Session->PlayAdventure(nullptr);
+        } else {
+            EXPECT_EQ(told.toStdString(), ("The last adventure could not be read: " + c.Reason).toStdString());
+            EXPECT_EQ(Session->ActiveAdventure(), nullptr);
+        }
+        EXPECT_EQ(Session->MyParty()->Characters(), members);
+    }
+    // The caller names what could not be read.
+    TAdventure adventure;
+    adventure.AdventureJSON = QStringLiteral("{}");
+    EXPECT_EQ(Session->OpenAdventure(&adventure, QStringLiteral("The adventure could not be read: ")),
+              QStringLiteral("The adventure could not be read: the adventure has no wilderness place"));
 }
 
 } // namespace

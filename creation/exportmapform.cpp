@@ -1489,6 +1489,13 @@ void TfrmExportMap::NewLocation(TLocationType Type) {
             return;
         }
     }
+    // A dungeon floor keeps the selected cell's numbers too, and the party
+    // entering that cell would find it; asked before the model builds anything.
+    const QString taken = NewPlaceRefusal(*FAdventure, FWilderness, FOutDoorEngine->MainMap.get(), QPoint(FX, FY));
+    if (!taken.isEmpty()) {
+        Message(taken);
+        return;
+    }
     TfrmSelectInventoryItems picker(this);
     switch (Type) {
     case ltDungeon: picker.InitDungeons(); break;

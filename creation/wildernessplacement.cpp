@@ -66,16 +66,13 @@ TLocation* TWildernessPlacement::FindUnplacedLocation(int Tile) const {
     return nullptr;
 }
 
-TLocation* TWildernessPlacement::PlacedAt(int X, int Y) const {
-    for (const auto& location : FAdventure.Locations)
-        if (location.get() != FWilderness && location->XPos == X && location->YPos == Y)
-            return location.get();
-    return nullptr;
+bool TWildernessPlacement::Taken(int X, int Y, const TLocation* Place) const {
+    return FAdventure.GetLocationAtXY(X, Y, Place) != nullptr;
 }
 
 void TWildernessPlacement::PlaceRemainingLocations() {
     ForEachLocationTile([&](int X, int Y, int Tile) {
-        if (PlacedAt(X, Y))
+        if (Taken(X, Y, nullptr))
             return;
         if (TLocation* found = FindUnplacedLocation(Tile)) {
             found->Stocked = false;
@@ -93,7 +90,8 @@ bool TWildernessPlacement::PlaceOnFreeCell(TLocation& APlace) {
     const int width = grid.MapSize.x();
     const int height = grid.MapSize.y();
     auto isFree = [&](int X, int Y) {
-        return X >= 0 && Y >= 0 && X < width && Y < height && !IsLocationTile(grid.TheMap[X][Y].TerrainType);
+        return X >= 0 && Y >= 0 && X < width && Y < height && !IsLocationTile(grid.TheMap[X][Y].TerrainType) &&
+               !Taken(X, Y, &APlace);
     };
     // A map of water and mountains answers the same cell every time, so the draws
     // are bounded and the map is then searched in order.
@@ -106,7 +104,7 @@ bool TWildernessPlacement::PlaceOnFreeCell(TLocation& APlace) {
     }
     for (int row = 0; row < height && !found; ++row)
         for (int column = 0; column < width && !found; ++column)
-            if (isFree(column, row) && !PlacedAt(column, row)) {
+            if (isFree(column, row)) {
                 x = column;
                 y = row;
                 found = true;

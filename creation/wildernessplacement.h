@@ -35,7 +35,9 @@ public:
     bool PlaceOnFreeCell(TLocation& APlace);
 
 private:
-    TLocation* PlacedAt(int X, int Y) const;
+    // Whether a place other than Place stands on the cell, as the party entering
+    // it would find one (a dungeon floor's numbers included).
+    bool Taken(int X, int Y, const TLocation* Place) const;
     template <class F>
     void ForEachLocationTile(F&& Visit) const;
 

@@ -153,9 +153,9 @@ TLocation* TAdventure::GetLocationByID(int AID) const {
     return nullptr;
 }
 
-TLocation* TAdventure::GetLocationAtXY(int X, int Y) const {
+TLocation* TAdventure::GetLocationAtXY(int X, int Y, const TLocation* Besides) const {
     for (const auto& location : Locations)
-        if (location->XPos == X && location->YPos == Y)
+        if (location.get() != Besides && location->XPos == X && location->YPos == Y)
             return location.get();
     return nullptr;
 }

@@ -111,7 +111,10 @@ public:
     // chest and members. Stops when Visit returns false.
     void ForEachItemContainer(const std::function<bool(TContainerOfInventory*)>& Visit) const;
     TLocation* GetLocationByID(int AID) const;
-    TLocation* GetLocationAtXY(int X, int Y) const;
+    // The place the party finds on the wilderness cell (X, Y) when it enters
+    // there: the first of the list standing on it, whatever its kind, Besides
+    // passed over. The one rule of a taken cell for whoever places a place.
+    TLocation* GetLocationAtXY(int X, int Y, const TLocation* Besides = nullptr) const;
     TLocation* GetWildernessMap() const;
     int GetTownIndex(const TLocation* ATown) const;
     int GetLocationCount(TLocationType ALocationType) const;

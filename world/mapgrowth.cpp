@@ -64,9 +64,17 @@ QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTe
 
 QPoint GrowWildernessMap(TAdventure& Adventure, TLocation& Wilderness, TTileGrid& Map, int Width, int Height,
                          TTerrainType Fill) {
+    const QPoint oldSize = Map.MapSize;
     const QPoint shift = GrowPlaceMap(Wilderness, Map, Width, Height, Fill);
+    // Numbers a dungeon floor keeps on the map name a cell the party would find
+    // it on, so they go with that cell: left behind, a place moved along could
+    // land on them. A floor without a cell keeps its numbers off the map.
+    const auto movesAlong = [&](const TLocation& Location) {
+        return ShowsWildernessTile(Location.LocationType) ||
+               (Location.LocationType == ltDungeonFloor && CellOnMap(QPoint(Location.XPos, Location.YPos), oldSize));
+    };
     for (const auto& location : Adventure.Locations)
-        if (location.get() != &Wilderness && ShowsWildernessTile(location->LocationType)) {
+        if (location.get() != &Wilderness && movesAlong(*location)) {
             location->XPos += shift.x();
             location->YPos += shift.y();
         }

@@ -27,8 +27,9 @@ void ShiftInhabitants(TLocation& Place, QPoint Shift);
 // back. Returns how far the old map moved.
 QPoint GrowPlaceMap(TLocation& Place, TTileGrid& Map, int Width, int Height, TTerrainType Fill);
 
-// The same for the wilderness of Adventure; the places that show a tile on it
-// and a set start point move along too. Returns how far the old map moved, which
+// The same for the wilderness of Adventure; the places that show a tile on it,
+// the dungeon floors whose numbers lie on it and a set start point move along
+// too. Returns how far the old map moved, which
 // the caller adds to whatever else stands on the wilderness (the party).
 QPoint GrowWildernessMap(TAdventure& Adventure, TLocation& Wilderness, TTileGrid& Map, int Width, int Height,
                          TTerrainType Fill);

@@ -42,50 +42,57 @@ QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid
     return QString();
 }
 
+const TLocation* PlaceTakingCell(const TAdventure& Adventure, const TLocation* Place, QPoint Cell, QPoint MapSize) {
+    return CellOnMap(Cell, MapSize) ? Adventure.GetLocationAtXY(Cell.x(), Cell.y(), Place) : nullptr;
+}
+
 namespace {
 
-// The place of Adventure other than Place that stands on Cell of the wilderness.
-// The wilderness itself and the dungeon floors stand on no cell.
-const TLocation* PlaceStandingOn(const TAdventure& Adventure, const TLocation& Place, QPoint Cell) {
-    for (const auto& other : Adventure.Locations)
-        if (other.get() != &Place && other->LocationType != ltWilderness && other->LocationType != ltDungeonFloor &&
-            QPoint(other->XPos, other->YPos) == Cell)
-            return other.get();
-    return nullptr;
+// The wilderness as a grid: the caller's when it has one, else Built from the
+// wilderness's own text. Nil without a wilderness.
+TTileGrid* WildernessGrid(TLocation* Wilderness, TTileGrid* ShownMap, TOutDoorMap& Built) {
+    if (ShownMap || !Wilderness)
+        return ShownMap;
+    Built.BuildMapFromLocation(Wilderness);
+    return &Built;
+}
+
+// One cell shows one tile, and the party entering it finds one place: a second
+// one there could never be entered, and the play would push one of the two
+// aside on its own.
+QString TakenCellText(QPoint Cell, const TLocation& Holder) {
+    return QStringLiteral("The position %1,%2 is taken by %3; ").arg(Cell.x()).arg(Cell.y()).arg(Holder.Title());
 }
 
 } // namespace
+
+QString NewPlaceRefusal(const TAdventure& Adventure, TLocation* Wilderness, TTileGrid* ShownMap, QPoint Cell) {
+    TOutDoorMap built;
+    const TTileGrid* map = WildernessGrid(Wilderness, ShownMap, built);
+    const TLocation* holder = map ? PlaceTakingCell(Adventure, nullptr, Cell, map->MapSize) : nullptr;
+    return holder ? TakenCellText(Cell, *holder) + QStringLiteral("please select a free cell.") : QString();
+}
 
 QString MovePlace(const TAdventure& Adventure, TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap,
                   QPoint To) {
     if (To == QPoint(Place.XPos, Place.YPos))
         return QString();
-    if (Place.LocationType == ltDungeonFloor) {
-        Place.XPos = To.x();
-        Place.YPos = To.y();
-        return QString();
-    }
-    if (!Wilderness)
+    const bool floor = Place.LocationType == ltDungeonFloor;
+    if (!Wilderness && !floor)
         return QStringLiteral("The adventure has no wilderness map to move %1 on; it stays at %2,%3.")
             .arg(Place.Title())
             .arg(Place.XPos)
             .arg(Place.YPos);
     TOutDoorMap built;
-    TTileGrid* map = ShownMap;
-    if (!map) {
-        built.BuildMapFromLocation(Wilderness);
-        map = &built;
+    TTileGrid* map = WildernessGrid(Wilderness, ShownMap, built);
+    if (const TLocation* holder = map ? PlaceTakingCell(Adventure, &Place, To, map->MapSize) : nullptr)
+        return TakenCellText(To, *holder) +
+               QStringLiteral("%1 stays at %2,%3.").arg(Place.Title()).arg(Place.XPos).arg(Place.YPos);
+    if (floor) {
+        Place.XPos = To.x();
+        Place.YPos = To.y();
+        return QString();
     }
-    // One cell shows one tile: the place beneath could not be entered, and the
-    // play would push one of the two aside on its own.
-    if (CellOnMap(To, map->MapSize))
-        if (const TLocation* holder = PlaceStandingOn(Adventure, Place, To))
-            return QStringLiteral("The position %1,%2 is taken by %3; %4 stays at %5,%6.")
-                .arg(To.x())
-                .arg(To.y())
-                .arg(holder->Title(), Place.Title())
-                .arg(Place.XPos)
-                .arg(Place.YPos);
     return MovePlaceOnWilderness(Place, *Wilderness, *map, To);
 }
 

@@ -34,14 +34,26 @@ bool MarkPlaceOnWilderness(const TLocation& Place, TLocation& Wilderness, TTileG
 // everything as it was and returns the message that says so; else "".
 QString MovePlaceOnWilderness(TLocation& Place, TLocation& Wilderness, TTileGrid& Map, QPoint To);
 
+// The place of Adventure, other than Place, that takes Cell of a wilderness map
+// of MapSize: the one the party would find there when it enters the cell, as
+// the wilderness engine looks it up (a dungeon floor's numbers and the
+// wilderness's own count, as they do in play). Nobody enters a cell off the map,
+// so nothing takes it. Nil when the cell is free.
+const TLocation* PlaceTakingCell(const TAdventure& Adventure, const TLocation* Place, QPoint Cell, QPoint MapSize);
+
+// Why a new place may not be built on Cell of Wilderness (shown in ShownMap when
+// the caller has it built into one): the place that takes it is named. "" when
+// the cell is free, and always without a wilderness.
+QString NewPlaceRefusal(const TAdventure& Adventure, TLocation* Wilderness, TTileGrid* ShownMap, QPoint Cell);
+
 // Moves Place to the cell To that the editor's place sheet gives. A dungeon
-// floor stands on no wilderness cell and just takes the numbers. Any other place
-// moves on the wilderness map: on ShownMap when the caller has the wilderness
-// built into one (its view then shows the move), else on a map built from the
-// wilderness's own text, so a move typed before the map was ever shown is not
-// lost. A cell of the map where another place of Adventure stands (neither the
-// wilderness nor a dungeon floor) is refused as a cell off the map is. Returns
-// why the place stayed where it was, or "" when it moved (or already stood on To).
+// floor shows no tile and just takes the numbers. Any other place moves on the
+// wilderness map: on ShownMap when the caller has the wilderness built into one
+// (its view then shows the move), else on a map built from the wilderness's own
+// text, so a move typed before the map was ever shown is not lost. A cell that
+// another place takes (PlaceTakingCell) is refused as a cell off the map is, for
+// a floor too. Returns why the place stayed where it was, or "" when it moved
+// (or already stood on To).
 QString MovePlace(const TAdventure& Adventure, TLocation& Place, TLocation* Wilderness, TTileGrid* ShownMap, QPoint To);
 
 // Grass where a removed place's tile stood, for the kinds that show one.

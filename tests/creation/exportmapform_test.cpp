@@ -695,6 +695,18 @@ TEST_F(ExportMapTest, APlaceIsNotMovedOntoAnotherPlacesCell) {
     EXPECT_EQ(wilderness.TheMap[20][5].TerrainType, ttDungeon);
     EXPECT_EQ(wilderness.TheMap[10][10].TerrainType, ttTown);
     EXPECT_EQ(Wilds->MapTiles(), tiles);
+
+    // A floor's numbers take their cell too: Enter there would open the floor
+    // and pass its dungeon's seal by.
+    Floor->XPos = Floor->YPos = 12;
+    Prompts.Messages.clear();
+    Form->OpenNode(Form->FindNode(Village));
+    Form->propItem->SetInteger("X", 12);
+    Form->propItem->SetInteger("Y", 12);
+    Form->SaveProps();
+    EXPECT_EQ(Prompts.Messages, QStringList{"The position 12,12 is taken by Crypt Depths; Oakvale stays at 10,10."});
+    EXPECT_EQ(QPoint(Village->XPos, Village->YPos), QPoint(10, 10));
+    EXPECT_EQ(Wilds->MapTiles(), tiles);
 }
 
 TEST_F(ExportMapTest, AMovedCharacterHeadsItsOwnPartyAtItsNewPlace) {
@@ -1082,6 +1094,57 @@ TEST_F(NewLocationTest, AHeldBuildIsCancelledAndTheNextOneAddsThePlace) {
     Form.reset();
     ASSERT_TRUE(QTest::qWaitFor([] { return TBackgroundWork::Instance().RunningWorkers() == 0; }, 3000));
     EXPECT_EQ(Adventure.Locations.size(), count + 1);
+}
+
+// The keep built onto a village's cell would turn the village's tile into its
+// own, and a place on a floor's numbers would open the floor instead: each kind
+// of New Location is refused on a taken cell before the model is asked, and a
+// free cell still gets its place.
+TEST_F(NewLocationTest, NoNewLocationIsBuiltOnATakenCell) {
+    Floor->XPos = 5;
+    Floor->YPos = 7;
+    TPromptItem hall;
+    hall.Category = "Dungeon Floor";
+    hall.Title = Chosen = "Lower Hall";
+    hall.Prompt = "Build a hall.";
+    hall.Width = 6;
+    hall.Height = 5;
+    hall.Active = true;
+    AddPrompt(hall);
+    struct TCase {
+        TLocationType Type;
+        QPoint Cell;
+        QString Refusal;
+    };
+    const TCase cases[] = {
+        {ltCastle, {10, 10}, "The position 10,10 is taken by Oakvale; please select a free cell."},
+        {ltTown, {5, 7}, "The position 5,7 is taken by Crypt Depths; please select a free cell."},
+        {ltDungeonFloor, {20, 5}, "The position 20,5 is taken by Crypt; please select a free cell."},
+        {ltDungeonFloor, {6, 7}, ""},
+    };
+    const QString tiles = Wilds->MapTiles();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Refusal.toStdString());
+        const size_t count = Adventure.Locations.size();
+        const QString shown = ShownText();
+        Prompts.Messages.clear();
+        Prompts.DialogCount = 0;
+        ClickCell(c.Cell, OutdoorCamera());
+        Form->NewLocation(c.Type);
+        if (!c.Refusal.isEmpty()) {
+            EXPECT_EQ(Prompts.Messages, QStringList{c.Refusal});
+            EXPECT_EQ(Prompts.DialogCount, 0);
+            EXPECT_EQ(Adventure.Locations.size(), count);
+            EXPECT_EQ(ShownText(), shown);
+        } else {
+            EXPECT_TRUE(Waited);
+            EXPECT_TRUE(Prompts.Messages.isEmpty());
+            ASSERT_EQ(Adventure.Locations.size(), count + 1);
+            EXPECT_EQ(QPoint(Adventure.Locations.back()->XPos, Adventure.Locations.back()->YPos), c.Cell);
+        }
+        EXPECT_EQ(Wilds->MapTiles(), tiles);
+    }
+    EXPECT_EQ(Server.Requests().size(), 1u);
 }
 
 TEST_F(NewLocationTest, PlacesNeedTheWildernessAndATemplate) {

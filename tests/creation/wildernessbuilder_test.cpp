@@ -199,6 +199,21 @@ TEST_F(WildernessTest, FreeCellSearchEndsOnMapsWhereTheDrawsNeverFindOne) {
     }
 }
 
+// The draws answer (1,1) on this map, where a dungeon floor keeps its numbers:
+// a place there would be the one the party never finds.
+TEST_F(WildernessTest, AFreeCellIsNoneADungeonFloorsNumbersTake) {
+    std::vector<std::vector<int>> water(6, std::vector<int>(6, 3));
+    for (auto& row : water)
+        row[5] = 2;
+    SetWildernessMap(water);
+    TLocation& floor = AddPlace(6, ltDungeonFloor, "Crypt Depths", "");
+    floor.XPos = floor.YPos = 1;
+    TWildernessPlacement placement(Adventure);
+    ASSERT_TRUE(placement.PlaceOnFreeCell(Place("Black Crypt")));
+    EXPECT_NE(Cell("Black Crypt"), QPoint(1, 1));
+    EXPECT_EQ(TileAt({1, 1}), 3);
+}
+
 TEST_F(WildernessBuilderTest, TheReplyBecomesTheWildernessAndEveryPlaceGetsACell) {
     // The wilderness the campaign gave a second entry carries a party and a chest over.
     TLocation& extra = AddPlace(9, ltWilderness, "More Wilds", "");

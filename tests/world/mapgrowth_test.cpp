@@ -149,8 +149,9 @@ TEST_F(MapGrowthTest, TheWildernessTakesItsPlaceTilesAndTheStartAlong) {
     const TPlaceCase places[] = {
         {ltTown, {0, 0}, true},          {ltCastle, {9, 9}, true},  {ltDungeon, {9, 0}, true},
         {ltRuin, {0, 9}, true},          {ltShrine, {4, 5}, true},
-        // A floor hangs below its dungeon and stands on no wilderness cell.
-        {ltDungeonFloor, {3, 3}, false},
+        // A floor's numbers on the map take their cell, which the village
+        // moved along from 1,2 would land on; a floor without a cell keeps none.
+        {ltDungeonFloor, {3, 3}, true},  {ltTown, {1, 2}, true},   {ltDungeonFloor, {-1, -1}, false},
     };
     // clang-format on
     int id = 2;

@@ -131,55 +131,83 @@ TEST_F(NewPlaceTest, APlaceMovesWhetherOrNotTheWildernessIsBuiltIntoAMap) {
     EXPECT_EQ(Wilderness.MapTiles(), before);
 }
 
-// One cell shows one tile: a place moved onto another's would hide it. The
-// places stand where they are now, and only places on the map hold a cell of it.
-TEST_F(NewPlaceTest, APlaceIsNotMovedOntoACellAnotherPlaceStandsOn) {
-    const auto place = [this](int ID, TLocationType Type, const QString& Title, QPoint Cell) -> TLocation& {
-        TLocation& added = AddLocation(Adventure, ID, Type);
-        added.SetTitle(Title);
-        added.XPos = Cell.x();
-        added.YPos = Cell.y();
-        MarkPlaceOnWilderness(added, Wilderness, Map);
-        return added;
-    };
-    TLocation& tower = place(2, ltCastle, "Tower of Ash", {1, 1});
-    TLocation& town = place(3, ltTown, "Millbrook", {3, 2});
-    TLocation& floor = place(4, ltDungeonFloor, "Depths", {0, 3});
-    place(5, ltRuin, "Lost Ruin", {7, 2});
-
+// The party entering a cell finds one place there, so no path puts a second one
+// on it: a move (on the shown map or the wilderness's text), a floor's move and
+// a new place are each refused on a cell another place, a dungeon floor's
+// numbers or the wilderness's own numbers take, and each is let onto a free
+// cell. A cell off the map is never entered, so it is taken by nobody.
+TEST(TakenCells, EveryPathThatPlacesAPlaceRefusesATakenCell) {
+    enum TPath { MoveOnShownMap, MoveOnText, MoveFloor, BuildNew };
     struct TCase {
-        TLocation& Place;
+        TPath Path;
         QPoint To;
-        bool OnShownMap;
         QString Refusal;
-        QPoint After;
     };
+    const QString tower = "Tower of Ash stays at 1,1.";
+    const QString depths = "Depths stays at 0,3.";
+    const QString pick = "please select a free cell.";
     const TCase cases[] = {
-        {tower, {3, 2}, false, "The position 3,2 is taken by Millbrook; Tower of Ash stays at 1,1.", {1, 1}},
-        {tower, {3, 2}, true, "The position 3,2 is taken by Millbrook; Tower of Ash stays at 1,1.", {1, 1}},
-        {tower, {7, 2}, false, "The position 7,2 is not on the wilderness map.", {1, 1}},
-        {tower, {0, 3}, true, "", {0, 3}}, // a floor's numbers are no cell
-        {town, {1, 1}, false, "", {1, 1}}, // the cell the tower left
-        {tower, {3, 2}, false, "", {3, 2}},
-        {floor, {1, 1}, false, "", {1, 1}}, // nor does a floor take one
+        {MoveOnShownMap, {3, 2}, "The position 3,2 is taken by Millbrook; " + tower},
+        {MoveOnShownMap, {0, 3}, "The position 0,3 is taken by Depths; " + tower},
+        {MoveOnShownMap, {4, 0}, ""},
+        {MoveOnText, {3, 2}, "The position 3,2 is taken by Millbrook; " + tower},
+        {MoveOnText, {0, 3}, "The position 0,3 is taken by Depths; " + tower},
+        {MoveOnText, {2, 2}, "The position 2,2 is taken by Wilds; " + tower},
+        {MoveOnText, {4, 0}, ""},
+        {MoveFloor, {1, 1}, "The position 1,1 is taken by Tower of Ash; " + depths},
+        {MoveFloor, {3, 2}, "The position 3,2 is taken by Millbrook; " + depths},
+        {MoveFloor, {4, 0}, ""},
+        {MoveFloor, {7, 2}, ""}, // off the map, where Lost Ruin's numbers are
+        {BuildNew, {3, 2}, "The position 3,2 is taken by Millbrook; " + pick},
+        {BuildNew, {0, 3}, "The position 0,3 is taken by Depths; " + pick},
+        {BuildNew, {2, 2}, "The position 2,2 is taken by Wilds; " + pick},
+        {BuildNew, {4, 0}, ""},
+        {BuildNew, {7, 2}, ""},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE((c.Place.Title() + QStringLiteral(" to %1,%2").arg(c.To.x()).arg(c.To.y())).toStdString());
-        const QString before = Wilderness.MapTiles();
-        const QPoint from(c.Place.XPos, c.Place.YPos);
-        Map.BuildMapFromLocation(&Wilderness);
-        EXPECT_EQ(MovePlace(Adventure, c.Place, &Wilderness, c.OnShownMap ? &Map : nullptr, c.To), c.Refusal);
-        EXPECT_EQ(QPoint(c.Place.XPos, c.Place.YPos), c.After);
-        if (!c.Refusal.isEmpty()) {
-            EXPECT_EQ(Wilderness.MapTiles(), before);
-            EXPECT_EQ(Map.MapToString(), before);
-        } else if (c.Place.LocationType != ltDungeonFloor) {
-            EXPECT_EQ(StoredTile(c.To), LocationTile(c.Place.LocationType));
-            EXPECT_EQ(StoredTile(from), ttGrass);
+        SCOPED_TRACE(QStringLiteral("path %1 to %2,%3").arg(c.Path).arg(c.To.x()).arg(c.To.y()).toStdString());
+        TAdventure adventure;
+        TLocation& wilds = AddLocation(adventure, 1, ltWilderness);
+        wilds.SetTitle("Wilds");
+        wilds.MapWidth = 5;
+        wilds.MapHeight = 4;
+        wilds.SetMapTiles(QStringLiteral(" 0").repeated(20));
+        // As a played adventure stores it: the play gives numbers to a place that had none.
+        wilds.XPos = wilds.YPos = 2;
+        TOutDoorMap map;
+        map.BuildMapFromLocation(&wilds);
+        const auto place = [&](int ID, TLocationType Type, const QString& Title, QPoint Cell) -> TLocation& {
+            TLocation& added = AddLocation(adventure, ID, Type);
+            added.SetTitle(Title);
+            added.XPos = Cell.x();
+            added.YPos = Cell.y();
+            MarkPlaceOnWilderness(added, wilds, map);
+            return added;
+        };
+        TLocation& towerOfAsh = place(2, ltCastle, "Tower of Ash", {1, 1});
+        place(3, ltTown, "Millbrook", {3, 2});
+        TLocation& floor = place(4, ltDungeonFloor, "Depths", {0, 3});
+        place(5, ltRuin, "Lost Ruin", {7, 2});
+        const QString tiles = wilds.MapTiles();
+
+        TLocation& moved = c.Path == MoveFloor ? floor : towerOfAsh;
+        const QPoint from(moved.XPos, moved.YPos);
+        QString refusal;
+        switch (c.Path) {
+        case MoveOnShownMap: refusal = MovePlace(adventure, moved, &wilds, &map, c.To); break;
+        case MoveOnText:
+        case MoveFloor: refusal = MovePlace(adventure, moved, &wilds, nullptr, c.To); break;
+        case BuildNew: refusal = NewPlaceRefusal(adventure, &wilds, nullptr, c.To); break;
+        }
+        EXPECT_EQ(refusal, c.Refusal);
+        if (c.Path == BuildNew)
+            continue;
+        EXPECT_EQ(QPoint(moved.XPos, moved.YPos), c.Refusal.isEmpty() ? c.To : from);
+        if (!c.Refusal.isEmpty() || c.Path == MoveFloor) {
+            EXPECT_EQ(wilds.MapTiles(), tiles);
+            EXPECT_EQ(map.MapToString(), tiles);
         }
     }
-    EXPECT_EQ(StoredTile({1, 1}), ttTown);
-    EXPECT_EQ(StoredTile({3, 2}), ttCastle);
 }
 
 TEST_F(NewPlaceTest, ARemovedPlaceLeavesGrassOnItsCell) {

@@ -130,7 +130,7 @@ void TfrmMain::CreateAdventure() {
     }
     // A new adventure is stored step by step as the model builds it: with saves
     // refused, the player would wait for a build that cannot be kept.
-    if (const QString refused = SavesRefusedReason(); !refused.isEmpty()) {
+    if (const QString refused = SessionSaveRefusal(); !refused.isEmpty()) {
         ShowAppMessage(FailureMessage(QStringLiteral("A new adventure cannot be made"), refused));
         return;
     }
@@ -171,7 +171,7 @@ QString TfrmMain::UnreadForPlay() const {
     if (!dmData || !dmData->HasStartedUp() || dmData->ReadFailures().empty())
         return QString();
     const QString file = DataFileState(dmData->StartUpFault(), dmData->DatabaseFileName()) + QStringLiteral(". ") +
-                         DataFileRemedy(dmData->StartUpFault());
+                         DataFileRemedy(dmData->StartUpFault(), dmData->DatabaseFileName());
     if (!dmData->IsOpen())
         return file;
     const auto& failures = dmData->ReadFailures();
@@ -245,11 +245,7 @@ void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
     }
 }
 
-QString TfrmMain::SavesRefusedReason() const {
-    if (!dmData || !dmData->SavesRefused())
-        return QString();
-    return SaveRefusedReason(dmData->StartUpFault(), dmData->DatabaseFileName());
-}
+QString TfrmMain::SessionSaveRefusal() const { return dmData ? dmData->SessionSaveRefusal() : QString(); }
 
 void TfrmMain::TellFailure(const QString& Text, TTellFailure When) {
     if (When == TTellFailure::Now)
@@ -281,7 +277,7 @@ void TfrmMain::ImportAdventure() {
     }
     // The import replaces the stored adventures, which a session whose saves
     // are refused must keep as they are.
-    if (const QString refused = SavesRefusedReason(); !refused.isEmpty()) {
+    if (const QString refused = SessionSaveRefusal(); !refused.isEmpty()) {
         ShowAppMessage(FailureMessage(QStringLiteral("The adventure cannot be imported"), refused));
         return;
     }

@@ -30,7 +30,7 @@ void TfrmMain::RunTransferDialog(const TInventorySource& Source, bool CheckForBa
         dialog.Init(Source, party, CheckForBattle);
         UserPrompts().ExecModal(dialog);
     } catch (const std::exception& e) {
-        ShowAppMessage(QStringLiteral("The inventory could not be transferred: ") + QString::fromUtf8(e.what()));
+        ShowAppMessage(FailureMessage(QStringLiteral("The inventory could not be transferred"), e));
     }
 }
 

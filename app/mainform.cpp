@@ -96,7 +96,7 @@ QString StartUpFailureMessage(const TdmData& Data) {
                                      "the file this session, so that what it holds is not written over:")};
     for (const TdmData::TReadFailure& failure : Data.ReadFailures())
         lines << FailureMessage(failure.What, failure.Reason);
-    lines << DataFileRemedy(Data.StartUpFault());
+    lines << DataFileRemedy(Data.StartUpFault(), Data.DatabaseFileName());
     return lines.join(QLatin1Char('\n'));
 }
 

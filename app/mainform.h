@@ -277,7 +277,7 @@ private:
     void TellFailure(const QString& Text, TTellFailure When);
     // Why nothing can be saved this session (start-up could not read the game
     // data file); empty while saves go through.
-    QString SavesRefusedReason() const;
+    QString SessionSaveRefusal() const;
     // Menu commands and steps only the window itself takes.
     // File "Import Adventure": an ".adv" or JSON file replaces the stored adventures.
     void ImportAdventure();

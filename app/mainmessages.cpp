@@ -14,6 +14,7 @@
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"
 #include "platform/windowmessages.h"
+#include "storage/datafault.h"
 #include "play/mapform.h"
 #include "world/adventure.h"
 #include "world/container.h"
@@ -78,7 +79,7 @@ protected:
         } catch (const std::exception& e) {
             // The key's own steps tell what they cannot do; this is what none
             // of them foresaw, told all the same once the key is handled.
-            FMain.ShowAppMessageLater(QString::fromUtf8(e.what()));
+            FMain.ShowAppMessageLater(FailureReason(e));
         }
         return true;
     }
@@ -169,7 +170,7 @@ bool TfrmMain::event(QEvent* Event) {
             if (FChatForm && !FMapForm->ChatPageHidden(FChatForm))
                 FChatForm->UnthreadedGiveInventoryItem();
         } catch (const std::exception& e) {
-            ShowAppMessage(QString::fromUtf8(e.what()));
+            ShowAppMessage(FailureReason(e));
         }
         return true;
     }
@@ -188,7 +189,7 @@ bool TfrmMain::event(QEvent* Event) {
         else
             StartBattleMessage();
     } catch (const std::exception& e) {
-        ShowAppMessage(QString::fromUtf8(e.what()));
+        ShowAppMessage(FailureReason(e));
     }
     return true;
 }

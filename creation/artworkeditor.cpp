@@ -127,11 +127,14 @@ void TfrmArtWork::btnOpenClick() {
 
 void TfrmArtWork::btnSaveClick() {
     // An empty box stores the empty text, which brings the built-in picture back.
-    dmData->SaveArtWork(cmbTitle->currentText(), FPicture.isNull() ? QString() : PNGToBase64(FPicture));
+    RunStep(QStringLiteral("The picture could not be saved"), [this] {
+        dmData->SaveArtWork(cmbTitle->currentText(), FPicture.isNull() ? QString() : PNGToBase64(FPicture));
+    });
 }
 
 void TfrmArtWork::btnRevertClick() {
-    dmData->SaveArtWork(cmbTitle->currentText(), QString());
+    RunStep(QStringLiteral("The built-in picture could not be brought back"),
+            [this] { dmData->SaveArtWork(cmbTitle->currentText(), QString()); });
     ShowArtWork();
 }
 
@@ -147,7 +150,7 @@ void TfrmArtWork::TestArtWork() {
 
 void TfrmArtWork::EditArtPrompt(QString& Prompt) {
     Prompt = TfrmNote::EditText(this, Prompt);
-    dmData->SaveArtPrompts();
+    RunStep(QStringLiteral("The art prompt could not be saved"), [] { dmData->SaveArtPrompts(); });
 }
 
 void TfrmArtWork::btnNPCClick() { EditArtPrompt(dmData->NPCArtPrompt.Prompt); }

@@ -59,6 +59,8 @@ TPropertyRows<TBaseCharacter> CharacterRows(const QStringList& Locations) {
     return rows;
 }
 
+const QString cSaveFailed = QStringLiteral("The NPC template could not be saved");
+
 } // namespace
 
 TfrmCharacters::TfrmCharacters(QWidget* Parent) : TTemplateEditorPage(Parent) {
@@ -154,7 +156,7 @@ void TfrmCharacters::SaveSelectedCharacter() {
     // The frames already hold what the images show: the icon editor writes
     // them at once.
     ReadCharacter(FSelectedCharacter);
-    dmData->SaveCharacter(FSelectedCharacter);
+    RunStep(cSaveFailed, [this] { dmData->SaveCharacter(FSelectedCharacter); });
     dmData->LoadCharacters();
     RefreshCharacters();
     // The same object stays selected (a reload keeps old catalogue objects
@@ -180,7 +182,8 @@ void TfrmCharacters::btnDeleteClick() {
         return;
     if (!UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this character?")))
         return;
-    dmData->DeleteCharacter(FSelectedCharacter);
+    RunStep(QStringLiteral("The NPC template could not be deleted"),
+            [this] { dmData->DeleteCharacter(FSelectedCharacter); });
     dmData->LoadCharacters();
     Init();
 }
@@ -194,9 +197,9 @@ void TfrmCharacters::btnImportClick() {
     auto imported = std::make_unique<TBaseCharacter>(true);
     if (!ReadImportedTemplate(this, QStringLiteral("NPC"), *imported, dmData->Characters()))
         return;
-    dmData->SaveCharacter(imported.get());
+    RunStep(cSaveFailed, [&] { dmData->SaveCharacter(imported.get()); });
     if (AppendMissing(FLocations, imported->LocationType))
-        dmData->SetLocationTypes(&FLocations, false);
+        StoreLocationKinds(&FLocations, false);
     const QString title = imported->Title;
     dmData->LoadCharacters();
     Init();
@@ -205,7 +208,7 @@ void TfrmCharacters::btnImportClick() {
 
 void TfrmCharacters::btnLocationsClick() {
     EditLines(this, FLocations);
-    dmData->SetLocationTypes(&FLocations, false);
+    StoreLocationKinds(&FLocations, false);
 }
 
 void TfrmCharacters::btnTraitsClick() { EditTraits(); }

@@ -2,7 +2,10 @@
 // Runs one user command of an editor window so that nothing it raises leaves
 // the Qt slot: a failure is shown to the user in a message box and the window
 // stays usable.
+#include <QString>
+
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -14,3 +17,15 @@ template <class TPage>
 auto GuardedSlot(TPage* APage, void (TPage::*AHandler)()) {
     return [APage, AHandler] { RunGuarded(APage, [APage, AHandler] { (APage->*AHandler)(); }); };
 }
+
+// A failure of a command's step, already told as the player reads it.
+class ECommandStepFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs one step of a command that the player knows by what it does ("The
+// armour could not be saved"). The engine's reason alone ("database is
+// locked") does not say what was lost: a failure is raised again as what
+// failed, why and what to do (FailureMessage), and the command ends there.
+void RunStep(const QString& AWhatFailed, const std::function<void()>& AStep);

@@ -33,6 +33,12 @@
 
 namespace {
 
+const QString cSaveFailed = QStringLiteral("The monster could not be saved");
+
+void StoreCategories(const std::function<void()>& AStore) {
+    RunStep(QStringLiteral("The monster categories could not be saved"), AStore);
+}
+
 // Desert and snow have no item; they are shown by name and kept until the user
 // picks another.
 const TNamedValues<TMosterWildernessPreference>& Preferences() {
@@ -252,7 +258,7 @@ void TfrmMonsters::SaveSelectedMonster() {
     if (!FSelectedMonster)
         return;
     ReadMonster(FSelectedMonster);
-    dmData->SaveMonster(FSelectedMonster);
+    RunStep(cSaveFailed, [this] { dmData->SaveMonster(FSelectedMonster); });
     dmData->LoadMonsters();
     RefreshMonsters();
     // The same object stays selected (a reload keeps old catalogue objects
@@ -295,7 +301,7 @@ void TfrmMonsters::btnNewClick() {
     CopyMonsterTemplate(base, &made);
     made.Title = title;
     made.Description = description;
-    dmData->SaveMonster(&made);
+    RunStep(cSaveFailed, [&] { dmData->SaveMonster(&made); });
     dmData->LoadMonsters();
     RefreshMonsters();
     FSelectedMonster = nullptr;
@@ -348,7 +354,7 @@ void TfrmMonsters::btnDeleteClick() {
         return;
     if (!UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this monster?")))
         return;
-    dmData->DeleteMonster(FSelectedMonster);
+    RunStep(QStringLiteral("The monster could not be deleted"), [this] { dmData->DeleteMonster(FSelectedMonster); });
     dmData->LoadMonsters();
     Init();
 }
@@ -362,11 +368,11 @@ void TfrmMonsters::btnImportClick() {
     TMonster imported;
     if (!ReadImportedTemplate(this, QStringLiteral("monster"), imported, dmData->Monsters()))
         return;
-    dmData->SaveMonster(&imported);
+    RunStep(cSaveFailed, [&] { dmData->SaveMonster(&imported); });
     if (AppendMissing(FPrimaryCatergories, imported.MonsterType))
-        dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories);
+        StoreCategories([this] { dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories); });
     if (AppendMissing(FSecondaryCatergories, imported.MonsterSubType))
-        dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories);
+        StoreCategories([this] { dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories); });
     dmData->LoadMonsters();
     Init();
     UserPrompts().ShowMessage(this, imported.Title + QStringLiteral(" imported."));
@@ -374,17 +380,17 @@ void TfrmMonsters::btnImportClick() {
 
 void TfrmMonsters::btnLocationsClick() {
     EditLines(this, FLocationTypes);
-    dmData->SetLocationTypes(&FLocationTypes, true);
+    StoreLocationKinds(&FLocationTypes, true);
 }
 
 void TfrmMonsters::pmiPrimaryCategoryClick() {
     EditLines(this, FPrimaryCatergories);
-    dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories);
+    StoreCategories([this] { dmData->SetMonsterPrimaryCategories(&FPrimaryCatergories); });
 }
 
 void TfrmMonsters::omiSecondaryCategoriesClick() {
     EditLines(this, FSecondaryCatergories);
-    dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories);
+    StoreCategories([this] { dmData->SetMonsterSecondaryCategories(&FSecondaryCatergories); });
 }
 
 void TfrmMonsters::btnUploadClick() {

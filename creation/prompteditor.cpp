@@ -3,6 +3,7 @@
 #include "ai/agentthread.h"
 #include "ai/aiagent.h"
 #include "creation/gridview.h"
+#include "creation/guardedcommand.h"
 #include "creation/linksform.h"
 #include "creation/locationthread.h"
 #include "creation/promptwildernessthread.h"
@@ -190,17 +191,7 @@ TfrmPromptEditor::TfrmPromptEditor(QWidget* Parent) : THostedPage(Parent) {
 
     // Every handler is a user operation: what it raises is reported, never
     // carried out of the slot.
-    const auto guarded = [this](void (TfrmPromptEditor::*Handler)()) {
-        return [this, Handler] {
-            try {
-                (this->*Handler)();
-            } catch (const std::exception& Error) {
-                UserPrompts().ShowMessage(this, QString::fromUtf8(Error.what()));
-            } catch (...) {
-                UserPrompts().ShowMessage(this, QStringLiteral("The prompt editor met an unknown error."));
-            }
-        };
-    };
+    const auto guarded = [this](void (TfrmPromptEditor::*Handler)()) { return GuardedSlot(this, Handler); };
     connect(tvPrompt, &TGridView::RowDoubleClicked, this, [this](int ID) { tvPromptCellDblClick(ID); });
     connect(btnNew, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnNewClick));
     connect(btnSave, &QPushButton::clicked, this, guarded(&TfrmPromptEditor::btnSaveClick));
@@ -343,7 +334,7 @@ void TfrmPromptEditor::StorePromptProperties(bool Save) {
     if (p.Height < 10)
         p.Height = 25;
     if (Save) {
-        dmData->SavePrompt(&p);
+        RunStep(QStringLiteral("The prompt could not be saved"), [&] { dmData->SavePrompt(&p); });
         RefreshPromptGrid();
     }
 }
@@ -367,7 +358,7 @@ void TfrmPromptEditor::btnNewClick() {
 void TfrmPromptEditor::btnDeleteClick() {
     if (!UserPrompts().AskYesNo(this, QStringLiteral("Are you sure you want to delete this prompt?")))
         return;
-    dmData->DeletePrompt(FSelectedPrompt);
+    RunStep(QStringLiteral("The prompt could not be deleted"), [this] { dmData->DeletePrompt(FSelectedPrompt); });
     Init();
 }
 

@@ -1,5 +1,7 @@
 #include "creation/templatefile.h"
 
+#include "creation/guardedcommand.h"
+
 #include "platform/jsonwriter.h"
 #include "widgets/userprompts.h"
 #include "storage/datamodule.h"
@@ -59,4 +61,9 @@ bool ImportedTitleIsNew(QWidget* AParent, const QString& ANoun, const QString& A
             return false;
         }
     return true;
+}
+
+void StoreLocationKinds(QStringList* AKinds, bool ADungeon) {
+    RunStep(QStringLiteral("The location kinds could not be saved"),
+            [&] { dmData->SetLocationTypes(AKinds, ADungeon); });
 }

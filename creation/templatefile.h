@@ -29,6 +29,10 @@ QString TemplateTitleKey(const QString& ATitle);
 bool ImportedTitleIsNew(QWidget* AParent, const QString& ANoun, const QString& ATitle,
                         const QStringList& ACatalogueTitles);
 
+// Stores the kinds of place the NPC (ADungeon false) or monster (true) templates
+// may live in; a failure is told as "The location kinds could not be saved".
+void StoreLocationKinds(QStringList* AKinds, bool ADungeon);
+
 // Reads one template from a file the user picks into AImported (a new object):
 // true when it may be stored; false when cancelled or its title is taken.
 template <class TTemplate>

@@ -108,12 +108,14 @@ TPropertyRows<TArmorPiece> ArmorRows() {
 }
 
 // Stores or deletes the open entry (nothing when none is open), then reloads
-// its catalogue; true when it did.
+// its catalogue; true when it did. A failure of the store or delete is told as
+// WhatFailed ("The armour could not be saved").
 template <class TItem>
-bool ApplyAndReload(TItem* Entry, void (TdmData::*Apply)(TItem*), void (TdmData::*Reload)()) {
+bool ApplyAndReload(TItem* Entry, void (TdmData::*Apply)(TItem*), void (TdmData::*Reload)(),
+                    const QString& WhatFailed) {
     if (!Entry)
         return false;
-    (dmData->*Apply)(Entry);
+    RunStep(WhatFailed, [&] { (dmData->*Apply)(Entry); });
     (dmData->*Reload)();
     return true;
 }
@@ -292,17 +294,20 @@ void TfrmWeapons::SaveItem() {
     case TView::Weapons:
         if (FSelectedWeapon)
             ReadWeapon();
-        stored = ApplyAndReload(FSelectedWeapon, &TdmData::SaveWeapon, &TdmData::LoadCommonWeapons);
+        stored = ApplyAndReload(FSelectedWeapon, &TdmData::SaveWeapon, &TdmData::LoadCommonWeapons,
+                                QStringLiteral("The weapon could not be saved"));
         break;
     case TView::Armor:
         if (FSelectedArmor)
             ReadArmor(*FSelectedArmor);
-        stored = ApplyAndReload(FSelectedArmor, &TdmData::SaveArmor, &TdmData::LoadCommonArmor);
+        stored = ApplyAndReload(FSelectedArmor, &TdmData::SaveArmor, &TdmData::LoadCommonArmor,
+                                QStringLiteral("The armour could not be saved"));
         break;
     case TView::AuxArmor:
         if (FSelectedAuxArmor)
             ReadArmor(*FSelectedAuxArmor);
-        stored = ApplyAndReload(FSelectedAuxArmor, &TdmData::SaveAuxArmor, &TdmData::LoadCommonAuxArmor);
+        stored = ApplyAndReload(FSelectedAuxArmor, &TdmData::SaveAuxArmor, &TdmData::LoadCommonAuxArmor,
+                                QStringLiteral("The auxiliary armour could not be saved"));
         break;
     case TView::None: break;
     }
@@ -319,13 +324,16 @@ void TfrmWeapons::DeleteItem() {
     bool deleted = false;
     switch (CurrentView()) {
     case TView::Weapons:
-        deleted = ApplyAndReload(FSelectedWeapon, &TdmData::DeleteWeapon, &TdmData::LoadCommonWeapons);
+        deleted = ApplyAndReload(FSelectedWeapon, &TdmData::DeleteWeapon, &TdmData::LoadCommonWeapons,
+                                 QStringLiteral("The weapon could not be deleted"));
         break;
     case TView::Armor:
-        deleted = ApplyAndReload(FSelectedArmor, &TdmData::DeleteArmor, &TdmData::LoadCommonArmor);
+        deleted = ApplyAndReload(FSelectedArmor, &TdmData::DeleteArmor, &TdmData::LoadCommonArmor,
+                                 QStringLiteral("The armour could not be deleted"));
         break;
     case TView::AuxArmor:
-        deleted = ApplyAndReload(FSelectedAuxArmor, &TdmData::DeleteAuxArmor, &TdmData::LoadCommonAuxArmor);
+        deleted = ApplyAndReload(FSelectedAuxArmor, &TdmData::DeleteAuxArmor, &TdmData::LoadCommonAuxArmor,
+                                 QStringLiteral("The auxiliary armour could not be deleted"));
         break;
     case TView::None: break;
     }
@@ -359,6 +367,14 @@ void TfrmWeapons::GiveToParty() {
     TParty* party = GameContext() ? GameContext()->MyParty() : nullptr;
     if (!party || !party->Chest) {
         UserPrompts().ShowMessage(this, QStringLiteral("Please create a party first."));
+        return;
+    }
+    // The party is kept only by the game's save points, and in a session whose
+    // saves are refused every one of them refuses: "received" would promise an
+    // item the party will not keep.
+    if (const QString refused = dmData->SessionSaveRefusal(); !refused.isEmpty()) {
+        UserPrompts().ShowMessage(this,
+                                  FailureMessage(QStringLiteral("The item could not be given to the party"), refused));
         return;
     }
     if (!UserPrompts().AskYesNo(this, QStringLiteral("Do you want to add this itemn to the parties chest?")))

@@ -2,6 +2,7 @@
 
 #include "ai/gmeventmanager.h"
 #include "engines/changingsides.h"
+#include "storage/datafault.h"
 #include "storage/datamodule.h"
 #include "storage/jsonprophelper.h"
 #include "storage/questnote.h"
@@ -42,6 +43,18 @@ void Delivered(const TQuestScene& Scene, TQuestItem& Quest, const QString& Title
         Outcome.Answer += QLatin1Char(' ') + knowledge;
 }
 
+// A delivery completes a quest, whose notes are stored at once: in a session
+// that saves nothing it is not made, so the quest can still be done once the
+// file is mended, and the character is not told of a delivery the game will
+// not keep. True when refused, with the reason in Outcome.
+bool HandOverRefused(const QString& Title, THandOverOutcome& Outcome) {
+    if (!dmData || !dmData->SavesRefused())
+        return false;
+    Outcome.Refused =
+        FailureMessage(WithThe(Title) + QStringLiteral(" could not be handed over"), dmData->SessionSaveRefusal());
+    return true;
+}
+
 // A quest that ends the game ends the adventure, except in a dungeon crawl.
 bool EndsAdventure(const TQuestScene& Scene, const TQuestItem& Quest) {
     return Quest.EndsGame && !Scene.Adventure->DungeonCrawl;
@@ -61,7 +74,7 @@ void StoreQuestNote(TQuestNoteItem* Note, QString& Failure) {
         dmData->SaveQuestNotes(Note);
     } catch (const std::exception& Error) {
         if (Failure.isEmpty())
-            Failure = QStringLiteral("The quest notes could not be saved: ") + QString::fromUtf8(Error.what());
+            Failure = FailureMessage(QStringLiteral("The quest notes could not be saved"), Error);
     }
 }
 // The party's note of a quest the character gives, kept and stored.
@@ -282,6 +295,8 @@ THandOverOutcome GiveItemToNpc(const TQuestScene& Scene, TInventoryItem& Chosen)
             QStringLiteral("No thanks, I think you will need the ") + title + QStringLiteral(" more than me.");
         return outcome;
     }
+    if (HandOverRefused(title, outcome))
+        return outcome;
     // The character takes over the item itself; it leaves the chest below.
     std::unique_ptr<TInventoryItem> handed = party->Chest->TakeOut(&Chosen);
     if (!handed || !Scene.Character->OnReceiveInventory(handed, nullptr)) {
@@ -331,6 +346,8 @@ THandOverOutcome DeliverFromCustody(const TQuestScene& Scene) {
         outcome.Answer = QStringLiteral("No thank you!");
         return outcome;
     }
+    if (HandOverRefused(member->Title, outcome))
+        return outcome;
     Delivered(Scene, *quest, member->Title, QStringLiteral(" has been delivered to you by the players."), outcome);
     member->InCustody = false;
     std::unique_ptr<TBaseCharacter> owned = party->Remove(member);

@@ -48,6 +48,10 @@ struct THandOverOutcome {
     // What of the quest's notes could not be stored, for the player to be told;
     // the hand-over itself stands.
     QString StoreFailure;
+    // Why nothing was handed over though the character asked for it: in a
+    // session that saves nothing, the delivery, its completed quest and its
+    // reward could not be kept. The item or the person stays with the party.
+    QString Refused;
 };
 
 // Quest items and provisions are what quests are about: the only items handed

@@ -56,7 +56,7 @@ void Guarded(TChatHost& Host, Action Run) {
     try {
         Run();
     } catch (const std::exception& Error) {
-        Host.ShowAppMessage(QString::fromUtf8(Error.what()));
+        Host.ShowAppMessage(FailureReason(Error));
     }
 }
 } // namespace
@@ -627,6 +627,10 @@ TQuestScene TfrmChat::Scene() const {
 }
 
 void TfrmChat::ShowHandOver(const THandOverOutcome& Outcome) {
+    if (!Outcome.Refused.isEmpty()) {
+        FHost.ShowAppMessage(Outcome.Refused);
+        return;
+    }
     if (Outcome.Answer.isEmpty())
         return; // nothing was handed over
     if (!Outcome.StoreFailure.isEmpty())

@@ -759,7 +759,7 @@ void TfrmMapForm::DeleteNote() {
     try {
         dmData->DeleteQuestNote(note);
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("The note could not be deleted: ") + QString::fromUtf8(e.what()));
+        LogMessage(FailureMessage(QStringLiteral("The note could not be deleted"), e));
         return;
     }
     RefreshQuestNotes();

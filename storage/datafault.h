@@ -27,11 +27,26 @@ TDataFault DataFaultOf(const std::exception& AError, int ASystemErrno = 0);
 // ... is damaged", "... could not be opened for writing: ...".
 QString DataFileState(TDataFault AFault, const QString& AFile);
 
-// What the player can do about a file found so: "Restore it from a copy, or
-// move it aside and the next start makes a new one."
-QString DataFileRemedy(TDataFault AFault);
+// What the player can do about AFile found so, told after its state: "Move it
+// aside together with TorvelAdventure.db-wal and TorvelAdventure.db-shm beside
+// it; then restore it from a copy, or the next start makes a new one."
+QString DataFileRemedy(TDataFault AFault, const QString& AFile);
 
-// Why a save is refused after start-up found AFault, and what the player can
-// do: "nothing is saved into the game data file ..., which was found damaged
-// at start-up. Restore it from a copy, ...".
-QString SaveRefusedReason(TDataFault AFault, const QString& AFile);
+// Why a save is refused for the whole session after start-up found AFault, and
+// what the player can do: "nothing is saved into the game data file ..., which
+// was found damaged at start-up. Move it aside ...".
+QString RefusedSaveReason(TDataFault AFault, const QString& AFile);
+
+// Why an operation failed and, when the storage engine raised it, what the
+// player can do about the game data file AFile (by default the data module's):
+// "database or disk is full. Free some space on the disk, then try again."
+// Any other failure is told by its own text alone, which for a refused
+// session already carries its remedy.
+QString FailureReason(const std::exception& AError, const QString& AFile = QString());
+
+// What the player reads when an operation fails: what failed first, then why,
+// then what to do. FailureMessage("The armour could not be saved", e) gives
+// "The armour could not be saved: database is locked. Close the other
+// program, then try again."
+QString FailureMessage(const QString& WhatFailed, const QString& Reason);
+QString FailureMessage(const QString& WhatFailed, const std::exception& Error);

@@ -188,9 +188,13 @@ TDataFault TdmData::StartUpFault() const {
     return FReadFailures.empty() ? TDataFault::dfDamaged : FReadFailures.front().Fault;
 }
 
+QString TdmData::SessionSaveRefusal() const {
+    return SavesRefused() ? RefusedSaveReason(StartUpFault(), DatabaseFileName()) : QString();
+}
+
 SQLite::Database& TdmData::WriteConnection() {
     if (SavesRefused())
-        throw std::runtime_error(SaveRefusedReason(StartUpFault(), DatabaseFileName()).toStdString());
+        throw std::runtime_error(SessionSaveRefusal().toStdString());
     return Connection();
 }
 

@@ -112,8 +112,11 @@ public:
     // Once a start-up read has failed, nothing is saved into the file for the
     // rest of the run: what is in memory lacks what could not be read (a party
     // that did not load would be saved as none), and writing into a damaged file
-    // can spoil what it still holds. Every write raises SaveRefusedReason instead.
+    // can spoil what it still holds. Every write raises SessionSaveRefusal instead.
     bool SavesRefused() const { return !FReadFailures.empty(); }
+    // Why nothing is saved in this session, with what the player can do; empty
+    // while saves go through.
+    QString SessionSaveRefusal() const;
     // True once LoadData has run: from then on a save goes to the module, which
     // writes it or raises why it could not.
     bool HasStartedUp() const { return !FDataFolder.isEmpty(); }

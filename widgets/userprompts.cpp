@@ -93,11 +93,3 @@ QImage OpenPictureFile(QWidget* Parent, const QString& Unreadable) {
         UserPrompts().ShowMessage(Parent, Unreadable + reader.errorString());
     return picture;
 }
-
-QString FailureMessage(const QString& WhatFailed, const QString& Reason) {
-    return WhatFailed + QStringLiteral(": ") + Reason;
-}
-
-QString FailureMessage(const QString& WhatFailed, const std::exception& Error) {
-    return FailureMessage(WhatFailed, QString::fromUtf8(Error.what()));
-}

@@ -3,11 +3,13 @@
 // one seam, so a test can answer it (read the text, fill the dialog, press a
 // button) where a person would; the program itself uses the plain Qt calls.
 // The main window, the play screen and the creation tools all ask through it.
+// A box that tells a failure builds its text with FailureMessage (storage/datafault.h).
+#include "storage/datafault.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <optional>
 
 class QDialog;
@@ -55,10 +57,3 @@ void SetUserPrompts(TUserPrompts* Prompts);
 // image when the dialog is cancelled, or when the file cannot be read, after
 // showing Unreadable followed by the reader's reason.
 QImage OpenPictureFile(QWidget* Parent, const QString& Unreadable);
-
-// What the player reads when an operation fails: what failed first, then the
-// reason the lower layers gave, which alone ("database or disk is full") does
-// not say what was lost. FailureMessage("The party could not be saved", e)
-// gives "The party could not be saved: " followed by the reason.
-QString FailureMessage(const QString& WhatFailed, const QString& Reason);
-QString FailureMessage(const QString& WhatFailed, const std::exception& Error);

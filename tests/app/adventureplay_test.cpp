@@ -308,12 +308,18 @@ TEST_F(PlayTest, SavingOnAFullDiskSaysWhatCouldNotBeSaved) {
     Main->MyParty()->Characters()[0]->Description = QString(200000, 'p');
     const QString log = Main->MapForm()->LogText();
     Main->findChild<QAction*>(QStringLiteral("actSave"))->trigger();
-    EXPECT_EQ(Prompts.Messages, (QStringList{"The adventure could not be saved: database or disk is full",
-                                             "The party could not be saved: database or disk is full"}));
+    EXPECT_EQ(
+        Prompts.Messages,
+        (QStringList{
+            "The adventure could not be saved: database or disk is full. Free some space on the disk, then try again.",
+            "The party could not be saved: database or disk is full. Free some space on the disk, then try again."}));
     EXPECT_EQ(Main->MapForm()->LogText(), log);
     Prompts.Messages.clear();
     Main->findChild<QAction*>(QStringLiteral("actSaveParty"))->trigger();
-    EXPECT_EQ(Prompts.Messages, QStringList{"The party could not be saved: database or disk is full"});
+    EXPECT_EQ(
+        Prompts.Messages,
+        QStringList{
+            "The party could not be saved: database or disk is full. Free some space on the disk, then try again."});
 
     Data->LoadAdventures();
     ASSERT_EQ(Data->Adventures().size(), 1u);
@@ -395,8 +401,10 @@ TEST_F(PlayTest, AMemberLeftBehindRejoinsWithAllItHadAfterSaveAndReopen) {
 // it has been handled, so no message box runs inside an engine's key handling.
 // One failure told twice in one event is one message.
 TEST_F(PlayTest, SavesThePlayMakesOnAFullDiskAreToldOnceTheEventIsHandled) {
-    const QString partyFailed = "The party could not be saved: database or disk is full";
-    const QString adventureFailed = "The adventure could not be saved: database or disk is full";
+    const QString partyFailed =
+        "The party could not be saved: database or disk is full. Free some space on the disk, then try again.";
+    const QString adventureFailed =
+        "The adventure could not be saved: database or disk is full. Free some space on the disk, then try again.";
     auto adventure = MakeAdventure();
     adventure->StartX = 3;
     adventure->StartY = 3;

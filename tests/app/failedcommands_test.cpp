@@ -66,8 +66,9 @@ TEST_F(FailedCommandsTest, InASessionWhoseSavesAreRefusedEachCommandTellsWhyAndT
     ASSERT_EQ(Main->MyParty()->Characters().size(), 2u) << "the party itself was read";
     const QByteArray found = Bytes(Db);
     const QString refused =
-        QStringLiteral(": nothing is saved into the game data file %1, which was found damaged at start-up. Restore "
-                       "it from a copy, or move it aside and the next start makes a new one.")
+        QStringLiteral(": nothing is saved into the game data file %1, which was found damaged at start-up. Move it "
+                       "aside together with TorvelAdventure.db-wal and TorvelAdventure.db-shm beside it; then "
+                       "restore it from a copy, or the next start makes a new one.")
             .arg(Db);
 
     struct TCommand {
@@ -250,7 +251,7 @@ TEST_F(FailedCommandsTest, WithThePartyUnreadOpeningAndImportingNameTheFilesFaul
     ASSERT_EQ(TakeMessages().size(), 1);
     ASSERT_TRUE(Main->MyParty()->Characters().empty());
     const QString told = QStringLiteral("The party could not be read. ") + DataFileState(TDataFault::dfDamaged, Db) +
-                         QStringLiteral(". ") + DataFileRemedy(TDataFault::dfDamaged);
+                         QStringLiteral(". ") + DataFileRemedy(TDataFault::dfDamaged, Db);
     Main->WelcomeForm()->btnOpen->click();
     EXPECT_EQ(TakeMessages(), QStringList{told});
     Action("actImportAdventure")->trigger();
@@ -287,7 +288,10 @@ TEST_F(FailedCommandsTest, ADefeatOnAFullDiskClearsTheScreenAndTellsTheFailedSav
         EXPECT_EQ(Main->StatusPanel(panel)->text().toStdString(), panel ? "" : "Open an adventure to start...")
             << "panel " << panel;
     EXPECT_EQ(Pos(), before);
-    EXPECT_EQ(TakeMessages(), QStringList{"The party could not be saved: database or disk is full"});
+    EXPECT_EQ(
+        TakeMessages(),
+        QStringList{
+            "The party could not be saved: database or disk is full. Free some space on the disk, then try again."});
 }
 
 // The stored text brings the person the party escorts into the party as it is

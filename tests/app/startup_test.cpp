@@ -403,11 +403,13 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         // What the player can do about the file ends both the start-up message and every refusal.
         const QString remedy =
             QString::fromLatin1(c.Refused).contains("for writing")
-                ? QStringLiteral("Make the file and its folder writable, or move the file aside and the next start "
+                ? QStringLiteral("Make the file and its folder writable, or move the file aside together with "
+                                 "TorvelAdventure.db-wal and TorvelAdventure.db-shm beside it, and the next start "
                                  "makes a new one.")
             : QString::fromLatin1(c.Refused).contains("disk was full")
                 ? QStringLiteral("Free some space on the disk, then start the game again.")
-                : QStringLiteral("Restore it from a copy, or move it aside and the next start makes a new one.");
+                : QStringLiteral("Move it aside together with TorvelAdventure.db-wal and TorvelAdventure.db-shm "
+                                 "beside it; then restore it from a copy, or the next start makes a new one.");
         EXPECT_TRUE(message.endsWith(QLatin1Char('\n') + remedy)) << message.toStdString();
         // A file that could not be opened keeps its adventures out of reach; the
         // player is not sent to make a first one.

@@ -1,12 +1,14 @@
 // The weapons and armour page: its rows and their mappings, save, delete and
 // reload, new entries handed to the party before they are saved, and failures
 // shown as messages.
+#include "creation/catalogueeditorpage.h"
 #include "creation/gridview.h"
 #include "creation/newtemplatedialog.h"
 #include "creation/weaponseditor.h"
 #include "widgets/propertygrid.h"
 #include "tests/creation/creationfixture.h"
 #include "tests/creation/screenshot.h"
+#include "tests/support/datafilefaults.h"
 #include "tests/support/ui/answeringprompts.h"
 #include "world/armorauxitem.h"
 #include "world/armoritem.h"
@@ -15,9 +17,17 @@
 #include "world/weaponitem.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -219,6 +229,123 @@ TEST_F(WeaponsTest, ScreenshotWithAWeaponOpen) {
     View("Weapons");
     OpenFirst();
     SaveScreenshot(Page, "weapons");
+}
+
+// A save and a delete that the game data file refuses in mid-session: each box
+// names what failed, the engine's reason and what the player can do, and the
+// file keeps the armour as it was. Each case starts a data module of its own,
+// on a small disk where one can be mounted, so that the disk can be filled.
+TEST(WeaponsFaultsTest, AFailedSaveOrDeleteSaysWhatFailedWhyAndWhatToDo) {
+    struct TCase {
+        const char* Fault;
+        // Makes the fault; what it returns puts it right again (nothing when it cannot be put right).
+        std::function<std::function<void()>(TdmData&, const TSmallDisk&)> Make;
+        const char* Why;
+        const char* Remedy; // %1 the file
+    };
+    const char* damagedRemedy =
+        "Close the game and move the game data file %1 aside together with TorvelAdventure.db-wal and "
+        "TorvelAdventure.db-shm beside it; then restore it from a copy, or the next start makes a new one.";
+    const std::vector<TCase> cases{
+        {"full disk",
+         [](TdmData& Data, const TSmallDisk& Disk) -> std::function<void()> {
+             // An empty log, so that every write needs new room.
+             Data.Connection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+             Disk.Fill();
+             return [&Data] { QFile::remove(QDir(Data.ProgramFolder()).filePath("filler")); };
+         },
+         "database or disk is full", "Free some space on the disk, then try again."},
+        {"locked by another program",
+         [](TdmData& Data, const TSmallDisk&) -> std::function<void()> {
+             Data.Connection().setBusyTimeout(0);
+             auto other =
+                 std::make_shared<SQLite::Database>(Data.DatabaseFileName().toStdString(), SQLite::OPEN_READWRITE);
+             other->exec("BEGIN EXCLUSIVE");
+             return [other] { other->exec("ROLLBACK"); };
+         },
+         "database is locked", "Close the other program, then try again."},
+        {"read-only",
+         [](TdmData& Data, const TSmallDisk&) -> std::function<void()> {
+             Data.Connection().exec("PRAGMA query_only = 1");
+             return [&Data] { Data.Connection().exec("PRAGMA query_only = 0"); };
+         },
+         "attempt to write a readonly database", "Make the game data file %1 and its folder writable, then try again."},
+        {"damaged",
+         [](TdmData& Data, const TSmallDisk&) -> std::function<void()> {
+             // The armour's page in the file becomes what no engine wrote; the
+             // connection forgets its copy and meets it at the next write.
+             Data.Connection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+             const int page = Data.Connection().execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'Armor'");
+             const int size = Data.Connection().execAndGet("PRAGMA page_size");
+             QFile file(Data.DatabaseFileName());
+             EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(qint64(page - 1) * size);
+             file.write(QByteArray(64, '\xff'));
+             file.close();
+             sqlite3_db_release_memory(Data.Connection().getHandle());
+             return nullptr;
+         },
+         "database disk image is malformed", damagedRemedy},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        QTemporaryDir folder;
+        const TSmallDisk disk(folder.path(), 16384);
+        if (!disk.Mounted() && QByteArray(c.Fault) == "full disk") {
+            ADD_FAILURE() << "no small disk can be mounted here";
+            continue;
+        }
+        TdmData data(folder.path());
+        ASSERT_TRUE(data.LoadData(nullptr)) << data.LastLoadError().toStdString();
+        TdmData* previous = dmData;
+        InstallDataModule(&data);
+        {
+            TAnsweringPrompts prompts;
+            TPromptsInstalled installed{prompts};
+            TArmorItem mail;
+            mail.Title = "Chain Mail";
+            mail.AC = 4;
+            data.SaveArmor(&mail);
+            data.LoadCommonArmor();
+            TfrmWeapons page;
+            page.Init();
+            page.tvItemsCellDblClick(mail.ID);
+            page.propItem->SetInteger("AC", 6);
+            const std::function<void()> putRight = c.Make(data, disk);
+
+            page.btnSave->click();
+            prompts.YesNoAnswers = {true};
+            page.btnDelete->click();
+            const QString tail = QStringLiteral(": ") + QString::fromLatin1(c.Why) + QStringLiteral(". ") +
+                                 QString::fromLatin1(c.Remedy).replace("%1", data.DatabaseFileName());
+            EXPECT_EQ(prompts.Messages,
+                      (QStringList{"The armour could not be saved" + tail, "The armour could not be deleted" + tail}));
+            if (putRight) {
+                putRight();
+                data.LoadCommonArmor();
+                const TArmorItem* kept = FindByID(data.CommonArmor(), mail.ID);
+                ASSERT_NE(kept, nullptr) << "the file keeps the armour";
+                EXPECT_EQ(kept->AC, 4) << "as it was";
+            }
+        }
+        InstallDataModule(previous);
+    }
+}
+
+// A session whose saves are refused since start-up says why once, with its
+// remedy once, after naming what failed.
+TEST_F(WeaponsTest, InASessionThatSavesNothingTheBoxNamesWhatFailedAndGivesNothing) {
+    Data.ReadAtStartUp("the party",
+                       [] { throw SQLite::Exception("database disk image is malformed", SQLITE_CORRUPT); });
+    const QString refused = Data.SessionSaveRefusal();
+    ASSERT_EQ(refused.count(QStringLiteral("Move it aside")), 1) << refused.toStdString();
+    OpenFirst();
+    Page.btnSave->click();
+    Prompts.YesNoAnswers = {true, true};
+    Page.btnGive->click();
+    EXPECT_EQ(Prompts.Messages, (QStringList{"The armour could not be saved: " + refused,
+                                             "The item could not be given to the party: " + refused}));
+    EXPECT_TRUE(Context.MyParty()->Chest->Armor.empty()) << "the party would not keep it";
 }
 
 } // namespace

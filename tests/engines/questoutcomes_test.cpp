@@ -430,9 +430,10 @@ TEST_F(QuestOutcomesTest, TheKnowledgeUpdateListsTheOtherCharactersAndReadsTheir
 
 } // namespace
 
-// The notes cannot be stored (here their table is gone; a full disk or a session
-// whose saves are refused alike): the quests are granted and completed in the
-// game all the same, the hand-over stands, and the player is told why once.
+// The notes cannot be stored (here their table is gone; a full disk alike): the
+// quests are granted and completed in the game all the same, the hand-over
+// stands, and the player is told why once. A session whose saves are refused
+// makes no hand-over at all (the conversation's tests).
 TEST_F(QuestOutcomesTest, NotesThatCannotBeStoredAreKeptAndTheFailureIsToldOnce) {
     TQuestItem& ring = AddQuest(1, qtFetch, QStringLiteral("Find the lost ring"));
     ring.QuestItemID = 50;

@@ -3,6 +3,9 @@
 #include "platform/picturetext.h"
 #include "world/monster.h"
 
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
 #include <QGroupBox>
 #include <algorithm>
 
@@ -536,6 +539,35 @@ TEST_F(ChatFormTest, AnItemTheCharacterRefusesStaysWithTheParty) {
     EXPECT_FALSE(fetch.Commpleted);
     EXPECT_EQ(Adventure.QuestItems.size(), 1u);
     EXPECT_EQ(Host.Awards, 0);
+}
+
+// In a session whose saves are refused since start-up, a delivery could not be
+// kept: the quest item stays with the party, the quest stays open, the
+// character is told nothing, and the player reads why in one box.
+TEST_F(ChatFormTest, InASessionThatSavesNothingAQuestItemIsNotHandedOver) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    Data.ReadAtStartUp(QStringLiteral("the party"),
+                       [] { throw SQLite::Exception("database disk image is malformed", SQLITE_CORRUPT); });
+    ASSERT_TRUE(Data.SavesRefused());
+    TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
+    TQuestItem& fetch = AddQuest(1, qtFetch, QStringLiteral("Find the ring."));
+    fetch.QuestItemID = ring->ID;
+    Form.Init(Npc, false);
+    const QString answer = Form.ResponseText();
+    const size_t requests = Server.Requests().size();
+
+    PickInDialog(QStringLiteral("Ring"));
+    Form.btnGiveClick();
+    EXPECT_EQ(Host.Messages,
+              QStringList{QStringLiteral("The Ring could not be handed over: ") + Data.SessionSaveRefusal()});
+    EXPECT_EQ(Form.ResponseText(), answer);
+    EXPECT_TRUE(Holds(*Host.Party->Chest, ring));
+    EXPECT_FALSE(Holds(*Npc->Possesions, ring));
+    EXPECT_FALSE(fetch.Commpleted);
+    EXPECT_EQ(Adventure.QuestItems.size(), 1u);
+    EXPECT_EQ(Host.Awards, 0);
+    EXPECT_TRUE(Data.QuestNotes().empty());
+    EXPECT_EQ(Server.Requests().size(), requests) << "the model hears of no delivery";
 }
 
 TEST_F(ChatFormTest, DeliveringFromCustody) {

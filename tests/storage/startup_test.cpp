@@ -20,7 +20,8 @@ namespace {
 
 // What a refused save tells the player to do about a file that could not be written.
 const std::string cNotWritableRemedy =
-    "Make the file and its folder writable, or move the file aside and the next start makes a new one.";
+    "Make the file and its folder writable, or move the file aside together with TorvelAdventure.db-wal and "
+    "TorvelAdventure.db-shm beside it, and the next start makes a new one.";
 
 QByteArray FileBytes(const QString& APath) {
     QFile f(APath);
@@ -494,8 +495,8 @@ TEST_F(StorageTest, AfterAFailedStartUpReadNothingIsSavedIntoTheFile) {
 
     const std::string refused =
         "nothing is saved into the game data file " + db.toStdString() +
-        ", which was found damaged at start-up. Restore it from a copy, or move it aside and the next start makes a "
-        "new one.";
+        ", which was found damaged at start-up. Move it aside together with TorvelAdventure.db-wal and "
+        "TorvelAdventure.db-shm beside it; then restore it from a copy, or the next start makes a new one.";
     TParty party;
     TAdventure adventure;
     adventure.Title = "Kept out";

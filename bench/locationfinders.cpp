@@ -17,7 +17,7 @@ namespace {
 
 constexpr int cSide = 200;
 constexpr int cFinderCalls = 3000;
-// 20 runs beside other builds (load 19-20): median 4.9, all within 4.77-5.02.
+// 40 runs beside other builds (load 19-23): median 4.87, all within 4.71-5.02.
 // Finders 20% slower read about 5.9; the target leaves the honest runs 12%
 // above their median.
 constexpr double cRatioTarget = 5.5;

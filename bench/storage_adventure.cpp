@@ -26,12 +26,12 @@
 
 namespace {
 
-// 20 runs beside other builds (load 20-22): median 0.41, all within 0.35-0.43.
-// A save 20% slower reads about 0.49; the target leaves the honest runs 12%
-// above their median.
+// 40 runs beside other builds (load 20-23): median 0.42, all within 0.31-0.44.
+// A save 20% slower reads about 0.50, a JSON writer 20% slower about 0.49; the
+// target leaves the honest runs 10% above their median.
 constexpr double cSaveRatioTarget = 0.46;
-// 20 runs beside other builds (load 20-22): median 0.30, all within 0.29-0.32.
-// An open 20% slower reads about 0.36; the target leaves the honest runs 13%
+// 40 runs beside other builds (load 20-23): median 0.305, all within 0.29-0.32.
+// An open 20% slower reads about 0.36; the target leaves the honest runs 11%
 // above their median.
 constexpr double cLoadRatioTarget = 0.34;
 

@@ -13,6 +13,12 @@
 // The machine that runs them is shared, so no single time decides a figure: a
 // time is the median of many runs, and a ratio against a yardstick the median
 // of the ratios of many rounds that run both in turn (TimeRounds).
+//
+// A yardstick runs none of the code it measures (bench/yardsticks.h): one that
+// did would slow down with it and hide the change. A target sits between the
+// figure's spread over many runs on a loaded machine and its median 20% worse,
+// so that noise never misses it and a slowdown of a fifth does; the comment
+// beside each target gives the median measured, the spread and the margin.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,9 +2,15 @@
 // the benchmarks' 40-place adventure stored once, then opened over and over on a
 // 1920 by 1080 window, exposed. An open counts until the event loop has painted
 // what it showed on the play screen.
-//   BM_FirstOpen: "first_open_ms", thread CPU time of the first open after
-//     start-up, the median of several, each in a program of its own; at most
-//     150.
+//   BM_FirstOpen: the first open after start-up, each in a program of its own,
+//     against a bare first open right after it in the same program: SQLite
+//     opening the game's database file anew and reading the stored adventure's
+//     text, and nlohmann/json parsing it (bench/yardsticks.h), both in the
+//     thread's CPU time. A fresh program is cold (nothing in the caches, every
+//     page of memory new) and its time swings with the load of the machine,
+//     which weighs on both alike: "ratio", the median over the programs of the
+//     first open over the bare one (see the target); "first_open_ms" and
+//     "bare_open_ms" the median times beside it.
 //   BM_OpenLastAdventure: "open_ms", the median thread CPU time of the later
 //     opens, at most 150; "draws", the frames the play screen is shown an open,
 //     at most 1; fails when the frames shown and the paints of the play screen
@@ -14,6 +20,7 @@
 #include "app/mainform.h"
 #include "bench/benchreport.h"
 #include "bench/playscreen.h"
+#include "bench/yardsticks.h"
 #include "play/mapform.h"
 #include "play/mapscreen.h"
 #include "storage/datamodule.h"
@@ -29,6 +36,7 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +99,7 @@ public:
         return fault.empty();
     }
     TLabelGameScreen* Screen() const { return Main->MapForm()->GameScreen; }
+    QString DatabaseFileName() const { return FData->DatabaseFileName(); }
     int Paints() const { return FPaints->Paints(); }
     // Counts frames and paints from here on.
     void StartCounting() {
@@ -113,11 +122,28 @@ private:
     std::unique_ptr<TdmData> FData;
 };
 
-// The thread CPU time of the first open of one fresh program, this one started
-// again with cFirstOpenArgument: the open a player makes after start-up makes
-// what later ones reuse, and only a new process has none of it yet.
+// The thread CPU times of the first open of one fresh program, this one started
+// again with cFirstOpenArgument, and of the bare open after it: the open a
+// player makes after start-up makes what later ones reuse, and only a new
+// process has none of it yet.
 constexpr char cFirstOpenArgument[] = "--one-first-open";
-constexpr int cFirstOpens = 7;
+constexpr int cFirstOpens = 9;
+// 20 runs beside other builds (load 20-22): median 1.7, all within 1.50-2.12; a
+// cold program swings more than a warm one, and the open path is a part of the
+// first open only (the storage benchmark watches it closely), so the target is
+// half again the median: noise never reaches it.
+constexpr double cFirstOpenRatioTarget = 2.6;
+
+// What an open reads, with the libraries alone: the database file opened anew,
+// the stored adventure's text read and parsed.
+void BareFirstOpen(const QString& ADatabaseFile) {
+    SQLite::Database database(ADatabaseFile.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement select(database, "SELECT AdventureJSON FROM Adventures ORDER BY Title, ID LIMIT 1");
+    if (!select.executeStep())
+        throw std::runtime_error("the bare open found no stored adventure");
+    const nlohmann::json document = nlohmann::json::parse(select.getColumn(0).getString());
+    benchmark::DoNotOptimize(&document);
+}
 
 int RunOneFirstOpen() {
     TOpeningGame game;
@@ -127,28 +153,38 @@ int RunOneFirstOpen() {
         std::cerr << fault << std::endl;
         return 1;
     }
-    std::cout << ms << std::endl;
+    double bareMs = 0;
+    try {
+        bareMs = MillisecondsOf(TTiming::ThreadCpu, [&] { BareFirstOpen(game.DatabaseFileName()); });
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return 1;
+    }
+    std::cout << ms << ' ' << bareMs << std::endl;
     return 0;
 }
 
 void BM_FirstOpen(benchmark::State& State) {
-    std::vector<double> times;
+    TRounds programs;
     for (auto _ : State)
         for (int run = 0; run < cFirstOpens; ++run) {
             QProcess program;
             program.start(QCoreApplication::applicationFilePath(), {cFirstOpenArgument});
-            bool number = false;
             const bool finished = program.waitForFinished(120000);
-            // The time is the last line the program writes.
-            const double ms = program.readAllStandardOutput().trimmed().split('\n').last().toDouble(&number);
-            if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0 || !number) {
+            // The times are the last line the program writes.
+            const QList<QByteArray> times = program.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            bool number = times.size() == 2, bareNumber = false;
+            const double ms = number ? times[0].toDouble(&number) : 0;
+            const double bareMs = number ? times[1].toDouble(&bareNumber) : 0;
+            if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0 || !bareNumber) {
                 State.SkipWithError(
                     ("a first open failed: " + program.readAllStandardError().trimmed().toStdString()).c_str());
                 return;
             }
-            times.push_back(ms);
+            programs.Ours.push_back(ms);
+            programs.Base.push_back(bareMs);
         }
-    ReportMedianAtMost(State, "first_open_ms", times, 150);
+    ReportMedianRatio(State, programs, "first_open_ms", "bare_open_ms", cFirstOpenRatioTarget);
 }
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,16 +1,21 @@
-// The large adventure of the adventure benchmark stored and loaded by the data
-// module, next to that adventure's own JSON write and read.
-//   save: SaveAdventure (which writes the JSON and then the row) against
-//         SaveToJSON alone, in wall time, as the save waits for the disk;
-//         "ratio" is save over JSON write.
+// The large adventure of the adventure benchmark stored and read back by the
+// data module, each against a yardstick that does the same kind of work with the
+// libraries alone (bench/yardsticks.h), so that a slower JSON writer or reader of
+// ours shows in the ratio instead of slowing both sides alike.
+//   save: SaveAdventure (our JSON write, then the row) against nlohmann/json
+//         writing the same document and SQLite writing that text into a row of
+//         a database kept as ours is; "ratio" is save over yardstick.
 //   load: LoadAdventures followed by the JSON read that opens the adventure,
-//         against the JSON read alone, in the thread's CPU time (the work
-//         itself, faults of fresh memory included); "ratio" is load over JSON
-//         read.
-// Each ratio is the median of the ratios of many rounds, both sides run in
-// turn in each (bench/benchreport.h: TimeRounds). Target for both: storage adds
-// at most half again (ratio <= 1.5).
+//         against SQLite reading the same text from such a row and nlohmann/json
+//         parsing it; "ratio" is load over yardstick.
+// Both in the thread's CPU time: both sides wait for the same disk, and the wait
+// of a disk shared with other work would only add noise; what our code adds is
+// processor work. Each ratio is the median of the ratios of many rounds, both
+// sides run in turn in each (bench/benchreport.h: TimeRounds). The targets sit
+// between the ratio's spread over many runs on a loaded machine and that
+// median 20% higher (see each target).
 #include "bench/benchreport.h"
+#include "bench/yardsticks.h"
 #include "storage/datamodule.h"
 #include "tests/support/largeadventure.h"
 
@@ -20,6 +25,15 @@
 #include <memory>
 
 namespace {
+
+// 40 runs beside other builds (load 20-23): median 0.42, all within 0.31-0.44.
+// A save 20% slower reads about 0.50, a JSON writer 20% slower about 0.49; the
+// target leaves the honest runs 10% above their median.
+constexpr double cSaveRatioTarget = 0.46;
+// 40 runs beside other builds (load 20-23): median 0.305, all within 0.29-0.32.
+// An open 20% slower reads about 0.36; the target leaves the honest runs 11%
+// above their median.
+constexpr double cLoadRatioTarget = 0.34;
 
 struct TStoredAdventure {
     QTemporaryDir Folder;
@@ -34,6 +48,7 @@ struct TStoredAdventure {
         }
         AddLargeAdventureCatalogue(Catalogue);
         FillLargeAdventure(Adventure);
+        Module.SaveAdventure(&Adventure); // the row exists; each save updates it
         return true;
     }
 
@@ -45,37 +60,41 @@ struct TStoredAdventure {
         Module.HoldAdventure(opened);
         return opened;
     }
+
+    // A database of its own beside the module's, holding the same text.
+    TBareRow BareRow() {
+        TBareRow row(Folder.filePath(QStringLiteral("yardstick.db")).toStdString());
+        row.Write(Adventure.AdventureJSON.toStdString());
+        return row;
+    }
 };
 
 void ReportTextSize(benchmark::State& State, const QString& AText) {
     State.counters["json_chars"] = static_cast<double>(AText.size());
 }
 
-void BM_SaveAdventureAgainstJsonWrite(benchmark::State& State) {
+void BM_SaveAdventureAgainstLibraries(benchmark::State& State) {
     TStoredAdventure stored;
     if (!stored.Start(State))
         return;
-    stored.Module.SaveAdventure(&stored.Adventure); // the row exists; each save updates it
+    TBareRow row = stored.BareRow();
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(stored.Adventure.AdventureJSON.toStdString());
     const TRounds rounds = TimeRounds(
-        State, TTiming::Wall, [&] { stored.Module.SaveAdventure(&stored.Adventure); },
-        [&] {
-            const QString text = stored.Adventure.SaveToJSON(true, false);
-            benchmark::DoNotOptimize(text.constData());
-        });
+        State, TTiming::ThreadCpu, [&] { stored.Module.SaveAdventure(&stored.Adventure); },
+        [&] { row.Write(document.dump()); });
     ReportTextSize(State, stored.Adventure.AdventureJSON);
-    ReportMedianRatio(State, rounds, "storage_ms", "json_ms", 1.5);
+    ReportMedianRatio(State, rounds, "storage_ms", "yardstick_ms", cSaveRatioTarget);
 }
 
 // Each side keeps the adventure it read last while it reads the next, and
 // frees the one before, as an open keeps the adventure in play until another
 // is: both fill memory the process has used already.
-void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
+void BM_LoadAdventuresAgainstLibraries(benchmark::State& State) {
     TStoredAdventure stored;
     if (!stored.Start(State))
         return;
-    stored.Module.SaveAdventure(&stored.Adventure);
-    const QString text = stored.Adventure.AdventureJSON;
-    std::unique_ptr<TAdventure> previous, readFromText;
+    TBareRow row = stored.BareRow();
+    std::unique_ptr<nlohmann::json> previous, parsed;
     const TRounds rounds = TimeRounds(
         State, TTiming::ThreadCpu,
         [&] {
@@ -83,17 +102,16 @@ void BM_LoadAdventuresAgainstJsonRead(benchmark::State& State) {
             benchmark::DoNotOptimize(opened->Locations.data());
         },
         [&] {
-            previous = std::move(readFromText);
-            readFromText = std::make_unique<TAdventure>();
-            readFromText->LoadFromJSON(text, false, false);
-            benchmark::DoNotOptimize(readFromText->Locations.data());
+            previous = std::move(parsed);
+            parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(row.Read()));
+            benchmark::DoNotOptimize(parsed.get());
         });
-    ReportTextSize(State, text);
-    ReportMedianRatio(State, rounds, "storage_ms", "json_ms", 1.5);
+    ReportTextSize(State, stored.Adventure.AdventureJSON);
+    ReportMedianRatio(State, rounds, "storage_ms", "yardstick_ms", cLoadRatioTarget);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveAdventureAgainstJsonWrite)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_LoadAdventuresAgainstJsonRead)->Unit(benchmark::kMillisecond)->Iterations(150);
+BENCHMARK(BM_SaveAdventureAgainstLibraries)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_LoadAdventuresAgainstLibraries)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK_MAIN();

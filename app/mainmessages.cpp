@@ -13,6 +13,7 @@
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"
+#include "platform/failurereason.h"
 #include "platform/windowmessages.h"
 #include "play/mapform.h"
 #include "world/adventure.h"
@@ -75,10 +76,10 @@ protected:
         try {
             if (code != 0)
                 FMain.FormKeyUp(code);
-        } catch (const std::exception& e) {
+        } catch (...) {
             // The key's own steps tell what they cannot do; this is what none
             // of them foresaw, told all the same once the key is handled.
-            FMain.ShowAppMessageLater(QString::fromUtf8(e.what()));
+            FMain.ShowAppMessageLater(CaughtFailureReason());
         }
         return true;
     }

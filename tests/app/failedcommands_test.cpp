@@ -325,11 +325,11 @@ TEST_F(FailedCommandsTest, AFailureNothingForesawIsToldAndTheGameGoesOn) {
     for (const auto& path : paths)
         for (const auto& failure : failures) {
             SCOPED_TRACE(std::string(path.Name) + ", " + failure.Kind);
-            ASSERT_NO_THROW(path.Run(failure.Fail));
+            EXPECT_NO_THROW(path.Run(failure.Fail));
             Messages();
             const QStringList told = TakeMessages();
-            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-            EXPECT_TRUE(told[0].endsWith(failure.Told)) << told[0].toStdString();
+            EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told.size() == 1 && told[0].endsWith(failure.Told)) << told.join('\n').toStdString();
             EXPECT_EQ(Main->ActiveAdventure(), Stored.get());
             EXPECT_EQ(Pos(), start);
         }

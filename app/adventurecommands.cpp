@@ -228,6 +228,7 @@ void TfrmMain::SaveAdventure() {
 bool TfrmMain::StoreAdventure(TAdventure* Adventure, TTellFailure When) {
     try {
         dmData->SaveAdventure(Adventure);
+        FPlayFailuresTold.clear();
         return true;
     } catch (const std::exception& e) {
         TellFailure(FailureMessage(QStringLiteral("The adventure could not be saved"), e), When);
@@ -240,6 +241,7 @@ void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
         return;
     try {
         dmData->SaveParty(AParty, FSession->MyDroppedOffParty());
+        FPlayFailuresTold.clear();
     } catch (const std::exception& e) {
         TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), When);
     }
@@ -248,10 +250,17 @@ void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
 QString TfrmMain::SessionSaveRefusal() const { return dmData ? dmData->SessionSaveRefusal() : QString(); }
 
 void TfrmMain::TellFailure(const QString& Text, TTellFailure When) {
-    if (When == TTellFailure::Now)
+    if (When == TTellFailure::Now) {
         ShowAppMessage(Text);
-    else
-        ShowAppMessageLater(Text);
+        return;
+    }
+    // The play stores at every death, in a walk and in a battle: a failure that
+    // stays (a full disk, a file found damaged at start-up) would come back in a
+    // box for each. It is told once, until a store goes through again.
+    if (FPlayFailuresTold.contains(Text))
+        return;
+    FPlayFailuresTold << Text;
+    ShowAppMessageLater(Text);
 }
 
 void TfrmMain::FileSave() {

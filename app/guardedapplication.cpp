@@ -1,16 +1,16 @@
 #include "app/guardedapplication.h"
 
-#include <QtDebug>
+#include "platform/failurereason.h"
 
-#include <exception>
+#include <QtDebug>
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TGuardedApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const std::exception& Error) {
-        const QString text = QString::fromUtf8(Error.what());
+    } catch (...) {
+        const QString text = CaughtFailureReason();
         qWarning().noquote() << "Event not handled:" << text;
         if (TellFailure)
             TellFailure(text);

@@ -101,15 +101,15 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     HoldBackKeysUntilSeen(FWelcomeForm);
     // The chest falls with the party: the next party starts without the fallen
     // one's gold and quest items. The party is gone from the game and the
-    // screen also when the store cannot be cleared, which is told.
+    // screen first, also when no store is open or it cannot be cleared, which
+    // is told.
+    EmptyParty(*FSession->MyParty());
     if (dmData && dmData->IsOpen()) {
         try {
             ClearParty(*dmData, *FSession->MyParty());
         } catch (const std::exception& e) {
             TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
         }
-    } else {
-        EmptyParty(*FSession->MyParty());
     }
     FMapForm->ShowPartyCleared();
     ClearStatusBar();
@@ -229,12 +229,8 @@ void TfrmMain::EndBattle(bool AdventureEnds) {
         TfrmQuestCompleted award(this);
         award.Init();
         UserPrompts().ExecModal(award);
-        try {
-            CompleteQuestNotes(slain->ID);
-        } catch (const std::exception& e) {
-            TellFailure(FailureMessage(QStringLiteral("The quest notes could not be saved"), e),
-                        TTellFailure::AfterTheEvent);
-        }
+        if (const QString failure = CompleteQuestNotes(slain->ID); !failure.isEmpty())
+            TellFailure(failure, TTellFailure::AfterTheEvent);
     }
     if (!AdventureEnds) {
         if (!TGameMasterVoice::IsSilent(FSession->Options().GMVoice) && FSession->GameMasterVoice())

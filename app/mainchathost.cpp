@@ -26,7 +26,7 @@ public:
     void EndBattle(bool AdventureEnds) override { Screen().EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { Screen().LoadAdventure(Adventure); }
     void UpdateParty() override { Screen().UpdateParty(); }
-    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return Screen().RemoveDeadMembers(Cause); }
+    TFallenMembers BuryTheDead(const QString& Cause) override { return Screen().BuryTheDead(Cause); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

@@ -134,7 +134,7 @@ public:
     void EndBattle(bool AdventureEnds) override { FMain.EndBattle(AdventureEnds); }
     void LoadAdventure(TAdventure* Adventure) override { FMain.LoadAdventure(Adventure); }
     void UpdateParty() override { FMain.UpdateParty(); }
-    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return FMain.Session().RemoveDeadMembers(Cause); }
+    TFallenMembers BuryTheDead(const QString& Cause) override { return FMain.Session().BuryTheDead(Cause); }
 
 private:
     TfrmMain& FMain;
@@ -212,9 +212,9 @@ void TfrmMain::FormCreate() {
     // 3. The welcome page on the play screen.
     FWelcomeForm = new TfrmWelcome(FMapForm);
     FMapForm->HostPage(FWelcomeForm);
-    connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, Guarded(&TfrmMain::CreateAdventure));
-    connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, Guarded(&TfrmMain::OpenLastAdventure));
-    connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, Guarded(&TfrmMain::ShowConfiguration));
+    connect(FWelcomeForm, &TfrmWelcome::NewAdventureClicked, this, GuardedSlot(this, &TfrmMain::CreateAdventure));
+    connect(FWelcomeForm, &TfrmWelcome::OpenAdventureClicked, this, GuardedSlot(this, &TfrmMain::OpenLastAdventure));
+    connect(FWelcomeForm, &TfrmWelcome::OptionsClicked, this, GuardedSlot(this, &TfrmMain::ShowConfiguration));
 
     // 4. The settings file.
     FIniFile = std::make_unique<TIniFile>(FAppFolder + cSettingsFileName);
@@ -394,13 +394,6 @@ void TfrmMain::LogBattleMessage(const QString& AString) { LogMessage(AString); }
 
 void TfrmMain::ShowAppMessage(const QString& AString) { UserPrompts().ShowMessage(this, AString); }
 
-void TfrmMain::RunCommand(const std::function<void()>& Command) {
-    // Each command tells what it cannot do where it knows how to leave the game
-    // consistent; what none foresaw is told here rather than thrown into the
-    // event loop, which would end the program.
-    RunGuarded(this, Command);
-}
-
 void TfrmMain::ShowAppMessageLater(const QString& AString) {
     // Two members who die in one blow fail to be stored twice alike: one box.
     if (FMessagesToShow.contains(AString))
@@ -524,7 +517,7 @@ void TfrmMain::BuildMenus() {
     auto command = [this](QMenu* menu, const QString& caption, const char* name, std::function<void()> run) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, run] { RunCommand(run); });
+        connect(action, &QAction::triggered, this, [this, run] { RunGuarded(this, run); });
         return action;
     };
     command(file, QStringLiteral("Save"), "actSave", [this] { FileSave(); });
@@ -543,7 +536,8 @@ void TfrmMain::BuildMenus() {
         {"Apply Adventure Points", &TfrmMain::ApplyAdventurePoints},
         {"Give  / Take Away Gold", &TfrmMain::GiveTakeAwayGold}};
     for (const auto& [caption, handler] : inventoryCommands)
-        connect(inventory->addAction(QString::fromLatin1(caption)), &QAction::triggered, this, Guarded(handler));
+        connect(inventory->addAction(QString::fromLatin1(caption)), &QAction::triggered, this,
+                GuardedSlot(this, handler));
     inventory->actions().back()->setToolTip(QStringLiteral("Give or Remove  Gold"));
 
     QMenu* system = bar->addMenu(QStringLiteral("System"));
@@ -589,7 +583,7 @@ void TfrmMain::BuildNavigationBar() {
         QAction* action = nbMain->addAction(caption);
         action->setToolTip(hint);
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, handler); });
         links << action;
     };
     link(QStringLiteral("Campaign"), QStringLiteral("Campaign"), [this] {

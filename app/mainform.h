@@ -113,13 +113,6 @@ public:
 
     // Services to the rest of the game (UI thread only).
     void ShowAppMessage(const QString& AString);
-    // Runs one command of the player's (a menu item, a button): a failure it
-    // raises is told and the game goes on.
-    void RunCommand(const std::function<void()>& Command);
-    // A slot that runs Handler as a command.
-    auto Guarded(void (TfrmMain::*Handler)()) {
-        return [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); };
-    }
     // The message once the event being handled has returned, so that no modal
     // box runs inside an engine's key handling; a text already waiting is not
     // queued again.
@@ -267,7 +260,8 @@ protected:
 
 private:
     // When a failed save is told: at once for the player's own commands, after
-    // the event being handled for the saves the play makes on its own.
+    // the event being handled for the saves the play makes on its own, and
+    // those only once while the same failure comes back.
     enum class TTellFailure { Now, AfterTheEvent };
     // Stores the adventure's row; false after telling the player it failed.
     bool StoreAdventure(TAdventure* Adventure, TTellFailure When = TTellFailure::Now);
@@ -386,6 +380,9 @@ private:
     int FEndBattleCalls = 0;
     // The messages ShowAppMessageLater has queued and not yet shown.
     QStringList FMessagesToShow;
+    // The failures of the play's own saves told since the last store that went
+    // through (TellFailure).
+    QStringList FPlayFailuresTold;
     // After the hosts it calls: it goes first.
     std::unique_ptr<TPlaySession> FSession;
     QWidget* pnlMain = nullptr;

@@ -13,6 +13,7 @@
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"
+#include "platform/failurereason.h"
 #include "platform/windowmessages.h"
 #include "storage/datafault.h"
 #include "play/mapform.h"
@@ -76,10 +77,10 @@ protected:
         try {
             if (code != 0)
                 FMain.FormKeyUp(code);
-        } catch (const std::exception& e) {
+        } catch (...) {
             // The key's own steps tell what they cannot do; this is what none
             // of them foresaw, told all the same once the key is handled.
-            FMain.ShowAppMessageLater(FailureReason(e));
+            FMain.ShowAppMessageLater(CaughtFailureReasonWithRemedy());
         }
         return true;
     }

@@ -1,16 +1,13 @@
 #include "creation/guardedcommand.h"
 
+#include "storage/datafault.h"
 #include "widgets/userprompts.h"
-
-#include <exception>
 
 void RunGuarded(QWidget* AParent, const std::function<void()>& ACommand) {
     try {
         ACommand();
-    } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(AParent, FailureReason(Error));
     } catch (...) {
-        UserPrompts().ShowMessage(AParent, QStringLiteral("The command failed."));
+        UserPrompts().ShowMessage(AParent, CaughtFailureReasonWithRemedy());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Runs one user command of an editor window so that nothing it raises leaves
-// the Qt slot: a failure is shown to the user in a message box and the window
+// Runs one user command (a menu item, a button of a window or an editor) so
+// that nothing it raises leaves the Qt slot, where it would end the program:
+// each command tells what it cannot do where it knows how to leave the game
+// consistent, and what none foresaw is shown here in a message box; the window
 // stays usable.
 #include <QString>
 

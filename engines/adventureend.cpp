@@ -1,6 +1,7 @@
 #include "engines/adventureend.h"
 
 #include "ai/textcleaning.h"
+#include "engines/questoutcomes.h"
 #include "storage/datamodule.h"
 #include "storage/questnote.h"
 #include "world/adventure.h"
@@ -46,9 +47,9 @@ QString SlayQuestMonster(TQuestItem& Quest, const QString& MonsterTitle) {
     return MonsterTitle + QStringLiteral(" has been defeated.") + Quest.NewCampaingKnowledge;
 }
 
-void CompleteQuestNotes(int QuestID) {
+QString CompleteQuestNotes(int QuestID) {
     if (!dmData || !dmData->IsOpen())
-        return;
+        return QString();
     std::vector<TQuestNoteItem*> completed;
     for (TQuestNoteItem* note : dmData->QuestNotes())
         if (note->QuestID == QuestID) {
@@ -57,8 +58,7 @@ void CompleteQuestNotes(int QuestID) {
         }
     // Every note is done before the first is stored: a store that fails leaves
     // none of them open on the screen.
-    for (TQuestNoteItem* note : completed)
-        dmData->SaveQuestNotes(note);
+    return StoreQuestNotes(completed);
 }
 
 QString VictorySpeech(const QString& MonsterTitle, const TLocation* NextLocation, const TAdventure& Adventure,

@@ -22,9 +22,9 @@ TQuestItem* QuestOfSlainMonster(const TAdventure& Adventure, int MainMonsterID);
 // the log says (the quest's new knowledge follows the title).
 QString SlayQuestMonster(TQuestItem& Quest, const QString& MonsterTitle);
 // Marks the open notes of the quest completed and stores them (when the data
-// module is open). Raises when a note cannot be stored; every note of the
-// quest is marked all the same.
-void CompleteQuestNotes(int QuestID);
+// module is open). A note that cannot be stored is marked all the same; what
+// the player is told of it (StoreQuestNotes), empty when all were stored.
+QString CompleteQuestNotes(int QuestID);
 
 // What the game master tells of a won battle. Status is the party's battle
 // status, Slay what the fallen monster's quest brought.

@@ -1,7 +1,8 @@
 #pragma once
-// The death of party members outside battle (poison, hunger), as one step: the
-// play session takes it for the player's party, and the play screen's test host
-// takes it for a party of its own.
+// The death of party members outside battle (poison, hunger), as one step:
+// their deeds, their belongings left to the party chest, the party stored with
+// them still in it, and only then their leaving the party. The play session
+// buries the player's party with it when a step of the walk kills.
 #include "engines/partyupkeep.h"
 
 #include <QString>

@@ -329,8 +329,8 @@ bool TPlaySession::PlaySoundItem(const QString& ASound, bool Loop) {
 
 void TPlaySession::sndTimerTimer() { PlaySoundItem(FLastPlayLoop, true); }
 
-TFallenMembers TPlaySession::RemoveDeadMembers(const QString& Cause) {
-    return BuryTheDead(*FMyParty, Cause, FGameEvents.get(), [this] { FHost.SaveParty(FMyParty.get()); });
+TFallenMembers TPlaySession::BuryTheDead(const QString& Cause) {
+    return ::BuryTheDead(*FMyParty, Cause, FGameEvents.get(), [this] { FHost.SaveParty(FMyParty.get()); });
 }
 
 bool TPlaySession::NarrateFirstVisit(TLocation& Place, const QString& Text) {

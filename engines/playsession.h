@@ -180,7 +180,7 @@ public:
     // The party's members with no hit points left die of Cause (what follows
     // their title in the deed, " has perished by poison." or by starvation):
     // BuryTheDead (engines/partydeaths.h), the party stored through the host.
-    TFallenMembers RemoveDeadMembers(const QString& Cause);
+    TFallenMembers BuryTheDead(const QString& Cause);
     // The shared voice tells Text at the first visit of Place, once: not while
     // the voice setting is "None" or no voice is made yet, so the first visit
     // made with a voice is told. Place counts as described only once told; true

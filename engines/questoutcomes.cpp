@@ -90,6 +90,13 @@ TQuestNoteItem* AddQuestNote(const TQuestItem& Quest, const TBaseCharacter& Give
 }
 } // namespace
 
+QString StoreQuestNotes(const std::vector<TQuestNoteItem*>& Notes) {
+    QString failure;
+    for (TQuestNoteItem* note : Notes)
+        StoreQuestNote(note, failure);
+    return failure;
+}
+
 bool IsQuestOrProvisions(const TInventoryItem& Item) {
     return Item.ItemType == itQuestItem || Item.ItemType == itProvisions;
 }

@@ -54,6 +54,12 @@ struct THandOverOutcome {
     QString Refused;
 };
 
+// Stores each of Notes as it is now. A note that cannot be stored stays in the
+// game as it is, and the rest are still tried. What the player is told of the
+// first failure ("The quest notes could not be saved: ..."); empty when all
+// were stored.
+QString StoreQuestNotes(const std::vector<TQuestNoteItem*>& Notes);
+
 // Quest items and provisions are what quests are about: the only items handed
 // over in a conversation.
 bool IsQuestOrProvisions(const TInventoryItem& Item);

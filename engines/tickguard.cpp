@@ -1,15 +1,14 @@
 #include "engines/tickguard.h"
 
 #include "engines/enginehost.h"
-
-#include <exception>
+#include "platform/failurereason.h"
 
 void TTickGuard::Run(TEngineHost* Host, const std::function<void()>& Tick) {
     QString failure;
     try {
         Tick();
-    } catch (const std::exception& Error) {
-        failure = QString::fromUtf8(Error.what());
+    } catch (...) {
+        failure = CaughtFailureReason();
     }
     if (!failure.isEmpty() && failure != FLastFailure && Host)
         Host->TellFailure(failure);

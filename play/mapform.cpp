@@ -420,7 +420,7 @@ void TfrmMapForm::ShowPartyCleared() {
 bool TfrmMapForm::RemoveDeadMembers(const QString& Cause) {
     if (!Party())
         return false;
-    return Forget(FHost->RemoveDeadMembers(Cause));
+    return Forget(FHost->BuryTheDead(Cause));
 }
 
 bool TfrmMapForm::Forget(const TFallenMembers& Fallen) {

@@ -160,7 +160,7 @@ private:
     void AddSpellProperties(TSpellItem* ASelectedSpell);
     void cmbCharacterPropertiesChange(const QString& Text);
     void DoSpellSelected();
-    // The members without hit points die of Cause (the host's RemoveDeadMembers)
+    // The members without hit points die of Cause (the host's BuryTheDead)
     // and the sheet lets go of them. True when nobody is left.
     bool RemoveDeadMembers(const QString& Cause);
     void Starve(int Damage);

@@ -38,8 +38,8 @@ public:
     virtual void UpdateParty() {}
     // The player's party loses its members with no hit points left, who die of
     // Cause (what follows their title in the deed): the play session's
-    // RemoveDeadMembers, the party stored once with the dead still in it. Never
+    // BuryTheDead, the party stored once with the dead still in it. Never
     // throws: a failure to store is told to the player once the event being
     // handled has returned.
-    virtual TFallenMembers RemoveDeadMembers(const QString& Cause) = 0;
+    virtual TFallenMembers BuryTheDead(const QString& Cause) = 0;
 };

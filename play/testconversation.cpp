@@ -33,7 +33,7 @@ public:
     void EndBattle(bool) override {}
     void LoadAdventure(TAdventure*) override {}
     void UpdateParty() override { FMain.UpdateParty(); }
-    TFallenMembers RemoveDeadMembers(const QString& Cause) override { return FMain.RemoveDeadMembers(Cause); }
+    TFallenMembers BuryTheDead(const QString& Cause) override { return FMain.BuryTheDead(Cause); }
 
     void ShowAppMessage(const QString& Text) override { FMain.ShowAppMessage(Text); }
     void LogMessage(const QString& Text) override { FMain.LogMessage(Text); }

@@ -1,5 +1,7 @@
 #include "storage/datafault.h"
 
+#include "platform/failurereason.h"
+
 #include "storage/datamodule.h"
 
 #include <QDir>
@@ -107,6 +109,16 @@ QString RefusedSaveReason(TDataFault AFault, const QString& AFile) {
     return QStringLiteral("nothing is saved into the game data file %1, which %2. %3")
         .arg(QDir::toNativeSeparators(AFile), QString::fromLatin1(TextOf(AFault).Refused),
              DataFileRemedy(AFault, AFile));
+}
+
+QString CaughtFailureReasonWithRemedy() {
+    try {
+        throw;
+    } catch (const std::exception& Error) {
+        return FailureReason(Error);
+    } catch (...) {
+        return CaughtFailureReason();
+    }
 }
 
 QString FailureReason(const std::exception& AError, const QString& AFile) {

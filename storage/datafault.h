@@ -43,6 +43,9 @@ QString RefusedSaveReason(TDataFault AFault, const QString& AFile);
 // Any other failure is told by its own text alone, which for a refused
 // session already carries its remedy.
 QString FailureReason(const std::exception& AError, const QString& AFile = QString());
+// Called inside a catch block: FailureReason of the failure being handled, or
+// for anything thrown that is no standard exception, a plain reason.
+QString CaughtFailureReasonWithRemedy();
 
 // What the player reads when an operation fails: what failed first, then why,
 // then what to do. FailureMessage("The armour could not be saved", e) gives

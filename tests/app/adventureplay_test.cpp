@@ -438,10 +438,9 @@ TEST_F(PlayTest, SavesThePlayMakesOnAFullDiskAreToldOnceTheEventIsHandled) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &release);
     ASSERT_EQ(party.Characters().size(), 1u);
-    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    // The same failure, already told, is not told again while no store went through.
     Messages();
-    EXPECT_EQ(Prompts.Messages, QStringList{partyFailed});
-    Prompts.Messages.clear();
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
 
     // Places on one cell are moved apart as the wilderness opens, and stored.
     auto crowded = MakeAdventure(QStringLiteral("Crowded"));

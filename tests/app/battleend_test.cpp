@@ -16,6 +16,7 @@
 
 #include <QPushButton>
 #include <QStyle>
+#include <SQLiteCpp/Database.h>
 
 namespace {
 
@@ -52,6 +53,14 @@ protected:
         Location.Parties.back()->Add(std::move(monster));
         return raw;
     }
+    // A quest of the adventure to slay the monster of that ID.
+    TQuestItem* AddSlayQuest(int ID, int MonsterID) {
+        auto quest = std::make_unique<TQuestItem>(Adventure.get());
+        quest->ID = ID;
+        quest->QuestType = qtSlay;
+        quest->MonsterToDefeatID = MonsterID;
+        return Adventure->QuestItems.emplace_back(std::move(quest)).get();
+    }
     // The battle's start as an engine posts it, and its won end.
     void Fight(TMonsterCharacter* Monster) {
         Main->Session().MeetInBattle(Monster);
@@ -71,13 +80,8 @@ protected:
 
 TEST_F(BattleEndTest, AWinAgainstASlayQuestMonsterCompletesTheQuestAndReturns) {
     TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 40, "Grey Wolf");
-    auto quest = std::make_unique<TQuestItem>(Adventure.get());
-    quest->ID = 7;
-    quest->QuestType = qtSlay;
-    quest->MonsterToDefeatID = 40;
-    quest->NewCampaingKnowledge = " The road is safe.";
-    TQuestItem* slay = quest.get();
-    Adventure->QuestItems.push_back(std::move(quest));
+    TQuestItem* slay = AddSlayQuest(7, 40);
+    slay->NewCampaingKnowledge = " The road is safe.";
     auto note = std::make_unique<TQuestNoteItem>();
     note->Title = "Hunt the wolf";
     note->QuestID = 7;
@@ -97,6 +101,27 @@ TEST_F(BattleEndTest, AWinAgainstASlayQuestMonsterCompletesTheQuestAndReturns) {
     // The deed is kept with the voice "None".
     EXPECT_EQ(Deeds(atMonsterKilled), 1);
     Messages();
+    EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
+}
+
+// The completed quest's notes cannot be stored: the player is told once the
+// battle's event has returned, and the battle ends as a won battle does.
+TEST_F(BattleEndTest, AWinWhoseQuestNotesCannotBeStoredIsToldAndTheBattleEnds) {
+    TMonsterCharacter* wolf = AddMonster(*Adventure->GetWildernessMap(), 40, "Grey Wolf");
+    AddSlayQuest(7, 40);
+    auto note = std::make_unique<TQuestNoteItem>();
+    note->QuestID = 7;
+    Data->SaveQuestNotes(Data->AddQuestNote(std::move(note)));
+    for (const char* change : {"INSERT", "UPDATE"})
+        Data->Connection().exec(std::string("CREATE TRIGGER Refuse") + change + " BEFORE " + change +
+                                " ON QuestItems BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    Main->LoadAdventure(Adventure.get());
+
+    ASSERT_NO_FATAL_FAILURE(Fight(wolf));
+    ASSERT_NO_THROW(Main->EndBattle(false));
+    Messages();
+    EXPECT_EQ(Prompts.Messages, QStringList{"The quest notes could not be saved: the disk refused"});
+    EXPECT_EQ(Loots, 1);
     EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
 }
 

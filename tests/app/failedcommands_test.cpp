@@ -3,9 +3,15 @@
 // do and why, the game stays where it was and goes on, and the file is left as
 // it is. The commands are run as the player runs them: the welcome page's
 // buttons, the menu items, the battle's end.
+#include "app/guardedapplication.h"
+#include "app/mainenginehost.h"
 #include "app/welcomeform.h"
+#include "engines/enginehost.h"
+#include "engines/tickguard.h"
+#include "platform/random.h"
 #include "storage/datafault.h"
 #include "tests/app/playfixture.h"
+#include "world/basecharacter.h"
 #include "world/inventoryitem.h"
 
 #include <QAction>
@@ -51,6 +57,17 @@ protected:
         return action;
     }
     QStringList TakeMessages() { return std::exchange(Prompts.Messages, {}); }
+    static void AddItem(TContainerOfInventory& Chest, const QString& Title) {
+        auto item = std::make_unique<TInventoryItem>();
+        item->Title = Title;
+        Chest.InventoryItems.push_back(std::move(item));
+    }
+    QStringList PartyTitles() const {
+        QStringList titles;
+        for (const TBaseCharacter* member : Main->MyParty()->Characters())
+            titles << member->Title;
+        return titles;
+    }
 
     std::unique_ptr<TAdventure> Stored = MakeAdventure();
     QString Db;
@@ -92,10 +109,12 @@ TEST_F(FailedCommandsTest, InASessionWhoseSavesAreRefusedEachCommandTellsWhyAndT
         {"Open the Last Adventure", [&] { Main->WelcomeForm()->btnOpen->click(); }, {}, 0, false},
         {"Save", [&] { Action("actSave")->trigger(); },
          {"The adventure could not be saved" + refused, "The party could not be saved" + refused}, 0, false},
-        // The last member falls: the defeat is whole on the screen, and the store
-        // that could not be cleared is told once the battle's event has returned.
-        {"Defeat", [&] { Main->MyParty()->Characters()[0]->HitPoints = 0; Main->MyParty()->Clear();
-                         Main->EndBattle(false); Messages(); },
+        // The last members fall of poison with things in the chest: the defeat is
+        // whole on the screen, and the stores that could not be made (the burial's,
+        // the defeat's) are one failure, told once the event has returned.
+        {"Defeat", [&] { for (TBaseCharacter* member : Main->MyParty()->Characters()) member->HitPoints = 0;
+                         AddItem(*Main->MyParty()->Chest, QStringLiteral("Torch"));
+                         Main->UpdateParty(); Messages(); },
          {"The party could not be saved" + refused}, 0, true},
     };
     // clang-format on
@@ -312,4 +331,266 @@ TEST_F(FailedCommandsTest, AnAdventureRefusedAfterItsReadAddsNobodyToTheParty) {
         EXPECT_EQ(TakeMessages(), QStringList{"You have completed this adventure. Time to create a new one!"});
         EXPECT_EQ(Main->MyParty()->Characters().size(), 2u);
     }
+}
+
+namespace {
+
+// Whatever event it is given, its handling fails as nothing in the game foresaw.
+class TFailingReceiver : public QObject {
+public:
+    explicit TFailingReceiver(std::function<void()> AFail) : Fail(std::move(AFail)) {}
+
+protected:
+    bool event(QEvent*) override {
+        Fail();
+        return true;
+    }
+
+private:
+    std::function<void()> Fail;
+};
+
+} // namespace
+
+// What no command, key, timer tick or event handler foresaw (a dialog that breaks
+// as it opens, or a failure that is not even a standard exception) is told once
+// the event has returned, and the game goes on where it was.
+TEST_F(FailedCommandsTest, AFailureNothingForesawIsToldAndTheGameGoesOn) {
+    Stored->StartX = 2;
+    Stored->StartY = 2;
+    auto chest = std::make_unique<TContainerOfInventory>(true);
+    chest->X = 3;
+    chest->Y = 2;
+    AddItem(*chest, QStringLiteral("Torch"));
+    Stored->GetWildernessMap()->Chests.push_back(std::move(chest));
+    Main->LoadAdventure(Stored.get());
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    const QPoint start = Pos();
+    auto& application = dynamic_cast<TGuardedApplication&>(*QCoreApplication::instance());
+    const std::unique_ptr<TEngineHost> engineHost = MakeMainEngineHost(*Main);
+    QAction* transfer = nullptr;
+    for (QAction* action : Main->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Transfer Inventory"))
+            transfer = action;
+    ASSERT_NE(transfer, nullptr);
+
+    using TFail = std::function<void()>;
+    const struct {
+        const char* Kind;
+        TFail Fail;
+        QString Told; // the end of the one message
+    } failures[] = {
+        {"standard", [] { throw std::runtime_error("the dialog broke"); }, "the dialog broke"},
+        {"not standard", [] { throw 42; }, "An unexpected failure occurred."},
+    };
+    const auto dialogFails = [this](const TFail& Fail) {
+        Prompts.OnDialog = [Fail](QDialog&) -> int {
+            Fail();
+            return QDialog::Rejected;
+        };
+    };
+    const struct {
+        const char* Name;
+        std::function<void(const TFail&)> Run;
+    } paths[] = {
+        {"File menu command",
+         [&](const TFail& Fail) {
+             dialogFails(Fail);
+             Action("actValidateChat")->trigger();
+         }},
+        {"Inventory menu command",
+         [&](const TFail& Fail) {
+             dialogFails(Fail);
+             transfer->trigger();
+         }},
+        {"key",
+         [&](const TFail& Fail) {
+             Main->TransferFromChest = [Fail](TContainerOfInventory*) { Fail(); };
+             FocusMap();
+             Release(KeyOfChar('G'));
+             Release(VK_RIGHT);
+         }},
+        {"engine's timer tick", [&](const TFail& Fail) { TTickGuard().Run(engineHost.get(), Fail); }},
+        {"event of the application",
+         [&](const TFail& Fail) {
+             application.TellFailure = [this](const QString& Text) { Main->ShowAppMessageLater(Text); };
+             TFailingReceiver receiver(Fail);
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(&receiver, &event);
+             application.TellFailure = nullptr;
+         }},
+    };
+    for (const auto& path : paths)
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(path.Name) + ", " + failure.Kind);
+            EXPECT_NO_THROW(path.Run(failure.Fail));
+            Messages();
+            const QStringList told = TakeMessages();
+            EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told.size() == 1 && told[0].endsWith(failure.Told)) << told.join('\n').toStdString();
+            EXPECT_EQ(Main->ActiveAdventure(), Stored.get());
+            EXPECT_EQ(Pos(), start);
+        }
+    Prompts.OnDialog = nullptr;
+    Main->SetActiveAdventure(nullptr);
+}
+
+// The stored party (cleared for a new adventure's new party) or the stored
+// adventures (replaced by an import) cannot be deleted: the player is told what
+// could not be done, and the game stays on the welcome page with the party as
+// it was.
+TEST_F(FailedCommandsTest, AStoreThatCannotBeDeletedIsToldAndNothingElseHappens) {
+    Main->SaveParty();
+    Store(*Stored);
+    Data->SetChatKey(QStringLiteral("sk-test"));
+    for (const char* table : {"Party", "Adventures"})
+        Data->Connection().exec(std::string("CREATE TRIGGER Refuse") + table + " BEFORE DELETE ON " + table +
+                                " BEGIN SELECT RAISE(ABORT, 'the disk refused'); END");
+    const QString file = ProgramFile(QStringLiteral("fresh.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(MakeAdventure(QStringLiteral("Fresh Start"))->SaveToJSON(false, true).toUtf8());
+    }
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void()> Run;
+        QString Told;
+    } commands[] = {
+        {"Import Adventure", [] {},
+         [&] {
+             Prompts.FileAnswers.push_back(file);
+             Prompts.YesNoAnswers.push_back(true);
+             Action("actImportAdventure")->trigger();
+         },
+         "The stored adventures could not be deleted: the disk refused"},
+        // A player with no party left builds one for the new adventure.
+        {"New Adventure", [&] { Main->MyParty()->Clear(); }, [&] { Main->WelcomeForm()->btnNew->click(); },
+         "The stored party could not be cleared: the disk refused"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.Name);
+        command.Prepare();
+        const QStringList party = PartyTitles();
+        const int dialogs = Prompts.DialogCount;
+        ASSERT_NO_THROW(command.Run());
+        EXPECT_EQ(TakeMessages(), QStringList{command.Told});
+        EXPECT_EQ(Prompts.DialogCount, dialogs) << "no party editor, no creator";
+        EXPECT_EQ(PartyTitles(), party);
+        EXPECT_EQ(Main->ActiveAdventure(), nullptr);
+        EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+    }
+}
+
+// An imported file brings its play (the people the party escorts, the party's
+// food) into the party as it is read; a file whose read fails after that leaves
+// the party as it was, however often it is tried.
+TEST_F(FailedCommandsTest, AnImportWhoseReadFailsLeavesThePartyAsItWas) {
+    auto escorted = std::make_unique<TBaseCharacter>(true);
+    escorted->Title = QStringLiteral("Pip");
+    escorted->InCustody = true;
+    Main->MyParty()->Add(std::move(escorted));
+    Main->MyParty()->FoodStatus = fsStarving;
+    const QString written = Stored->SaveToJSON(false, false);
+    const auto gone = Main->MyParty()->Remove(Main->MyParty()->Characters().back());
+    Main->MyParty()->FoodStatus = fsWellFeed;
+    const qsizetype escorts = written.indexOf(QStringLiteral("\"characters in custody\""));
+    ASSERT_GT(escorts, 0);
+    QString play = written.mid(escorts).trimmed();
+    ASSERT_TRUE(play.endsWith(QLatin1Char('}')));
+    play.chop(1);
+    // The play first, then places cut off in their middle.
+    const QString broken =
+        QStringLiteral("{\"food status\": 4, ") + play + QStringLiteral(", \"locations\": [{\"title\": \"Wil");
+    const QString file = ProgramFile(QStringLiteral("broken.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(broken.toUtf8());
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Prompts.FileAnswers.push_back(file);
+        Prompts.YesNoAnswers.push_back(true);
+        Action("actImportAdventure")->trigger();
+        const QStringList told = TakeMessages();
+        ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The adventure could not be read: "))) << told[0].toStdString();
+        EXPECT_EQ(PartyTitles(), (QStringList{"Mira", "Brom"}));
+        EXPECT_EQ(Main->MyParty()->FoodStatus, fsWellFeed);
+        EXPECT_EQ(Main->ActiveAdventure(), nullptr);
+    }
+}
+
+// The last members die of poison on a step of the walk: the defeat page has
+// cleared the status bar, and the step, which found the party gone, neither
+// counts down to the next meal nor moves.
+TEST_F(FailedCommandsTest, APartyLostToPoisonTakesNoFurtherStep) {
+    TRandomScope random;
+    Main->LoadAdventure(Stored.get());
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    for (TBaseCharacter* member : Main->MyParty()->Characters()) {
+        member->Poisoned = true;
+        member->HitPoints = 1;
+    }
+    for (int step = 0; step < 3; ++step)
+        Release(step % 2 ? VK_LEFT : VK_RIGHT);
+    ASSERT_EQ(Main->MyParty()->Characters().size(), 2u);
+    const QPoint before = Pos();
+    random.Source().Script({4, 4}); // the poison's damage to each
+    Release(VK_RIGHT);
+    EXPECT_FALSE(random.Source().HasScript());
+    EXPECT_TRUE(Main->MyParty()->Characters().empty());
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+    for (int panel = 0; panel < 5; ++panel)
+        EXPECT_EQ(Main->StatusPanel(panel)->text().toStdString(), panel ? "" : "Open an adventure to start...")
+            << "panel " << panel;
+    EXPECT_EQ(Pos(), before);
+}
+
+// No store is open (start-up could not open the game data file): the defeat
+// still takes the fallen party's chest with it.
+TEST_F(FailedCommandsTest, ADefeatWithNoStoreOpenLeavesNothingOfTheParty) {
+    RestartAfter([](SQLite::Database&) {});
+    Stop();
+    {
+        QFile damaged(Db);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    Start();
+    TakeMessages();
+    ASSERT_FALSE(Data->IsOpen());
+    Main->MyParty()->Add(PartyMember("Sela", 13, 9));
+    Main->LoadAdventure(Stored.get());
+    AddItem(*Main->MyParty()->Chest, QStringLiteral("Torch"));
+    Main->MyParty()->Characters()[0]->HitPoints = 0;
+    Main->UpdateParty();
+    Messages();
+    EXPECT_EQ(Main->MapForm()->CurrentPage(), Main->WelcomeForm());
+    EXPECT_TRUE(Main->MyParty()->Characters().empty());
+    EXPECT_TRUE(Main->MyParty()->Chest->InventoryItems.empty());
+    Main->SetActiveAdventure(nullptr);
+}
+
+// Saves are refused this session: each death of the walk stores the party and
+// meets the same refusal, which is told once, not in a box for every death.
+TEST_F(FailedCommandsTest, TheDeathsOfAWalkTellTheRefusedSaveOnce) {
+    Main->MyParty()->Add(PartyMember("Sela", 13, 9));
+    RestartAfter([](SQLite::Database& Db) { Db.exec("DROP TABLE Spells"); });
+    ASSERT_EQ(TakeMessages().size(), 1u) << "start-up's";
+    Main->WelcomeForm()->btnOpen->click();
+    ASSERT_NE(Main->ActiveAdventure(), nullptr);
+    ASSERT_EQ(PartyTitles(), (QStringList{"Mira", "Brom", "Sela"}));
+    QStringList told;
+    for (int death = 0; death < 3; ++death) {
+        Main->MyParty()->Characters()[0]->HitPoints = 0;
+        Main->UpdateParty();
+        Messages();
+        told << TakeMessages();
+    }
+    EXPECT_TRUE(Main->MyParty()->Characters().empty());
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("The party could not be saved: nothing is saved into")));
+    Main->SetActiveAdventure(nullptr);
 }

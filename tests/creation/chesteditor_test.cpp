@@ -312,5 +312,5 @@ TEST(GuardedCommand, AFailureBecomesAMessageInsteadOfLeavingTheSlot) {
     EXPECT_TRUE(ran);
     EXPECT_NO_THROW(RunGuarded(nullptr, [] { throw std::runtime_error("disk full"); }));
     EXPECT_NO_THROW(RunGuarded(nullptr, [] { throw 42; }));
-    EXPECT_EQ(prompts.Messages, (QStringList{"disk full", "The command failed."}));
+    EXPECT_EQ(prompts.Messages, (QStringList{"disk full", "An unexpected failure occurred."}));
 }

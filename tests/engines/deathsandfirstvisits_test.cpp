@@ -100,7 +100,7 @@ TEST_F(SessionDeathsTest, TheDeadAreRecordedEmptiedStoredOnceAndThenRemoved) {
     sword.Title = QStringLiteral("Sword");
     cedd->Possesions->Weapons.push_back(&sword);
 
-    const TFallenMembers fallen = Session.RemoveDeadMembers(QStringLiteral(" has perished by poison."));
+    const TFallenMembers fallen = Session.BuryTheDead(QStringLiteral(" has perished by poison."));
 
     EXPECT_EQ(Deeds(*Session.GameEvents()),
               (QStringList{"Bera has perished by poison.", "Cedd has perished by poison."}));
@@ -115,13 +115,13 @@ TEST_F(SessionDeathsTest, TheDeadAreRecordedEmptiedStoredOnceAndThenRemoved) {
     EXPECT_FALSE(fallen.PartyLost);
 
     // Nobody dead: nothing recorded, stored or removed.
-    EXPECT_FALSE(Session.RemoveDeadMembers(QStringLiteral(" has perished by starvation.")).PartyLost);
+    EXPECT_FALSE(Session.BuryTheDead(QStringLiteral(" has perished by starvation.")).PartyLost);
     EXPECT_EQ(Host.SavedParties.size(), 1);
     EXPECT_EQ(Session.GameEvents()->ActionItems.size(), 2u);
 
     // The last member dies: the party is lost, after one more store.
     Party.Characters().front()->HitPoints = 0;
-    EXPECT_TRUE(Session.RemoveDeadMembers(QStringLiteral(" has perished by starvation.")).PartyLost);
+    EXPECT_TRUE(Session.BuryTheDead(QStringLiteral(" has perished by starvation.")).PartyLost);
     EXPECT_EQ(Host.SavedParties, (QStringList{"Aldo:3,Bera:0,Cedd:-4", "Aldo:0"}));
     EXPECT_EQ(Deeds(*Session.GameEvents()).last(), "Aldo has perished by starvation.");
     EXPECT_TRUE(Party.Characters().empty());

@@ -459,7 +459,7 @@ TEST_F(QuestOutcomesTest, NotesThatCannotBeStoredAreKeptAndTheFailureIsToldOnce)
     EXPECT_TRUE(outcome.StoreFailure.startsWith(QStringLiteral("The quest notes could not be saved:")));
 
     // A slain quest monster's notes are all done before the store fails.
-    EXPECT_THROW(CompleteQuestNotes(slay.ID), std::exception);
+    EXPECT_TRUE(CompleteQuestNotes(slay.ID).startsWith(QStringLiteral("The quest notes could not be saved:")));
     for (const TQuestNoteItem* note : Data.QuestNotes())
         EXPECT_EQ(note->Completed, note->QuestID != 2) << note->Title.toStdString();
 }

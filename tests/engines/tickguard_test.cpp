@@ -18,5 +18,8 @@ TEST(TickGuardTest, AFailingTickIsToldOnceWhileItRepeats) {
             if (*failure)
                 throw std::runtime_error(failure);
         }));
-    EXPECT_EQ(host.ToldFailures, (QStringList{"the map is gone", "the map is gone", "the screen is gone"}));
+    // Something thrown that is not a standard exception carries no text of its own.
+    EXPECT_NO_THROW(guard.Run(&host, [] { throw 42; }));
+    EXPECT_EQ(host.ToldFailures, (QStringList{"the map is gone", "the map is gone", "the screen is gone",
+                                              "An unexpected failure occurred."}));
 }

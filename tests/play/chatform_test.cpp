@@ -1,5 +1,7 @@
 #include "tests/play/chatfixture.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include "platform/picturetext.h"
 #include "world/monster.h"
 
@@ -753,3 +755,36 @@ TEST_F(ChatFormTest, ALineShownWithoutACharacterIsNotSpoken) {
 }
 
 } // namespace
+
+// The quest notes cannot be stored: the quest is granted and the item handed
+// over all the same, and each time the player is told why the notes are not
+// kept.
+TEST_F(ChatFormTest, NotesThatCannotBeStoredAreToldWhenGrantedAndWhenDelivered) {
+    ASSERT_TRUE(Data.LoadData(nullptr));
+    Server.SetFallbackReply(TFakeOpenAiServer::ChatText("Thank you."));
+    TInventoryItem* ring = GiveTo(*Host.Party->Chest, 61, itQuestItem, QStringLiteral("Ring"));
+    AddQuest(1, qtFetch, QStringLiteral("Find the ring.")).QuestItemID = ring->ID;
+    Data.Connection().exec("DROP TABLE QuestItems");
+    Form.Init(Npc, false);
+    const struct {
+        const char* Name;
+        std::function<void()> Run;
+    } steps[] = {
+        {"granted", [&] { EXPECT_FALSE(Form.fxGrantQuest(QString()).isEmpty()); }},
+        {"delivered",
+         [&] {
+             PickInDialog(QStringLiteral("Ring"));
+             Form.btnGiveClick();
+             ASSERT_TRUE(WaitUntil([&] { return !Form.Busy(); }));
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        Host.Messages.clear();
+        step.Run();
+        ASSERT_EQ(Host.Messages.size(), 1) << Host.Messages.join('\n').toStdString();
+        EXPECT_TRUE(Host.Messages[0].startsWith(QStringLiteral("The quest notes could not be saved: no such table")))
+            << Host.Messages[0].toStdString();
+    }
+    EXPECT_TRUE(Holds(*Npc->Possesions, ring));
+}

@@ -61,7 +61,7 @@ public:
     TLocation* Location = nullptr;
     int PartyUpdates = 0;
     void UpdateParty() override { ++PartyUpdates; }
-    TFallenMembers RemoveDeadMembers(const QString&) override { return TFallenMembers(); }
+    TFallenMembers BuryTheDead(const QString&) override { return TFallenMembers(); }
     TGMEventManager* GameEvents() override { return nullptr; }
     TMapMode MapMode() override { return mmOutDoor; }
     TPlayEngineSeam* Engine(TMapMode) override { return nullptr; }

@@ -20,10 +20,10 @@ void TRecordingEngine::CastBattleSpell(TSpellItem* Spell, TBaseCharacter* Caster
     Calls << QStringLiteral("CastBattleSpell(%1, %2, %3)").arg(TitleOf(Spell), TitleOf(Caster), TitleOf(Target));
 }
 
-TFallenMembers TFakePlayScreenHost::RemoveDeadMembers(const QString& Cause) {
+TFallenMembers TFakePlayScreenHost::BuryTheDead(const QString& Cause) {
     if (!Party)
         return TFallenMembers();
-    return BuryTheDead(*Party, Cause, Events, [this] { SaveParty(); });
+    return ::BuryTheDead(*Party, Cause, Events, [this] { SaveParty(); });
 }
 
 void TFakePlayScreenHost::SaveParty() {

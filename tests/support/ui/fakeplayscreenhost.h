@@ -62,6 +62,6 @@ public:
         Adventure = AAdventure;
     }
     void UpdateParty() override { ++UpdatePartyCalls; }
-    TFallenMembers RemoveDeadMembers(const QString& Cause) override;
+    TFallenMembers BuryTheDead(const QString& Cause) override;
     void SaveParty();
 };

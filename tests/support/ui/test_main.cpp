@@ -1,11 +1,11 @@
-// Entry of the widget test programs: a QApplication (offscreen under ctest) so
-// that windows, pictures and timers run as they do in the game.
+// Entry of the widget test programs: the game's own application object
+// (offscreen under ctest) so that windows, pictures, timers and the delivery of
+// events run as they do in the game.
+#include "app/guardedapplication.h"
 #include "tests/support/testprogram.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv) {
     PrepareTestProgram();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     return RunTestProgram(argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "app/guardedapplication.h"
 
-#include "platform/failurereason.h"
+#include "storage/datafault.h"
 
 #include <QtDebug>
 
@@ -10,7 +10,7 @@ bool TGuardedApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);
     } catch (...) {
-        const QString text = CaughtFailureReason();
+        const QString text = CaughtFailureReasonWithRemedy();
         qWarning().noquote() << "Event not handled:" << text;
         if (TellFailure)
             TellFailure(text);

@@ -13,7 +13,6 @@
 #include "engines/indoorengine.h"
 #include "engines/outdoorengine.h"
 #include "engines/placeuse.h"
-#include "platform/failurereason.h"
 #include "platform/windowmessages.h"
 #include "storage/datafault.h"
 #include "play/mapform.h"

@@ -1,7 +1,7 @@
 // The program entry: the process kept out of core dumps, the run-time, the main
 // window (its start-up runs before the data module exists), the data module, the
-// rest of start-up, the window on the screen (then what start-up could not read),
-// the message loop; then the background work is cancelled and
+// rest of start-up, the message loop with the window on the screen (then what
+// start-up could not read); then the background work is cancelled and
 // joined, and the window and the data module are released in the reverse order.
 #include "ai/backgroundwork.h"
 #include "app/apptheme.h"
@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
         mainWindow->EndProgram = [] { QCoreApplication::exit(0); };
         TCloseBehindModal closeBehindModal(*mainWindow);
         app.TellFailure = [window = mainWindow.get()](const QString& Text) { window->ShowAppMessageLater(Text); };
-        mainWindow->OpenOnScreen();
-        const int result = app.exec();
+        const int result = mainWindow->RunOnScreen();
         app.TellFailure = nullptr;
         closing.reset();
         mainWindow.reset();

@@ -296,7 +296,7 @@ void TfrmMain::Init() {
         dmData->SetChatKey(key);
     }
     try {
-        dmData->LoadData(FIniFile.get());
+        dmData->LoadData(FIniFile.get(), true);
     } catch (const std::exception& e) {
         FStartUpMessages << FailureMessage(QStringLiteral("The game data could not be opened"), e);
     }
@@ -335,6 +335,11 @@ void TfrmMain::OpenOnScreen() {
     ShowPlacedWindow(*this, FOpensMaximized);
     for (const QString& message : std::exchange(FStartUpMessages, {}))
         ShowAppMessage(message);
+}
+
+int TfrmMain::RunOnScreen() {
+    QTimer::singleShot(0, this, [this] { OpenOnScreen(); });
+    return QCoreApplication::exec();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {

@@ -83,6 +83,12 @@ public:
     // make the window in the window system, as its parent, ahead of its
     // placement, and the window would open with its title bar above the screen.
     void OpenOnScreen();
+    // The program's message loop, run until the program ends, with the window
+    // opened on the screen from inside it: a start-up message's box then runs
+    // in a loop nested in the main one, so that closing the window while the
+    // box is up ends both. EndProgram ends every loop that runs, but no loop
+    // yet to start. Returns the loop's exit code.
+    int RunOnScreen();
     // Ends the program once the window has closed, whatever runs: the entry
     // ends the message loop with it, modal dialogs' loops included. Tests that
     // close the window without ending their process leave it empty.

@@ -110,7 +110,7 @@ SQLite::Database& TdmData::Connection() {
     return *FDatabase;
 }
 
-bool TdmData::LoadData(const TIniFile* ASettings) {
+bool TdmData::LoadData(const TIniFile* ASettings, bool AReadsFollow) {
     std::lock_guard lock(FLock);
     FDataFolder = QDir(ProgramFolder()).filePath(QStringLiteral("Data"));
     if (!QDir().mkpath(FDataFolder))
@@ -125,11 +125,14 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
         // for a database whose seeding then fails goes with the rest. It takes the
         // write lock at once, so that a write-ahead log whose shared memory file
         // cannot be written is told at start-up rather than at the player's first
-        // save.
-        SQLite::Transaction transaction(*FDatabase, SQLite::TransactionBehavior::IMMEDIATE);
+        // save. It stays open over every start-up read, so that a file found
+        // damaged by a later read (a lost version row and a spoilt party, say)
+        // is not reseeded; meanwhile no page it changed reaches the file or its
+        // log before the commit.
+        FDatabase->exec("PRAGMA cache_spill = OFF");
+        FStartUpWrites = std::make_unique<SQLite::Transaction>(*FDatabase, SQLite::TransactionBehavior::IMMEDIATE);
         if (GetDBVersion() < cCurrentDBVersion)
             CreateAndSeedDatabase();
-        transaction.commit();
     });
     if (!opened) {
         // A file that cannot be read through is left exactly as it is.
@@ -141,6 +144,8 @@ bool TdmData::LoadData(const TIniFile* ASettings) {
     for (void (TdmData::*load)() : {&TdmData::LoadCommonWeapons, &TdmData::LoadCommonArmor, &TdmData::LoadSpells,
                                     &TdmData::LoadCharacters, &TdmData::LoadPrompts, &TdmData::LoadArtPrompts})
         LoadAtStartUp(load);
+    if (!AReadsFollow)
+        KeepStartUpWrites();
     if (!FReadFailures.empty())
         return false;
     ReadModelNames(ASettings);
@@ -164,6 +169,7 @@ bool TdmData::ReadAtStartUp(const QString& AWhat, const std::function<void()>& A
                 {AWhat, reason, DataFaultOf(e, FDatabase ? sqlite3_system_errno(FDatabase->getHandle()) : 0)});
         // Saves are refused from now on (see SavesRefused); the engine stops any
         // write that would still reach the connection.
+        DropStartUpWrites();
         if (FDatabase) {
             try {
                 FDatabase->exec("PRAGMA query_only = ON");
@@ -236,6 +242,7 @@ void TdmData::EnsureInstallationID() {
 }
 
 void TdmData::OpenDatabase() {
+    FStartUpWrites.reset(); // a start-up before this one that was never ended
     FDatabase.reset();
     FDatabase = std::make_unique<SQLite::Database>(QFile::encodeName(DatabaseFileName()).toStdString(),
                                                    SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -255,8 +262,30 @@ void TdmData::OpenDatabase() {
     FDatabase->setBusyTimeout(5000);
 }
 
+void TdmData::KeepStartUpWrites() {
+    if (!FStartUpWrites)
+        return;
+    ReadAtStartUp(QStringLiteral("the database"), [this] {
+        FStartUpWrites->commit();
+        FStartUpWrites.reset();
+        FDatabase->exec("PRAGMA cache_spill = ON");
+    });
+}
+
+void TdmData::DropStartUpWrites() {
+    if (!FStartUpWrites)
+        return;
+    try {
+        FStartUpWrites.reset(); // rolls back
+        FDatabase->exec("PRAGMA cache_spill = ON");
+    } catch (const std::exception& e) {
+        qWarning() << "Start-up could not drop what it wrote:" << e.what();
+    }
+}
+
 void TdmData::EndStartUp() {
     std::lock_guard lock(FLock);
+    KeepStartUpWrites();
     if (!FDatabase || SavesRefused())
         return;
     ReadAtStartUp(QStringLiteral("the database"), [this] { FDatabase->exec("PRAGMA journal_mode = WAL"); });

@@ -17,7 +17,8 @@
 
 namespace SQLite {
 class Database;
-}
+class Transaction;
+} // namespace SQLite
 class TIniFile;
 class TPromptItem;
 class TAdventure;
@@ -44,7 +45,12 @@ public:
     // the others from loading, and the model names are read only when all
     // succeeded. A failure with the data folder or "DBID.txt" raises instead.
     // ASettings is the settings file the main window holds open (nil: defaults).
-    bool LoadData(const TIniFile* ASettings);
+    // What start-up writes (a new file's schema and seed rows, a lost version
+    // row) is kept only when every start-up read went through: a session whose
+    // saves are refused leaves the file as it found it. AReadsFollow: the caller
+    // makes start-up reads of its own and ends start-up with EndStartUp, which
+    // then decides; else LoadData decides at its end.
+    bool LoadData(const TIniFile* ASettings, bool AReadsFollow = false);
 
     // The user's OpenAI API key; set by the main window's start-up. Worker
     // threads read it while the settings page may change it, so it is reached only
@@ -127,9 +133,10 @@ public:
     // recorded under the catalogue's name.
     bool LoadAtStartUp(void (TdmData::*ALoad)());
     // Called once the main window's start-up has read all it reads. When every
-    // read went through, a file still kept in the older journal mode is switched
-    // to the write-ahead log now (a failure is recorded under "the database");
-    // after a failed read the file is left exactly as start-up found it.
+    // read went through, what start-up wrote is kept and a file still kept in
+    // the older journal mode is switched to the write-ahead log now (a failure
+    // is recorded under "the database"); after a failed read the file is left
+    // exactly as start-up found it.
     void EndStartUp();
 
     // The open connection; raises when LoadData has not opened it. Hold Lock().
@@ -254,6 +261,11 @@ private:
     void EnsureInstallationID();
     void OpenDatabase();
     void CreateAndSeedDatabase();
+    // Commits what start-up wrote, held since LoadData (a failure is recorded
+    // under "the database").
+    void KeepStartUpWrites();
+    // Rolls it back: called when a start-up read fails.
+    void DropStartUpWrites();
     void SeedDatabase();
     void SeedStep(const QString& AName, const std::function<void()>& AWork);
     void ReadModelNames(const TIniFile* ASettings);
@@ -263,6 +275,8 @@ private:
     TModelNames FModelNames;
     std::unique_ptr<TTilePictures> FPictures;
     std::unique_ptr<SQLite::Database> FDatabase;
+    // Open from LoadData's version check until start-up is over or a read fails.
+    std::unique_ptr<SQLite::Transaction> FStartUpWrites;
     QString FProgramFolder;
     QString FDataFolder;
     QString FDBName;

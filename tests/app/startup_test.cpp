@@ -24,11 +24,14 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 
 #include <cerrno>
@@ -323,6 +326,22 @@ void WriteAt(const QString& Path, qint64 Offset, const QByteArray& Bytes) {
     ASSERT_TRUE(f.seek(Offset));
     ASSERT_EQ(f.write(Bytes), Bytes.size());
 }
+// The file's version row deleted (in the older journal mode first, when asked)
+// and the page that holds the party's rows garbled.
+void LoseVersionAndSpoilParty(const QString& Db, bool OlderJournalMode) {
+    int page = 0;
+    int pageSize = 0;
+    {
+        SQLite::Database db(Db.toStdString(), SQLite::OPEN_READWRITE);
+        if (OlderJournalMode)
+            db.exec("PRAGMA journal_mode = DELETE");
+        db.exec("DELETE FROM DBVersion");
+        page = db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'Party'").getInt();
+        pageSize = db.execAndGet("PRAGMA page_size").getInt();
+    }
+    ASSERT_GT(page, 1);
+    WriteAt(Db, qint64(page - 1) * pageSize, QByteArray(pageSize, '\x5a'));
+}
 } // namespace
 
 // What start-up could not read is told once: the file, what is wrong with it
@@ -376,6 +395,13 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         {"a killed session's log dropped the party's table",
          [](const QString& Db) { LeaveLogOfAKilledSession(Db, "DROP TABLE Party"); },
          "is damaged", "the party: no such table: Party", "was found damaged at start-up", nullptr},
+        // Start-up would seed the file again, but learns of the damage first.
+        {"version row gone, the party's page garbled",
+         [](const QString& Db) { LoseVersionAndSpoilParty(Db, false); },
+         "is damaged", "the party: database disk image is malformed", "was found damaged at start-up", nullptr},
+        {"older journal mode, version row gone, the party's page garbled",
+         [](const QString& Db) { LoseVersionAndSpoilParty(Db, true); },
+         "is damaged", "the party: database disk image is malformed", "was found damaged at start-up", nullptr},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -433,6 +459,48 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         EXPECT_TRUE(FileBytes(db) == found);
         EXPECT_TRUE(FileBytes(db + "-wal") == foundLog);
     }
+}
+
+// Closing the main window while a start-up message is up ends the program as
+// its entry runs it: at once, with exit code 0.
+TEST_F(AppTest, ClosingTheWindowWhileAStartUpMessageIsUpEndsTheProgram) {
+    struct TClosingPrompts : TAnsweringPrompts {
+        std::function<void()> WhileUp;
+        void ShowMessage(QWidget* Parent, const QString& Text) override {
+            TAnsweringPrompts::ShowMessage(Parent, Text);
+            // The box's own loop, as a message box runs one.
+            QEventLoop box;
+            QTimer::singleShot(0, &box, WhileUp);
+            QTimer::singleShot(5000, &box, [&box] { box.exit(1); });
+            box.exec();
+        }
+    } prompts;
+    SetUserPrompts(&prompts);
+    Start();
+    const QString db = Data->DatabaseFileName();
+    Stop();
+    WriteAt(db, 0, QByteArray(100, 'x'));
+    Start();
+    Main->EndProgram = [] { QCoreApplication::exit(0); };
+    QElapsedTimer sinceClose;
+    prompts.WhileUp = [&] {
+        sinceClose.start();
+        Main->close();
+    };
+    // Should the program not end, the loop is ended after a while with another code.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    giveUp.start(5000);
+
+    EXPECT_EQ(Main->RunOnScreen(), 0);
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_EQ(prompts.Messages.size(), 1);
+    EXPECT_TRUE(prompts.Messages.value(0).contains(QStringLiteral("is damaged")))
+        << prompts.Messages.value(0).toStdString();
+    Main->EndProgram = nullptr;
+    Stop();
+    SetUserPrompts(&Prompts);
 }
 
 // A whole file kept in the older journal mode is switched to the write-ahead

@@ -413,6 +413,12 @@ TEST_F(StorageTest, AFailedStartUpLeavesTheFileAndItsLogAsTheyWere) {
          [](const QString& Db) { LeaveLogOfAKilledSession(Db, "DROP TABLE Spells"); }, true, true},
         {"a killed session's log, the party unreadable",
          [](const QString& Db) { LeaveLogOfAKilledSession(Db, "UPDATE Weapons SET Title = Title || '!'"); }, false, true},
+        // A file without its version row is seeded again, unless a later read finds it damaged.
+        {"version row gone, the party unreadable", [&](const QString&) { Exec("DELETE FROM DBVersion"); }, false, false},
+        {"older journal mode, version row gone, the party unreadable",
+         [&](const QString&) { Exec("PRAGMA journal_mode = DELETE"); Exec("DELETE FROM DBVersion"); }, false, false},
+        {"a killed session's log deleted the version row, the party unreadable",
+         [](const QString& Db) { LeaveLogOfAKilledSession(Db, "DELETE FROM DBVersion"); }, false, true},
     };
     // clang-format on
     for (const TCase& c : cases) {
@@ -424,7 +430,7 @@ TEST_F(StorageTest, AFailedStartUpLeavesTheFileAndItsLogAsTheyWere) {
         ASSERT_EQ(!log.isEmpty(), c.LogLeft);
 
         auto module = NewModule();
-        EXPECT_EQ(module->LoadData(&Settings), !c.LoadDataFails);
+        EXPECT_EQ(module->LoadData(&Settings, true), !c.LoadDataFails);
         if (!c.LoadDataFails)
             module->ReadAtStartUp("the party",
                                   [] { throw SQLite::Exception("database disk image is malformed", SQLITE_CORRUPT); });
@@ -433,6 +439,24 @@ TEST_F(StorageTest, AFailedStartUpLeavesTheFileAndItsLogAsTheyWere) {
         module.reset();
         EXPECT_TRUE(FileBytes(db) == whole);
         EXPECT_TRUE(FileBytes(db + "-wal") == log);
+    }
+}
+
+// A file that lost only its version row gets it back once start-up has read
+// all of it, in either journal mode.
+TEST_F(StorageTest, AReadableFileWithoutItsVersionRowIsSeededOnceStartUpHasReadIt) {
+    for (const char* mode : {"WAL", "DELETE"}) {
+        SCOPED_TRACE(mode);
+        FileOfAFirstStart();
+        Exec(std::string("PRAGMA journal_mode = ") + mode);
+        Exec("DELETE FROM DBVersion");
+        auto module = NewModule();
+        ASSERT_TRUE(module->LoadData(&Settings, true));
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 0); // not before the last read
+        module->ReadAtStartUp("the party", [] {});
+        module->EndStartUp();
+        EXPECT_FALSE(module->SavesRefused());
+        EXPECT_EQ(Count("SELECT Version FROM DBVersion"), cCurrentDBVersion);
     }
 }
 

@@ -104,7 +104,7 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     // screen also when the store cannot be cleared, which is told.
     if (dmData && dmData->IsOpen()) {
         try {
-            ClearParty(*dmData, *FSession->MyParty());
+            ClearFallenParty(*dmData, *FSession->MyParty());
         } catch (const std::exception& e) {
             TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
         }

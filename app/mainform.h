@@ -154,12 +154,14 @@ public:
     // Opens an adventure for play: its stored JSON, the refusals, the engine of
     // the place it was saved in, the opening narration and the play screen.
     void LoadAdventure(TAdventure* Adventure);
-    // File "Save": the position in the wilderness and the adventure, then the party.
-    // A save that fails is told to the player, what failed first ("The adventure
-    // could not be saved: ..."); the stored game stays as it was.
-    void SaveAdventure();
+    // File "Save": the position in the wilderness, the adventure and the party,
+    // stored together or not at all; a save that fails is told to the player and
+    // the stored game stays as it was. False, with nothing saved, outside the
+    // wilderness: the party is then still to be saved.
+    bool SaveAdventure();
     void FileSave();
-    void SaveParty();
+    // False after telling the player the party could not be saved.
+    bool SaveParty();
     // Every character, weapon and armour the adventure names is in the catalogues;
     // else the first missing one is shown.
     bool ValidateAdventure(TAdventure* Adventure);
@@ -267,7 +269,7 @@ private:
     bool StoreAdventure(TAdventure* Adventure, TTellFailure When = TTellFailure::Now);
     // Stores AParty with the player's members left behind once the data module
     // has started up; a failure is told to the player.
-    void StoreParty(TParty* AParty, TTellFailure When);
+    bool StoreParty(TParty* AParty, TTellFailure When);
     void TellFailure(const QString& Text, TTellFailure When);
     // Why nothing can be saved this session (start-up could not read the game
     // data file); empty while saves go through.

@@ -63,6 +63,11 @@ public:
     QString DescriptionFromAI;
     // The JSON text as last written for storage.
     QString AdventureJSON;
+    // The people the party escorts as the party store last kept them (the text of
+    // EscortsJSON). The party is stored more often than the adventure, so at the
+    // open these stand in for the ones of the same ID in AdventureJSON's
+    // "characters in custody"; a text kept for another adventure is ignored.
+    QString StoredEscorts;
     bool Completed = false;
     // The opening has been narrated.
     bool Described = false;
@@ -173,5 +178,14 @@ public:
     void LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPlayState);
 
 private:
+    // The characters in custody of this adventure, each replaced by the one of
+    // the same ID that StoredEscorts keeps.
+    std::vector<std::unique_ptr<TBaseCharacter>> WithStoredEscorts(
+        std::vector<std::unique_ptr<TBaseCharacter>> InCustody) const;
     static QString MissingQuestGiverMessage(const TQuestItem& AQuest);
 };
+
+// The people in custody in Party, with all they carry, as the party store keeps
+// them for the adventure AdventureID: an object of "adventure" and the same
+// "characters in custody" list the adventure's own text holds.
+QString EscortsJSON(const TParty& Party, int AdventureID);

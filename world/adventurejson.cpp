@@ -7,6 +7,33 @@
 #include "world/jsonfields.h"
 #include "world/party.h"
 
+namespace {
+
+void WriteCharactersInCustody(TJsonTextWriter& Writer, const TParty* Party) {
+    Writer.WritePropertyName(QStringLiteral("characters in custody"));
+    Writer.WriteStartArray();
+    if (Party)
+        for (const TBaseCharacter* member : Party->Characters())
+            if (member->InCustody) {
+                Writer.WriteStartObject();
+                member->SaveToJSON(Writer, true, false);
+                Writer.WriteEndObject();
+            }
+    Writer.WriteEndArray();
+}
+
+// The list's characters, each made whole from its template as the game made it.
+bool ReadCharactersInCustody(TJsonTokenReader& Reader, std::vector<std::unique_ptr<TBaseCharacter>>& Into) {
+    return ReadJsonObjects(Reader, [&] {
+        auto member = std::make_unique<TBaseCharacter>(true);
+        member->LoadFromJSON(Reader);
+        member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);
+        Into.push_back(std::move(member));
+    });
+}
+
+} // namespace
+
 QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
     TJsonTextWriter writer;
     TParty* myParty = GameContext()->MyParty();
@@ -43,18 +70,17 @@ QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
         writer.WriteEndObject();
     }
     writer.WriteEndArray();
-    if (!SaveForExport) {
-        writer.WritePropertyName(QStringLiteral("characters in custody"));
-        writer.WriteStartArray();
-        if (myParty)
-            for (const TBaseCharacter* member : myParty->Characters())
-                if (member->InCustody) {
-                    writer.WriteStartObject();
-                    member->SaveToJSON(writer, true, false);
-                    writer.WriteEndObject();
-                }
-        writer.WriteEndArray();
-    }
+    if (!SaveForExport)
+        WriteCharactersInCustody(writer, myParty);
+    writer.WriteEndObject();
+    return writer.Text();
+}
+
+QString EscortsJSON(const TParty& Party, int AdventureID) {
+    TJsonTextWriter writer;
+    writer.WriteStartObject();
+    writer.Write(QStringLiteral("adventure"), AdventureID);
+    WriteCharactersInCustody(writer, &Party);
     writer.WriteEndObject();
     return writer.Text();
 }
@@ -64,6 +90,7 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
     if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
         return;
     TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
+    std::vector<std::unique_ptr<TBaseCharacter>> inCustody;
     ReadJsonMembers(reader, [&](const QString& Name) {
         if (Name == QLatin1String("title"))
             return TakeJsonString(reader, Title);
@@ -119,13 +146,40 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         if (Name == QLatin1String("characters in custody")) {
             if (!myParty)
                 return false;
-            return ReadJsonObjects(reader, [&] {
-                auto member = std::make_unique<TBaseCharacter>(true);
-                member->LoadFromJSON(reader);
-                member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);
-                myParty->Add(std::move(member));
-            });
+            return ReadCharactersInCustody(reader, inCustody);
         }
         return false;
     });
+    // Joined only once the whole text has read: a text that fails leaves them out.
+    for (std::unique_ptr<TBaseCharacter>& member : WithStoredEscorts(std::move(inCustody)))
+        myParty->Add(std::move(member));
+}
+
+std::vector<std::unique_ptr<TBaseCharacter>> TAdventure::WithStoredEscorts(
+    std::vector<std::unique_ptr<TBaseCharacter>> InCustody) const {
+    if (InCustody.empty() || StoredEscorts.isEmpty() || ID < 1)
+        return InCustody;
+    int keptFor = -1;
+    std::vector<std::unique_ptr<TBaseCharacter>> stored;
+    TJsonTokenReader reader(StoredEscorts);
+    if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
+        return InCustody;
+    ReadJsonMembers(reader, [&](const QString& Name) {
+        if (Name == QLatin1String("adventure"))
+            return TakeJsonInt(reader, keptFor);
+        if (Name == QLatin1String("characters in custody"))
+            return ReadCharactersInCustody(reader, stored);
+        return false;
+    });
+    if (keptFor != ID)
+        return InCustody;
+    // Only the people the adventure names in custody: one who joined after the
+    // adventure's last save still stands in his place in it.
+    for (std::unique_ptr<TBaseCharacter>& member : InCustody)
+        for (std::unique_ptr<TBaseCharacter>& escort : stored)
+            if (escort && escort->ID == member->ID) {
+                member = std::move(escort);
+                break;
+            }
+    return InCustody;
 }

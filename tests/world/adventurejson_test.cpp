@@ -337,6 +337,51 @@ TEST_F(AdventureJsonTest, ReadingAgainReplacesListsButAppendsCustodyMembers) {
     EXPECT_FALSE(copy.SaveToJSON(true, false).contains("dungeon crawl"));
 }
 
+// The party store keeps what the escorts carry at each party save; at the
+// open those stand in for the adventure's own of the same ID, for the adventure
+// they were kept for only. Nobody the adventure does not hold in custody joins.
+TEST_F(AdventureJsonTest, KeptEscortsStandInForTheirAdventuresOwnOnly) {
+    TAdventure mine;
+    MakeMine(mine);
+    TBaseCharacter* pip = Context.Party->Characters()[1];
+    pip->ID = 9;
+    const QString stored = mine.SaveToJSON(true, false);
+    pip->Possesions->Weapons = {Hammer};
+    pip->HitPoints = 2;
+    auto nell = std::make_unique<TBaseCharacter>(true);
+    nell->Title = "Nell";
+    nell->ID = 10;
+    nell->InCustody = true;
+    Context.Party->Add(std::move(nell));
+    const QString kept = EscortsJSON(*Context.Party, 5);
+
+    struct TCase {
+        int AdventureID;
+        QString Kept;
+        size_t Weapons;
+    };
+    const TCase cases[] = {{5, kept, 1}, {6, kept, 0}, {5, QString(), 0}, {5, "{\"adventure\":5,", 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.AdventureID);
+        TFakeGameContext fresh;
+        fresh.MakeParty();
+        TAdventure copy;
+        copy.ID = c.AdventureID;
+        copy.StoredEscorts = c.Kept;
+        if (c.Kept.endsWith(',')) {
+            EXPECT_THROW(copy.LoadFromJSON(stored, true, true), EJsonError);
+            EXPECT_TRUE(fresh.Party->Characters().empty());
+            continue;
+        }
+        copy.LoadFromJSON(stored, true, true);
+        ASSERT_EQ(fresh.Party->Characters().size(), 1u);
+        const TBaseCharacter* escort = fresh.Party->Characters()[0];
+        EXPECT_EQ(escort->Title, "Pip");
+        EXPECT_TRUE(escort->InCustody);
+        EXPECT_EQ(escort->Possesions->Weapons.size(), c.Weapons);
+    }
+}
+
 TEST_F(AdventureJsonTest, BrokenTextsRaiseAndKeepWhatWasRead) {
     const char* broken[] = {
         "",

@@ -179,9 +179,14 @@ public:
 
 private:
     // The characters in custody of this adventure, each replaced by the one of
-    // the same ID that StoredEscorts keeps.
+    // the same ID that StoredEscorts keeps; a kept one whom the text still has in
+    // a place leaves it for custody (see TakeOutOfPlace).
     std::vector<std::unique_ptr<TBaseCharacter>> WithStoredEscorts(
-        std::vector<std::unique_ptr<TBaseCharacter>> InCustody) const;
+        std::vector<std::unique_ptr<TBaseCharacter>> InCustody);
+    // Removes from its place the one character there with Escort's ID, when it
+    // is the same character (its template) and not the player's own; false, with
+    // the places untouched, otherwise.
+    bool TakeOutOfPlace(const TBaseCharacter& Escort);
     static QString MissingQuestGiverMessage(const TQuestItem& AQuest);
 };
 

@@ -7,6 +7,8 @@
 #include "world/jsonfields.h"
 #include "world/party.h"
 
+#include <algorithm>
+
 namespace {
 
 void WriteCharactersInCustody(TJsonTextWriter& Writer, const TParty* Party) {
@@ -151,13 +153,15 @@ void TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool ApplyPla
         return false;
     });
     // Joined only once the whole text has read: a text that fails leaves them out.
+    if (!myParty)
+        return;
     for (std::unique_ptr<TBaseCharacter>& member : WithStoredEscorts(std::move(inCustody)))
         myParty->Add(std::move(member));
 }
 
 std::vector<std::unique_ptr<TBaseCharacter>> TAdventure::WithStoredEscorts(
-    std::vector<std::unique_ptr<TBaseCharacter>> InCustody) const {
-    if (InCustody.empty() || StoredEscorts.isEmpty() || ID < 1)
+    std::vector<std::unique_ptr<TBaseCharacter>> InCustody) {
+    if (StoredEscorts.isEmpty() || ID < 1)
         return InCustody;
     int keptFor = -1;
     std::vector<std::unique_ptr<TBaseCharacter>> stored;
@@ -173,13 +177,42 @@ std::vector<std::unique_ptr<TBaseCharacter>> TAdventure::WithStoredEscorts(
     });
     if (keptFor != ID)
         return InCustody;
-    // Only the people the adventure names in custody: one who joined after the
-    // adventure's last save still stands in his place in it.
     for (std::unique_ptr<TBaseCharacter>& member : InCustody)
         for (std::unique_ptr<TBaseCharacter>& escort : stored)
             if (escort && escort->ID == member->ID) {
                 member = std::move(escort);
                 break;
             }
+    // One who joined after the adventure's last save still stands in his place
+    // in its text, and his kit is only in the party's store: he leaves the place
+    // as he did in play, or a hand-over with him would be lost or doubled.
+    for (std::unique_ptr<TBaseCharacter>& escort : stored) {
+        if (!escort)
+            continue;
+        const bool held = std::any_of(InCustody.begin(), InCustody.end(),
+                                      [&](const auto& Member) { return Member->ID == escort->ID; });
+        if (!held && TakeOutOfPlace(*escort))
+            InCustody.push_back(std::move(escort));
+    }
     return InCustody;
+}
+
+bool TAdventure::TakeOutOfPlace(const TBaseCharacter& Escort) {
+    // IDs are unique within an adventure; two, or another template, mean the
+    // text is not the one he was kept from, and the places are left alone.
+    TParty* holder = nullptr;
+    TBaseCharacter* found = nullptr;
+    int count = 0;
+    for (const auto& location : Locations)
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* character : party->Characters())
+                if (character->ID == Escort.ID) {
+                    holder = party.get();
+                    found = character;
+                    ++count;
+                }
+    if (count != 1 || found->TemplateTitle != Escort.TemplateTitle || found->IsOriginalPartyMember)
+        return false;
+    holder->Remove(found);
+    return true;
 }

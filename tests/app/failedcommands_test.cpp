@@ -87,8 +87,9 @@ TEST_F(FailedCommandsTest, InASessionWhoseSavesAreRefusedEachCommandTellsWhyAndT
         {"Edit Party", [&] { Action("actEditParty")->trigger(); }, {"The party could not be saved" + refused}, 1, true},
         // Reading needs no write: the stored adventure opens and is played.
         {"Open the Last Adventure", [&] { Main->WelcomeForm()->btnOpen->click(); }, {}, 0, false},
+        // The adventure and the party are one save: refused whole, told once.
         {"Save", [&] { Action("actSave")->trigger(); },
-         {"The adventure could not be saved" + refused, "The party could not be saved" + refused}, 0, false},
+         {"The adventure and the party could not be saved" + refused}, 0, false},
         // The last member falls: the defeat is whole on the screen, and the store
         // that could not be cleared is told once the battle's event has returned.
         {"Defeat", [&] { Main->MyParty()->Characters()[0]->HitPoints = 0; Main->MyParty()->Clear();

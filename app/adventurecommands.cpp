@@ -206,23 +206,33 @@ void TfrmMain::OpenLastAdventure() {
     LoadAdventure(dmData->Adventures().front());
 }
 
-void TfrmMain::SaveAdventure() {
+bool TfrmMain::SaveAdventure() {
     if (FSession->MapMode() != mmOutDoor) {
         ShowAppMessage(QStringLiteral("You can only save when in the wilderness."));
-        return;
+        return false;
     }
-    FSession->ActiveAdventure()->LastLocation = 0;
-    FSession->ActiveAdventure()->LastPosX = FSession->OutDoorEngine()->PlayerPos.x();
-    FSession->ActiveAdventure()->LastPosY = FSession->OutDoorEngine()->PlayerPos.y();
+    TAdventure* adventure = FSession->ActiveAdventure();
+    adventure->LastLocation = 0;
+    adventure->LastPosX = FSession->OutDoorEngine()->PlayerPos.x();
+    adventure->LastPosY = FSession->OutDoorEngine()->PlayerPos.y();
     // The store writes the JSON as it saves the row; writing it here as well
     // would make the largest text of a save twice.
     if (dmData && dmData->HasStartedUp()) {
-        if (!StoreAdventure(FSession->ActiveAdventure()))
-            return;
+        // One transaction: an item handed between a member and an escort is in
+        // the adventure's text and in the party's rows, and a save that kept one
+        // side alone would lose or double it.
+        try {
+            dmData->SaveAdventureAndParty(adventure, FSession->MyParty(), FSession->MyDroppedOffParty());
+            FPlayFailuresTold.clear();
+        } catch (const std::exception& e) {
+            ShowAppMessage(FailureMessage(QStringLiteral("The adventure and the party could not be saved"), e));
+            return true;
+        }
     } else {
-        FSession->ActiveAdventure()->AdventureJSON = FSession->ActiveAdventure()->SaveToJSON(true, false);
+        adventure->AdventureJSON = adventure->SaveToJSON(true, false);
     }
     LogMessage(QStringLiteral("Campaign saved."));
+    return true;
 }
 
 bool TfrmMain::StoreAdventure(TAdventure* Adventure, TTellFailure When) {
@@ -236,14 +246,16 @@ bool TfrmMain::StoreAdventure(TAdventure* Adventure, TTellFailure When) {
     }
 }
 
-void TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
+bool TfrmMain::StoreParty(TParty* AParty, TTellFailure When) {
     if (!dmData || !dmData->HasStartedUp())
-        return;
+        return true;
     try {
         dmData->SaveParty(AParty, FSession->MyDroppedOffParty());
         FPlayFailuresTold.clear();
+        return true;
     } catch (const std::exception& e) {
         TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), When);
+        return false;
     }
 }
 
@@ -268,11 +280,13 @@ void TfrmMain::FileSave() {
         ShowAppMessage(QStringLiteral("Please load an adventure first."));
         return;
     }
-    SaveAdventure();
-    SaveParty();
+    // Outside the wilderness the adventure stays as last saved, and the party
+    // is saved alone.
+    if (!SaveAdventure())
+        SaveParty();
 }
 
-void TfrmMain::SaveParty() { StoreParty(FSession->MyParty(), TTellFailure::Now); }
+bool TfrmMain::SaveParty() { return StoreParty(FSession->MyParty(), TTellFailure::Now); }
 
 void TfrmMain::ImportAdventure() {
     if (FSession->ActiveAdventure()) {

@@ -106,7 +106,7 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     EmptyParty(*FSession->MyParty());
     if (dmData && dmData->IsOpen()) {
         try {
-            ClearParty(*dmData, *FSession->MyParty());
+            ClearFallenParty(*dmData, *FSession->MyParty());
         } catch (const std::exception& e) {
             TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
         }

@@ -49,6 +49,7 @@
 #include "play/soundplayer.h"
 #include "play/testconversation.h"
 #include "storage/datamodule.h"
+#include "storage/partyediting.h"
 #include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/questitem.h"
@@ -444,7 +445,14 @@ void TfrmMain::EditParty() {
     TfrmNewParty editor(*FSession->MyParty(), this);
     editor.Init(FSession->PartyLevel());
     UserPrompts().ExecModal(editor);
-    SaveParty();
+    // Edits that could not be stored go: the party is what the file holds, as
+    // after a failed Delete or Clear in the editor. A file that cannot be read
+    // back either leaves the party as edited.
+    if (!SaveParty() && dmData && dmData->IsOpen()) {
+        try {
+            ReloadParty(*dmData, *FSession->MyParty());
+        } catch (const std::exception&) {}
+    }
     // Whoever opened the editor goes on with the party as it now is: a new
     // adventure is built for its level.
     FSession->UpdatePartyLevel();

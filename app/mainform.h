@@ -159,12 +159,14 @@ public:
     bool LoadAdventure(TAdventure* Adventure,
                        const QString& CannotRead = QStringLiteral("The last adventure could not be read: "),
                        const std::function<QString()>& Keep = {});
-    // File "Save": the position in the wilderness and the adventure, then the party.
-    // A save that fails is told to the player, what failed first ("The adventure
-    // could not be saved: ..."); the stored game stays as it was.
-    void SaveAdventure();
+    // File "Save": the position in the wilderness, the adventure and the party,
+    // stored together or not at all; a save that fails is told to the player and
+    // the stored game stays as it was. False, with nothing saved, outside the
+    // wilderness: the party is then still to be saved.
+    bool SaveAdventure();
     void FileSave();
-    void SaveParty();
+    // False after telling the player the party could not be saved.
+    bool SaveParty();
     // Every character, weapon and armour the adventure names is in the catalogues;
     // else the first missing one is shown.
     bool ValidateAdventure(TAdventure* Adventure);
@@ -273,7 +275,7 @@ private:
     bool StoreAdventure(TAdventure* Adventure, TTellFailure When = TTellFailure::Now);
     // Stores AParty with the player's members left behind once the data module
     // has started up; a failure is told to the player.
-    void StoreParty(TParty* AParty, TTellFailure When);
+    bool StoreParty(TParty* AParty, TTellFailure When);
     void TellFailure(const QString& Text, TTellFailure When);
     // Why nothing can be saved this session (start-up could not read the game
     // data file); empty while saves go through.

@@ -109,6 +109,12 @@ void TdmData::LoadAdventures() {
     std::lock_guard lock(Lock());
     LoadLargeBoundRows<TAdventure>(Connection(), "Adventures", "ORDER BY Title, ID", FAdventures, AdventureColumns(),
                                    {"Password"}, nullptr, &ReadPassword, {"AdventureJSON"});
+    // The text names the adventure it was kept for; the open reads it for that one only.
+    SQLite::Statement select(Connection(), "SELECT Other FROM PartyItems WHERE CharID = ? ORDER BY ID DESC LIMIT 1");
+    select.bind(1, cEscortsCharID);
+    const QString escorts = select.executeStep() ? QString::fromUtf8(select.getColumn(0).getText()) : QString();
+    for (TAdventure* adventure : FAdventures.Items())
+        adventure->StoredEscorts = escorts;
 }
 
 void TdmData::DeleteAdventures() {

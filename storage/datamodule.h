@@ -214,9 +214,23 @@ public:
     // transaction; ALeftBehind, the player's members dropped off in a place, are
     // stored with the party (they are still the player's, and loaded with it). The
     // weapon, armour, auxiliary-armour and spell catalogues must be loaded first.
+    // While an adventure with a row is open, SaveParty also keeps the people in
+    // custody with all they carry, under cEscortsCharID, for that adventure
+    // (TAdventure::StoredEscorts reads them back at its open); no member or chest
+    // row ever has that CharID, and LoadParty skips it. Saves with no adventure
+    // open and DeleteParty leave that row as it is.
     void LoadParty(TParty* AParty);
     void SaveParty(TParty* AParty, const TParty* ALeftBehind = nullptr);
     void DeleteParty();
+    static constexpr int cEscortsCharID = -2;
+    // DeleteParty and SaveParty(AParty) in one transaction: the party editor's
+    // Delete and Clear store the whole party anew or leave the file as it was.
+    void ReplaceParty(TParty* AParty);
+    // File > Save: the adventure (SaveAdventure) and the party in one
+    // transaction, so that the escorts' kit in the adventure and the members'
+    // and chest's rows never disagree. On failure the file is as it was, and the
+    // adventure and members that got a row in it have none again.
+    void SaveAdventureAndParty(TAdventure* AAdventure, TParty* AParty, const TParty* ALeftBehind);
 
     // The stored adventure (one at a time) and its quest notes. SaveAdventure
     // regenerates the adventure's JSON and writes its row; the password is stored

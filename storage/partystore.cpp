@@ -7,8 +7,10 @@
 #include "storage/columnbinding.h"
 #include "storage/datamodule.h"
 #include "storage/iconcolumns.h"
+#include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
+#include "world/gamecontext.h"
 #include "world/party.h"
 #include "world/spellitem.h"
 
@@ -63,9 +65,11 @@ public:
         }
     }
 
-    void Chest(const QString& AJson) {
+    void Chest(const QString& AJson) { Text(-1, AJson); }
+
+    void Text(int ACharID, const QString& AJson) {
         const int ids[4] = {-1, -1, -1, -1};
-        Write(-1, ids, AJson);
+        Write(ACharID, ids, AJson);
     }
 
 private:
@@ -87,6 +91,14 @@ void AppendByID(const TCatalogueList<T>& ACatalogue, int AID, std::vector<T*>& A
         return;
     if (T* found = ACatalogue.FindFirst([AID](const T& o) { return o.ID == AID; }))
         ATarget.push_back(found);
+}
+
+// Every item row but the escorts' row, which belongs to the adventure they
+// were stored in rather than to the party's members or chest.
+void DeletePartyItems(SQLite::Database& ADatabase) {
+    SQLite::Statement remove(ADatabase, "DELETE FROM PartyItems WHERE CharID <> ?");
+    remove.bind(1, TdmData::cEscortsCharID);
+    remove.exec();
 }
 
 } // namespace
@@ -119,6 +131,8 @@ void TdmData::LoadParty(TParty* AParty) {
     TRowReader row(select);
     while (select.executeStep()) {
         const int charID = row.Int("CharID");
+        if (charID == cEscortsCharID)
+            continue;
         if (charID < 1) {
             const QString other = row.Text("Other");
             if (!other.isEmpty()) {
@@ -190,12 +204,19 @@ void TdmData::SaveParty(TParty* AParty, const TParty* ALeftBehind) {
             ++order;
         }
 
-        db.exec("DELETE FROM PartyItems");
+        // The escorts' row is kept while no adventure is open (the editor, the
+        // levels at the welcome page): it is the only record of what they carry
+        // once the adventure's own text is older than the party's rows.
+        const TAdventure* adventure = GameContext()->ActiveAdventure();
+        if (adventure)
+            db.exec("DELETE FROM PartyItems");
+        else
+            DeletePartyItems(db);
         TPartyItemWriter items(db);
         // Item rows belong to Party rows. A member in custody has none: its ID is
         // the adventure's numbering, not the party's, so rows under it would be
         // handed to whichever stored member has that ID on loading (and doubled on
-        // every save after). Its equipment travels with it in the adventure. A
+        // every save after). Its equipment goes into the escorts' row below. A
         // member without a row yet has no items stored: under ID -1 they would
         // pass for the chest's.
         for (const TBaseCharacter* member : members) {
@@ -215,6 +236,11 @@ void TdmData::SaveParty(TParty* AParty, const TParty* ALeftBehind) {
             items.Objects(-1, TPartyItemWriter::kArmor, chest->Armor);
             items.Objects(-1, TPartyItemWriter::kAuxArmor, chest->AuxArmor);
         }
+        // What an escort carries is stored with the party it was taken from or
+        // given to, so that no save stores one side of a hand-over alone. An
+        // adventure without a row yet has nothing to keep them for.
+        if (adventure && adventure->ID > 0)
+            items.Text(cEscortsCharID, EscortsJSON(*AParty, adventure->ID));
         transaction.Commit();
     } catch (...) {
         for (TBaseCharacter* member : inserted)
@@ -228,6 +254,37 @@ void TdmData::DeleteParty() {
     SQLite::Database& db = WriteConnection();
     TWriteTransaction transaction(db);
     db.exec("DELETE FROM Party");
-    db.exec("DELETE FROM PartyItems");
+    DeletePartyItems(db);
     transaction.Commit();
+}
+
+void TdmData::ReplaceParty(TParty* AParty) {
+    std::lock_guard lock(Lock());
+    TWriteTransaction transaction(WriteConnection());
+    DeleteParty();
+    SaveParty(AParty);
+    transaction.Commit();
+}
+
+void TdmData::SaveAdventureAndParty(TAdventure* AAdventure, TParty* AParty, const TParty* ALeftBehind) {
+    std::lock_guard lock(Lock());
+    // A failure of the outer commit undoes rows the inner saves thought kept.
+    const int adventureID = AAdventure ? AAdventure->ID : -1;
+    std::vector<std::pair<TBaseCharacter*, int>> memberIDs;
+    for (const TParty* party : {static_cast<const TParty*>(AParty), ALeftBehind})
+        if (party)
+            for (TBaseCharacter* member : party->Characters())
+                memberIDs.emplace_back(member, member->ID);
+    try {
+        TWriteTransaction transaction(WriteConnection());
+        SaveAdventure(AAdventure);
+        SaveParty(AParty, ALeftBehind);
+        transaction.Commit();
+    } catch (...) {
+        if (AAdventure)
+            AAdventure->ID = adventureID;
+        for (auto& [member, id] : memberIDs)
+            member->ID = id;
+        throw;
+    }
 }

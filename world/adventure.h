@@ -63,6 +63,11 @@ public:
     QString DescriptionFromAI;
     // The JSON text as last written for storage.
     QString AdventureJSON;
+    // The people the party escorts as the party store last kept them (the text of
+    // EscortsJSON). The party is stored more often than the adventure, so at the
+    // open these stand in for the ones of the same ID in AdventureJSON's
+    // "characters in custody"; a text kept for another adventure is ignored.
+    QString StoredEscorts;
     bool Completed = false;
     // The opening has been narrated.
     bool Described = false;
@@ -184,5 +189,19 @@ public:
     QString UnplayableReason(const QString& ReadFault = QString()) const;
 
 private:
+    // The characters in custody of this adventure, each replaced by the one of
+    // the same ID that StoredEscorts keeps; a kept one whom the text still has in
+    // a place leaves it for custody (see TakeOutOfPlace).
+    std::vector<std::unique_ptr<TBaseCharacter>> WithStoredEscorts(
+        std::vector<std::unique_ptr<TBaseCharacter>> InCustody);
+    // Removes from its place the one character there with Escort's ID, when it
+    // is the same character (its template) and not the player's own; false, with
+    // the places untouched, otherwise.
+    bool TakeOutOfPlace(const TBaseCharacter& Escort);
     static QString MissingQuestGiverMessage(const TQuestItem& AQuest);
 };
+
+// The people in custody in Party, with all they carry, as the party store keeps
+// them for the adventure AdventureID: an object of "adventure" and the same
+// "characters in custody" list the adventure's own text holds.
+QString EscortsJSON(const TParty& Party, int AdventureID);

@@ -7,6 +7,35 @@
 #include "world/jsonfields.h"
 #include "world/party.h"
 
+#include <algorithm>
+
+namespace {
+
+void WriteCharactersInCustody(TJsonTextWriter& Writer, const TParty* Party) {
+    Writer.WritePropertyName(QStringLiteral("characters in custody"));
+    Writer.WriteStartArray();
+    if (Party)
+        for (const TBaseCharacter* member : Party->Characters())
+            if (member->InCustody) {
+                Writer.WriteStartObject();
+                member->SaveToJSON(Writer, true, false);
+                Writer.WriteEndObject();
+            }
+    Writer.WriteEndArray();
+}
+
+// The list's characters, each made whole from its template as the game made it.
+bool ReadCharactersInCustody(TJsonTokenReader& Reader, std::vector<std::unique_ptr<TBaseCharacter>>& Into) {
+    return ReadJsonObjects(Reader, [&] {
+        auto member = std::make_unique<TBaseCharacter>(true);
+        member->LoadFromJSON(Reader);
+        member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);
+        Into.push_back(std::move(member));
+    });
+}
+
+} // namespace
+
 QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
     TJsonTextWriter writer;
     TParty* myParty = GameContext()->MyParty();
@@ -43,18 +72,17 @@ QString TAdventure::SaveToJSON(bool SaveImages, bool SaveForExport) const {
         writer.WriteEndObject();
     }
     writer.WriteEndArray();
-    if (!SaveForExport) {
-        writer.WritePropertyName(QStringLiteral("characters in custody"));
-        writer.WriteStartArray();
-        if (myParty)
-            for (const TBaseCharacter* member : myParty->Characters())
-                if (member->InCustody) {
-                    writer.WriteStartObject();
-                    member->SaveToJSON(writer, true, false);
-                    writer.WriteEndObject();
-                }
-        writer.WriteEndArray();
-    }
+    if (!SaveForExport)
+        WriteCharactersInCustody(writer, myParty);
+    writer.WriteEndObject();
+    return writer.Text();
+}
+
+QString EscortsJSON(const TParty& Party, int AdventureID) {
+    TJsonTextWriter writer;
+    writer.WriteStartObject();
+    writer.Write(QStringLiteral("adventure"), AdventureID);
+    WriteCharactersInCustody(writer, &Party);
     writer.WriteEndObject();
     return writer.Text();
 }
@@ -69,6 +97,7 @@ QString TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool Apply
     // is only noted, for the open and the import to refuse.
     QString unplayable;
     TParty* myParty = ApplyPlayState ? GameContext()->MyParty() : nullptr;
+    std::vector<std::unique_ptr<TBaseCharacter>> inCustody;
     ReadJsonMembers(reader, [&](const QString& Name) {
         if (Name == QLatin1String("title"))
             return TakeJsonString(reader, Title);
@@ -129,15 +158,14 @@ QString TAdventure::LoadFromJSON(const QString& JSON, bool FixErrors, bool Apply
             NoteNotAList(reader, QStringLiteral("\"characters in custody\""), unplayable);
             if (!myParty)
                 return false;
-            return ReadJsonObjects(reader, [&] {
-                auto member = std::make_unique<TBaseCharacter>(true);
-                member->LoadFromJSON(reader);
-                member->BuildOutCharacterByTemplateTitle(member->TemplateTitle);
-                myParty->Add(std::move(member));
-            });
+            return ReadCharactersInCustody(reader, inCustody);
         }
         return false;
     });
+    // Joined only once the whole text has read: a text that fails leaves them out.
+    if (myParty)
+        for (std::unique_ptr<TBaseCharacter>& member : WithStoredEscorts(std::move(inCustody)))
+            myParty->Add(std::move(member));
     return unplayable;
 }
 
@@ -147,4 +175,63 @@ QString TAdventure::UnplayableReason(const QString& ReadFault) const {
     if (!GetWildernessMap())
         return QStringLiteral("the adventure has no wilderness place");
     return QString();
+}
+
+
+std::vector<std::unique_ptr<TBaseCharacter>> TAdventure::WithStoredEscorts(
+    std::vector<std::unique_ptr<TBaseCharacter>> InCustody) {
+    if (StoredEscorts.isEmpty() || ID < 1)
+        return InCustody;
+    int keptFor = -1;
+    std::vector<std::unique_ptr<TBaseCharacter>> stored;
+    TJsonTokenReader reader(StoredEscorts);
+    if (!reader.Read() || reader.TokenType() != TJsonToken::StartObject)
+        return InCustody;
+    ReadJsonMembers(reader, [&](const QString& Name) {
+        if (Name == QLatin1String("adventure"))
+            return TakeJsonInt(reader, keptFor);
+        if (Name == QLatin1String("characters in custody"))
+            return ReadCharactersInCustody(reader, stored);
+        return false;
+    });
+    if (keptFor != ID)
+        return InCustody;
+    for (std::unique_ptr<TBaseCharacter>& member : InCustody)
+        for (std::unique_ptr<TBaseCharacter>& escort : stored)
+            if (escort && escort->ID == member->ID) {
+                member = std::move(escort);
+                break;
+            }
+    // One who joined after the adventure's last save still stands in his place
+    // in its text, and his kit is only in the party's store: he leaves the place
+    // as he did in play, or a hand-over with him would be lost or doubled.
+    for (std::unique_ptr<TBaseCharacter>& escort : stored) {
+        if (!escort)
+            continue;
+        const bool held = std::any_of(InCustody.begin(), InCustody.end(),
+                                      [&](const auto& Member) { return Member->ID == escort->ID; });
+        if (!held && TakeOutOfPlace(*escort))
+            InCustody.push_back(std::move(escort));
+    }
+    return InCustody;
+}
+
+bool TAdventure::TakeOutOfPlace(const TBaseCharacter& Escort) {
+    // IDs are unique within an adventure; two, or another template, mean the
+    // text is not the one he was kept from, and the places are left alone.
+    TParty* holder = nullptr;
+    TBaseCharacter* found = nullptr;
+    int count = 0;
+    for (const auto& location : Locations)
+        for (const auto& party : location->Parties)
+            for (TBaseCharacter* character : party->Characters())
+                if (character->ID == Escort.ID) {
+                    holder = party.get();
+                    found = character;
+                    ++count;
+                }
+    if (count != 1 || found->TemplateTitle != Escort.TemplateTitle || found->IsOriginalPartyMember)
+        return false;
+    holder->Remove(found);
+    return true;
 }

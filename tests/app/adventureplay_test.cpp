@@ -291,7 +291,7 @@ TEST_F(PlayTest, SavingInATownRefusesButSavesTheParty) {
     EXPECT_EQ(Pos(), QPoint(7, 1));
 }
 
-// A full disk: the player reads what failed first, then the engine's reason;
+// A full disk: the player reads what failed, then the engine's reason;
 // the stored game stays as it was and no "Campaign saved." is written.
 TEST_F(PlayTest, SavingOnAFullDiskSaysWhatCouldNotBeSaved) {
     auto adventure = MakeAdventure();
@@ -308,11 +308,10 @@ TEST_F(PlayTest, SavingOnAFullDiskSaysWhatCouldNotBeSaved) {
     Main->MyParty()->Characters()[0]->Description = QString(200000, 'p');
     const QString log = Main->MapForm()->LogText();
     Main->findChild<QAction*>(QStringLiteral("actSave"))->trigger();
-    EXPECT_EQ(
-        Prompts.Messages,
-        (QStringList{
-            "The adventure could not be saved: database or disk is full. Free some space on the disk, then try again.",
-            "The party could not be saved: database or disk is full. Free some space on the disk, then try again."}));
+    // The adventure and the party are stored together: one refusal, told once.
+    EXPECT_EQ(Prompts.Messages,
+              QStringList{"The adventure and the party could not be saved: database or disk is full. Free some space "
+                          "on the disk, then try again."});
     EXPECT_EQ(Main->MapForm()->LogText(), log);
     Prompts.Messages.clear();
     Main->findChild<QAction*>(QStringLiteral("actSaveParty"))->trigger();

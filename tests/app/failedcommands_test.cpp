@@ -107,8 +107,9 @@ TEST_F(FailedCommandsTest, InASessionWhoseSavesAreRefusedEachCommandTellsWhyAndT
         {"Edit Party", [&] { Action("actEditParty")->trigger(); }, {"The party could not be saved" + refused}, 1, true},
         // Reading needs no write: the stored adventure opens and is played.
         {"Open the Last Adventure", [&] { Main->WelcomeForm()->btnOpen->click(); }, {}, 0, false},
+        // The adventure and the party are one save: refused whole, told once.
         {"Save", [&] { Action("actSave")->trigger(); },
-         {"The adventure could not be saved" + refused, "The party could not be saved" + refused}, 0, false},
+         {"The adventure and the party could not be saved" + refused}, 0, false},
         // The last members fall of poison with things in the chest: the defeat is
         // whole on the screen, and the stores that could not be made (the burial's,
         // the defeat's) are one failure, told once the event has returned.

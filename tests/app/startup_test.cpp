@@ -451,8 +451,9 @@ TEST_F(AppTest, AFileStartUpCouldNotReadIsToldOnceAndLeftAsItIs) {
         Main->FileSave();
         const QString refused = QStringLiteral(": nothing is saved into the game data file %1, which %2. %3")
                                     .arg(db, QString::fromLatin1(c.Refused), remedy);
-        EXPECT_EQ(Prompts.Messages, (QStringList{QStringLiteral("The adventure could not be saved") + refused,
-                                                 QStringLiteral("The party could not be saved") + refused}));
+        // The adventure and the party are one save, refused once.
+        EXPECT_EQ(Prompts.Messages,
+                  QStringList{QStringLiteral("The adventure and the party could not be saved") + refused});
         EXPECT_FALSE(Main->MapForm()->LogText().contains(QStringLiteral("Campaign saved.")));
         Main->SetActiveAdventure(nullptr);
         Stop();

@@ -2,11 +2,15 @@
 
 #include "platform/random.h"
 #include "storage/partyediting.h"
+#include "tests/support/fakegamecontext.h"
+#include "world/adventure.h"
 #include "world/basecharacter.h"
 #include "world/container.h"
 #include "world/party.h"
 #include "world/spellitem.h"
 #include "world/weaponitem.h"
+
+#include <functional>
 
 namespace {
 
@@ -464,4 +468,107 @@ TEST_F(PartyStorageTest, DeletingMembersKeepsTheChestAndClearingEmptiesIt) {
     ASSERT_EQ(stored->Chest->InventoryItems.size(), 1u); // fresh starting gold only
     EXPECT_EQ(stored->Chest->InventoryItems[0]->ItemType, itGold);
     EXPECT_TRUE(stored->Chest->Weapons.empty());
+}
+
+// Each editor command stores the party whole or leaves the file, the party and
+// its chest as they were; a later command that succeeds stores only itself.
+TEST_F(PartyStorageTest, AnEditorCommandThatCannotBeStoredChangesNothing) {
+    TParty party;
+    for (const char* title : {"Ana", "Bo", "Cy", "Dee"})
+        Member(party, title, 5)->Possesions->Weapons = {Weapon(0), Weapon(1), Weapon(2)};
+    party.Chest->InventoryItems.push_back(Item(itGold, "Gold", 0, 120));
+    party.Chest->Weapons = {Weapon(3)};
+    Module->SaveParty(&party);
+    const char* everyRow = "SELECT group_concat(r, ';') FROM (SELECT ID || ',' || Title || ',' || PartyOrder AS r "
+                           "FROM Party UNION ALL SELECT CharID || ',' || WeaponID || ',' || Other FROM PartyItems)";
+    const QStringList stored = Texts(everyRow);
+    const std::vector<TBaseCharacter*> members = party.Characters();
+    auto ids = [&] {
+        std::vector<int> result;
+        for (const TBaseCharacter* member : party.Characters())
+            result.push_back(member->ID);
+        return result;
+    };
+    const std::vector<int> before = ids();
+
+    struct TCase {
+        const char* Name;
+        const char* Table;
+        const char* Event;
+        const char* Condition;
+        std::function<void()> Command;
+    };
+    const TCase cases[] = {
+        // The old rows are gone by then, inside the command.
+        {"delete, new member rows refused", "Party", "INSERT", "1",
+         [&] { DeletePartyMember(*Module, party, members[1]); }},
+        {"delete, chest row refused", "PartyItems", "INSERT", "NEW.Other <> ''",
+         [&] { DeletePartyMember(*Module, party, members[0]); }},
+        {"delete of the last, refused", "PartyItems", "INSERT", "1",
+         [&] { DeletePartyMember(*Module, party, members[3]); }},
+        {"clear, chest row refused", "PartyItems", "INSERT", "1", [&] { ClearParty(*Module, party); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FailWritesTo(c.Table, c.Event, c.Condition);
+        EXPECT_THROW(c.Command(), std::exception);
+        StopFailing();
+        EXPECT_EQ(Texts(everyRow), stored);
+        EXPECT_EQ(party.Characters(), members);
+        EXPECT_EQ(ids(), before);
+        EXPECT_EQ(party.Chest->InventoryItems.size(), 1u);
+        EXPECT_EQ(party.Chest->Weapons, std::vector<TWeaponItem*>({Weapon(3)}));
+        for (const TBaseCharacter* member : members)
+            EXPECT_EQ(member->Possesions->Weapons.size(), 3u);
+    }
+
+    DeletePartyMember(*Module, party, members[2]);
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 3u);
+    EXPECT_EQ(loaded->Characters()[1]->Title, "Bo");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PartyItems WHERE WeaponID > 0"), 10);
+
+    // The defeat's clearing empties the fallen party whatever the store says.
+    FailWritesTo("PartyItems", "INSERT", "1");
+    EXPECT_THROW(ClearFallenParty(*Module, party), std::exception);
+    StopFailing();
+    EXPECT_TRUE(party.Characters().empty());
+    EXPECT_EQ(Reload()->Characters().size(), 3u);
+}
+
+// What an escort carries is stored with the party, under a key no member or
+// chest row has, for the adventure open at the save; a save or delete with no
+// adventure open keeps it, and the party's load never hands it to anyone.
+TEST_F(PartyStorageTest, AnEscortsKitIsKeptForItsAdventureAndForNoMember) {
+    TFakeGameContext context;
+    TAdventure adventure;
+    context.Adventure = &adventure;
+    Module->SaveAdventure(&adventure); // its row gives it its ID
+    TParty party;
+    Member(party, "Ana", 5);
+    TBaseCharacter* escort = Member(party, "Jory", 4);
+    escort->ID = 1; // the adventure's numbering; Ana's row is 1 too
+    escort->InCustody = true;
+    escort->Possesions->Weapons = {Weapon(1)};
+    Module->SaveParty(&party);
+    ASSERT_EQ(party.Characters()[0]->ID, 1);
+    const QStringList kept = Texts("SELECT Other FROM PartyItems WHERE CharID = -2");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0], EscortsJSON(party, adventure.ID));
+    EXPECT_TRUE(kept[0].contains(QStringLiteral("\"adventure\":%1").arg(adventure.ID)));
+    EXPECT_TRUE(kept[0].contains("Jory"));
+
+    auto loaded = Reload();
+    ASSERT_EQ(loaded->Characters().size(), 1u);
+    EXPECT_TRUE(loaded->Characters()[0]->Possesions->Weapons.empty());
+    EXPECT_TRUE(loaded->Chest->Weapons.empty());
+
+    context.Adventure = nullptr;
+    party.Remove(escort);
+    Module->SaveParty(&party);
+    Module->DeleteParty();
+    EXPECT_EQ(Texts("SELECT Other FROM PartyItems WHERE CharID = -2"), kept);
+    Module->LoadAdventures();
+    ASSERT_EQ(Module->Adventures().size(), 1u);
+    EXPECT_EQ(Module->Adventures()[0]->StoredEscorts, kept[0]);
 }

@@ -337,6 +337,123 @@ TEST_F(AdventureJsonTest, ReadingAgainReplacesListsButAppendsCustodyMembers) {
     EXPECT_FALSE(copy.SaveToJSON(true, false).contains("dungeon crawl"));
 }
 
+// The party store keeps what the escorts carry at each party save; at the
+// open those stand in for the adventure's own of the same ID, for the adventure
+// they were kept for only. Nobody the adventure does not hold in custody joins.
+TEST_F(AdventureJsonTest, KeptEscortsStandInForTheirAdventuresOwnOnly) {
+    TAdventure mine;
+    MakeMine(mine);
+    TBaseCharacter* pip = Context.Party->Characters()[1];
+    pip->ID = 9;
+    const QString stored = mine.SaveToJSON(true, false);
+    pip->Possesions->Weapons = {Hammer};
+    pip->HitPoints = 2;
+    auto nell = std::make_unique<TBaseCharacter>(true);
+    nell->Title = "Nell";
+    nell->ID = 10;
+    nell->InCustody = true;
+    Context.Party->Add(std::move(nell));
+    const QString kept = EscortsJSON(*Context.Party, 5);
+
+    struct TCase {
+        int AdventureID;
+        QString Kept;
+        size_t Weapons;
+    };
+    const TCase cases[] = {{5, kept, 1}, {6, kept, 0}, {5, QString(), 0}, {5, "{\"adventure\":5,", 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.AdventureID);
+        TFakeGameContext fresh;
+        fresh.MakeParty();
+        TAdventure copy;
+        copy.ID = c.AdventureID;
+        copy.StoredEscorts = c.Kept;
+        if (c.Kept.endsWith(',')) {
+            EXPECT_THROW(copy.LoadFromJSON(stored, true, true), EJsonError);
+            EXPECT_TRUE(fresh.Party->Characters().empty());
+            continue;
+        }
+        copy.LoadFromJSON(stored, true, true);
+        ASSERT_EQ(fresh.Party->Characters().size(), 1u);
+        const TBaseCharacter* escort = fresh.Party->Characters()[0];
+        EXPECT_EQ(escort->Title, "Pip");
+        EXPECT_TRUE(escort->InCustody);
+        EXPECT_EQ(escort->Possesions->Weapons.size(), c.Weapons);
+    }
+}
+
+// One who joined after the adventure's text was last saved still stands in his
+// place in it: the kept escort of his ID and template leaves it for custody, so
+// his kit is there once; any doubt about who he is leaves the places alone.
+TEST_F(AdventureJsonTest, AKeptEscortWhoJoinedAfterTheTextLeavesHisPlace) {
+    TAdventure mine;
+    MakeMine(mine);
+    Context.Party->Characters()[1]->ID = 9;
+    const QString stored = mine.SaveToJSON(true, false);
+    auto twin = std::make_unique<TBaseCharacter>(true);
+    twin->Title = "Ada";
+    twin->ID = 8;
+    twin->X = 1;
+    mine.Locations[0]->AddCharacter(std::move(twin));
+    const QString doubled = mine.SaveToJSON(true, false);
+    auto keptAda = [&](const char* Template, int AdventureID) {
+        TParty party;
+        auto ada = std::make_unique<TBaseCharacter>(true);
+        ada->Title = "Ada";
+        ada->ID = 8;
+        ada->TemplateTitle = Template;
+        ada->InCustody = true;
+        ada->Possesions->Weapons = {Hammer};
+        party.Add(std::move(ada));
+        return EscortsJSON(party, AdventureID);
+    };
+
+    struct TCase {
+        const char* Name;
+        QString Text;
+        QString Kept;
+        QStringList InCustody;
+        QStringList InPlaces;
+    };
+    const TCase cases[] = {
+        {"joined after the save", stored, keptAda("", 5), {"Pip", "Ada"}, {"Grashnak"}},
+        {"kept for another adventure", stored, keptAda("", 6), {"Pip"}, {"Ada", "Grashnak"}},
+        {"another template", stored, keptAda("Orc", 5), {"Pip"}, {"Ada", "Grashnak"}},
+        {"two of his ID in the places", doubled, keptAda("", 5), {"Pip"}, {"Ada", "Ada", "Grashnak"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeGameContext fresh;
+        fresh.MakeParty();
+        TAdventure copy;
+        copy.ID = 5;
+        copy.StoredEscorts = c.Kept;
+        copy.LoadFromJSON(c.Text, true, true);
+        QStringList inCustody;
+        for (const TBaseCharacter* member : fresh.Party->Characters())
+            inCustody << member->Title;
+        EXPECT_EQ(inCustody, c.InCustody);
+        QStringList inPlaces;
+        copy.ForEachCharacter([&](TBaseCharacter* Character) {
+            inPlaces << Character->Title;
+            return true;
+        });
+        EXPECT_EQ(inPlaces, c.InPlaces);
+        const TBaseCharacter* ada = fresh.Party->Characters().back();
+        if (ada->Title == "Ada") {
+            EXPECT_TRUE(ada->InCustody);
+            EXPECT_EQ(ada->Possesions->Weapons, std::vector<TWeaponItem*>({Hammer}));
+        }
+    }
+    // Read without the play state, nobody leaves a place.
+    TFakeGameContext fresh;
+    TAdventure copy;
+    copy.ID = 5;
+    copy.StoredEscorts = keptAda("", 5);
+    copy.LoadFromJSON(stored, true, false);
+    EXPECT_NE(copy.GetCharacterByID(8), nullptr);
+}
+
 TEST_F(AdventureJsonTest, BrokenTextsRaiseAndKeepWhatWasRead) {
     const char* broken[] = {
         "",

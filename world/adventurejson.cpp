@@ -177,7 +177,6 @@ QString TAdventure::UnplayableReason(const QString& ReadFault) const {
     return QString();
 }
 
-
 std::vector<std::unique_ptr<TBaseCharacter>> TAdventure::WithStoredEscorts(
     std::vector<std::unique_ptr<TBaseCharacter>> InCustody) {
     if (StoredEscorts.isEmpty() || ID < 1)

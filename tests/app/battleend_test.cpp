@@ -120,7 +120,10 @@ TEST_F(BattleEndTest, AWinWhoseQuestNotesCannotBeStoredIsToldAndTheBattleEnds) {
     ASSERT_NO_FATAL_FAILURE(Fight(wolf));
     ASSERT_NO_THROW(Main->EndBattle(false));
     Messages();
-    EXPECT_EQ(Prompts.Messages, QStringList{"The quest notes could not be saved: the disk refused"});
+    // What failed and why, then the remedy for the file.
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_TRUE(Prompts.Messages[0].startsWith("The quest notes could not be saved: the disk refused. "))
+        << Prompts.Messages[0].toStdString();
     EXPECT_EQ(Loots, 1);
     EXPECT_EQ(Main->Session().MapMode(), mmOutDoor);
 }

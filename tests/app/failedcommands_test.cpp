@@ -465,10 +465,10 @@ TEST_F(FailedCommandsTest, AStoreThatCannotBeDeletedIsToldAndNothingElseHappens)
              Prompts.YesNoAnswers.push_back(true);
              Action("actImportAdventure")->trigger();
          },
-         "The stored adventures could not be deleted: the disk refused"},
+         "The stored adventures could not be deleted: the disk refused. "},
         // A player with no party left builds one for the new adventure.
         {"New Adventure", [&] { Main->MyParty()->Clear(); }, [&] { Main->WelcomeForm()->btnNew->click(); },
-         "The stored party could not be cleared: the disk refused"},
+         "The stored party could not be cleared: the disk refused. "},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.Name);
@@ -476,7 +476,10 @@ TEST_F(FailedCommandsTest, AStoreThatCannotBeDeletedIsToldAndNothingElseHappens)
         const QStringList party = PartyTitles();
         const int dialogs = Prompts.DialogCount;
         ASSERT_NO_THROW(command.Run());
-        EXPECT_EQ(TakeMessages(), QStringList{command.Told});
+        // What failed and why, then the remedy for the file.
+        const QStringList told = TakeMessages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(command.Told)) << told[0].toStdString();
         EXPECT_EQ(Prompts.DialogCount, dialogs) << "no party editor, no creator";
         EXPECT_EQ(PartyTitles(), party);
         EXPECT_EQ(Main->ActiveAdventure(), nullptr);

@@ -438,14 +438,18 @@ void TfrmNewParty::ReloadAfter(const std::function<void()>& Change) {
     // Every member object is replaced by the reload.
     FSelectedPlayer = nullptr;
     lvPlayers->clear();
+    QString failure;
     try {
         Change();
     } catch (const std::exception& Error) {
-        UserPrompts().ShowMessage(this, FailureMessage(QStringLiteral("The party could not be saved"), Error));
+        failure = FailureMessage(QStringLiteral("The party could not be saved"), Error);
     }
     ClearEditor();
     grpProperties->hide();
     RefreshPlayerList();
+    // Told over the list as the file holds it, not over an emptied one.
+    if (!failure.isEmpty())
+        UserPrompts().ShowMessage(this, failure);
 }
 
 void TfrmNewParty::btnClearClick() {

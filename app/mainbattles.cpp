@@ -103,13 +103,14 @@ void TfrmMain::Defeat(const QString& MonsterTitle) {
     // one's gold and quest items. The party is gone from the game and the
     // screen first, also when no store is open or it cannot be cleared, which
     // is told.
-    EmptyParty(*FSession->MyParty());
     if (dmData && dmData->IsOpen()) {
         try {
             ClearFallenParty(*dmData, *FSession->MyParty());
         } catch (const std::exception& e) {
             TellFailure(FailureMessage(QStringLiteral("The party could not be saved"), e), TTellFailure::AfterTheEvent);
         }
+    } else {
+        EmptyParty(*FSession->MyParty());
     }
     FMapForm->ShowPartyCleared();
     ClearStatusBar();

@@ -48,10 +48,10 @@ void Delivered(const TQuestScene& Scene, TQuestItem& Quest, const QString& Title
 // file is mended, and the character is not told of a delivery the game will
 // not keep. True when refused, with the reason in Outcome.
 bool HandOverRefused(const QString& Title, THandOverOutcome& Outcome) {
-    if (!dmData || !dmData->SavesRefused())
+    const QString refused = dmData ? dmData->SessionSaveRefusal() : QString();
+    if (refused.isEmpty())
         return false;
-    Outcome.Refused =
-        FailureMessage(WithThe(Title) + QStringLiteral(" could not be handed over"), dmData->SessionSaveRefusal());
+    Outcome.Refused = FailureMessage(WithThe(Title) + QStringLiteral(" could not be handed over"), refused);
     return true;
 }
 

@@ -84,7 +84,6 @@ void ReloadParty(TdmData& AData, TParty& AParty) {
         return;
     }
     // The chest object stays: the play screens refer to it.
-    EmptyChest(AParty);
     TContainerOfInventory& chest = *AParty.Chest;
     chest.InventoryItems = std::move(stored.Chest->InventoryItems);
     chest.Weapons = std::move(stored.Chest->Weapons);
